@@ -1,0 +1,48 @@
+#pragma once
+// The Japanese double-byte code page (code page 932, "windows-31j"): byte lengths, character
+// codes and the width and kana conversions of the Windows runtime.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace platform {
+
+// Encoding and decoding. A character the code page cannot hold becomes "?".
+QByteArray ToCp932(const QString& text);
+QString FromCp932(const QByteArray& bytes);
+// True when every character of the text has a code in the code page.
+bool FitsCp932(const QString& text);
+
+// Byte length of a text in the code page; a character it cannot hold counts one byte.
+int LenB(const QString& text);
+// The longest leading part of `text` whose byte length is at most `bytes` (a double-byte
+// character is never split).
+QString LeftB(const QString& text, int bytes);
+
+// The runtime's Asc: the code of the first character as a signed 16-bit value (a double-byte
+// character is negative: full-width "０" is 0x824F = -32177). 0 for an empty text; a character
+// the code page cannot hold gives the code of "?" (63).
+int16_t Asc(const QString& text);
+// The runtime's Chr: the character of a code (0..255 single byte, double-byte codes as
+// unsigned or signed 16-bit). Codes without a character in the code page map to the
+// private-use area the way Windows does it (0xF9E0.. user-defined block -> U+E73B..; single
+// bytes 0xFD, 0xFE, 0xFF -> U+F8F1, U+F8F2, U+F8F3).
+QString Chr(int code);
+
+// The runtime's StrConv conversions; the codes can be added together.
+enum StrConvMode : int {
+    ConvUpperCase = 1,
+    ConvLowerCase = 2,
+    ConvProperCase = 3,
+    ConvWide = 4,       // half-width to full-width (kana with their voiced marks joined)
+    ConvNarrow = 8,     // full-width to half-width (voiced kana split into kana and mark)
+    ConvKatakana = 16,  // hiragana to katakana
+    ConvHiragana = 32,  // katakana to hiragana
+};
+QString StrConv(const QString& text, int mode);
+
+// UCase and LCase, which also map full-width Latin letters.
+QString UCase(const QString& text);
+QString LCase(const QString& text);
+
+}  // namespace platform
