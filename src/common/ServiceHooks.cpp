@@ -1,0 +1,36 @@
+// The service hook tables and the shared state of later subsystems that the start-up touches.
+#include "common/services/CalcState.h"
+#include "common/services/FormulaServices.h"
+#include "common/services/KeypadServices.h"
+#include "common/services/UserFunctionServices.h"
+
+CalcState CalcStates[4];
+
+int16_t EntryRestart = 0;
+int16_t EntryConverting = 0;
+int32_t DisplayColor = 0;
+
+QString UserFunSource;
+QString PatternSource;
+
+KeypadServices& KeypadHooks()
+{
+    static KeypadServices hooks;
+    return hooks;
+}
+
+FormulaServices& FormulaHooks()
+{
+    static FormulaServices hooks = [] {
+        FormulaServices h;
+        h.ConvertOutputText = [](const QString& text) { return text; };
+        return h;
+    }();
+    return hooks;
+}
+
+UserFunctionServices& UserFunctionHooks()
+{
+    static UserFunctionServices hooks;
+    return hooks;
+}

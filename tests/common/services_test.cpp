@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "common/services/FormulaServices.h"
+#include "common/services/Hook.h"
+#include "common/services/KeypadServices.h"
+
+TEST(ServiceHooks, UnsetHookDoesNothingAndGivesDefault)
+{
+    Hook<int(int)> square;
+    EXPECT_FALSE(square.IsSet());
+    EXPECT_EQ(square(4), 0);
+    square = [](int x) { return x * x; };
+    EXPECT_EQ(square(4), 16);
+    // A failing routine does not throw across the boundary.
+    square = [](int) -> int { throw std::runtime_error("boom"); };
+    EXPECT_EQ(square(4), 0);
+
+    KeypadHooks().AllClear(0);  // nothing installed: no effect
+    int cleared = -1;
+    KeypadHooks().AllClear = [&](int16_t redraw) { cleared = redraw; };
+    KeypadHooks().AllClear(0);
+    EXPECT_EQ(cleared, 0);
+}
+
+TEST(ServiceHooks, OutputConversionPassesTextThroughByDefault)
+{
+    EXPECT_EQ(FormulaHooks().ConvertOutputText(QStringLiteral("ｶﾀ")), QStringLiteral("ｶﾀ"));
+}
