@@ -15,7 +15,12 @@ QString PatternSource;
 
 KeypadServices& KeypadHooks()
 {
-    static KeypadServices hooks;
+    static KeypadServices hooks = [] {
+        KeypadServices h;
+        h.ToDisplayText = [](const QString& text) { return text; };
+        h.DisplayCapacity = [] { return int16_t(50); };
+        return h;
+    }();
     return hooks;
 }
 
@@ -24,6 +29,8 @@ FormulaServices& FormulaHooks()
     static FormulaServices hooks = [] {
         FormulaServices h;
         h.ConvertOutputText = [](const QString& text) { return text; };
+        h.ParseTimeValue = [](const QString&) { return QStringLiteral("?"); };
+        h.FormatTimeValue = [](const QString&) { return QStringLiteral("?"); };
         return h;
     }();
     return hooks;

@@ -28,3 +28,12 @@ TEST(ServiceHooks, OutputConversionPassesTextThroughByDefault)
 {
     EXPECT_EQ(FormulaHooks().ConvertOutputText(QStringLiteral("ｶﾀ")), QStringLiteral("ｶﾀ"));
 }
+
+TEST(ServiceHooks, DefaultsBeforeTheServingSubsystemIsLinked)
+{
+    EXPECT_EQ(FormulaHooks().ParseTimeValue(QStringLiteral("1h")), QStringLiteral("?"));
+    EXPECT_EQ(FormulaHooks().FormatTimeValue(QStringLiteral("60")), QStringLiteral("?"));
+    FormulaHooks().SetCalcError(QStringLiteral("x"));  // nothing installed: dropped
+    EXPECT_EQ(KeypadHooks().ToDisplayText(QStringLiteral("1,234.")), QStringLiteral("1,234."));
+    EXPECT_EQ(KeypadHooks().DisplayCapacity(), 50);
+}

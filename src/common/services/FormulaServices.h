@@ -7,7 +7,14 @@
 #include "common/services/Hook.h"
 
 struct FormulaServices {
-    // The output conversion of texts shown to the user (KatakanaMode).
+    // The output conversion of texts shown to the user (KatakanaMode); passes the text through
+    // until the engine is linked in.
     Hook<QString(const QString& text)> ConvertOutputText;
+    // Records the first calculation error of the current run.
+    Hook<void(const QString& message)> SetCalcError;
+    // Time text ("1d2h3m4s") to seconds as decimal text; "?" on failure (and until installed).
+    Hook<QString(const QString& text)> ParseTimeValue;
+    // Seconds as decimal text to time text by the time-unit setting; "?" on failure.
+    Hook<QString(const QString& text)> FormatTimeValue;
 };
 FormulaServices& FormulaHooks();

@@ -1,6 +1,7 @@
 #pragma once
 // Services of the keypad calculator engine that earlier subsystems call. The keypad installs
 // the routines at start-up; until then they do nothing.
+#include <QString>
 #include <cstdint>
 
 #include "common/services/CalcState.h"
@@ -23,6 +24,11 @@ struct KeypadServices {
     Hook<void()> InitClipTables;
     // Fills the key maps with the default keys.
     Hook<void()> SetDefaultKeys;
+    // The text the keypad display shows for a number text; the entry and fitting tests only use
+    // its length. Until the keypad is linked in the text is taken as it stands.
+    Hook<QString(const QString& text)> ToDisplayText;
+    // The number of characters the keypad display takes; 50 until the keypad is linked in.
+    Hook<int16_t()> DisplayCapacity;
 };
 KeypadServices& KeypadHooks();
 
