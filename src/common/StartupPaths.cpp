@@ -1,0 +1,96 @@
+#include "common/Startup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "common/CommandLine.h"
+#include "common/Settings.h"
+#include "common/StateStore.h"
+#include "common/WindowMetrics.h"
+
+// Globals of the start-up, the command line and the shut-down.
+CalcWindow* MainForm = nullptr;
+int16_t NFaceFlag = 0;
+int16_t FirstActivation = 0;
+int16_t StyleSwitch = 0;
+CarriedGeometryRecord CarriedGeometry;
+
+QString StartCommandLine;
+QString HandOffText;
+int16_t ResetSwitch = 0;
+int16_t ResizeDelay = 0;
+QString SkinSizeName;
+int16_t NoMaxButton = 0;
+
+QString FindHistory[35];
+QString ReplaceHistory[35];
+QString ValCarry[35];
+QString FavoriteCarry[35];
+QString BackUpRing[6][6];
+NormalGeometryRecord NormalGeometry;
+int16_t FocusBox = 0;
+int16_t EditTarget = 0;
+
+int16_t TwipsPerPixelX = 15;
+int16_t TwipsPerPixelY = 15;
+
+namespace {
+
+const QString kSettingsName = QStringLiteral("Zolvecal.ini");
+
+QString WithSlash(QString folder)
+{
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+}  // namespace
+
+QString ProgramFolder()
+{
+    return WithSlash(QCoreApplication::applicationDirPath());
+}
+
+QString UserDataFolder()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return WithSlash(base) + QStringLiteral("ZolveCal/");
+}
+
+QString ActiveDataFolder()
+{
+    return UsbProfile != 0 ? ProgramFolder() : UserDataFolder();
+}
+
+QString ActiveSettingsFile()
+{
+    return ActiveDataFolder() + kSettingsName;
+}
+
+QString ProgramSettingsFile()
+{
+    return ProgramFolder() + kSettingsName;
+}
+
+bool FileExists(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    auto isPlain = [](const QFileInfo& f) {
+        return f.isFile() && !f.isHidden() && !f.fileName().startsWith(u'.');
+    };
+    if (name.isEmpty())
+        return false;
+    if (!name.contains(u'*') && !name.contains(u'?'))
+        return isPlain(info);
+    const auto matches = info.dir().entryInfoList({name}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& f : matches) {
+        if (isPlain(f))
+            return true;
+    }
+    return false;
+}

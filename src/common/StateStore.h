@@ -1,0 +1,47 @@
+#pragma once
+// The calculator's register state and the history lists kept in section STATE of the settings
+// file, the shut-down of the main window, and the snapshot that carries the window's contents
+// across a window-style switch.
+#include <QString>
+#include <cstdint>
+
+// Histories of the find and replace window; entries 0 to 29 are kept in the settings file.
+extern QString FindHistory[35];
+extern QString ReplaceHistory[35];
+// Items of CboVal and CboFavorite carried across a window-style switch.
+extern QString ValCarry[35];
+extern QString FavoriteCarry[35];
+
+// The text histories of the editors: [editor][entry], entry 0 the newest. Editors 0-4 are the
+// boxes of TextMode 0-4 (TxtFormula, TxtMFormula, TxtMemo, TxtClip, TxtMVal), 5 is the debug
+// pane of the user-function editor.
+inline constexpr int RingTxtUserFunMessage = 5;
+extern QString BackUpRing[6][6];
+
+// The main window's last position and size in its normal state (twips).
+struct NormalGeometryRecord {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+extern NormalGeometryRecord NormalGeometry;
+
+// The text box that last had the focus: 0 none, 1 TxtFormula, 2 TxtMFormula, 3 TxtMemo,
+// 4 TxtClip, 5 TxtMVal, 6 TxtMessage.
+extern int16_t FocusBox;
+// Which window the shared edit commands serve: 0 the main window, 1 the user-function editor,
+// 2 the memo window.
+extern int16_t EditTarget;
+
+void LoadState(const QString& section, const QString& file);
+void ValidateState();
+void SaveState(const QString& section, const QString& file);
+// Reads MultiRun of the active settings file into the setting.
+void ReloadMultiRun();
+// The shut-down: closes the secondary windows and saves everything when saving is allowed;
+// during a window-style switch it loads the other main window instead.
+void SaveAllAndClose();
+// Takes the live window's entry, position, editor texts and history items for the window that
+// replaces it. Does nothing when no switch is under way.
+void SnapshotMainForm();
