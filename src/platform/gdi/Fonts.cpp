@@ -1,0 +1,99 @@
+#include "platform/gdi/Fonts.h"
+
+#include <QFontMetricsF>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+struct FontNamePair {
+    const char16_t* from;
+    const char* to;
+};
+
+// The fonts the program names and the installed fonts of the same metrics that stand for them.
+constexpr FontNamePair kFontNames[] = {
+    {u"ＭＳ 明朝", "IPAMincho"},
+    {u"標準明朝", "IPAMincho"},
+    {u"ＭＳ ゴシック", "IPAGothic"},
+    {u"ＭＳ Ｐゴシック", "IPAPGothic"},
+    {u"ＭＳ Ｐ明朝", "IPAPMincho"},
+    {u"メイリオ", "IPAexGothic"},
+    {u"Times New Roman", "Liberation Serif"},
+};
+
+double g_pixelsPerInch = 96.0;
+
+bool ContainsAny(const QString& name, std::initializer_list<const char16_t*> parts)
+{
+    for (const char16_t* part : parts)
+        if (name.contains(QString::fromUtf16(part), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+QString MapFontName(const QString& name)
+{
+    for (const FontNamePair& pair : kFontNames)
+        if (name == QString::fromUtf16(pair.from))
+            return QString::fromLatin1(pair.to);
+    if (ContainsAny(name, {u"明朝", u"Mincho", u"教科書", u"楷書"}))
+        return QStringLiteral("IPAPMincho");
+    if (ContainsAny(name, {u"ゴシック", u"ｺﾞｼｯｸ", u"Gothic"}))
+        return QStringLiteral("IPAexGothic");
+    return name;
+}
+
+double FontPixelsPerInch()
+{
+    return g_pixelsPerInch;
+}
+
+void SetFontPixelsPerInch(double dpi)
+{
+    if (dpi > 0)
+        g_pixelsPerInch = dpi;
+}
+
+namespace {
+QFont BaseQFont(const Font& font)
+{
+    QFont f(MapFontName(font.name));
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    f.setStrikeOut(font.strikeout);
+    f.setStyleStrategy(QFont::PreferMatch);
+    return f;
+}
+}  // namespace
+
+int FontPixelSize(const Font& font)
+{
+    double pixels;
+    if (font.height < 0) {
+        pixels = -static_cast<double>(font.height);
+    } else if (font.height > 0) {
+        // A cell height: scale the character height by the font's cell-to-em ratio.
+        QFont probe = BaseQFont(font);
+        probe.setPixelSize(100);
+        const double cell = QFontMetricsF(probe).height();
+        pixels = cell > 0 ? font.height * 100.0 / cell : font.height;
+    } else {
+        pixels = font.size * g_pixelsPerInch / 72.0;
+    }
+    const int rounded = static_cast<int>(std::lround(pixels));
+    return rounded < 1 ? 1 : rounded;
+}
+
+QFont ToQFont(const Font& font)
+{
+    QFont f = BaseQFont(font);
+    f.setPixelSize(FontPixelSize(font));
+    return f;
+}
+
+}  // namespace platform
