@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
 #include <unistd.h>
 
 #include "platform/profile/Profile.h"
 #include "platform/runtime/CodePage.h"
+#include "support/TempFolder.h"
 
 using namespace platform;
 
@@ -13,17 +14,8 @@ namespace {
 
 class ProfileTest : public ::testing::Test {
 protected:
-    void Put(const QByteArray& bytes)
-    {
-        QFile f(path_);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray Bytes() const
-    {
-        QFile f(path_);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void Put(const QByteArray& bytes) { dir_.Put(QFileInfo(path_).fileName(), bytes); }
+    QByteArray Bytes() const { return dir_.Bytes(QFileInfo(path_).fileName()); }
     QString Str(const QString& section, const QString& key, const QString& def = "<none>", int size = 99)
     {
         return GetPrivateProfileString(section, key, def, size, path_);
@@ -37,8 +29,8 @@ protected:
         return WritePrivateProfileString(section, key, value, path_);
     }
 
-    QTemporaryDir dir_;
-    QString path_ = dir_.filePath("Test.ini");
+    TempFolder dir_;
+    QString path_ = dir_.Path("Test.ini");
 };
 
 const QByteArray kSample =
@@ -82,7 +74,7 @@ TEST_F(ProfileTest, ReadsStringsAsWindowsDoes)
     for (const Case& c : cases)
         EXPECT_EQ(Str(c.section, c.key), c.value) << c.section.toStdString() << "/" << c.key.toStdString();
     EXPECT_EQ(Str("MISSING", "Save", "default  "), "default");  // a default loses trailing blanks
-    path_ = dir_.filePath("missing.ini");
+    path_ = dir_.Path("missing.ini");
     EXPECT_EQ(Str("ENVIRONMENT", "Save"), "<none>");
 }
 
@@ -172,7 +164,7 @@ TEST_F(ProfileTest, CodePageFileIsReadAndRewrittenAsUtf8)
 TEST_F(ProfileTest, UnwritableFileReportsFailureAndChangesNothing)
 {
     Put("[A]\r\nOne=1\r\n");
-    const QString folder = dir_.path();
+    const QString folder = dir_.Folder();
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
     if (geteuid() == 0) {
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

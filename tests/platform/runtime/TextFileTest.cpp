@@ -1,33 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/TextFile.h"
+#include "support/TempFolder.h"
 
 using namespace platform;
 
 namespace {
 
-class TextFileTest : public ::testing::Test {
-protected:
-    QString Path(const QString& name) const { return dir_.filePath(name); }
-    QString Put(const QString& name, const QByteArray& bytes) const
-    {
-        QFile f(Path(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return Path(name);
-    }
-    QByteArray Bytes(const QString& name) const
-    {
-        QFile f(Path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    QTemporaryDir dir_;
-};
+// Each test gets a fresh folder of its own.
+class TextFileTest : public ::testing::Test, protected TempFolder {};
 
 }  // namespace
 
@@ -86,6 +70,6 @@ TEST_F(TextFileTest, AtomicWriteReplacesTheFileAndLeavesNothingBehind)
     Put("f.dat", "old contents that are longer");
     ASSERT_TRUE(WriteFileAtomic(Path("f.dat"), "new"));
     EXPECT_EQ(Bytes("f.dat"), "new");
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"f.dat"});
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"f.dat"});
     EXPECT_FALSE(WriteFileAtomic(Path("no/such/folder/f.dat"), "x"));
 }

@@ -1,0 +1,67 @@
+#include "common/DataFiles.h"
+
+#include <QStringList>
+
+#include "common/VariableTable.h"
+#include "platform/runtime/TextFile.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Joins the first `count` lines with CR LF; false when there is no line to join.
+bool JoinLines(const QStringList& lines, qsizetype count, QString& text)
+{
+    if (count <= 0) return false;
+    text = lines.mid(0, count).join(kCrLf);
+    return true;
+}
+
+}  // namespace
+
+bool ReadTextFileHead(const QString& path, QString& text, int32_t maxLines)
+{
+    const std::optional<QStringList> lines = platform::ReadTextLines(path);
+    if (!lines) return false;
+    const qsizetype count = maxLines < 0 ? lines->size() : std::min<qsizetype>(lines->size(), qsizetype(maxLines) + 1);
+    return JoinLines(*lines, count, text);
+}
+
+bool ReadTextFile(const QString& path, QString& text)
+{
+    return ReadTextFileHead(path, text, -1);
+}
+
+bool WriteTextFile(const QString& path, const QString& text)
+{
+    return platform::WriteFileAtomic(path, (text + kCrLf).toUtf8());
+}
+
+bool SaveVariables(const QString& path)
+{
+    QStringList lines;
+    for (int i = 0; i < VariableTableUsed; ++i) {
+        const VarEntry& entry = VariableTable[i];
+        if (!entry.Name.isEmpty()) lines.append(entry.Name + u'=' + entry.Value);
+    }
+    return platform::WriteTextLines(path, lines);
+}
+
+bool LoadVariables(const QString& path, QString& text)
+{
+    const std::optional<QStringList> lines = platform::ReadTextLines(path);
+    if (!lines) return false;
+    int entry = 0;
+    qsizetype read = 0;
+    while (read < lines->size()) {
+        const QString& line = lines->at(read++);
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0) {
+            VariableTable[entry].Name = line.left(eq);
+            VariableTable[entry].Value = line.mid(eq + 1);
+        }
+        if (entry == VariableTableUsed - 1) break;
+        if (eq >= 0) ++entry;
+    }
+    return JoinLines(*lines, read, text);
+}

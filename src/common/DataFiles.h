@@ -1,0 +1,46 @@
+#pragma once
+// Whole-text data files (Qx_Formula.dat, Qx_MFormula.dat, Qx_Memo.dat, Qx_Fun.dat,
+// Qx_PMatch.dat, the numbered text slots, pattern-match files) and the variables file
+// Qx_FVal.dat.
+//
+// A text is stored followed by CR LF, in UTF-8, through a temporary file renamed over the old
+// one. Reading splits the file into lines at CR LF or at a lone CR (a lone LF is a character of
+// its line; a last line without an end is read too), joins the lines with CR LF and leaves the
+// last CR LF off. So a stored text reads back unchanged, except that a lone CR in it comes back
+// as CR LF. Files that are not valid UTF-8 are read as code page 932.
+//
+// A reading routine that fails (the file is missing, cannot be read, or is empty) leaves its
+// output as it was and returns false.
+#include <QString>
+#include <cstdint>
+
+// Reads lines until the one read while `maxLines` lines had already been read, so at most
+// maxLines + 1 lines (a negative limit reads every line).
+bool ReadTextFileHead(const QString& path, QString& text, int32_t maxLines);
+bool ReadTextFile(const QString& path, QString& text);
+// Writes the text and CR LF; an empty text gives a file of CR LF alone.
+bool WriteTextFile(const QString& path, const QString& text);
+
+// The same for the text of a text box (any control with Text() and SetText()).
+template <class Control>
+bool ReadTextFileToBox(const QString& path, Control& control)
+{
+    QString text;
+    if (!ReadTextFile(path, text)) return false;
+    control.SetText(text);
+    return true;
+}
+template <class Control>
+bool WriteBoxToFile(const QString& path, const Control& control)
+{
+    return WriteTextFile(path, control.Text());
+}
+
+// Writes one line "name=value" for each entry 0 to 999 of VariableTable whose name is not empty.
+bool SaveVariables(const QString& path);
+// Fills VariableTable from the file, entry 0 upward: a line with "=" gives the entry its name
+// (before the first "=") and value (after it), untrimmed, and moves on to the next entry; a
+// line without "=" leaves the entry as it is and the next line goes to the same entry. Reading
+// stops after the line that went to entry 999. Entries the file does not reach keep their
+// contents and no Flag is touched. `text` receives the lines read, joined with CR LF.
+bool LoadVariables(const QString& path, QString& text);

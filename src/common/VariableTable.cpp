@@ -1,0 +1,3 @@
+#include "common/VariableTable.h"
+
+VarEntry VariableTable[VariableTableSize];

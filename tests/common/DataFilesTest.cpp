@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "common/DataFiles.h"
+#include "common/VariableTable.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+struct FakeBox {
+    QString text;
+    QString Text() const { return text; }
+    void SetText(const QString& t) { text = t; }
+};
+
+// Each test gets a fresh folder of its own.
+class DataFilesTest : public ::testing::Test, protected TempFolder {};
+
+}  // namespace
+
+TEST_F(DataFilesTest, WholeTextRoundTrips)
+{
+    struct Case {
+        QString text;
+        QByteArray stored;
+        QString readBack;
+    } cases[] = {
+        {"a\r\nb", "a\r\nb\r\n", "a\r\nb"},
+        {"a\r\nb\r\n", "a\r\nb\r\n\r\n", "a\r\nb\r\n"},  // a final CR LF is kept
+        {"", "\r\n", ""},
+        {"a\rb", "a\rb\r\n", "a\r\nb"},                 // a lone CR comes back as CR LF
+        {"a\nb", "a\nb\r\n", "a\nb"},                   // a lone LF stays
+        {QString::fromUtf16(u"x＝１\r\n漢字"), QString::fromUtf16(u"x＝１\r\n漢字\r\n").toUtf8(),
+         QString::fromUtf16(u"x＝１\r\n漢字")},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteTextFile(Path("Qx_Formula.dat"), c.text));
+        EXPECT_EQ(Bytes("Qx_Formula.dat"), c.stored);
+        QString back = "unchanged";
+        ASSERT_TRUE(ReadTextFile(Path("Qx_Formula.dat"), back));
+        EXPECT_EQ(back, c.readBack);
+    }
+}
+
+TEST_F(DataFilesTest, EmptyOrMissingFileLeavesTheOutputUnchanged)
+{
+    for (const QString& path : {Put("empty.dat", ""), Path("missing.dat")}) {
+        QString text = "before";
+        EXPECT_FALSE(ReadTextFile(path, text));
+        EXPECT_FALSE(ReadTextFileHead(path, text, 20));
+        EXPECT_FALSE(LoadVariables(path, text));
+        EXPECT_EQ(text, "before");
+        FakeBox box{"box"};
+        EXPECT_FALSE(ReadTextFileToBox(path, box));
+        EXPECT_EQ(box.text, "box");
+    }
+}
+
+TEST_F(DataFilesTest, BoxRoutines)
+{
+    FakeBox box{"line 1\r\nline 2"};
+    ASSERT_TRUE(WriteBoxToFile(Path("Qx_Edit1.dat"), box));
+    FakeBox other;
+    ASSERT_TRUE(ReadTextFileToBox(Path("Qx_Edit1.dat"), other));
+    EXPECT_EQ(other.text, box.text);
+}
+
+TEST_F(DataFilesTest, HeadReadsOneLineMoreThanTheLimit)
+{
+    QByteArray bytes;
+    for (int i = 1; i <= 30; ++i) bytes += QByteArray::number(i) + "\r\n";
+    const QString path = Put("Qx_Edit2.dat", bytes);
+    QString text;
+    ASSERT_TRUE(ReadTextFileHead(path, text, 20));
+    EXPECT_EQ(text.split("\r\n").size(), 21);
+    EXPECT_TRUE(text.endsWith("\r\n21"));
+    ASSERT_TRUE(ReadTextFileHead(path, text, 0));
+    EXPECT_EQ(text, "1");
+    ASSERT_TRUE(ReadTextFileHead(path, text, 100));
+    EXPECT_TRUE(text.endsWith("\r\n30"));
+}
+
+TEST_F(DataFilesTest, LoadVariables)
+{
+    VariableTable[1].Flag = 1;
+    VariableTable[2].Name = "keep";
+    const QString path = Put("Qx_FVal.dat", "x=1\r\nno equals here\r\ny=a=b\r\n");
+    QString text;
+    ASSERT_TRUE(LoadVariables(path, text));
+    EXPECT_EQ(VariableTable[0].Name, "x");
+    EXPECT_EQ(VariableTable[0].Value, "1");
+    EXPECT_EQ(VariableTable[1].Name, "y");
+    EXPECT_EQ(VariableTable[1].Value, "a=b");
+    EXPECT_EQ(VariableTable[1].Flag, 1);       // the flag is never touched
+    EXPECT_EQ(VariableTable[2].Name, "keep");  // entries the file does not reach keep theirs
+    EXPECT_EQ(text, "x=1\r\nno equals here\r\ny=a=b");
+}
+
+TEST_F(DataFilesTest, LoadVariablesUntrimmedAndEmptyName)
+{
+    QString text;
+    ASSERT_TRUE(LoadVariables(Put("v.dat", " a = 2 \r\n=5\r\nb=\r\n"), text));
+    EXPECT_EQ(VariableTable[0].Name, " a ");
+    EXPECT_EQ(VariableTable[0].Value, " 2 ");
+    EXPECT_EQ(VariableTable[1].Name, "");
+    EXPECT_EQ(VariableTable[1].Value, "5");
+    EXPECT_EQ(VariableTable[2].Name, "b");
+    EXPECT_EQ(VariableTable[2].Value, "");
+}
+
+TEST_F(DataFilesTest, LoadVariablesStopsAfterEntry999)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 1500; ++i) bytes += "v" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+    VariableTable[1000].Name = "untouched";
+    QString text;
+    ASSERT_TRUE(LoadVariables(Put("big.dat", bytes), text));
+    EXPECT_EQ(VariableTable[999].Name, "v999");
+    EXPECT_EQ(VariableTable[1000].Name, "untouched");
+    EXPECT_EQ(text.count("\r\n"), 999);  // the first 1000 lines
+    EXPECT_TRUE(text.endsWith("v999=999"));
+}
+
+TEST_F(DataFilesTest, LoadVariablesLineWithoutEqualsAtEntry999StillEnds)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 999; ++i) bytes += "v=" + QByteArray::number(i) + "\r\n";
+    bytes += "no equals\r\nlast=1\r\n";
+    QString text;
+    ASSERT_TRUE(LoadVariables(Put("v.dat", bytes), text));
+    EXPECT_EQ(VariableTable[999].Name, "");
+    EXPECT_TRUE(text.endsWith("\r\nno equals"));
+}
+
+TEST_F(DataFilesTest, SaveVariablesSkipsEmptyNames)
+{
+    VariableTable[0] = {0, "x", "1.5"};
+    VariableTable[1] = {0, "", "orphan"};
+    VariableTable[2] = {1, "g", "-2"};
+    VariableTable[999] = {0, "last", "9"};
+    VariableTable[1000] = {0, "beyond", "0"};
+    ASSERT_TRUE(SaveVariables(Path("Qx_FVal.dat")));
+    EXPECT_EQ(Bytes("Qx_FVal.dat"), "x=1.5\r\ng=-2\r\nlast=9\r\n");
+}
