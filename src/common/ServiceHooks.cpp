@@ -1,7 +1,10 @@
 // The service hook tables and the shared state of later subsystems that the start-up touches.
 #include "common/services/CalcState.h"
+#include "common/services/EditingServices.h"
+#include "common/services/FaceServices.h"
 #include "common/services/FormulaServices.h"
 #include "common/services/KeypadServices.h"
+#include "common/services/MainWindowServices.h"
 #include "common/services/UserFunctionServices.h"
 
 CalcState CalcStates[4];
@@ -9,6 +12,15 @@ CalcState CalcStates[4];
 int16_t EntryRestart = 0;
 int16_t EntryConverting = 0;
 int32_t DisplayColor = 0;
+int16_t OperatorInProgress = 0;
+int16_t FunctionResultShown = 0;
+int16_t DisplayStage = 0;
+int16_t JoinState = 0;
+int16_t JoinPending = 0;
+int16_t JoinCount = 0;
+
+int16_t PanelOrigin[6][2] = {};
+QString KeywordList;
 
 QString UserFunSource;
 QString PatternSource;
@@ -39,5 +51,17 @@ FormulaServices& FormulaHooks()
 UserFunctionServices& UserFunctionHooks()
 {
     static UserFunctionServices hooks;
+    return hooks;
+}
+
+FaceServices& FaceHooks()
+{
+    static FaceServices hooks;
+    return hooks;
+}
+
+MainWindowServices& MainWindowHooks()
+{
+    static MainWindowServices hooks;
     return hooks;
 }

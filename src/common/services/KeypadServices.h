@@ -29,6 +29,19 @@ struct KeypadServices {
     Hook<QString(const QString& text)> ToDisplayText;
     // The number of characters the keypad display takes; 50 until the keypad is linked in.
     Hook<int16_t()> DisplayCapacity;
+    // Clear entry: empties the entry unless an operator was just entered and redisplays.
+    Hook<void()> ClearInput;
+    // The keypad's operator key ("=", "+", ...): applies the pending operator to RegMem.
+    Hook<void(const QString& opr)> PressOperator;
+    // Sets the display capacity and font metrics for a base.
+    Hook<void(int16_t base)> SetDisplayCapacity;
+    // Shows a value on the calculator display ("ERROR! " for "?").
+    Hook<void(const QString& value)> DisplayValue;
+    // Draws a text on the display of either face.
+    Hook<void(const QString& text)> DrawDisplayText;
+    // Deletes the selection of a formula box (TextMode 0 TxtFormula, 1 TxtMFormula) and clears
+    // the calculator.
+    Hook<void(int16_t textMode)> DeleteSelAndClear;
 };
 KeypadServices& KeypadHooks();
 
@@ -36,3 +49,11 @@ KeypadServices& KeypadHooks();
 extern int16_t EntryRestart;
 extern int16_t EntryConverting;
 extern int32_t DisplayColor;
+
+// Keypad flags the formula engine reads and writes.
+extern int16_t OperatorInProgress;   // 1 while PressOperator converts the value for display
+extern int16_t FunctionResultShown;  // 1 after a one-operand function key showed its result
+extern int16_t DisplayStage;         // the display's size stage 0, 1 or 2
+extern int16_t JoinState;            // the keypad's formula-join state
+extern int16_t JoinPending;
+extern int16_t JoinCount;

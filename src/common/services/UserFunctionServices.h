@@ -22,5 +22,15 @@ struct UserFunctionServices {
     Hook<void(const QString& name)> RunAutoRun;
     // Unloads the user-function editor when it is loaded.
     Hook<void()> UnloadUserFunEditor;
+    // Runs the user function `name` (narrow lower case, scope prefix removed) with the argument
+    // list as the formula engine built it; 1 when a user function was found and run (its result
+    // is then in RegInp of CalcStates[0]), anything else when there is no such function. The
+    // locals and the result slot are the caller's evaluation context, passed on unchanged.
+    Hook<int16_t(const QString& arguments, const QString& name, const QString& separator,
+                 void* locals, void* resultSlot)>
+        CallUserFunction;
+    // The value of a name in the running user function (its locals, or the global table after
+    // "g."/"global."); "?" and a recorded message for an undefined name with report on.
+    Hook<QString(const QString& name, bool report, void* locals)> GetLocalVariable;
 };
 UserFunctionServices& UserFunctionHooks();
