@@ -4,6 +4,8 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -21,6 +23,11 @@ public:
     // significant digits first. Fails for NaN, infinities and magnitudes beyond the range.
     static std::optional<Decimal> FromDouble(double value);
 
+    // The value digits x 10^exponent (digits: ASCII '0'..'9', leading zeros allowed). Digits
+    // beyond 28 places after the point, or beyond what the coefficient holds, are rounded to
+    // nearest, ties to even; nullopt when the integer part does not fit.
+    static std::optional<Decimal> FromDigits(std::string_view digits, int exponent, bool negative);
+
     static Decimal MaxValue();  // 79228162514264337593543950335
     static Decimal MinValue();  // -79228162514264337593543950335
 
@@ -31,6 +38,10 @@ public:
     uint32_t Mid() const { return mid_; }
     uint32_t Lo() const { return lo_; }
 
+    // The coefficient in decimal digits, without sign or point ("0" for zero).
+    std::string CoefficientDigits() const;
+
+    // The nearest double.
     double ToDouble() const;
     // Whole part (truncated toward zero) as a 64-bit integer when it fits.
     std::optional<int64_t> ToInt64Truncated() const;
