@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/NumberStrings.h"
 #include "platform/profile/Profile.h"
 
 namespace {
@@ -35,7 +36,7 @@ int16_t ReadIniInt(const QString& section, const QString& key, int32_t defaultVa
     const int64_t value = platform::GetPrivateProfileInt(section, key, defaultValue, file);
     // The decimal text with its sign position, cut to four characters.
     const QString text = (value < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + QString::number(std::abs(value));
-    return int16_t(text.left(4).trimmed().toInt());
+    return int16_t(TextToNumber(text.left(4)).ToDouble());  // at most three digits: always fits
 }
 
 int32_t ReadIniLong(const QString& section, const QString& key, int16_t defaultValue, const QString& file)
