@@ -233,9 +233,11 @@ bool StartHandOffListener(const QString& appKey)
 void StopHandOffListener()
 {
     ListenerState& state = State();
-    if (state.server)
+    if (state.server) {
         state.server->close();
-    state.server.reset();
+        // Later: this may run inside a receiver called from one of the server's connections.
+        state.server.release()->deleteLater();
+    }
     state.path.clear();
 }
 

@@ -215,3 +215,36 @@ TEST(PictureTest, HandlesShareTheirPixelsAndSelectionSwapsThem)
     EXPECT_TRUE(previous.SameSurface(a));
     EXPECT_EQ(dc.Picture().Width(), 5);
 }
+
+TEST(FontTest, ByteLevelFontRecordKeepsTheFaceNameInCodePageBytes)
+{
+    LogFont lf;
+    SetLogFontFaceName(lf, QStringLiteral("ＭＳ 明朝"));
+    const uint8_t expected[] = {0x82, 0x6C, 0x82, 0x72, 0x20, 0x96, 0xBE, 0x92, 0xA9, 0x00};
+    for (size_t i = 0; i < sizeof expected; ++i)
+        EXPECT_EQ(lf.lfFaceName[i], expected[i]) << i;
+    EXPECT_EQ(LogFontFaceName(lf), QStringLiteral("ＭＳ 明朝"));
+
+    // 16 double-byte characters need 32 bytes: cut to 15 (30 bytes) and a zero, never half a
+    // character.
+    SetLogFontFaceName(lf, QString(16, QChar(0x3042)));
+    EXPECT_EQ(LogFontFaceName(lf), QString(15, QChar(0x3042)));
+    EXPECT_EQ(lf.lfFaceName[30], 0);
+    EXPECT_EQ(lf.lfFaceName[31], 0);
+
+    lf.lfHeight = -20;
+    lf.lfWeight = 700;
+    lf.lfItalic = 255;
+    const Font font = FontFromLogFont(lf);
+    EXPECT_EQ(font.height, -20);
+    EXPECT_TRUE(font.bold);
+    EXPECT_TRUE(font.italic);
+    lf.lfWeight = 400;
+    EXPECT_FALSE(FontFromLogFont(lf).bold);
+
+    const LogFont back = LogFontFromFont(Font{QStringLiteral("メイリオ"), 12, true, false});
+    EXPECT_EQ(back.lfHeight, -16);
+    EXPECT_EQ(back.lfWeight, 700);
+    EXPECT_EQ(back.lfItalic, 0);
+    EXPECT_EQ(LogFontFaceName(back), QStringLiteral("メイリオ"));
+}

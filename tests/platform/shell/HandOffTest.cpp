@@ -175,22 +175,33 @@ TEST(HandOffTest, TextsWaitForTheReceiverAndMalformedMessagesAreDropped)
     }
 
     // A well-formed message before any receiver is installed is kept for it.
-    QLocalSocket socket;
-    socket.connectToServer(HandOffSocketPath(key));
-    ASSERT_TRUE(socket.waitForConnected(2000));
-    const QByteArray text = QStringLiteral("保留").toUtf8();
-    QByteArray frame("ZHO1");
-    frame += char(0);
-    frame += char(0);
-    frame += char(0);
-    frame += char(text.size());
-    frame += text;
-    socket.write(frame);
-    socket.flush();
-    ASSERT_TRUE(WaitFor([&] { return socket.bytesAvailable() > 0; }));
-    EXPECT_EQ(socket.readAll(), QByteArray("K"));
+    const auto send = [&](const QString& text) {
+        QLocalSocket socket;
+        socket.connectToServer(HandOffSocketPath(key));
+        if (!socket.waitForConnected(2000))
+            return QByteArray("no connection");
+        const QByteArray bytes = text.toUtf8();
+        QByteArray frame("ZHO1");
+        frame += QByteArray(3, '\0');
+        frame += char(bytes.size());
+        frame += bytes;
+        socket.write(frame);
+        socket.flush();
+        WaitFor([&] { return socket.bytesAvailable() > 0; });
+        return socket.readAll();
+    };
+    EXPECT_EQ(send(QStringLiteral("保留")), QByteArray("K"));
     SetHandOffReceiver([&](const QString& t) { received << t; });
     EXPECT_EQ(received, QStringList{QStringLiteral("保留")});
+
+    // A receiver may end the listening itself (the program closing) while it handles a text.
+    SetHandOffReceiver([&](const QString& t) {
+        received << t;
+        StopHandOffListener();
+    });
+    EXPECT_EQ(send("last"), QByteArray("K"));
+    EXPECT_EQ(received, (QStringList{QStringLiteral("保留"), "last"}));
+    EXPECT_FALSE(HandOffListening());
+    QCoreApplication::processEvents();
     SetHandOffReceiver({});
-    StopHandOffListener();
 }
