@@ -24,6 +24,10 @@ QString KeywordList;
 
 QString UserFunSource;
 QString PatternSource;
+int32_t UserCallDepth = 0;
+int32_t UserCallCount = 0;
+int16_t UserFunEditorOpen = 0;
+QString UserFunMessageText;
 
 KeypadServices& KeypadHooks()
 {

@@ -3,6 +3,7 @@
 // the command line and the main windows use. The user-function subsystem installs the
 // routines at start-up; until then they do nothing.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 #include "common/services/Hook.h"
@@ -12,6 +13,18 @@
 extern QString UserFunSource;
 inline QString& FunctionSource = UserFunSource;
 extern QString PatternSource;
+
+// The nesting depth of the user-function bodies that run (0 at the formula level) and the
+// number of user-function calls since the current calculation started. The calculation drivers
+// set both to 0 when a calculation starts.
+extern int32_t UserCallDepth;
+inline int32_t& CallDepth = UserCallDepth;
+extern int32_t UserCallCount;
+// 1 while the user-function editor window is open.
+extern int16_t UserFunEditorOpen;
+// The debug pane's text while the editor window is closed (kept copy of TxtUserFunMessage).
+extern QString UserFunMessageText;
+inline QString& DebugText = UserFunMessageText;
 
 struct UserFunctionServices {
     // Compiles UserFunSource into the function table (flag 0 at the first activation).
@@ -32,5 +45,11 @@ struct UserFunctionServices {
     // The value of a name in the running user function (its locals, or the global table after
     // "g."/"global."); "?" and a recorded message for an undefined name with report on.
     Hook<QString(const QString& name, bool report, void* locals)> GetLocalVariable;
+    // Looks a calculation result or a memo line up in the pattern-match table and shows one of
+    // its answers in the message line (mode: PMatchMode).
+    Hook<void(const QString& input, int16_t mode)> PatternMatch;
+    // Sorts the number texts first..last in place by their numeric value, ascending for kind 0
+    // and descending otherwise.
+    Hook<void(QStringList& values, int32_t first, int32_t last, int16_t kind)> QuickSortValues;
 };
 UserFunctionServices& UserFunctionHooks();
