@@ -455,6 +455,20 @@ QString ConvertOutputText(const QString& text)
     return text;
 }
 
+namespace {
+
+// The value of a postfix operand. In exponent mode its exponent is still a token; it is read
+// as the exponent it stands for (1e2! is the factorial of 100).
+NumberValue NumberOfOperand(const QString& number)
+{
+    QString text = number;
+    text.replace(QChar(Tok::ExpPlus), QStringLiteral("e+"));
+    text.replace(QChar(Tok::ExpMinus), QStringLiteral("e-"));
+    return TextToNumber(text);
+}
+
+}  // namespace
+
 double FactorialValue(double x)
 {
     double result = 1;
@@ -475,7 +489,7 @@ QString ApplyFactorial(const QString& operand)
         SetCalcError(QStringLiteral("数字[") + number + QStringLiteral("]は無効です。"));
         return kErrorValue;
     }
-    const NumberValue value = TextToNumber(number);
+    const NumberValue value = NumberOfOperand(number);
     if (value.IsNegative()) {
         SetCalcError(QStringLiteral("階乗[!]の数字に負数は無効です。"));
         return kErrorValue;
@@ -499,7 +513,7 @@ QString ApplyPercent(const QString& operand)
         SetCalcError(QStringLiteral("数字[") + operand + QStringLiteral("]は無効です。"));
         return kErrorValue;
     }
-    const auto value = NumArith(TextToNumber(number), NumberValue::FromDecimal(100), NumOp::Div);
+    const auto value = NumArith(NumberOfOperand(number), NumberValue::FromDecimal(100), NumOp::Div);
     if (!value) {
         CalcErr.Aux = 1;
         SetCalcError(QStringLiteral("百分率[%]で計算エラーが起きました。"));

@@ -70,6 +70,15 @@ int16_t PrecedenceOf(QChar c)
     return Priority != 0 ? p : int16_t(1);
 }
 
+QString TokenizeResultExponent(QString result)
+{
+    if (ExponentMode == 1) {
+        result.replace(QStringLiteral("e+"), OperatorTokens.ExpPlus);
+        result.replace(QStringLiteral("e-"), OperatorTokens.ExpMinus);
+    }
+    return result;
+}
+
 // Operand preparation: literals, postfixes, variables and the number check. "?" ends it.
 QString PrepareOperand(const EvalScope& scope, const QString& operand)
 {
@@ -79,13 +88,15 @@ QString PrepareOperand(const EvalScope& scope, const QString& operand)
     ConvertLiteral(p);
     if (p == kErrorValue)
         return p;
+    // In exponent mode a postfix result such as 20! comes back as exponent text; its exponent
+    // is written as a token again, as the results of operators are, so that it stays a number.
     if (p.endsWith(u'!')) {
-        p = ApplyFactorial(p);
+        p = TokenizeResultExponent(ApplyFactorial(p));
         if (p == kErrorValue)
             return p;
     }
     if (p.endsWith(u'%')) {
-        p = ApplyPercent(p);
+        p = TokenizeResultExponent(ApplyPercent(p));
         if (p == kErrorValue)
             return p;
     }
@@ -104,15 +115,6 @@ QString PrepareOperand(const EvalScope& scope, const QString& operand)
     }
     DetokenizeExponent(p);
     return p;
-}
-
-QString TokenizeResultExponent(QString result)
-{
-    if (ExponentMode == 1) {
-        result.replace(QStringLiteral("e+"), OperatorTokens.ExpPlus);
-        result.replace(QStringLiteral("e-"), OperatorTokens.ExpMinus);
-    }
-    return result;
 }
 
 }  // namespace

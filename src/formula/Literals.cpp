@@ -7,10 +7,12 @@
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
 #include "common/services/EditingServices.h"
+#include "common/services/FaceServices.h"
 #include "formula/CalcErrors.h"
 #include "formula/FlatEvaluator.h"
 #include "formula/OperatorTokens.h"
 #include "formula/TimeValues.h"
+#include "platform/shell/Dialogs.h"
 
 namespace {
 
@@ -370,4 +372,45 @@ int16_t IsReservedWord(const QString& word)
 {
     const QString needle = NarrowLower(QStringLiteral("\r\n") + word + QStringLiteral("\r\n"));
     return NarrowLower(KeywordList).contains(needle) ? 1 : 0;
+}
+
+void GetLiteralPrefix(QString& prefix, QString& text, int16_t base)
+{
+    int16_t* flag = nullptr;
+    QString question;
+    switch (base) {
+    case 0:
+        prefix = QStringLiteral("&B");
+        flag = &Bin_Flag;
+        question = QStringLiteral("２進数を有効にする");
+        break;
+    case 1:
+        prefix = QStringLiteral("&O");
+        flag = &Oct_Flag;
+        question = QStringLiteral("８進数を有効にする");
+        break;
+    case 2:
+        prefix.clear();
+        return;
+    case 3:
+        prefix = QStringLiteral("&H");
+        flag = &Hex_Flag;
+        question = QStringLiteral("１６進数を有効にする");
+        break;
+    case 4:
+        prefix = QStringLiteral("&T");
+        flag = &Time_Flag;
+        question = QStringLiteral("時間計算を有効にする");
+        text = ToJapaneseTimeUnits(text);
+        break;
+    default:
+        return;
+    }
+    if (*flag == 1)
+        return;
+    FaceHooks().ReleasePressedKey();
+    using namespace platform::shell;
+    const int answer = MsgBox(question, vbYesNoCancel + vbExclamation + vbDefaultButton3, QStringLiteral("詳細設定"));
+    if (answer == vbYes)
+        *flag = 1;
 }
