@@ -10,10 +10,16 @@
 #include "common/services/CalcState.h"
 #include "common/services/UserFunctionServices.h"
 #include "formula/CalcErrors.h"
+#include "formula/OperatorTokens.h"
 
 QString CallFunction(const QString& arguments, const QString& name, const QString& separator,
                      void* locals, void* resultSlot)
 {
+    QString args = arguments;
+    if (ExponentMode == 1) {
+        args.replace(QChar(Tok::ExpPlus), QStringLiteral("e+"));
+        args.replace(QChar(Tok::ExpMinus), QStringLiteral("e-"));
+    }
     QString fn = ConvertWidth(name, 10, 0);
     int scope = 0;  // 0 none, 1 built-in only, 2 user only
     auto strip = [&](const char* prefix, int kind) {
@@ -33,7 +39,7 @@ QString CallFunction(const QString& arguments, const QString& name, const QStrin
     strip("user.", 2);
 
     if (scope != 1 && UFuncEnabled == 1) {
-        if (UserFunctionHooks().CallUserFunction(arguments, fn, separator, locals, resultSlot) == 1) {
+        if (UserFunctionHooks().CallUserFunction(args, fn, separator, locals, resultSlot) == 1) {
             InUserFun = 0;
             return ExpandExponent(TrimBlanks(CalcStates[0].RegInp), 0);
         }

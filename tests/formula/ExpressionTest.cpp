@@ -1,21 +1,9 @@
 // Whole expressions through EvalExpression: operators, precedence, brackets, signs, postfixes,
 // the decimal and the exponent number types, and the messages of the first error.
-#include <initializer_list>
-
 #include "FormulaFixture.h"
 #include "formula/ExpressionReducer.h"
 #include "formula/FlatEvaluator.h"
 #include "formula/OperatorTokens.h"
-
-namespace {
-
-void ExpectAll(std::initializer_list<ExprCase> cases, const QString& separator = QStringLiteral(","))
-{
-    for (const ExprCase& c : cases)
-        FormulaTest::ExpectCase(c, separator);
-}
-
-}  // namespace
 
 TEST_F(FormulaTest, ArithmeticOperatorsAndTheirErrors)
 {

@@ -4,8 +4,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
 #include "common/Settings.h"
+#include "common/services/CalcState.h"
+#include "common/services/FaceServices.h"
+#include "common/services/KeypadServices.h"
+#include "common/services/MainWindowServices.h"
+#include "common/services/UserFunctionServices.h"
 #include "formula/CalcErrors.h"
 #include "formula/ExpressionReducer.h"
 #include "formula/Statements.h"
@@ -30,6 +36,18 @@ inline void PrintTo(const ExprCase& c, std::ostream* os)
     *os << c.Input;
 }
 
+// Test texts are written in UTF-8.
+inline QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// One operator token as a text.
+inline QString Tk(char16_t token)
+{
+    return QString(QChar(token));
+}
+
 class FormulaTest : public ::testing::Test {
 public:
     void SetUp() override
@@ -41,6 +59,19 @@ public:
         ClearCalcError(FunErr);
         InUserFun = 0;
         CompareEnabled = 0;
+        savedKeypad_ = KeypadHooks();
+        savedFace_ = FaceHooks();
+        savedMainWindow_ = MainWindowHooks();
+        savedUserFunctions_ = UserFunctionHooks();
+    }
+
+    // Hooks a test installs capture its locals; they go when the test ends.
+    void TearDown() override
+    {
+        KeypadHooks() = savedKeypad_;
+        FaceHooks() = savedFace_;
+        MainWindowHooks() = savedMainWindow_;
+        UserFunctionHooks() = savedUserFunctions_;
     }
 
     // Evaluates as a calculation run does: the error record starts empty.
@@ -64,7 +95,16 @@ public:
         EXPECT_EQ(result, QString::fromUtf8(c.Result)) << "input: " << c.Input;
         EXPECT_EQ(CalcErr.Text, QString::fromUtf8(c.Message)) << "input: " << c.Input;
     }
-};
 
-#include "common/services/CalcState.h"
-#include "common/services/UserFunctionServices.h"
+    static void ExpectAll(std::initializer_list<ExprCase> cases, const QString& separator = QStringLiteral(","))
+    {
+        for (const ExprCase& c : cases)
+            ExpectCase(c, separator);
+    }
+
+private:
+    KeypadServices savedKeypad_;
+    FaceServices savedFace_;
+    MainWindowServices savedMainWindow_;
+    UserFunctionServices savedUserFunctions_;
+};
