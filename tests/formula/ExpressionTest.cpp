@@ -323,6 +323,7 @@ TEST_F(FormulaTest, FunctionCallsGoToTheUserFunctionsFirst)
         {"g.f(1)", "?", "関数[g.f]は定義されていません。"},
         {"u.h(1)", "?", "関数[u.h]は定義されていません。"},
         {"f(zz)", "42", "変数[zz]は定義されていません。"},
+        {"f(3,(4))", "42"},
         {"sqrt(16)+f(3,(4))", "?", "関数[sqrt]は定義されていません。"},
     });
     EXPECT_EQ(calls.value(0), QStringLiteral("f|1,2|,"));
@@ -331,6 +332,7 @@ TEST_F(FormulaTest, FunctionCallsGoToTheUserFunctionsFirst)
     EXPECT_EQ(calls.value(3), QStringLiteral("f||,"));
     EXPECT_EQ(calls.value(6), QStringLiteral("f|0,1|,"));
     EXPECT_EQ(calls.value(8), QStringLiteral("f|zz{?}|,"));
+    EXPECT_EQ(calls.value(9), QStringLiteral("f|3,4|,"));  // a group behind the separator is no call
 
     calls.clear();
     UFuncEnabled = 0;
