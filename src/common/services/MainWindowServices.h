@@ -19,5 +19,10 @@ struct MainWindowServices {
     // Clears the join state and, when the editor panel is open and FormulaJoin is 1, starts a
     // new join line in the active formula box.
     Hook<void(int16_t flag)> ResetJoinLine;
+    // The function list box CboFunction: Clear removes all items, AddItem appends one,
+    // ListCount is the number of items (0 while no window has installed it).
+    Hook<void()> CboFunctionClear;
+    Hook<void(const QString& text)> CboFunctionAddItem;
+    Hook<int32_t()> CboFunctionListCount;
 };
 MainWindowServices& MainWindowHooks();
