@@ -26,12 +26,24 @@ public:
     void SetUp() override
     {
         FormulaTest::SetUp();
+        UserFunctionHooks().CallUserFunction.Reset();
         ComboItems.clear();
         MainWindowServices& window = MainWindowHooks();
         window.CboFunctionClear = [] { ComboItems.clear(); };
         window.CboFunctionAddItem = [](const QString& text) { ComboItems.append(text); };
         window.CboFunctionListCount = [] { return static_cast<int32_t>(ComboItems.size()); };
         BuildFunctionList();
+    }
+
+    void TearDown() override
+    {
+        MainWindowServices& window = MainWindowHooks();
+        window.CboFunctionClear.Reset();
+        window.CboFunctionAddItem.Reset();
+        window.CboFunctionListCount.Reset();
+        UserFunctionHooks().CallUserFunction.Reset();
+        ComboItems.clear();
+        FormulaTest::TearDown();
     }
 
     static void ExpectAll(std::initializer_list<ExprCase> cases,
@@ -81,7 +93,7 @@ TEST_F(BuiltinTest, ScopePrefixesChooseBetweenUserAndBuiltinFunctions)
         {"u.cos(0)", "?", "関数[u.cos]は定義されていません。"},
         {"local.cos(0)", "?", "関数[local.cos]は定義されていません。"},
         {"foo(1)", "?", "関数[foo]は定義されていません。"},
-        {"g.myfun(1)", "?", "関数[myfun]は定義されていません。"},
+        {"g.myfun(1)", "?", "関数[g.myfun]は定義されていません。"},
     });
     EXPECT_EQ(InUserFun, 0);
 }
@@ -179,10 +191,10 @@ TEST_F(BuiltinTest, ExponentModeKeepsExponentTokensInResults)
     ExponentMode = 1;
     const QString sep = QStringLiteral(",");
     EXPECT_EQ(CallFunction(Q("10,20"), Q("power"), sep, nullptr, nullptr),
-              u'1' + OperatorTokens.ExpPlus + u"20");
+              u'1' + OperatorTokens.ExpPlus + Q("20"));
     EXPECT_EQ(CallFunction(Q("1") + OperatorTokens.ExpMinus + Q("5"), Q("abs"), sep, nullptr,
                            nullptr),
-              u'1' + OperatorTokens.ExpMinus + u"05");
+              u'1' + OperatorTokens.ExpMinus + Q("05"));
     ExponentMode = 0;
     EXPECT_EQ(CallFunction(Q("10,20"), Q("power"), sep, nullptr, nullptr),
               Q("100000000000000000000"));
@@ -234,11 +246,40 @@ TEST_F(BuiltinTest, ArithmeticFunctions)
     });
 }
 
-TEST_F(BuiltinTest, FactorialKeepsFifteenSignificantDigits)
+TEST_F(BuiltinTest, ResultFormsOfTheFunctionsThemselves)
 {
-    // 170! = 7.257415615307999e306, written with 15 significant digits and then as plain digits.
-    EXPECT_EQ(Eval(QStringLiteral("fact(170)")), QStringLiteral("7257415615308") + QString(294, u'0'));
-    EXPECT_EQ(Eval(QStringLiteral("fact(21)")), QStringLiteral("51090942171709400000"));
+    // A function's own result text, before the expression around it writes the value anew:
+    // the plain form keeps its "0" before the point, and a double result keeps 15 significant
+    // digits, written as plain digits.
+    const QString sep = QStringLiteral(",");
+    const std::pair<const char*, const char*> cases[] = {
+        {"ncr|3,-1", "0.25"},
+        {"nπr|2,-1", "0.5"},
+        {"npr|5,2", "20"},
+        {"log|2", "0.301029995663981"},
+        {"htan|0.5", "0.46211715726001"},
+        {"harccosec|-1", "-0.881373587019543"},
+        {"sin|1", ".841470984807897"},
+        {"arcsin|1", "1.5707963267949"},
+        {"arccos|0.2", "1.36943840600457"},
+        {"sin_deg|180", "0.000000000000000122464679914735"},
+        {"cos_deg|90", "0.0000000000000000612323399573677"},
+        {"tan_deg|90", "16331239353195400"},
+        {"fact|21", "51090942171709400000"},
+        {"abs|-0.5", ".5"},
+        {"sln|1,0,3", "0.333333333333333"},
+        {"rate|10,-100,800", "0.0427749780351115"},
+        {"average|1,2", "1.5"},
+    };
+    for (const auto& [call, result] : cases) {
+        const QStringList parts = Q(call).split(u'|');
+        ClearCalcError(CalcErr);
+        EXPECT_EQ(CallFunction(parts[1], parts[0], sep, nullptr, nullptr), Q(result)) << call;
+        EXPECT_EQ(CalcErr.Text, QString()) << call;
+    }
+    // 170! = 7.257415615307999e306: 307 digits of which the first 15 are significant.
+    EXPECT_EQ(CallFunction(Q("170"), Q("fact"), sep, nullptr, nullptr),
+              Q("7257415615308") + QString(294, u'0'));
 }
 
 TEST_F(BuiltinTest, BitFunctions)
@@ -283,13 +324,13 @@ TEST_F(BuiltinTest, CombinatorialFunctions)
         {"ncr(5,2)", "10"},
         {"組合せ(5,2)", "10"},
         {"ncr(5.5,2)", "10"},
-        {"ncr(3,-1)", "0.25"},
+        {"ncr(3,-1)", ".25"},
         {"ncr(2,5)", "?", "関数[nCr]で計算エラーが起きました。"},
         {"ncr(200,100)", "?", "関数[nCr]で計算エラーが起きました。"},
         {"nhr(3,2)", "6"},
         {"重複組合せ(3,2)", "6"},
         {"nπr(2,10)", "1024"},
-        {"重複順列(2,-1)", "0.5"},
+        {"重複順列(2,-1)", ".5"},
         {"nπr(-8,0.5)", "?", "関数[nΠr]で計算エラーが起きました。"},
         {"npr(5)", "?", "関数[nPr]の引数が少なすぎます。"},
         {"nhr()", "?", "関数[nHr]は引数がありません。"},
@@ -348,10 +389,8 @@ TEST_F(BuiltinTest, TrigonometricFunctions)
         {"正弦(1)", ".841470984807897"},
         {"sin_rad(1)", ".841470984807897"},
         {"sin_deg(30)", ".5"},
-        {"sin_deg(180)", "0.000000000000000122464679914735"},
         {"sin_grad(100)", "1"},
         {"cos(0)", "1"},
-        {"cos_deg(90)", "0.0000000000000000612323399573677"},
         {"cos_grad(200)", "-1"},
         {"tan_deg(45)", "1"},
         // The cosine of the double nearest π/2 is not zero.
@@ -409,15 +448,15 @@ TEST_F(BuiltinTest, HyperbolicFunctions)
         {"sinh(0)", "0"},
         {"双曲線正弦(1)", "1.1752011936438"},
         {"hcos(1)", "1.54308063481524"},
-        {"htan(0.5)", "0.46211715726001"},
+        {"htan(0.5)", ".46211715726001"},
         {"hsec(0)", "1"},
         {"hcotan(1)", "1.31303528549933"},
-        {"harcsin(1)", "0.881373587019543"},
+        {"harcsin(1)", ".881373587019543"},
         {"harccos(1)", "0"},
-        {"harctan(0.5)", "0.549306144334055"},
-        {"harccotan(2)", "0.549306144334055"},
+        {"harctan(0.5)", ".549306144334055"},
+        {"harccotan(2)", ".549306144334055"},
         {"harcsec(1)", "0"},
-        {"harccosec(-1)", "-0.881373587019543"},
+        {"harccosec(-1)", "-.881373587019543"},
         {"hsin(710)", "?", "関数[Hsin]で計算エラーが起きました。"},
         {"htan(-710)", "?", "関数[Htan]で計算エラーが起きました。"},
         {"hcosec(0)", "?", "関数[Hcosec]で計算エラーが起きました。"},
@@ -441,7 +480,7 @@ TEST_F(BuiltinTest, RootsLogarithmsRoundingAndSign)
         {"自然対数(1)", "0"},
         {"ln(0)", "?", "関数[Ln]で計算エラーが起きました。"},
         {"log(100)", "2"},
-        {"log(2)", "0.301029995663981"},
+        {"log(2)", ".301029995663981"},
         {"log(8,2)", "3"},
         {"log10(8,2)", "3"},
         {"常用対数(1000)", "3"},
@@ -587,11 +626,15 @@ TEST_F(BuiltinTest, RateFindsTheRootOfTheAnnuityRelation)
 {
     const QString text = Eval(QStringLiteral("rate(10,-100,800)"));
     EXPECT_TRUE(CalcErr.Text.isEmpty());
-    ASSERT_TRUE(text.startsWith(QStringLiteral("0.04277497803"))) << text.toStdString();
+    ASSERT_TRUE(text.startsWith(QStringLiteral(".04277497803"))) << text.toStdString();
     // Put back into the relation, the rate gives the present value again.
     EXPECT_EQ(Eval(QStringLiteral("pv(") + text + QStringLiteral(",10,-100)")), QStringLiteral("800"));
-    // A payment that can never repay the loan has no rate.
-    ExpectCase({"rate(10,100,800)", "?", "関数[Rate]で計算エラーが起きました。"});
+    ExpectAll({
+        {"rate(10,-100,800,0,1)", ".0534461673930378"},
+        {"rate(12,-8885,100000,0,0,0.5)", ".01000215778465"},
+        // A payment that can never repay the loan has no rate.
+        {"rate(10,100,800)", "?", "関数[Rate]で計算エラーが起きました。"},
+    });
 }
 
 // ---- The catalogue and the display names ----
