@@ -324,7 +324,7 @@ TEST_F(FormulaTest, FunctionCallsGoToTheUserFunctionsFirst)
         {"u.h(1)", "?", "関数[u.h]は定義されていません。"},
         {"f(zz)", "42", "変数[zz]は定義されていません。"},
         {"f(3,(4))", "42"},
-        {"sqrt(16)+f(3,(4))", "?", "関数[sqrt]は定義されていません。"},
+        {"sqrt(16)+f(3,(4))", "46"},
     });
     EXPECT_EQ(calls.value(0), QStringLiteral("f|1,2|,"));
     EXPECT_EQ(calls.value(1), QStringLiteral("f|x{5}|,"));
