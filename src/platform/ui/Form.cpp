@@ -1,0 +1,640 @@
+#include "platform/ui/Form.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QMenuBar>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+#include "platform/ui/Menu.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/UiInternal.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcUi)
+
+namespace platform {
+
+namespace detail {
+
+// The top-level window of a form: tells the form about resizing, moving, state changes,
+// activation and the close button.
+class FormWindow : public QWidget {
+public:
+    explicit FormWindow(Form* form) : form_(form) {}
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        form_->WindowResized();
+    }
+    void moveEvent(QMoveEvent* e) override
+    {
+        QWidget::moveEvent(e);
+        form_->WindowMoved();
+    }
+    void changeEvent(QEvent* e) override
+    {
+        QWidget::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange)
+            form_->WindowStateChanged();
+        else if (e->type() == QEvent::ActivationChange && isActiveWindow())
+            form_->WindowActivated();
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        e->ignore();
+        form_->WindowCloseRequested();
+    }
+
+private:
+    Form* form_;
+};
+
+}  // namespace detail
+
+namespace {
+
+Form* g_activeForm = nullptr;
+
+std::vector<std::unique_ptr<Form>>& Graveyard()
+{
+    static std::vector<std::unique_ptr<Form>> forms;
+    return forms;
+}
+bool g_sweepScheduled = false;
+
+void ScheduleSweep();
+
+void Sweep()
+{
+    g_sweepScheduled = false;
+    if (EventDepth() > 0) {
+        ScheduleSweep();
+        return;
+    }
+    DestroyUnloadedForms();
+}
+
+void ScheduleSweep()
+{
+    if (g_sweepScheduled || !QCoreApplication::instance())
+        return;
+    g_sweepScheduled = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), &Sweep);
+}
+
+void DeferDestroy(std::unique_ptr<Form> form)
+{
+    Graveyard().push_back(std::move(form));
+    ScheduleSweep();
+}
+
+}  // namespace
+
+void DestroyUnloadedForms()
+{
+    if (EventDepth() > 0)
+        return;
+    std::vector<std::unique_ptr<Form>> dead;
+    dead.swap(Graveyard());
+    dead.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction.
+
+Form::Form(const QString& name) : UiObject(name, -1)
+{
+    window_ = new detail::FormWindow(this);
+    client_ = new QWidget(window_);
+    AttachWidget(window_);
+    WatchWidget(client_);
+    window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    ApplyWindowFlags();
+    // A new form's size until its design sets one.
+    SetOuter(0, 0, 4800, 3600);
+}
+
+Form::~Form()
+{
+    if (g_activeForm == this)
+        g_activeForm = nullptr;
+    for (Menu* menu : menus_)
+        menu->FormGone();
+    menus_.clear();
+    controls_.clear();
+    activeControl_ = nullptr;
+}
+
+QWidget* Form::ClientArea() const { return client_; }
+QWidget* Form::ClientWidget() const { return client_; }
+
+void Form::SetCaption(const QString& caption)
+{
+    caption_ = caption;
+    window_->setWindowTitle(caption);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry.
+
+namespace {
+QMargins FrameMargins(const QWidget* window)
+{
+    if (const QWindow* handle = window->windowHandle())
+        return handle->frameMargins();
+    return QMargins();
+}
+}  // namespace
+
+int Form::NonClientWidthPixels() const
+{
+    const QMargins m = FrameMargins(window_);
+    return m.left() + m.right();
+}
+
+int Form::NonClientHeightPixels() const
+{
+    const QMargins m = FrameMargins(window_);
+    const int menu = menuBar_ && !menuBar_->isHidden() ? menuBar_->height() : 0;
+    return m.top() + m.bottom() + menu;
+}
+
+void Form::LayoutWindowChildren()
+{
+    int menuHeight = 0;
+    if (menuBar_ && !menuBar_->isHidden()) {
+        menuHeight = menuBar_->sizeHint().height();
+        menuBar_->setGeometry(0, 0, window_->width(), menuHeight);
+    }
+    client_->setGeometry(0, menuHeight, window_->width(),
+                         std::max(0, window_->height() - menuHeight));
+}
+
+void Form::ApplyWindowGeometry()
+{
+    applyingGeometry_ = true;
+    const QMargins m = FrameMargins(window_);
+    const int w = std::max(1, TwipsToPixelsX(width_) - m.left() - m.right());
+    const int h = std::max(1, TwipsToPixelsY(height_) - m.top() - m.bottom());
+    const bool sizable = borderStyle_ == BorderSizable || borderStyle_ == BorderSizableToolWindow;
+    if (sizable) {
+        window_->setMinimumSize(0, 0);
+        window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        window_->resize(w, h);
+    } else {
+        window_->setFixedSize(w, h);
+    }
+    window_->move(TwipsToPixelsX(left_), TwipsToPixelsY(top_));
+    LayoutWindowChildren();
+    applyingGeometry_ = false;
+}
+
+void Form::SetOuter(double left, double top, double width, double height)
+{
+    if (width < 0 || height < 0) {
+        qCWarning(lcUi).noquote() << "invalid size for" << EventSourceName() << width << height;
+        return;
+    }
+    const bool sizeChanged = width != width_ || height != height_;
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    ApplyWindowGeometry();
+    if (sizeChanged)
+        Resize.Raise();
+}
+
+void Form::SetLeft(double twips) { SetOuter(twips, top_, width_, height_); }
+void Form::SetTop(double twips) { SetOuter(left_, twips, width_, height_); }
+void Form::SetWidth(double twips) { SetOuter(left_, top_, twips, height_); }
+void Form::SetHeight(double twips) { SetOuter(left_, top_, width_, twips); }
+void Form::Move(double left) { SetOuter(left, top_, width_, height_); }
+void Form::Move(double left, double top) { SetOuter(left, top, width_, height_); }
+void Form::Move(double left, double top, double width) { SetOuter(left, top, width, height_); }
+void Form::Move(double left, double top, double width, double height)
+{
+    SetOuter(left, top, width, height);
+}
+
+double Form::ScaleWidth() const { return PixelsToTwipsX(client_->width()); }
+double Form::ScaleHeight() const { return PixelsToTwipsY(client_->height()); }
+
+void Form::WindowResized()
+{
+    LayoutWindowChildren();
+    if (applyingGeometry_)
+        return;
+    const QMargins m = FrameMargins(window_);
+    const int outerW = window_->width() + m.left() + m.right();
+    const int outerH = window_->height() + m.top() + m.bottom();
+    bool changed = false;
+    if (outerW != TwipsToPixelsX(width_)) {
+        width_ = PixelsToTwipsX(outerW);
+        changed = true;
+    }
+    if (outerH != TwipsToPixelsY(height_)) {
+        height_ = PixelsToTwipsY(outerH);
+        changed = true;
+    }
+    if (changed)
+        Resize.Raise();
+}
+
+void Form::WindowMoved()
+{
+    if (applyingGeometry_)
+        return;
+    const QPoint p = window_->pos();
+    if (p.x() != TwipsToPixelsX(left_))
+        left_ = PixelsToTwipsX(p.x());
+    if (p.y() != TwipsToPixelsY(top_))
+        top_ = PixelsToTwipsY(p.y());
+}
+
+int16_t Form::WindowState() const
+{
+    const Qt::WindowStates s = window_->windowState();
+    if (s & Qt::WindowMinimized)
+        return StateMinimized;
+    if (s & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return StateMaximized;
+    return StateNormal;
+}
+
+void Form::SetWindowState(int16_t state)
+{
+    Qt::WindowStates s = window_->windowState() &
+                         ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (state == StateMinimized)
+        s |= Qt::WindowMinimized;
+    else if (state == StateMaximized)
+        s |= Qt::WindowMaximized;
+    window_->setWindowState(s);
+}
+
+void Form::WindowStateChanged()
+{
+    const int16_t state = WindowState();
+    if (state == lastState_)
+        return;
+    lastState_ = state;
+    Resize.Raise();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing and activation.
+
+bool Form::Visible() const { return window_->isVisible(); }
+
+void Form::SetVisible(bool visible)
+{
+    if (visible)
+        Show();
+    else
+        Hide();
+}
+
+void Form::Show()
+{
+    if (!loaded_)
+        return;
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    MakeActive();
+}
+
+void Form::ShowWithoutActivation()
+{
+    if (!loaded_)
+        return;
+    const bool had = window_->testAttribute(Qt::WA_ShowWithoutActivating);
+    window_->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    window_->show();
+    window_->setAttribute(Qt::WA_ShowWithoutActivating, had);
+}
+
+void Form::Hide()
+{
+    window_->hide();
+    if (g_activeForm == this)
+        g_activeForm = nullptr;
+}
+
+void Form::SetFocus()
+{
+    if (!loaded_ || !window_->isVisible())
+        return;
+    window_->raise();
+    window_->activateWindow();
+    MakeActive();
+}
+
+bool Form::IsActive() const { return g_activeForm == this; }
+Form* Form::ActiveForm() { return g_activeForm; }
+
+void Form::MakeActive()
+{
+    if (g_activeForm == this || !loaded_)
+        return;
+    Form* previous = g_activeForm;
+    g_activeForm = this;
+    if (previous)
+        previous->Deactivate.Raise();
+    Activate.Raise();
+}
+
+void Form::WindowActivated() { MakeActive(); }
+
+void Form::WindowCloseRequested() { UnloadForm(*this, UnloadFromControlMenu); }
+
+// ---------------------------------------------------------------------------------------------
+// Window kind.
+
+void Form::ApplyWindowFlags()
+{
+    const bool tool = !showInTaskbar_ || borderStyle_ == BorderFixedToolWindow ||
+                      borderStyle_ == BorderSizableToolWindow;
+    Qt::WindowFlags flags = tool ? Qt::Tool : Qt::Window;
+    const bool noTitle = borderStyle_ == BorderNone || !titleBar_ ||
+                         (caption_.isEmpty() && !controlBox_);
+    if (noTitle) {
+        flags |= Qt::FramelessWindowHint;
+    } else {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (controlBox_) {
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            const bool boxes = borderStyle_ == BorderFixedSingle || borderStyle_ == BorderSizable;
+            if (boxes && minButton_)
+                flags |= Qt::WindowMinimizeButtonHint;
+            if (boxes && maxButton_)
+                flags |= Qt::WindowMaximizeButtonHint;
+        }
+    }
+    // The on-top state may also have been set on the window directly.
+    if (TopMost())
+        flags |= Qt::WindowStaysOnTopHint;
+    if (window_->windowFlags() == flags)
+        return;
+    const bool wasVisible = window_->isVisible();
+    window_->setWindowFlags(flags);
+    if (wasVisible)
+        ShowWithoutActivation();
+}
+
+void Form::SetBorderStyle(int16_t style)
+{
+    borderStyle_ = style;
+    ApplyWindowFlags();
+    ApplyWindowGeometry();
+}
+void Form::SetControlBox(bool on)
+{
+    controlBox_ = on;
+    ApplyWindowFlags();
+}
+void Form::SetMinButton(bool on)
+{
+    minButton_ = on;
+    ApplyWindowFlags();
+}
+void Form::SetMaxButton(bool on)
+{
+    maxButton_ = on;
+    ApplyWindowFlags();
+}
+void Form::SetShowInTaskbar(bool on)
+{
+    showInTaskbar_ = on;
+    ApplyWindowFlags();
+}
+bool Form::TopMost() const { return window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+void Form::SetTopMost(bool on)
+{
+    if (on == TopMost())
+        return;
+    const bool wasVisible = window_->isVisible();
+    window_->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    ApplyWindowGeometry();
+    if (wasVisible)
+        ShowWithoutActivation();
+}
+
+void Form::ApplyStyleBits(uint32_t style)
+{
+    namespace Bits = WindowStyleBits;
+    titleBar_ = (style & Bits::Caption) == Bits::Caption;
+    controlBox_ = (style & Bits::SysMenu) != 0;
+    minButton_ = (style & Bits::MinimizeBox) != 0;
+    maxButton_ = (style & Bits::MaximizeBox) != 0;
+    if (borderStyle_ != BorderNone) {
+        const bool tool = borderStyle_ == BorderFixedToolWindow ||
+                          borderStyle_ == BorderSizableToolWindow;
+        if (style & Bits::ThickFrame)
+            borderStyle_ = tool ? BorderSizableToolWindow : BorderSizable;
+        else
+            borderStyle_ = tool ? BorderFixedToolWindow : BorderFixedSingle;
+    }
+    ApplyWindowFlags();
+    ApplyWindowGeometry();
+}
+
+void Form::ApplyColors()
+{
+    UiObject::ApplyColors();
+    if (backColorSet_) {
+        QPalette pal = client_->palette();
+        pal.setColor(QPalette::Window, detail::ToDisplayColor(backColor_));
+        client_->setPalette(pal);
+        client_->setAutoFillBackground(true);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Controls, focus, menus.
+
+void Form::RegisterControl(Control* control) { controls_.push_back(control); }
+
+void Form::ForgetControl(Control* control)
+{
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+    if (activeControl_ == control)
+        activeControl_ = nullptr;
+}
+
+void Form::NoteFocus(Control* control)
+{
+    if (control == activeControl_)
+        return;
+    Control* previous = activeControl_;
+    activeControl_ = control;
+    if (previous)
+        previous->LostFocus.Raise();
+    if (activeControl_ == control)
+        control->GotFocus.Raise();
+}
+
+bool Form::HasOtherTabStop(const Control* except) const
+{
+    for (const Control* c : controls_) {
+        if (c == except || !c->TabStop() || !c->Visible() || !c->Enabled())
+            continue;
+        const QWidget* w = c->Widget();
+        if (w && (w->focusPolicy() & Qt::TabFocus))
+            return true;
+    }
+    return false;
+}
+
+void Form::ApplyTabOrder()
+{
+    std::vector<Control*> order = controls_;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Control* a, const Control* b) { return a->TabIndex() < b->TabIndex(); });
+    QWidget* previous = nullptr;
+    for (Control* c : order) {
+        QWidget* w = c->Widget();
+        if (!w || w->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void Form::RegisterMenu(Menu* menu) { menus_.push_back(menu); }
+
+void Form::UnregisterMenu(Menu* menu)
+{
+    menus_.erase(std::remove(menus_.begin(), menus_.end(), menu), menus_.end());
+}
+
+QMenuBar* Form::MenuBar()
+{
+    if (!menuBar_) {
+        menuBar_ = new QMenuBar(window_);
+        menuBar_->setNativeMenuBar(false);
+        menuBar_->hide();
+    }
+    return menuBar_;
+}
+
+void Form::MenuBarChanged()
+{
+    if (!menuBar_)
+        return;
+    bool any = false;
+    for (Menu* m : menus_)
+        if (m->IsTopLevel() && m->Visible())
+            any = true;
+    if (any == !menuBar_->isHidden())
+        return;
+    menuBar_->setVisible(any);
+    // The outer size stays; the client area gives room to the bar or takes it back.
+    const double oldW = ScaleWidth();
+    const double oldH = ScaleHeight();
+    LayoutWindowChildren();
+    if (oldW != ScaleWidth() || oldH != ScaleHeight())
+        Resize.Raise();
+}
+
+bool Form::TryMenuShortcut(int16_t keyCode, int16_t shift)
+{
+    for (Menu* m : menus_) {
+        if (m->MatchesShortcut(keyCode, shift)) {
+            if (!m->CommandAvailable())
+                return false;
+            m->Click.Raise();
+            return true;
+        }
+    }
+    return false;
+}
+
+void Form::PopupMenu(Menu& menu) { detail::ExecPopupMenu(menu); }
+
+bool Form::HandleQtEvent(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && watched == client_) {
+        DeliverFirst(watched, event);
+        Paint.Raise();
+        return true;
+    }
+    return UiObject::HandleQtEvent(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading and unloading.
+
+FormRefBase::~FormRefBase()
+{
+    if (!form_)
+        return;
+    form_->owner_ = nullptr;
+    if (!QCoreApplication::instance())
+        (void)form_.release();  // the window system is gone; the process ends anyway
+}
+
+Form* FormRefBase::Adopt(std::unique_ptr<Form> form)
+{
+    form_ = std::move(form);
+    form_->owner_ = this;
+    LoadForm(*form_);
+    return form_.get();
+}
+
+void LoadForm(Form& form)
+{
+    if (form.loadRaised_)
+        return;
+    form.loadRaised_ = true;
+    form.Load.Raise();
+}
+
+bool UnloadForm(Form& form, int16_t mode)
+{
+    if (!form.loaded_ || form.unloading_)
+        return false;
+    form.unloading_ = true;
+    int16_t cancel = 0;
+    form.QueryUnload.Raise(cancel, mode);
+    if (cancel == 0)
+        form.Unload.Raise(cancel);
+    form.unloading_ = false;
+    if (cancel != 0)
+        return false;
+    form.loaded_ = false;
+    form.window_->hide();
+    if (g_activeForm == &form)
+        g_activeForm = nullptr;
+    if (FormRefBase* owner = form.owner_) {
+        form.owner_ = nullptr;
+        DeferDestroy(std::move(owner->form_));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Test hooks.
+
+namespace detail {
+std::function<void(Menu&)>& PopupMenuHandler()
+{
+    static std::function<void(Menu&)> handler;
+    return handler;
+}
+}  // namespace detail
+
+void SetPopupMenuHandler(std::function<void(Menu&)> handler)
+{
+    detail::PopupMenuHandler() = std::move(handler);
+}
+
+}  // namespace platform

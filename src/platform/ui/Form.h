@@ -1,0 +1,285 @@
+#pragma once
+// A form: a top-level window holding controls, with the events of its life
+// (Load, Activate, Deactivate, Resize, QueryUnload, Unload, Paint).
+//
+// Program forms derive from Form, declare their controls as members named as in the design and
+// bind their handlers in the constructor. A form is reached through a FormRef, which loads it the
+// first time anything touches it (construction, then the Load event). Unload runs QueryUnload
+// and Unload and hides the window; the object itself is destroyed only after every running
+// event handler has returned, so a form may unload itself from its own handlers. Touching the
+// FormRef again loads a new form, fresh from its design.
+//
+// Left, Top, Width and Height are the outer window in twips (frame and menu bar included);
+// ScaleWidth and ScaleHeight are the client area in twips.
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/Control.h"
+
+class QMenuBar;
+
+namespace platform {
+
+class Menu;
+class FormRefBase;
+
+namespace detail {
+class FormWindow;
+}
+
+// WindowState values.
+enum WindowStateValue : int16_t { StateNormal = 0, StateMinimized = 1, StateMaximized = 2 };
+// BorderStyle values.
+enum BorderStyleValue : int16_t {
+    BorderNone = 0,
+    BorderFixedSingle = 1,
+    BorderSizable = 2,
+    BorderFixedDialog = 3,
+    BorderFixedToolWindow = 4,
+    BorderSizableToolWindow = 5,
+};
+// UnloadMode of QueryUnload.
+enum UnloadModeValue : int16_t { UnloadFromControlMenu = 0, UnloadFromCode = 1 };
+
+// Window style bits the program sets on a main window (Windows style values).
+namespace WindowStyleBits {
+enum : uint32_t {
+    Caption = 0x00C00000,
+    SysMenu = 0x00080000,
+    ThickFrame = 0x00040000,
+    MinimizeBox = 0x00020000,
+    MaximizeBox = 0x00010000,
+};
+}
+
+class Form : public UiObject, public Container {
+public:
+    ~Form() override;
+
+    Form* ParentForm() const override { return const_cast<Form*>(this); }
+    QWidget* ClientArea() const override;
+    Form* OwnerForm() const override { return const_cast<Form*>(this); }
+
+    // True from construction until Unload has run.
+    bool IsLoaded() const { return loaded_; }
+
+    const QString& Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
+
+    double Left() const { return left_; }
+    double Top() const { return top_; }
+    double Width() const { return width_; }
+    double Height() const { return height_; }
+    void SetLeft(double twips);
+    void SetTop(double twips);
+    void SetWidth(double twips);
+    void SetHeight(double twips);
+    void Move(double left);
+    void Move(double left, double top);
+    void Move(double left, double top, double width);
+    void Move(double left, double top, double width, double height);
+    // The client area in twips.
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+
+    int16_t WindowState() const;
+    void SetWindowState(int16_t state);
+
+    bool Visible() const;
+    void SetVisible(bool visible);
+    // Shows the form and makes it the active form (Activate is raised).
+    void Show();
+    // Shows the form without activating it (no Activate).
+    void ShowWithoutActivation();
+    void Hide();
+    // Activates a shown form.
+    void SetFocus();
+    bool IsActive() const;
+    // The form that is active now (nullptr when none).
+    static Form* ActiveForm();
+
+    int16_t BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(int16_t style);
+    bool ControlBox() const { return controlBox_; }
+    void SetControlBox(bool on);
+    bool MinButton() const { return minButton_; }
+    void SetMinButton(bool on);
+    bool MaxButton() const { return maxButton_; }
+    void SetMaxButton(bool on);
+    bool ShowInTaskbar() const { return showInTaskbar_; }
+    void SetShowInTaskbar(bool on);
+    // Keeps the window above all others.
+    bool TopMost() const;
+    void SetTopMost(bool on);
+    // Applies window style bits (caption, system menu, sizing frame, minimise and maximise
+    // boxes) as a window style value gives them.
+    void ApplyStyleBits(uint32_t style);
+
+    // The form's key events run before those of the focused control.
+    bool KeyPreview() const { return keyPreview_; }
+    void SetKeyPreview(bool on) { keyPreview_ = on; }
+
+    // The control that has the focus of this form (nullptr when none).
+    Control* ActiveControl() const { return activeControl_; }
+    // Whether a control other than `except` would take the focus by the Tab key.
+    bool HasOtherTabStop(const Control* except) const;
+
+    // Shows a menu as a popup at the mouse and returns when it has closed (a picked item has
+    // raised its Click by then).
+    void PopupMenu(Menu& menu);
+
+    // Outer size minus client size, in pixels: the frame, the caption and the menu bar.
+    int NonClientWidthPixels() const;
+    int NonClientHeightPixels() const;
+
+    Event<> Load{this, "Load"};
+    Event<> Activate{this, "Activate"};
+    Event<> Deactivate{this, "Deactivate"};
+    Event<> Resize{this, "Resize"};
+    Event<> Paint{this, "Paint"};
+    // Cancel, UnloadMode.
+    Event<int16_t&, int16_t> QueryUnload{this, "QueryUnload"};
+    // Cancel.
+    Event<int16_t&> Unload{this, "Unload"};
+
+    bool HandleQtEvent(QObject* watched, QEvent* event) override;
+
+protected:
+    explicit Form(const QString& name = QString());
+
+    QWidget* ClientWidget() const override;
+    bool ClickOnAnyButton() const override { return true; }
+    Form* PreviewForm() const override { return nullptr; }
+    void ApplyColors() override;
+
+private:
+    friend class Control;
+    friend class Menu;
+    friend class UiObject;
+    friend class FormRefBase;
+    friend class detail::FormWindow;
+    friend bool UnloadForm(Form& form, int16_t mode);
+    friend void LoadForm(Form& form);
+
+    // Called by controls and menus.
+    void NoteFocus(Control* control);
+    void RegisterControl(Control* control);
+    void ForgetControl(Control* control);
+    void ApplyTabOrder();
+    void RegisterMenu(Menu* menu);
+    void UnregisterMenu(Menu* menu);
+    QMenuBar* MenuBar();
+    void MenuBarChanged();
+    bool TryMenuShortcut(int16_t keyCode, int16_t shift);
+
+    // Called by the window.
+    void WindowResized();
+    void WindowMoved();
+    void WindowStateChanged();
+    void WindowActivated();
+    void WindowCloseRequested();
+
+    void ApplyWindowGeometry();
+    void LayoutWindowChildren();
+    void ApplyWindowFlags();
+    void SetOuter(double left, double top, double width, double height);
+    void MakeActive();
+
+    detail::FormWindow* window_ = nullptr;
+    QWidget* client_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    std::vector<Menu*> menus_;
+    std::vector<Control*> controls_;
+    FormRefBase* owner_ = nullptr;
+    Control* activeControl_ = nullptr;
+    QString caption_;
+    double left_ = 0;
+    double top_ = 0;
+    double width_ = 0;
+    double height_ = 0;
+    int16_t borderStyle_ = BorderSizable;
+    bool controlBox_ = true;
+    bool minButton_ = true;
+    bool maxButton_ = true;
+    bool showInTaskbar_ = true;
+    bool titleBar_ = true;
+    bool keyPreview_ = false;
+    bool loaded_ = true;
+    bool loadRaised_ = false;
+    bool unloading_ = false;
+    bool applyingGeometry_ = false;
+    int16_t lastState_ = StateNormal;
+};
+
+// Owner of one form instance; see FormRef.
+class FormRefBase {
+public:
+    FormRefBase() = default;
+    FormRefBase(const FormRefBase&) = delete;
+    FormRefBase& operator=(const FormRefBase&) = delete;
+    ~FormRefBase();
+
+    bool IsLoaded() const { return form_ != nullptr; }
+
+protected:
+    // Takes a newly built form and raises its Load event.
+    Form* Adopt(std::unique_ptr<Form> form);
+    Form* Current() const { return form_.get(); }
+
+private:
+    friend bool UnloadForm(Form& form, int16_t mode);
+    std::unique_ptr<Form> form_;
+};
+
+// The global reference to a form: touching it loads the form.
+template <class T>
+class FormRef : public FormRefBase {
+public:
+    T& Get()
+    {
+        if (!IsLoaded())
+            Adopt(std::make_unique<T>());
+        return static_cast<T&>(*Current());
+    }
+    T* operator->() { return &Get(); }
+    T& operator*() { return Get(); }
+    // The form when it is loaded, without loading it.
+    T* Loaded() const { return static_cast<T*>(Current()); }
+};
+
+// Raises the Load event of a form built without a FormRef (once).
+void LoadForm(Form& form);
+// Unloads a form: QueryUnload (a handler may cancel), Unload (likewise), then the window is
+// hidden and the form counts as unloaded. Unloading a form that is not loaded does nothing.
+// Gives false when nothing was unloaded.
+bool UnloadForm(Form& form, int16_t mode = UnloadFromCode);
+
+template <class T>
+T& Load(FormRef<T>& ref)
+{
+    return ref.Get();
+}
+template <class T>
+bool Unload(FormRef<T>& ref)
+{
+    if (T* form = ref.Loaded())
+        return UnloadForm(*form);
+    return false;
+}
+inline bool Unload(Form& form) { return UnloadForm(form); }
+
+// Destroys the forms unloaded so far when no event handler runs (normally done from the event
+// loop soon after the unload).
+void DestroyUnloadedForms();
+
+// For tests and for running without a user: replaces the modal popup menu. The function gets
+// the menu instead of the user and may raise the Click of an item.
+void SetPopupMenuHandler(std::function<void(Menu&)> handler);
+// Replaces the OLE drag loop: gets the dragging object, the data and the allowed effects and
+// returns the effect the drop target chose.
+void SetDragRunner(std::function<int32_t(UiObject&, DataObject&, int32_t)> runner);
+
+}  // namespace platform

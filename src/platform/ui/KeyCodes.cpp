@@ -1,0 +1,155 @@
+#include "platform/ui/KeyCodes.h"
+
+#include <QKeyEvent>
+
+namespace platform {
+
+namespace {
+
+struct KeyPair {
+    int qt;
+    int16_t vk;
+};
+
+// Keys that are the same wherever they come from.
+constexpr KeyPair kFixedKeys[] = {
+    {Qt::Key_Backspace, Vk::Back},     {Qt::Key_Tab, Vk::Tab},
+    {Qt::Key_Backtab, Vk::Tab},        {Qt::Key_Clear, Vk::Clear},
+    {Qt::Key_Return, Vk::Return},      {Qt::Key_Enter, Vk::Return},
+    {Qt::Key_Shift, Vk::Shift},        {Qt::Key_Control, Vk::Control},
+    {Qt::Key_Alt, Vk::Menu},           {Qt::Key_AltGr, Vk::Menu},
+    {Qt::Key_Pause, Vk::Pause},        {Qt::Key_CapsLock, Vk::Capital},
+    {Qt::Key_Escape, Vk::Escape},      {Qt::Key_Space, Vk::Space},
+    {Qt::Key_PageUp, Vk::Prior},       {Qt::Key_PageDown, Vk::Next},
+    {Qt::Key_End, Vk::End},            {Qt::Key_Home, Vk::Home},
+    {Qt::Key_Left, Vk::Left},          {Qt::Key_Up, Vk::Up},
+    {Qt::Key_Right, Vk::Right},        {Qt::Key_Down, Vk::Down},
+    {Qt::Key_Print, Vk::Snapshot},     {Qt::Key_Insert, Vk::Insert},
+    {Qt::Key_Delete, Vk::Delete},      {Qt::Key_Help, Vk::Help},
+    {Qt::Key_Meta, Vk::LWin},          {Qt::Key_Super_L, Vk::LWin},
+    {Qt::Key_Super_R, Vk::RWin},       {Qt::Key_Menu, Vk::Apps},
+    {Qt::Key_NumLock, Vk::NumLock},    {Qt::Key_ScrollLock, Vk::Scroll},
+    {Qt::Key_Kanji, Vk::Kanji},        {Qt::Key_Henkan, Vk::Convert},
+    {Qt::Key_Muhenkan, Vk::NonConvert}, {Qt::Key_Zenkaku_Hankaku, Vk::OemAuto},
+    {Qt::Key_Zenkaku, Vk::OemAuto},    {Qt::Key_Hankaku, Vk::OemAuto},
+    {Qt::Key_Hiragana_Katakana, Vk::OemCopy}, {Qt::Key_Hiragana, Vk::OemCopy},
+    {Qt::Key_Katakana, Vk::OemCopy},   {Qt::Key_Eisu_toggle, Vk::OemAttn},
+    {Qt::Key_Eisu_Shift, Vk::OemAttn},
+};
+
+// Keys of the main block by the character they carry, laid out as on the Japanese keyboard:
+// each key gives the same code shifted or not.
+constexpr KeyPair kOemKeys[] = {
+    {Qt::Key_Colon, Vk::Oem1},          {Qt::Key_Asterisk, Vk::Oem1},
+    {Qt::Key_Semicolon, Vk::OemPlus},   {Qt::Key_Plus, Vk::OemPlus},
+    {Qt::Key_Comma, Vk::OemComma},      {Qt::Key_Less, Vk::OemComma},
+    {Qt::Key_Minus, Vk::OemMinus},      {Qt::Key_Equal, Vk::OemMinus},
+    {Qt::Key_Period, Vk::OemPeriod},    {Qt::Key_Greater, Vk::OemPeriod},
+    {Qt::Key_Slash, Vk::Oem2},          {Qt::Key_Question, Vk::Oem2},
+    {Qt::Key_At, Vk::Oem3},             {Qt::Key_QuoteLeft, Vk::Oem3},
+    {Qt::Key_BracketLeft, Vk::Oem4},    {Qt::Key_BraceLeft, Vk::Oem4},
+    {Qt::Key_yen, Vk::Oem5},            {Qt::Key_Bar, Vk::Oem5},
+    {Qt::Key_BracketRight, Vk::Oem6},   {Qt::Key_BraceRight, Vk::Oem6},
+    {Qt::Key_AsciiCircum, Vk::Oem7},    {Qt::Key_AsciiTilde, Vk::Oem7},
+    {Qt::Key_Underscore, Vk::Oem102},
+    // The shifted digits of the Japanese keyboard.
+    {Qt::Key_Exclam, Vk::Key0 + 1},     {Qt::Key_QuoteDbl, Vk::Key0 + 2},
+    {Qt::Key_NumberSign, Vk::Key0 + 3}, {Qt::Key_Dollar, Vk::Key0 + 4},
+    {Qt::Key_Percent, Vk::Key0 + 5},    {Qt::Key_Ampersand, Vk::Key0 + 6},
+    {Qt::Key_Apostrophe, Vk::Key0 + 7}, {Qt::Key_ParenLeft, Vk::Key0 + 8},
+    {Qt::Key_ParenRight, Vk::Key0 + 9},
+};
+
+// Keys of the numeric keypad.
+constexpr KeyPair kPadKeys[] = {
+    {Qt::Key_Asterisk, Vk::Multiply}, {Qt::Key_Plus, Vk::Add},
+    {Qt::Key_Comma, Vk::Separator},   {Qt::Key_Minus, Vk::Subtract},
+    {Qt::Key_Period, Vk::Decimal},    {Qt::Key_Slash, Vk::Divide},
+    {Qt::Key_Equal, Vk::OemNecEqual}, {Qt::Key_Enter, Vk::Return},
+    {Qt::Key_Return, Vk::Return},
+};
+
+// X11 key code of the ro key, which gives a backslash on the Japanese layout like the yen key.
+constexpr quint32 kScanRoKey = 97;
+
+int16_t Lookup(const KeyPair* begin, const KeyPair* end, int key)
+{
+    for (const KeyPair* p = begin; p != end; ++p)
+        if (p->qt == key)
+            return p->vk;
+    return 0;
+}
+
+}  // namespace
+
+int16_t VirtualKeyOf(const QKeyEvent& event)
+{
+    const int key = event.key();
+    if (event.modifiers() & Qt::KeypadModifier) {
+        if (key >= Qt::Key_0 && key <= Qt::Key_9)
+            return static_cast<int16_t>(Vk::Numpad0 + (key - Qt::Key_0));
+        if (const int16_t vk = Lookup(std::begin(kPadKeys), std::end(kPadKeys), key))
+            return vk;
+    }
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return static_cast<int16_t>(Vk::KeyA + (key - Qt::Key_A));
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return static_cast<int16_t>(Vk::Key0 + (key - Qt::Key_0));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return static_cast<int16_t>(Vk::F1 + (key - Qt::Key_F1));
+    if (key == Qt::Key_Backslash)
+        return event.nativeScanCode() == kScanRoKey ? Vk::Oem102 : Vk::Oem5;
+    if (const int16_t vk = Lookup(std::begin(kFixedKeys), std::end(kFixedKeys), key))
+        return vk;
+    if (const int16_t vk = Lookup(std::begin(kOemKeys), std::end(kOemKeys), key))
+        return vk;
+    return 0;
+}
+
+int16_t ShiftMaskOf(int qtModifiers)
+{
+    int16_t mask = 0;
+    if (qtModifiers & Qt::ShiftModifier)
+        mask |= ShiftKeyMask;
+    if (qtModifiers & Qt::ControlModifier)
+        mask |= CtrlKeyMask;
+    if (qtModifiers & Qt::AltModifier)
+        mask |= AltKeyMask;
+    return mask;
+}
+
+int QtModifiersOfShiftMask(int16_t shift)
+{
+    int m = Qt::NoModifier;
+    if (shift & ShiftKeyMask)
+        m |= Qt::ShiftModifier;
+    if (shift & CtrlKeyMask)
+        m |= Qt::ControlModifier;
+    if (shift & AltKeyMask)
+        m |= Qt::AltModifier;
+    return m;
+}
+
+int QtKeyOfVirtualKey(int16_t vk)
+{
+    if (vk >= Vk::KeyA && vk < Vk::KeyA + 26)
+        return Qt::Key_A + (vk - Vk::KeyA);
+    if (vk >= Vk::Key0 && vk < Vk::Key0 + 10)
+        return Qt::Key_0 + (vk - Vk::Key0);
+    if (vk >= Vk::Numpad0 && vk < Vk::Numpad0 + 10)
+        return Qt::Key_0 + (vk - Vk::Numpad0);
+    if (vk >= Vk::F1 && vk < Vk::F1 + 24)
+        return Qt::Key_F1 + (vk - Vk::F1);
+    for (const KeyPair& p : kFixedKeys)
+        if (p.vk == vk)
+            return p.qt;
+    for (const KeyPair& p : kPadKeys)
+        if (p.vk == vk)
+            return p.qt;
+    for (const KeyPair& p : kOemKeys)
+        if (p.vk == vk)
+            return p.qt;
+    return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+#pragma once
+// Keyboard codes as the program's handlers receive them: Windows virtual-key codes (with the
+// keys of the Japanese keyboard), the shift mask, and mouse button numbers.
+#include <cstdint>
+
+class QKeyEvent;
+
+namespace platform {
+
+// Shift argument of key and mouse events: the sum of these.
+enum ShiftMask : int16_t { ShiftKeyMask = 1, CtrlKeyMask = 2, AltKeyMask = 4 };
+// Button argument of mouse events.
+enum MouseButtonCode : int16_t { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
+
+// Virtual-key codes.
+namespace Vk {
+enum : int16_t {
+    Back = 8,
+    Tab = 9,
+    Clear = 12,
+    Return = 13,
+    Shift = 16,
+    Control = 17,
+    Menu = 18,  // Alt
+    Pause = 19,
+    Capital = 20,
+    Kana = 21,
+    Kanji = 25,
+    Escape = 27,
+    Convert = 28,     // 変換
+    NonConvert = 29,  // 無変換
+    Space = 32,
+    Prior = 33,  // Page Up
+    Next = 34,   // Page Down
+    End = 35,
+    Home = 36,
+    Left = 37,
+    Up = 38,
+    Right = 39,
+    Down = 40,
+    Snapshot = 44,
+    Insert = 45,
+    Delete = 46,
+    Help = 47,
+    Key0 = 48,  // '0'..'9' are 48..57
+    KeyA = 65,  // 'A'..'Z' are 65..90
+    LWin = 91,
+    RWin = 92,
+    Apps = 93,  // the context-menu key
+    Numpad0 = 96,  // 96..105
+    Multiply = 106,
+    Add = 107,
+    Separator = 108,
+    Subtract = 109,
+    Decimal = 110,
+    Divide = 111,
+    F1 = 112,  // 112..135 for F1..F24
+    NumLock = 144,
+    Scroll = 145,
+    OemNecEqual = 146,  // "=" of the numeric keypad
+    Oem1 = 186,       // ": *" on the Japanese keyboard
+    OemPlus = 187,    // "; +"
+    OemComma = 188,   // ", <"
+    OemMinus = 189,   // "- ="
+    OemPeriod = 190,  // ". >"
+    Oem2 = 191,       // "/ ?"
+    Oem3 = 192,       // "@ `"
+    Oem4 = 219,       // "[ {"
+    Oem5 = 220,       // "\ |" (the yen key)
+    Oem6 = 221,       // "] }"
+    Oem7 = 222,       // "^ ~"
+    Oem102 = 226,     // "\ _" (the ro key)
+    OemAttn = 240,    // 英数
+    OemCopy = 242,    // カタカナ/ひらがな
+    OemAuto = 243,    // 半角/全角
+};
+}  // namespace Vk
+
+// The virtual-key code of a Qt key event (0 for a key without one).
+int16_t VirtualKeyOf(const QKeyEvent& event);
+// The shift mask of the modifiers of a key or mouse event.
+int16_t ShiftMaskOf(int qtModifiers);
+// The Qt key that performs the default action of a virtual-key code (0 when none).
+int QtKeyOfVirtualKey(int16_t vk);
+// Qt modifiers of a shift mask.
+int QtModifiersOfShiftMask(int16_t shift);
+
+}  // namespace platform

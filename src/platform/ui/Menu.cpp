@@ -1,0 +1,240 @@
+#include "platform/ui/Menu.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QMenuBar>
+#include <algorithm>
+
+#include "platform/ui/Form.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/UiInternal.h"
+
+namespace platform {
+
+Menu::Menu(Form* form, const QString& name) : form_(form), name_(name)
+{
+    if (!form_)
+        return;
+    menu_ = new QMenu(form_->MenuBar());
+    action_ = form_->MenuBar()->addMenu(menu_);
+    QObject::connect(menu_, &QMenu::aboutToShow, menu_, [this] { Opened(); });
+    form_->RegisterMenu(this);
+    UpdateAction();
+    form_->MenuBarChanged();
+}
+
+Menu::Menu(Menu* parent, const QString& name) : parent_(parent), name_(name)
+{
+    if (!parent_)
+        return;
+    form_ = parent_->form_;
+    parent_->items_.push_back(this);
+    QMenu* host = parent_->SubMenu();
+    action_ = new QAction(host);
+    host->addAction(action_);
+    QObject::connect(action_, &QAction::triggered, action_, [this] { Chosen(); });
+    if (form_)
+        form_->RegisterMenu(this);
+    UpdateAction();
+}
+
+Menu::~Menu()
+{
+    for (Menu* item : items_)
+        item->parent_ = nullptr;
+    if (parent_)
+        parent_->items_.erase(std::remove(parent_->items_.begin(), parent_->items_.end(), this),
+                              parent_->items_.end());
+    if (form_)
+        form_->UnregisterMenu(this);
+    if (IsTopLevel()) {
+        delete menu_.data();
+        if (form_)
+            form_->MenuBarChanged();
+    } else {
+        delete menu_.data();
+        delete action_.data();
+    }
+}
+
+void Menu::FormGone() { form_ = nullptr; }
+
+void Menu::AssignArrayIndex(const QString& name, int16_t index)
+{
+    name_ = name;
+    index_ = index;
+}
+
+QString Menu::EventSourceName() const
+{
+    if (index_ >= 0)
+        return name_ + QLatin1Char('(') + QString::number(index_) + QLatin1Char(')');
+    return name_;
+}
+
+QMenu* Menu::SubMenu()
+{
+    if (!menu_) {
+        menu_ = new QMenu;
+        QObject::connect(menu_, &QMenu::aboutToShow, menu_, [this] { Opened(); });
+        if (action_) {
+            action_->setMenu(menu_.data());
+            // The submenu is owned by the action's menu from now on.
+            menu_->setParent(qobject_cast<QWidget*>(action_->parent()), menu_->windowFlags());
+        }
+    }
+    return menu_;
+}
+
+void Menu::UpdateAction()
+{
+    if (!action_)
+        return;
+    QString text = caption_;
+    if (!shortcut_.isEmpty())
+        text += QLatin1Char('\t') + shortcut_;
+    if (IsTopLevel() && menu_)
+        menu_->setTitle(caption_);
+    else
+        action_->setText(text);
+    action_->setSeparator(!IsTopLevel() && caption_ == QLatin1String("-"));
+    if (checked_)
+        action_->setCheckable(true);
+    action_->setChecked(checked_);
+    action_->setEnabled(enabled_);
+    action_->setVisible(visible_);
+}
+
+void Menu::SetCaption(const QString& caption)
+{
+    caption_ = caption;
+    UpdateAction();
+}
+
+void Menu::SetChecked(bool checked)
+{
+    checked_ = checked;
+    UpdateAction();
+}
+
+void Menu::SetEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    UpdateAction();
+}
+
+void Menu::SetVisible(bool visible)
+{
+    visible_ = visible;
+    UpdateAction();
+    if (IsTopLevel() && form_)
+        form_->MenuBarChanged();
+}
+
+void Menu::SetShortcut(const QString& shortcut)
+{
+    shortcut_ = shortcut;
+    if (!ParseShortcut(shortcut, shortcutKey_, shortcutShift_)) {
+        shortcutKey_ = 0;
+        shortcutShift_ = 0;
+    }
+    UpdateAction();
+}
+
+bool Menu::MatchesShortcut(int16_t keyCode, int16_t shift) const
+{
+    return shortcutKey_ != 0 && shortcutKey_ == keyCode && shortcutShift_ == shift;
+}
+
+bool Menu::CommandAvailable() const
+{
+    if (!enabled_ || !visible_)
+        return false;
+    for (const Menu* m = parent_; m; m = m->parent_)
+        if (!m->enabled_)
+            return false;
+    return true;
+}
+
+void Menu::Opened() { Click.Raise(); }
+
+void Menu::Chosen()
+{
+    // The program sets check marks itself; choosing an item does not toggle it.
+    if (action_)
+        action_->setChecked(checked_);
+    Click.Raise();
+}
+
+namespace detail {
+void ExecPopupMenu(Menu& menu)
+{
+    if (PopupMenuHandler()) {
+        menu.Click.Raise();
+        PopupMenuHandler()(menu);
+        return;
+    }
+    QMenu* popup = menu.SubMenu();
+    if (popup && !popup->isEmpty())
+        popup->exec(QCursor::pos());
+}
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// Shortcut texts.
+
+namespace {
+struct NamedKey {
+    const char* name;
+    int16_t vk;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"DEL", Vk::Delete},     {"DELETE", Vk::Delete}, {"INS", Vk::Insert},
+    {"INSERT", Vk::Insert},  {"BKSP", Vk::Back},     {"BACKSPACE", Vk::Back},
+    {"HOME", Vk::Home},      {"END", Vk::End},       {"PGUP", Vk::Prior},
+    {"PGDN", Vk::Next},      {"UP", Vk::Up},         {"DOWN", Vk::Down},
+    {"LEFT", Vk::Left},      {"RIGHT", Vk::Right},   {"ENTER", Vk::Return},
+    {"ESC", Vk::Escape},     {"TAB", Vk::Tab},       {"SPACE", Vk::Space},
+};
+}  // namespace
+
+bool ParseShortcut(const QString& text, int16_t& keyCode, int16_t& shift)
+{
+    keyCode = 0;
+    shift = 0;
+    const QStringList parts = text.trimmed().split(QLatin1Char('+'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return false;
+    for (int i = 0; i < parts.size() - 1; ++i) {
+        const QString m = parts[i].trimmed().toUpper();
+        if (m == QLatin1String("CTRL"))
+            shift |= CtrlKeyMask;
+        else if (m == QLatin1String("SHIFT"))
+            shift |= ShiftKeyMask;
+        else if (m == QLatin1String("ALT"))
+            shift |= AltKeyMask;
+        else
+            return false;
+    }
+    const QString key = parts.last().trimmed().toUpper();
+    if (key.size() == 1) {
+        const QChar c = key.at(0);
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            keyCode = static_cast<int16_t>(Vk::KeyA + (c.unicode() - 'A'));
+        else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            keyCode = static_cast<int16_t>(Vk::Key0 + (c.unicode() - '0'));
+    } else if (key.startsWith(QLatin1Char('F'))) {
+        bool ok = false;
+        const int n = key.mid(1).toInt(&ok);
+        if (ok && n >= 1 && n <= 24)
+            keyCode = static_cast<int16_t>(Vk::F1 + n - 1);
+    }
+    if (keyCode == 0)
+        for (const NamedKey& k : kNamedKeys)
+            if (key == QLatin1String(k.name))
+                keyCode = k.vk;
+    return keyCode != 0;
+}
+
+}  // namespace platform

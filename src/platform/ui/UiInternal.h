@@ -1,0 +1,41 @@
+#pragma once
+// Pieces of the forms layer shared by its source files only.
+#include <QColor>
+#include <QEvent>
+#include <QObject>
+#include <functional>
+
+#include "platform/gdi/Color.h"
+
+namespace platform {
+class UiObject;
+class DataObject;
+class Menu;
+class Form;
+
+namespace detail {
+
+// Routes the Qt events of an object's widgets to the object.
+class EventBridge : public QObject {
+public:
+    explicit EventBridge(UiObject* owner) : owner_(owner) {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The event being handed to the widget by the object itself passes unfiltered.
+    QEvent* passing = nullptr;
+
+private:
+    UiObject* owner_;
+};
+
+// Colour of a stored colour value (system colours taken from the palette).
+QColor ToDisplayColor(ColorRef color);
+
+// The hooks that tests install.
+std::function<void(Menu&)>& PopupMenuHandler();
+std::function<int32_t(UiObject&, DataObject&, int32_t)>& DragRunner();
+
+// The menu that Form::PopupMenu shows (defined with the menus).
+void ExecPopupMenu(Menu& menu);
+
+}  // namespace detail
+}  // namespace platform

@@ -1,0 +1,435 @@
+// Forms: loading on first touch, unloading from their own handlers, geometry in twips, the
+// event boundary, mouse events, control arrays, combo boxes, menus and timers.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/ControlArray.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/TextBox.h"
+#include "platform/ui/Timer.h"
+
+using namespace platform;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+int g_built = 0;
+int g_destroyed = 0;
+std::vector<QString> g_log;
+
+class SampleForm : public Form {
+public:
+    SampleForm() : Form(QStringLiteral("SampleForm"))
+    {
+        ++g_built;
+        Load.Bind(this, &SampleForm::Form_Load);
+        QueryUnload.Bind(this, &SampleForm::Form_QueryUnload);
+        Unload.Bind(this, &SampleForm::Form_Unload);
+        LblClose.Click.Bind(this, &SampleForm::LblClose_Click);
+        LblClose.Move(0, 0, 1500, 300);
+        Lbl.Bind(&Label::Click, this, &SampleForm::Lbl_Click);
+    }
+    ~SampleForm() override { ++g_destroyed; }
+
+    void Form_Load() { g_log.push_back(QStringLiteral("Load ") + Caption()); }
+    void Form_QueryUnload(int16_t& cancel, int16_t mode)
+    {
+        g_log.push_back(QStringLiteral("QueryUnload %1").arg(mode));
+        cancel = refuse ? 1 : 0;
+    }
+    void Form_Unload(int16_t&) { g_log.push_back(QStringLiteral("Unload")); }
+    void LblClose_Click();
+    void Lbl_Click(int16_t index) { g_log.push_back(QStringLiteral("Lbl %1").arg(index)); }
+
+    bool refuse = false;
+    Label LblClose{this, QStringLiteral("LblClose")};
+    ControlArray<Label> Lbl{this, QStringLiteral("Lbl"), {0, 1, 3}};
+};
+
+FormRef<SampleForm> Sample;
+
+void SampleForm::LblClose_Click()
+{
+    g_log.push_back(QStringLiteral("Click"));
+    platform::Unload(Sample);
+    // The handler goes on after the unload: the form and its controls are still there.
+    LblClose.SetCaption(QStringLiteral("closed"));
+    g_log.push_back(QStringLiteral("after ") + LblClose.Caption());
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint pos)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+TEST(FormLife, LoadedOnFirstTouchAndOnlyOnce)
+{
+    EXPECT_FALSE(Sample.IsLoaded());
+    Sample->SetCaption(QStringLiteral("x"));  // the first touch builds the form and raises Load
+    EXPECT_TRUE(Sample.IsLoaded());
+    EXPECT_EQ(g_built, 1);
+    Sample->LblClose.SetCaption(QStringLiteral("y"));
+    EXPECT_EQ(g_built, 1);
+    EXPECT_EQ(g_log, std::vector<QString>{QStringLiteral("Load ")});
+}
+
+TEST(FormLife, UnloadFromItsOwnClickHandler)
+{
+    SampleForm& f = Load(Sample);
+    f.Show();
+    g_log.clear();
+    QWidget* w = f.LblClose.Widget();
+    SendMouse(w, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(3, 3));
+    SendMouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(3, 3));
+    const std::vector<QString> expected = {QStringLiteral("Click"), QStringLiteral("QueryUnload 1"),
+                                           QStringLiteral("Unload"), QStringLiteral("after closed")};
+    EXPECT_EQ(g_log, expected);
+    EXPECT_FALSE(Sample.IsLoaded());
+    EXPECT_FALSE(f.IsLoaded());
+    EXPECT_FALSE(f.Visible());
+    EXPECT_EQ(g_destroyed, 0);
+    QCoreApplication::processEvents();  // destroyed once no handler runs
+    EXPECT_EQ(g_destroyed, 1);
+    // Touching it again loads a new form from its design.
+    EXPECT_EQ(Sample->LblClose.Caption(), QString());
+    EXPECT_EQ(g_built, 2);
+}
+
+TEST(FormLife, QueryUnloadMayCancel)
+{
+    Sample->refuse = true;
+    EXPECT_FALSE(Unload(Sample));
+    EXPECT_TRUE(Sample.IsLoaded());
+    Sample->refuse = false;
+    EXPECT_TRUE(Unload(Sample));
+    EXPECT_FALSE(Unload(Sample));  // unloading a form that is not loaded does nothing
+}
+
+TEST(FormLife, CloseButtonAsksWithControlMenuMode)
+{
+    Sample->Show();
+    g_log.clear();
+    Sample->Widget()->close();
+    ASSERT_FALSE(g_log.empty());
+    EXPECT_EQ(g_log.front(), QStringLiteral("QueryUnload 0"));
+    EXPECT_FALSE(Sample.IsLoaded());
+}
+
+TEST(FormLife, HandlerExceptionsStopAtTheEventBoundary)
+{
+    SampleForm f;
+    int after = 0;
+    f.LblClose.DblClick.Bind([] { throw std::runtime_error("boom"); });
+    f.LblClose.DblClick.Raise();
+    f.LblClose.Click.Bind([&] { ++after; });
+    f.LblClose.Click.Raise();
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(EventDepth(), 0);
+}
+
+TEST(FormGeometry, TwipsKeptAsAssignedAndResizeOnlyOnChange)
+{
+    SampleForm f;
+    int resizes = 0;
+    f.Resize.Bind([&] { ++resizes; });
+    f.Move(150.5, 300, 6007.5, 4500);
+    EXPECT_EQ(resizes, 1);
+    EXPECT_DOUBLE_EQ(f.Left(), 150.5);
+    EXPECT_DOUBLE_EQ(f.Width(), 6007.5);
+    f.SetWidth(6007.5);
+    f.SetLeft(10);
+    EXPECT_EQ(resizes, 1);
+    f.SetHeight(3000);
+    EXPECT_EQ(resizes, 2);
+    EXPECT_DOUBLE_EQ(f.ScaleHeight() + f.NonClientHeightPixels() * 15.0, 3000.0);
+
+    f.LblClose.Move(14.2, 0, 1000.7, 200);
+    EXPECT_DOUBLE_EQ(f.LblClose.Left(), 14.2);
+    EXPECT_DOUBLE_EQ(f.LblClose.Width(), 1000.7);
+    EXPECT_EQ(f.LblClose.Widget()->width(), 67);
+    f.LblClose.SetWidth(-5);  // refused
+    EXPECT_DOUBLE_EQ(f.LblClose.Width(), 1000.7);
+}
+
+TEST(FormGeometry, HiddenControlKeepsItsOwnVisibleAndEnabled)
+{
+    SampleForm f;
+    f.LblClose.SetVisible(true);
+    EXPECT_TRUE(f.LblClose.Visible());
+    EXPECT_FALSE(f.Visible());
+    f.LblClose.SetEnabled(true);
+    EXPECT_TRUE(f.LblClose.Enabled());
+}
+
+TEST(FormMouse, DoubleClickOrderAndArguments)
+{
+    SampleForm f;
+    f.Show();
+    std::vector<QString> log;
+    Label& l = f.LblClose;
+    l.MouseDown.Bind([&](int16_t b, int16_t s, double x, double y) {
+        log.push_back(QStringLiteral("down %1 %2 %3 %4").arg(b).arg(s).arg(x).arg(y));
+    });
+    l.MouseUp.Bind([&](int16_t b, int16_t, double, double) { log.push_back(QStringLiteral("up %1").arg(b)); });
+    l.Click.Bind([&] { log.push_back(QStringLiteral("click")); });
+    l.DblClick.Bind([&] { log.push_back(QStringLiteral("dblclick")); });
+    QWidget* w = l.Widget();
+    SendMouse(w, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(4, 2));
+    SendMouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(4, 2));
+    SendMouse(w, QEvent::MouseButtonDblClick, Qt::LeftButton, QPoint(4, 2));
+    SendMouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(4, 2));
+    SendMouse(w, QEvent::MouseButtonPress, Qt::RightButton, QPoint(1, 1));
+    SendMouse(w, QEvent::MouseButtonRelease, Qt::RightButton, QPoint(1, 1));
+    const std::vector<QString> expected = {
+        QStringLiteral("down 1 0 60 30"), QStringLiteral("up 1"), QStringLiteral("click"),
+        QStringLiteral("dblclick"),       QStringLiteral("up 1"), QStringLiteral("down 2 0 15 15"),
+        QStringLiteral("up 2"),           QStringLiteral("click"),
+    };
+    EXPECT_EQ(log, expected);
+}
+
+TEST(FormControlArrays, HandlersGetTheIndex)
+{
+    SampleForm f;
+    g_log.clear();
+    EXPECT_EQ(f.Lbl.Count(), 3);
+    EXPECT_EQ(f.Lbl.UBound(), 3);
+    EXPECT_FALSE(f.Lbl.Exists(2));
+    f.Lbl[3].Click.Raise();
+    f.Lbl.Load(7).Click.Raise();  // loaded later, bound all the same
+    f.Lbl[2].Click.Raise();       // no such element: a detached stand-in, bound to nothing
+    EXPECT_EQ(g_log, (std::vector<QString>{QStringLiteral("Lbl 3"), QStringLiteral("Lbl 7")}));
+    EXPECT_EQ(f.Lbl[7].Index(), 7);
+    EXPECT_EQ(f.Lbl[7].Name(), QStringLiteral("Lbl"));
+    EXPECT_FALSE(f.Lbl.Exists(2));
+}
+
+namespace {
+class ComboForm : public Form {
+public:
+    ComboForm() { Cbo.Move(0, 0, 2000, 300); }
+    ComboBox Cbo{this, QStringLiteral("Cbo")};
+    ComboBox CboList{this, QStringLiteral("CboList"), ComboDropDownList};
+};
+}  // namespace
+
+TEST(ComboBoxValues, ListIndexSetInCodeRaisesClick)
+{
+    ComboForm f;
+    int clicks = 0;
+    f.CboList.Click.Bind([&] { ++clicks; });
+    for (const char* item : {"b", "c"})
+        f.CboList.AddItem(QString::fromLatin1(item));
+    f.CboList.AddItem(QStringLiteral("a"), 0);
+    EXPECT_EQ(f.CboList.ListIndex(), -1);  // adding never selects
+    EXPECT_EQ(f.CboList.List(0), QStringLiteral("a"));
+    EXPECT_TRUE(f.CboList.SetListIndex(2));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(f.CboList.Text(), QStringLiteral("c"));
+    EXPECT_TRUE(f.CboList.SetListIndex(2));  // unchanged: no Click
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(f.CboList.SetListIndex(3));  // outside the list: refused
+    EXPECT_EQ(f.CboList.ListIndex(), 2);
+    f.CboList.SetText(QStringLiteral("b"));
+    EXPECT_EQ(f.CboList.ListIndex(), 1);
+    EXPECT_EQ(clicks, 2);
+    f.CboList.RemoveItem(1);
+    EXPECT_EQ(f.CboList.ListIndex(), -1);
+    EXPECT_EQ(f.CboList.ListCount(), 2);
+}
+
+TEST(ComboBoxValues, ArrowKeysRaiseClickUnlessLocked)
+{
+    ComboForm f;
+    int clicks = 0;
+    f.Cbo.Click.Bind([&] { ++clicks; });
+    f.Cbo.AddItem(QStringLiteral("x"));
+    f.Cbo.AddItem(QStringLiteral("y"));
+    f.Cbo.SetListIndex(0);
+    clicks = 0;
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.Cbo.Widget(), &down);
+    EXPECT_EQ(f.Cbo.ListIndex(), 1);
+    EXPECT_EQ(f.Cbo.Text(), QStringLiteral("y"));
+    EXPECT_EQ(clicks, 1);
+    f.Cbo.SetLocked(true);
+    int keyDowns = 0;
+    f.Cbo.KeyDown.Bind([&](int16_t&, int16_t) { ++keyDowns; });
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.Cbo.Widget(), &up);
+    EXPECT_EQ(keyDowns, 1);
+    EXPECT_EQ(f.Cbo.ListIndex(), 1);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(ComboBoxValues, TypingAndCodeRaiseChange)
+{
+    ComboForm f;
+    int changes = 0;
+    f.Cbo.Change.Bind([&] { ++changes; });
+    f.Cbo.SetText(QStringLiteral("ab"));
+    EXPECT_EQ(changes, 1);
+    f.Cbo.SetSelStart(2);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+    QCoreApplication::sendEvent(f.Cbo.Widget(), &key);
+    EXPECT_EQ(f.Cbo.Text(), QStringLiteral("abc"));
+    EXPECT_EQ(changes, 2);
+    f.Cbo.SetSelStart(0);
+    f.Cbo.SetSelLength(2);
+    EXPECT_EQ(f.Cbo.SelText(), QStringLiteral("ab"));
+}
+
+namespace {
+class MenuForm : public Form {
+public:
+    MenuForm()
+    {
+        MnuEdit.SetCaption(QStringLiteral("編集(&E)"));
+        MnuCopy.SetCaption(QStringLiteral("コピー(&C)"));
+        MnuCopy.SetShortcut(QStringLiteral("Ctrl+C"));
+        MnuTop.SetCaption(QStringLiteral("最前面(&T)"));
+        MnuPopup.SetVisible(false);
+        MnuPick.SetCaption(QStringLiteral("選択"));
+        Txt.Move(0, 0, 3000, 1000);
+    }
+    Menu MnuEdit{this, QStringLiteral("MnuEdit")};
+    Menu MnuCopy{&MnuEdit, QStringLiteral("MnuCopy")};
+    Menu MnuTop{&MnuEdit, QStringLiteral("MnuTop")};
+    Menu MnuPopup{this, QStringLiteral("MnuPopup")};
+    Menu MnuPick{&MnuPopup, QStringLiteral("MnuPick")};
+    ControlArray<Menu> MnuReport{&MnuPopup, QStringLiteral("MnuReport"), 0, 2};
+    TextBox Txt{this, QStringLiteral("Txt"), true};
+};
+}  // namespace
+
+TEST(Menus, ShortcutRunsTheItemBeforeTheFocusedBox)
+{
+    MenuForm f;
+    int copies = 0, keys = 0;
+    f.MnuCopy.Click.Bind([&] { ++copies; });
+    f.Txt.KeyDown.Bind([&](int16_t&, int16_t) { ++keys; });
+    QKeyEvent ctrlC(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+    QCoreApplication::sendEvent(f.Txt.Widget(), &ctrlC);
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(keys, 0);
+    f.MnuEdit.SetEnabled(false);  // a disabled menu disables the shortcuts below it
+    QCoreApplication::sendEvent(f.Txt.Widget(), &ctrlC);
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(keys, 1);
+}
+
+TEST(Menus, PopupMenuRunsTheChosenItemAndDoesNotToggleChecks)
+{
+    MenuForm f;
+    std::vector<QString> log;
+    f.MnuPopup.Click.Bind([&] { log.push_back(QStringLiteral("open")); });
+    f.MnuReport[1].Click.Bind([&] { log.push_back(QStringLiteral("report 1")); });
+    f.MnuReport[1].SetChecked(true);
+    SetPopupMenuHandler([&](Menu& m) {
+        log.push_back(QStringLiteral("shown ") + m.Name());
+        m.Items()[2]->Click.Raise();  // after MnuPick and MnuReport(0)
+    });
+    f.PopupMenu(f.MnuPopup);
+    log.push_back(QStringLiteral("back"));
+    SetPopupMenuHandler(nullptr);
+    const std::vector<QString> expected = {QStringLiteral("open"), QStringLiteral("shown MnuPopup"),
+                                           QStringLiteral("report 1"), QStringLiteral("back")};
+    EXPECT_EQ(log, expected);
+    EXPECT_TRUE(f.MnuReport[1].Checked());
+    EXPECT_EQ(f.MnuReport[2].EventSourceName(), QStringLiteral("MnuReport(2)"));
+}
+
+TEST(Menus, MenuBarShownWhileATopLevelMenuIsVisible)
+{
+    MenuForm f;
+    f.Move(0, 0, 6000, 4000);
+    const double withBar = f.ScaleHeight();
+    int resizes = 0;
+    f.Resize.Bind([&] { ++resizes; });
+    f.MnuEdit.SetVisible(false);
+    EXPECT_GT(f.ScaleHeight(), withBar);
+    EXPECT_EQ(resizes, 1);
+    EXPECT_DOUBLE_EQ(f.Height(), 4000);
+    f.MnuEdit.SetVisible(true);
+    EXPECT_DOUBLE_EQ(f.ScaleHeight(), withBar);
+}
+
+TEST(Menus, ShortcutTexts)
+{
+    struct Case {
+        const char* text;
+        int16_t key, shift;
+    } cases[] = {{"Ctrl+B", 66, 2}, {"F3", 114, 0}, {"Shift+Del", 46, 1}, {"Ctrl+Shift+Z", 90, 3},
+                 {"Ctrl+Ins", 45, 2}, {"Alt+1", 49, 4}};
+    for (const Case& c : cases) {
+        int16_t key = 0, shift = 0;
+        EXPECT_TRUE(ParseShortcut(QString::fromLatin1(c.text), key, shift)) << c.text;
+        EXPECT_EQ(key, c.key) << c.text;
+        EXPECT_EQ(shift, c.shift) << c.text;
+    }
+    int16_t key = 0, shift = 0;
+    EXPECT_FALSE(ParseShortcut(QStringLiteral("Hyper+Q"), key, shift));
+}
+
+TEST(Timers, OneShotArmedAgainBeforeItFiresRunsOnce)
+{
+    SampleForm f;
+    Timer t(&f, QStringLiteral("TimerCtrl"));
+    t.SetEnabled(false);
+    int ticks = 0;
+    t.Tick.Bind([&] {
+        ++ticks;
+        t.SetEnabled(false);  // used once
+    });
+    auto arm = [&] {
+        t.SetInterval(30);
+        t.SetEnabled(true);
+    };
+    arm();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 15)
+        QCoreApplication::processEvents();
+    arm();  // a later call replaces the pending one
+    EXPECT_EQ(ticks, 0);
+    while (clock.elapsed() < 150)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST(Timers, SilentWithoutIntervalOrWhileDisabled)
+{
+    SampleForm f;
+    Timer t(&f, QStringLiteral("Timer"));
+    int ticks = 0;
+    t.Tick.Bind([&] { ++ticks; });
+    EXPECT_TRUE(t.Enabled());
+    t.SetInterval(0);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 40)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(ticks, 0);
+    t.SetInterval(5);
+    while (clock.elapsed() < 80 && ticks < 2)
+        QCoreApplication::processEvents();
+    EXPECT_GE(ticks, 2);
+    t.SetEnabled(false);
+    const int seen = ticks;
+    while (clock.elapsed() < 120)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(ticks, seen);
+}
