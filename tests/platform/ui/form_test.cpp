@@ -389,25 +389,31 @@ TEST(Timers, OneShotArmedAgainBeforeItFiresRunsOnce)
     SampleForm f;
     Timer t(&f, QStringLiteral("TimerCtrl"));
     t.SetEnabled(false);
+    QElapsedTimer clock;
+    clock.start();
     int ticks = 0;
+    qint64 tickedAt = -1;
     t.Tick.Bind([&] {
         ++ticks;
+        tickedAt = clock.elapsed();
         t.SetEnabled(false);  // used once
     });
     auto arm = [&] {
-        t.SetInterval(30);
+        t.SetInterval(60);
         t.SetEnabled(true);
     };
     arm();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 15)
+    while (clock.elapsed() < 20)
         QCoreApplication::processEvents();
+    const qint64 rearmedAt = clock.elapsed();
     arm();  // a later call replaces the pending one
-    EXPECT_EQ(ticks, 0);
-    while (clock.elapsed() < 150)
+    while (clock.elapsed() < rearmedAt + 300)
         QCoreApplication::processEvents();
     EXPECT_EQ(ticks, 1);
+    if (ticks == 1 && rearmedAt < 60) {
+        // Counted from the second call.
+        EXPECT_GE(tickedAt, rearmedAt + 54);
+    }
 }
 
 TEST(Timers, SilentWithoutIntervalOrWhileDisabled)
