@@ -1,0 +1,39 @@
+// The editing surface's shared marks (see common/services/EditKeyState.h).
+#include "common/services/EditKeyState.h"
+
+QString TypedPrefix;
+int32_t PrefixStart = 0;
+int16_t RefillPending = 0;
+int16_t CompletionTookKey = 0;
+
+int16_t AutoResultBlock = 0;
+int16_t UndoSnapshotPending = 0;
+int16_t CalcOnChange = 0;
+int16_t KeepCaretColumn = 0;
+int16_t CalcLineMode = 0;
+int16_t BackspaceCalc = 0;
+int16_t KeepFormatting = 0;
+QString TypedNumberChar;
+int16_t EnterKeyFlag = 0;
+int16_t CtrlEnterAdd = 0;
+
+int16_t ShiftSpaceBack = 0;
+int16_t ShiftTab = 0;
+int16_t ShiftEnter = 0;
+int16_t KeyShiftState = 0;
+int16_t FontStepped = 0;
+int16_t WheelFontStep = 0;
+int16_t EditorKeyChange = 0;
+int32_t AutoIndentCount = 0;
+int32_t SavedCaretColumn = 0;
+
+int32_t SavedCaretPos = 0;
+int32_t ComCtlVersion = 0;
+
+int32_t DragSelValid = 0;
+int32_t DragSelStart = 0;
+int32_t DragSelExtent = 0;
+QString DragText;
+int16_t LineSelectPending = 0;
+int16_t LeftPressed = 0;
+int16_t PopUpState = 0;
