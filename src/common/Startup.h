@@ -32,6 +32,9 @@ inline const QString MainCaption = QStringLiteral("ゾルベ電卓");
 
 // The folder of the executable, ending in "/".
 QString ProgramFolder();
+// Puts the program folder elsewhere (a test's temporary folder); an empty text goes back to the
+// executable's folder.
+void SetProgramFolder(const QString& folder);
 // The per-user data folder, $XDG_DATA_HOME/ZolveCal/ (default ~/.local/share/ZolveCal/).
 QString UserDataFolder();
 // The folder the settings and data files are read from and written to: the program folder when

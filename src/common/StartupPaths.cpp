@@ -46,11 +46,23 @@ QString WithSlash(QString folder)
     return folder;
 }
 
+QString& ProgramFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
 }  // namespace
 
 QString ProgramFolder()
 {
-    return WithSlash(QCoreApplication::applicationDirPath());
+    const QString& chosen = ProgramFolderOverride();
+    return WithSlash(chosen.isEmpty() ? QCoreApplication::applicationDirPath() : chosen);
+}
+
+void SetProgramFolder(const QString& folder)
+{
+    ProgramFolderOverride() = folder;
 }
 
 QString UserDataFolder()

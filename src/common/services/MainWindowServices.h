@@ -6,6 +6,8 @@
 
 #include "common/services/Hook.h"
 
+class CalcWindow;
+
 struct MainWindowServices {
     // Writes the message line TxtMessage (its ToolTipText gets the same text).
     Hook<void(const QString& text)> SetTxtMessageText;
@@ -24,5 +26,8 @@ struct MainWindowServices {
     Hook<void()> CboFunctionClear;
     Hook<void(const QString& text)> CboFunctionAddItem;
     Hook<int32_t()> CboFunctionListCount;
+    // Creates and loads a main window: 1 the skinned face N_ZolveCalc, 0 the fixed face
+    // ZolveCalc. Gives the loaded window (nullptr when none could be loaded).
+    Hook<CalcWindow*(int16_t skinned)> LoadMainWindow;
 };
 MainWindowServices& MainWindowHooks();

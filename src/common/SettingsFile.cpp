@@ -1,0 +1,73 @@
+// Reading and writing the settings block in Zolvecal.ini.
+#include <QStringList>
+
+#include "common/IniAccess.h"
+#include "common/Settings.h"
+#include "common/Startup.h"
+
+namespace {
+
+// The ENVIRONMENT keys in the order the settings file holds them (Ver comes first).
+const char* const kSaveOrder[] = {
+    "BarUp", "BarDown", "BarLeft", "BarRight", "BarUpVsbl", "BarDownVsbl", "BarLeftVsbl",
+    "BarRightVsbl", "Save", "Expand", "TaxRate", "CalcMode", "TextMode", "TimeMode",
+    "MousePointer", "MouseButton", "MonitorMode", "Repeat", "Csr", "Top", "QxSkin",
+    "QxSkinRandom", "CmaFormula", "Priority", "KeyRepeat", "Animation", "MF_Return",
+    "MemClearFlag", "FormulaRestore", "MFormulaRestore", "MemoRestore", "MValRestore",
+    "MFAutoResult", "MFSelectMode", "MFCursorEnd", "MFDblToolTip", "MFPercentMode", "EqualCopy",
+    "RegFont", "QxFocus", "QxFocusMode", "ShowFill", "EditPosEnd", "UpperLower", "AllReplace",
+    "FormulaJoin", "AutoParEnbl", "JoinQuick", "CommentAutoOut", "OutResult", "AutoRun",
+    "MultiRun", "BracketRight", "PMatchMode", "PMatchEnabled", "PMatchRandom", "UFuncEnabled",
+    "DirectInput", "OLEDragMode", "AutoCalcMode", "MaxButtonMode", "WindowStyle",
+    "ToolTipVisible", "TouchPanelMode", "ExponentMode", "KatakanaMode", "TabMode",
+    "MachineLevel", "QualityLevel", "FunctionLevel", "IndentNum", "CheckAnswer", "BarLine",
+    "Contrast", "QxButtonStyle", "QxButtonStyleRandom", "QxFontStyle", "QxFontStyleRandom",
+    "Bin_Flag", "Oct_Flag", "Hex_Flag", "Time_Flag", "FontTextSize0", "FontTextSize1",
+    "FontTextSize2", "FontTextSize3", "FontTextSize4",
+};
+
+const EnvKey* FindEnvironmentKey(const char* key)
+{
+    for (const EnvKey& k : EnvKeyTable()) {
+        if (k.Section == nullptr && qstrcmp(k.Key, key) == 0)
+            return &k;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void LoadEnvironment(const QString& section, const QString& file)
+{
+    for (const EnvKey& k : EnvKeyTable()) {
+        const QString sec = k.Section ? QString::fromLatin1(k.Section) : section;
+        *k.Entry = ReadIniInt(sec, QString::fromLatin1(k.Key), k.Default, file);
+    }
+}
+
+void SaveEnvironment(const QString& section, const QString& file)
+{
+    WriteIniValue(section, QStringLiteral("Ver"), file, 73);
+    for (const char* key : kSaveOrder) {
+        if (const EnvKey* k = FindEnvironmentKey(key))
+            WriteIniValue(section, QString::fromLatin1(key), file, *k->Entry);
+    }
+    // CLIPBOARD and the four base sections are written in the order they are read.
+    for (const EnvKey& k : EnvKeyTable()) {
+        if (k.Section != nullptr)
+            WriteIniValue(QString::fromLatin1(k.Section), QString::fromLatin1(k.Key), file, *k.Entry);
+    }
+}
+
+void SaveEnvironmentNow()
+{
+    if (Save != 1 || GuestMode != 0 || StyleSwitch != 0)
+        return;
+    const QString environment = QStringLiteral("ENVIRONMENT");
+    if (UsbProfile != 0) {
+        SaveEnvironment(environment, ProgramSettingsFile());
+    } else {
+        SaveEnvironment(environment, UserDataFolder() + QStringLiteral("Zolvecal.ini"));
+        WriteIniValue(environment, QStringLiteral("UsbProfile"), ProgramSettingsFile(), 0);
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+// Test helpers: temporary program and per-user folders, and a settings file read back as its
+// ordered list of "[SECTION] key=value" entries for comparison with a fixture.
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "common/Startup.h"
+
+#include <ostream>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+// A temporary program folder and a temporary XDG_DATA_HOME for one test.
+struct TempFolders {
+    QTemporaryDir program;
+    QTemporaryDir data;
+    TempFolders()
+    {
+        SetProgramFolder(program.path());
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        QDir().mkpath(UserFolder());
+    }
+    ~TempFolders() { SetProgramFolder(QString()); }
+    QString ProgramIni() const { return program.path() + QStringLiteral("/Zolvecal.ini"); }
+    QString UserFolder() const { return data.path() + QStringLiteral("/ZolveCal/"); }
+    QString UserIni() const { return UserFolder() + QStringLiteral("Zolvecal.ini"); }
+};
+
+inline void WriteText(const QString& path, const QString& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(text.toUtf8());
+}
+
+inline QString ReadText(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+// "[SECTION] key=value" for every key line of an INI text, in file order.
+inline QStringList IniEntries(const QString& text)
+{
+    QStringList entries;
+    QString section;
+    for (QString line : text.split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line;
+            continue;
+        }
+        entries << section + u' ' + line;
+    }
+    return entries;
+}
+
+inline QStringList IniFileEntries(const QString& path)
+{
+    return IniEntries(ReadText(path));
+}
+
+inline QString FixturePath(const char* name)
+{
+    return QStringLiteral(ZOLVE_TEST_DATA "/") + QString::fromUtf8(name);
+}

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "IniFixture.h"
+#include "common/Settings.h"
+#include "common/Startup.h"
+
+TEST(SettingsFile, MissingFileGivesDefaults)
+{
+    TempFolders folders;
+    EnvBlock = EnvBlockRecord{};
+    Repeat = 5;
+    LoadEnvironment(QStringLiteral("ENVIRONMENT"), folders.UserIni());
+    for (const EnvKey& k : EnvKeyTable())
+        EXPECT_EQ(*k.Entry, k.Default) << k.Key;
+    // Missing KeyRepeat and DirectInput give 0, and validation leaves them 0.
+    ValidateEnvironment();
+    EXPECT_EQ(KeyRepeat, 0);
+    EXPECT_EQ(DirectInput, 0);
+}
+
+TEST(SettingsFile, LoadReadsThreeDigitsAndValidationRepairs)
+{
+    TempFolders folders;
+    WriteText(folders.UserIni(),
+              QStringLiteral("[ENVIRONMENT]\r\nTaxRate=1500\r\nContrast=101\r\nKeyRepeat=7\r\n"
+                             "DirectInput=-1\r\nRepeat=1000\r\nMonitorMode=0\r\nUsbProfile=1\r\n"
+                             "QxFocusMode=6\r\nCalcMode=3\r\n"
+                             "[CLIPBOARD]\r\nClipSpace=21\r\n"
+                             "[BIN]\r\nIntOut=64\r\n[OCT]\r\nDecIn=3\r\n[HEX]\r\nIntOut=64\r\n"
+                             "[DEC]\r\nDecOut=14\r\n"));
+    EnvBlock = EnvBlockRecord{};
+    LoadEnvironment(QStringLiteral("ENVIRONMENT"), folders.UserIni());
+    EXPECT_EQ(TaxRate, 150);
+    EXPECT_EQ(Repeat, 100);
+    EXPECT_EQ(MonitorMode, 0);
+    EXPECT_EQ(UsbProfile, 0);  // not read by LoadEnvironment
+    EXPECT_EQ(CalcMode, 3);
+    EXPECT_EQ(IntOut[0], 64);
+    EXPECT_EQ(IntOut[3], 64);
+    ValidateEnvironment();
+    EXPECT_EQ(TaxRate, 10);
+    EXPECT_EQ(Contrast, 75);
+    EXPECT_EQ(KeyRepeat, 1);
+    EXPECT_EQ(DirectInput, 1);
+    EXPECT_EQ(Repeat, 100);
+    EXPECT_EQ(QxFocusMode, 6);
+    EXPECT_EQ(ClipSpace, 0);
+    EXPECT_EQ(IntOut[0], 64);
+    EXPECT_EQ(IntOut[3], 8);
+    EXPECT_EQ(DecIn[1], 0);
+    EXPECT_EQ(DecOut[2], 14);
+    // The TIME column is never read.
+    EXPECT_EQ(IntIn[4], 0);
+}
+
+TEST(SettingsFile, LoadUsesTheCallersMainSection)
+{
+    TempFolders folders;
+    WriteText(folders.UserIni(), QStringLiteral("[OTHER]\r\nTaxRate=8\r\n[CLIPBOARD]\r\nClipHead=3\r\n"));
+    LoadEnvironment(QStringLiteral("OTHER"), folders.UserIni());
+    EXPECT_EQ(TaxRate, 8);
+    EXPECT_EQ(ClipHead, 3);
+}
+
+TEST(SettingsFile, SaveWritesEveryKeyInFileOrder)
+{
+    TempFolders folders;
+    ResetEnvironment();
+    Contrast = -1;  // a value validation was skipped for keeps its sign
+    // Not in the file: the TIME column and the run-time entries.
+    IntIn[4] = 28;
+    TitleVisible = 1;
+    QuickStart = 1;
+    GuestMode = 0;
+    UsbProfile = 1;
+    SaveEnvironment(QStringLiteral("ENVIRONMENT"), folders.UserIni());
+    const QStringList saved = IniFileEntries(folders.UserIni());
+    const QStringList expected = IniFileEntries(FixturePath("environment_saved.ini"));
+    ASSERT_EQ(expected.size(), 88 + 8 + 4 * 7);
+    EXPECT_EQ(saved, expected);
+    // A save and a load give the same record back.
+    const EnvBlockRecord before = EnvBlock;
+    EnvBlock = EnvBlockRecord{};
+    LoadEnvironment(QStringLiteral("ENVIRONMENT"), folders.UserIni());
+    IntIn[4] = 28;
+    TitleVisible = 1;
+    QuickStart = 1;
+    UsbProfile = 1;
+    EXPECT_EQ(std::memcmp(&before, &EnvBlock, sizeof EnvBlock), 0);
+}
+
+TEST(SettingsFile, SaveNowOnlyWhenSavingIsAllowed)
+{
+    struct Case {
+        int16_t save, guest, styleSwitch;
+    };
+    for (const Case c : {Case{0, 0, 0}, Case{1, 1, 0}, Case{1, 0, 1}, Case{1, 0, 2}}) {
+        TempFolders folders;
+        ResetEnvironment();
+        Save = c.save;
+        GuestMode = c.guest;
+        StyleSwitch = c.styleSwitch;
+        SaveEnvironmentNow();
+        EXPECT_FALSE(QFile::exists(folders.UserIni()));
+        EXPECT_FALSE(QFile::exists(folders.ProgramIni()));
+    }
+    StyleSwitch = 0;
+}
+
+TEST(SettingsFile, SaveNowPerUserAlsoWritesUsbProfileZero)
+{
+    TempFolders folders;
+    ResetEnvironment();
+    TaxRate = 8;
+    SaveEnvironmentNow();
+    EXPECT_TRUE(IniFileEntries(folders.UserIni()).contains(QStringLiteral("[ENVIRONMENT] TaxRate=8")));
+    EXPECT_EQ(IniFileEntries(folders.ProgramIni()),
+              QStringList{QStringLiteral("[ENVIRONMENT] UsbProfile=0")});
+
+    // Existing keys keep their place; nothing is deleted first and Repeat is not counted up.
+    WriteText(folders.ProgramIni(), QStringLiteral("[ENVIRONMENT]\r\nUsbProfile=1\r\nRepeat=4\r\n"));
+    UsbProfile = 1;
+    Repeat = 4;
+    TaxRate = 5;
+    SaveEnvironmentNow();
+    const QStringList portable = IniFileEntries(folders.ProgramIni());
+    EXPECT_EQ(portable.value(0), QStringLiteral("[ENVIRONMENT] UsbProfile=1"));
+    EXPECT_EQ(portable.value(1), QStringLiteral("[ENVIRONMENT] Repeat=4"));
+    EXPECT_TRUE(portable.contains(QStringLiteral("[ENVIRONMENT] TaxRate=5")));
+}
