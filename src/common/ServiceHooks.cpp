@@ -21,6 +21,14 @@ int16_t JoinCount = 0;
 
 int16_t PanelOrigin[6][2] = {};
 QString KeywordList;
+QString RunArguments;
+
+int16_t LayoutBusy = 0;
+int16_t KeyCommandBusy = 0;
+int16_t AllBarsOpen = 0;
+int16_t KeyDownState = 0;
+int16_t HintOwner = -1;
+FaceInputRecord FaceInput;
 
 QString UserFunSource;
 QString PatternSource;
@@ -61,6 +69,12 @@ UserFunctionServices& UserFunctionHooks()
 FaceServices& FaceHooks()
 {
     static FaceServices hooks;
+    return hooks;
+}
+
+EditingServices& EditingHooks()
+{
+    static EditingServices hooks;
     return hooks;
 }
 

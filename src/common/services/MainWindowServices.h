@@ -29,5 +29,7 @@ struct MainWindowServices {
     // Creates and loads a main window: 1 the skinned face N_ZolveCalc, 0 the fixed face
     // ZolveCalc. Gives the loaded window (nullptr when none could be loaded).
     Hook<CalcWindow*(int16_t skinned)> LoadMainWindow;
+    // Hides the hint window (HintOwner becomes -1).
+    Hook<void()> HideHint;
 };
 MainWindowServices& MainWindowHooks();

@@ -26,7 +26,13 @@ extern int16_t UserFunEditorOpen;
 extern QString UserFunMessageText;
 inline QString& DebugText = UserFunMessageText;
 
+// The argument lines of a script run (CR LF until a run sets them).
+extern QString RunArguments;
+
 struct UserFunctionServices {
+    // The undo seeds of the user-function editor: its first snapshots take UserFunSource and
+    // PatternSource.
+    Hook<void()> SeedUndoSnapshots;
     // Compiles UserFunSource into the function table (flag 0 at the first activation).
     Hook<void(int16_t flag)> CompileUserFunctions;
     // Refills CboFunction with the built-in and the user function names.
