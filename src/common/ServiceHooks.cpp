@@ -5,6 +5,7 @@
 #include "common/services/FormulaServices.h"
 #include "common/services/KeypadServices.h"
 #include "common/services/MainWindowServices.h"
+#include "common/services/MemoServices.h"
 #include "common/services/UserFunctionServices.h"
 
 CalcState CalcStates[4];
@@ -81,5 +82,11 @@ EditingServices& EditingHooks()
 MainWindowServices& MainWindowHooks()
 {
     static MainWindowServices hooks;
+    return hooks;
+}
+
+MemoServices& MemoHooks()
+{
+    static MemoServices hooks;
     return hooks;
 }

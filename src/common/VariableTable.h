@@ -8,6 +8,9 @@ struct VarEntry {
     int16_t Flag = 0;  // 1 for a variable made by a global assignment inside a user function
     QString Name;
     QString Value;
+    // Local tables of running user functions only: the global variable that a by-reference
+    // parameter stands for; empty otherwise.
+    QString Link;
 };
 
 inline constexpr int VariableTableSize = 1005;

@@ -1,0 +1,12 @@
+#pragma once
+// Services of the rich-text memo window that earlier subsystems call. The memo window installs
+// the routines when it is built; until then they do nothing.
+#include "common/services/Hook.h"
+
+struct MemoServices {
+    // Opens the memo window beside the main window (created afresh, shown and activated).
+    Hook<void()> PlaceRichMemo;
+    // Brings the open memo window back from minimised and shows it activated (top-most by Top).
+    Hook<void()> ShowRichMemoInFront;
+};
+MemoServices& MemoHooks();

@@ -1,0 +1,69 @@
+#pragma once
+// The shared state of the script module (user functions and the pattern-match table) and the
+// debug pane that the statements write into: the pane of the open editor window, or DebugText
+// while the window is closed.
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "common/VariableTable.h"
+#include "common/services/UserFunctionServices.h"
+
+// A user function's local variables, or the global table. Entries are appended in order and
+// never removed, so the end of the vector is the end of the used part (at most 1000 entries).
+struct LocalTable {
+    std::vector<VarEntry> Entries;
+    // True for the stand-in of the global VariableTable used as a local scope.
+    bool Global = false;
+};
+// The global VariableTable seen as the local table of code that runs at the formula level.
+LocalTable* GlobalLocals();
+
+// Which text the editor window edits: 0 the user functions, 1 the pattern-match table.
+extern int16_t UserFunMode;
+// 1 while the rich-text memo window is open (set by that window).
+extern int16_t RichMemoOpen;
+// The UserFunctionTable index of the running function (-1 before a run from the editor).
+extern int32_t CurrentFunction;
+// The source line of the last script error and the requests the editor's timer carries out.
+extern int32_t ErrorJumpLine;
+extern int16_t ErrorJumpPending;
+extern int16_t DebugScrollPending;
+// Marks shared with the editor window and the editing surface.
+extern int16_t SkipEditorChangeOnError;
+extern int16_t KeepVariablesView;
+extern int16_t EditorHasFocus;
+// One record per function run from the editor: its sort key, CR LF, the arguments last used,
+// CR LF; one CR LF when empty.
+extern QString RunArguments;
+// 1 when the last ElseIf test failed (malformed line or an error value).
+extern int16_t ElseIfFailed;
+
+// The upper bound of nested user-function calls: a deeper call fails like a run-time failure
+// instead of exhausting the stack (the script language has no loops, so users iterate by
+// recursion and an endless one must end with a message).
+inline constexpr int32_t MaxCallDepth = 400;
+// The upper bound of nested If structures and block loops inside the calls that run.
+inline constexpr int32_t MaxBlockNesting = 2000;
+// The number of block loops (RunBlockBody) that run.
+extern int32_t BlockNesting;
+
+// Counters that let a statement loop tell what happened during one of its statements: the
+// number of calls that ended with an abort raised inside their own body, and the number of
+// ErrMessage.Print statements run.
+extern int32_t NestedAborts;
+extern int32_t ErrMessageCount;
+
+// The narrow, lower-case form in which scripts and names are compared.
+QString NarrowLower(const QString& text);
+
+// The debug pane's text and tool tip (the editor's pane when it is open, else DebugText).
+QString DebugPaneText();
+void SetDebugPaneText(const QString& text);
+void SetDebugPaneToolTip(const QString& text);
+void SetErrJumpEnabled(bool enabled);
+// Opens the editor in user-function mode for debug output: creates it when it is closed,
+// reloads it when it shows the pattern table.
+void OpenEditorForDebug();
+// Drops the last line of the debug pane (a stale error line) and clears its tool tip.
+void DropDebugLastLine();

@@ -1,0 +1,39 @@
+#pragma once
+// What the script module needs of the user-function editor window FrmUserFun. The window
+// installs these routines when it is built; until then they do nothing, the debug output goes
+// to DebugText and the window counts as closed.
+#include <QString>
+#include <cstdint>
+
+#include "common/services/Hook.h"
+
+struct UserFunEditorServices {
+    // Creates the window in the mode UserFunMode names and places it beside the main window,
+    // shown and activated (its first activation puts the text in).
+    Hook<void()> PlaceEditor;
+    // Unloads the window (its close stores the text through StoreEditorText).
+    Hook<void()> UnloadEditor;
+    // Brings the open window back from minimised and shows it activated (top-most by Top).
+    Hook<void()> ShowEditorInFront;
+    // True once the window's first activation has put the text into the editor box; a window
+    // loaded without that step has an empty box that must never replace the user's text.
+    Hook<bool()> EditorFilled;
+    // The text of the editor box TxtUserFun.
+    Hook<QString()> EditorText;
+    // Puts the caret of TxtUserFun at offset 0 and inserts the text there.
+    Hook<void(const QString& text)> InsertAtEditorStart;
+    // The debug pane TxtUserFunMessage: text, caret offset and tool tip.
+    Hook<QString()> PaneText;
+    Hook<void(const QString& text)> SetPaneText;
+    Hook<int32_t()> PaneSelStart;
+    Hook<void(int32_t offset)> SetPaneSelStart;
+    Hook<void(const QString& text)> SetPaneToolTip;
+    // Enables or disables the menu item MnuErrJump of the window.
+    Hook<void(bool enabled)> SetErrJumpEnabled;
+    // The list LstUserFunc of the compiled functions.
+    Hook<void()> ClearFunctionList;
+    Hook<void(const QString& item)> AddFunctionListItem;
+    // Arms the window's one-shot deferred action (1 recompile, 2 font size).
+    Hook<void(int16_t mode, int16_t interval)> RunTimerCtrl;
+};
+UserFunEditorServices& UserFunEditorHooks();
