@@ -155,7 +155,18 @@ QString PrepareBody(const QString& body)
     text.replace(u'×', u'*');
     text.replace(u'÷', u'/');
     text.replace(QStringLiteral("//"), QStringLiteral("'"));
-    text.replace(u':', u';');
+    // ":" separates statements like ";", but a ":" inside a quoted text (Debug.Print "Total:")
+    // stays part of the text.
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'"')
+            quoted = !quoted;
+        else if (c == u'\n')
+            quoted = false;
+        else if (c == u':' && !quoted)
+            text[i] = u';';
+    }
     return text;
 }
 

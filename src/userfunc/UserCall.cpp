@@ -128,7 +128,9 @@ CallResult Call(const QString& arguments, const QString& name, const QString& se
     if (match < 0)
         return CallResult::NotHandled;
 
-    const int32_t caller = callerIndex != nullptr ? *callerIndex : 0;
+    // The caller's index is read when the call ends normally (a run from the editor passes
+    // CurrentFunction itself, which then keeps the index of the function that ran).
+    auto callerIndexNow = [callerIndex] { return callerIndex != nullptr ? *callerIndex : 0; };
     if (CallDepth >= MaxCallDepth) {
         // The call nests too deep: it fails at the call site like a run-time failure.
         if (CallDepth > 0)
@@ -146,7 +148,7 @@ CallResult Call(const QString& arguments, const QString& name, const QString& se
         if (!RunEntry(match, table))
             return CallResult::NotHandled;
         FunErr.Line = savedLine;
-        CurrentFunction = caller;
+        CurrentFunction = callerIndexNow();
         return CallResult::Handled;
     }
 
@@ -245,7 +247,7 @@ CallResult Call(const QString& arguments, const QString& name, const QString& se
     if (!RunEntry(match, table))
         return CallResult::NotHandled;
     FunErr.Line = savedLine;
-    CurrentFunction = caller;
+    CurrentFunction = callerIndexNow();
     for (int32_t e = 0; e < k; ++e) {
         if (refName[size_t(e)].isEmpty() || argLink[size_t(e)].isEmpty())
             continue;
