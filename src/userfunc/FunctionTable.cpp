@@ -5,7 +5,9 @@
 #include "common/NumberStrings.h"
 #include "common/TextHelpers.h"
 #include "formula/CalcErrors.h"
+#include "common/services/MainWindowServices.h"
 #include "formula/ExpressionReducer.h"
+#include "formula/FunctionCatalogue.h"
 #include "formula/Literals.h"
 #include "platform/runtime/CodePage.h"
 #include "userfunc/Executor.h"
@@ -221,12 +223,21 @@ void QuickSortValues(QStringList& values, int32_t first, int32_t last, int16_t k
 
 void FillFunctionCombo()
 {
-    QString names = kCrLf;
+    MainWindowServices& window = MainWindowHooks();
+    window.CboFunctionClear();
+    BuildFunctionList();
+    QString names = FunctionListText;
+    int32_t k = 0;
     for (int i = 0; i < UserFunctionTableUsed && !UserFunctionTable[i].Name.isEmpty(); ++i) {
         const QString& name = UserFunctionTable[i].Name;
         if (names.contains(kCrLf + name + kCrLf))
             continue;
         names += name + kCrLf;
+        const QString shown = ConvertOutputText(name);
+        window.CboFunctionAddItem(shown);
+        if (FirstUserWordIndex + k < WordTableSize)
+            WordTable[FirstUserWordIndex + k] = shown;
+        ++k;
     }
     FunctionComboNames = names;
 }

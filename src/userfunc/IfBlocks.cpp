@@ -341,7 +341,8 @@ int16_t RunIfBlock(const QString& condition, const QString& separator, LocalTabl
 void RunBlockBody(QString& block, LocalTable* locals, int32_t function, int16_t& returnFlag)
 {
     NestingGuard nesting;
-    if (!nesting.Entered) {
+    const char frame = 0;
+    if (!nesting.Entered || StackBudget::Exhausted(&frame)) {
         // Structures nest deeper than the limit: stop like a run-time failure of the block.
         InUserFun = 1;
         SetCalcError(QStringLiteral("Ifでエラーが発生しました。"));

@@ -1,5 +1,10 @@
 #include "userfunc/ScriptState.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdint>
+
 #include "common/TextHelpers.h"
 #include "platform/runtime/CodePage.h"
 #include "userfunc/UserFunEditorServices.h"
@@ -79,4 +84,34 @@ void DropDebugLastLine()
     SetErrJumpEnabled(false);
     SetDebugPaneText(RemoveLastLine(DebugPaneText()));
     SetDebugPaneToolTip(QString());
+}
+
+namespace {
+
+uintptr_t OutermostFrame = 0;
+
+uintptr_t BudgetBytes()
+{
+    static const uintptr_t budget = [] {
+        uintptr_t bytes = uintptr_t(4) << 20;
+        rlimit limit{};
+        if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            bytes = std::min<uintptr_t>(bytes, uintptr_t(limit.rlim_cur / 2));
+        return bytes;
+    }();
+    return budget;
+}
+
+}  // namespace
+
+void StackBudget::NoteOutermost(const void* frame)
+{
+    OutermostFrame = reinterpret_cast<uintptr_t>(frame);
+}
+
+bool StackBudget::Exhausted(const void* frame)
+{
+    const uintptr_t here = reinterpret_cast<uintptr_t>(frame);
+    // The stack grows downwards.
+    return OutermostFrame != 0 && here < OutermostFrame && OutermostFrame - here > BudgetBytes();
 }

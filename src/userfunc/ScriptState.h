@@ -48,6 +48,18 @@ inline constexpr int32_t MaxBlockNesting = 2000;
 // The number of block loops (RunBlockBody) that run.
 extern int32_t BlockNesting;
 
+// A second bound on the same nesting, by the stack the running calls take: an outermost call
+// notes where its stack begins, and nested calls and blocks stop like the depth bounds do once
+// they use more than half of the stack the system allows (at most 4 MB), whatever the build's
+// frame sizes are.
+class StackBudget {
+public:
+    // Notes the outermost call's stack position (while no user function runs).
+    static void NoteOutermost(const void* frame);
+    // True when the frame lies beyond the budget.
+    static bool Exhausted(const void* frame);
+};
+
 // Counters that let a statement loop tell what happened during one of its statements: the
 // number of calls that ended with an abort raised inside their own body, and the number of
 // ErrMessage.Print statements run.

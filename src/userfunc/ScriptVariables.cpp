@@ -74,7 +74,7 @@ bool IsBareName(const QString& text)
 bool IsNameBreakChar(QChar c, const QString& separator)
 {
     static const QString breaks = QStringLiteral(" +-*/^\\#%(=<>&|!,;");
-    return breaks.contains(c) || QString(c) == separator || c.unicode() >= 0xE73B && c.unicode() <= 0xE756;
+    return breaks.contains(c) || QString(c) == separator || (c.unicode() >= 0xE73B && c.unicode() <= 0xE756);
 }
 
 // Arguments written as name.all (the elements of a variadic parameter) replaced by the list of

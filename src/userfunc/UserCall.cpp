@@ -131,7 +131,8 @@ CallResult Call(const QString& arguments, const QString& name, const QString& se
     // The caller's index is read when the call ends normally (a run from the editor passes
     // CurrentFunction itself, which then keeps the index of the function that ran).
     auto callerIndexNow = [callerIndex] { return callerIndex != nullptr ? *callerIndex : 0; };
-    if (CallDepth >= MaxCallDepth) {
+    const char frame = 0;
+    if (CallDepth >= MaxCallDepth || StackBudget::Exhausted(&frame)) {
         // The call nests too deep: it fails at the call site like a run-time failure.
         if (CallDepth > 0)
             InUserFun = 1;
@@ -285,6 +286,9 @@ int16_t CallUserFunction(const QString& arguments, const QString& name, const QS
             return 1;
         }
     }
+    const char frame = 0;
+    if (CallDepth == 0)
+        StackBudget::NoteOutermost(&frame);
     const int16_t pendingBefore = FunErr.Flag;
     CallResult result = CallResult::NotHandled;
     try {

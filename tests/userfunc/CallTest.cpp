@@ -3,6 +3,8 @@
 #include "ScriptFixture.h"
 
 #include "common/VariableTable.h"
+#include "common/services/MainWindowServices.h"
+#include "formula/FunctionCatalogue.h"
 
 namespace {
 
@@ -148,6 +150,42 @@ TEST_F(CallTest, AbortInsideANestedCallStopsEveryBodyAndShowsOneLine)
     EXPECT_EQ(Eval("outer()"), QStringLiteral("?"));
     EXPECT_EQ(LastDebugLine(), QStringLiteral("Debug.Assertでユーザー関数を停止しました。[Line 2/7]"));
     EXPECT_EQ(DebugText.count(QStringLiteral("[Line")), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CallTest, UserFunctionShadowsABuiltInAndSystemPrefixReachesTheBuiltIn)
+{
+    Compile(Lines({"Func Sqrt(x)", "  Return x + 1000", "End Func",
+                   "Func twice(x)", "  Return s.sqrt(x) * 2", "End Func"}));
+    EXPECT_EQ(Eval("sqrt(16)"), QStringLiteral("1016"));
+    EXPECT_EQ(Eval("u.sqrt(16)"), QStringLiteral("1016"));
+    EXPECT_EQ(Eval("s.sqrt(16)"), QStringLiteral("4"));
+    EXPECT_EQ(Eval("system.sqrt(16)"), QStringLiteral("4"));
+    EXPECT_EQ(Eval("twice(9)"), QStringLiteral("6"));
+    // Without the user functions every unprefixed name is a built-in one.
+    UFuncEnabled = 0;
+    EXPECT_EQ(Eval("sqrt(16)"), QStringLiteral("4"));
+}
+
+TEST_F(CallTest, FunctionListAppendsUserNamesOnceBehindTheBuiltIns)
+{
+    QStringList combo;
+    MainWindowHooks().CboFunctionClear = [&combo] { combo.clear(); };
+    MainWindowHooks().CboFunctionAddItem = [&combo](const QString& item) { combo.append(item); };
+    Compile(Lines({"Func Sqrt(x)", "End Func", "Func area(w, h)", "End Func", "Func area(s)", "End Func",
+                   "Func Main()", "End Func"}));
+    FillFunctionCombo();
+    const qsizetype builtIns = CatalogueNames().size() + 1;
+    ASSERT_EQ(combo.size(), builtIns + 2);
+    EXPECT_EQ(combo.mid(builtIns), (QStringList{"Main", "area"}));
+    EXPECT_EQ(WordTable[FirstUserWordIndex], QStringLiteral("Main"));
+    EXPECT_EQ(WordTable[FirstUserWordIndex + 1], QStringLiteral("area"));
+    EXPECT_TRUE(FunctionComboNames.endsWith(QStringLiteral("\r\nMain\r\narea\r\n")));
+    MainWindowHooks().CboFunctionClear.Reset();
+    MainWindowHooks().CboFunctionAddItem.Reset();
 }
 
 }  // namespace

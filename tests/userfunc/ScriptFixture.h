@@ -36,6 +36,7 @@ protected:
     void SetUp() override
     {
         InstallUserFunctionServices();
+        ResetEnvironment();
         UFuncEnabled = 1;
         TextMode = 0;
         PMatchMode = 1;
