@@ -10,7 +10,7 @@ struct VarEntry {
     QString Value;
     // Local tables of running user functions only: the global variable that a by-reference
     // parameter stands for; empty otherwise.
-    QString Link;
+    QString Link{};
 };
 
 inline constexpr int VariableTableSize = 1005;

@@ -134,6 +134,10 @@ void RunFromEditor(QString& name, int32_t index, int16_t show)
             if (close > open)
                 arguments = line.mid(open + 1, close - open - 1);
         }
+        // RunArguments holds one record per function run from the editor: its sort key, CR LF,
+        // the arguments last used, CR LF; it starts as one CR LF.
+        if (RunArguments.isEmpty())
+            RunArguments = kCrLf;
         const QString key = kCrLf + entry.SortKey + kCrLf;
         const qsizetype at = RunArguments.indexOf(key);
         if (at >= 0) {

@@ -18,7 +18,6 @@ int16_t DebugScrollPending = 0;
 int16_t SkipEditorChangeOnError = 0;
 int16_t KeepVariablesView = 0;
 int16_t EditorHasFocus = 0;
-QString RunArguments = QStringLiteral("\r\n");
 int16_t ElseIfFailed = 0;
 int32_t BlockNesting = 0;
 int32_t NestedAborts = 0;

@@ -33,9 +33,6 @@ extern int16_t DebugScrollPending;
 extern int16_t SkipEditorChangeOnError;
 extern int16_t KeepVariablesView;
 extern int16_t EditorHasFocus;
-// One record per function run from the editor: its sort key, CR LF, the arguments last used,
-// CR LF; one CR LF when empty.
-extern QString RunArguments;
 // 1 when the last ElseIf test failed (malformed line or an error value).
 extern int16_t ElseIfFailed;
 
