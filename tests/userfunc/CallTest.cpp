@@ -189,3 +189,21 @@ TEST_F(CallTest, FunctionListAppendsUserNamesOnceBehindTheBuiltIns)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CallTest, ErrorAfterANestedCallStillStopsTheCallingBody)
+{
+    Compile(Lines({"Func one()", "  Return 1", "End Func",
+                   "Func outer()",               // 4: body line 1
+                   "  x = one() + nothere",      // 5
+                   "  Debug.Print \"not reached\"", // 6
+                   "End Func"}));
+    DebugText.clear();
+    EXPECT_EQ(Eval("outer()"), QStringLiteral("?"));
+    EXPECT_EQ(CalcErr.Text, QStringLiteral("(関数内部)変数[nothere]は定義されていません。"));
+    EXPECT_EQ(LastDebugLine(), QStringLiteral("変数[nothere]は定義されていません。[Line 2/5]"));
+    EXPECT_FALSE(DebugText.contains(QStringLiteral("not reached")));
+}
+
+}  // namespace
