@@ -30,6 +30,8 @@ int16_t AllBarsOpen = 0;
 int16_t KeyDownState = 0;
 int16_t HintOwner = -1;
 FaceInputRecord FaceInput;
+int16_t BaseFontSize = 0;
+int16_t RegMemShown = 0;
 
 QString UserFunSource;
 QString PatternSource;

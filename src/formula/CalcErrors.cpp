@@ -2,6 +2,7 @@
 
 #include "common/services/FormulaServices.h"
 #include "common/services/MainWindowServices.h"
+#include "formula/CalcDrivers.h"
 #include "formula/ExpressionReducer.h"
 #include "formula/TimeValues.h"
 
@@ -52,6 +53,7 @@ void InstallFormulaServices()
     hooks.ConvertOutputText = [](const QString& text) { return ConvertOutputText(text); };
     hooks.ParseTimeValue = [](const QString& text) { return ParseTimeValue(text); };
     hooks.FormatTimeValue = [](const QString& text) { return FormatTimeValue(text); };
+    InstallDriverServices();
 }
 
 namespace {

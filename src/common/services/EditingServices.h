@@ -28,5 +28,8 @@ struct EditingServices {
     Hook<void()> HookTxtClip;
     Hook<void()> HookTxtMVal;
     Hook<void(int16_t which)> UnhookWndProc;
+    // AddComboHistory(MainForm.CboVal, text): puts a variable name at the top of the history
+    // of variable names.
+    Hook<void(const QString& text)> AddCboValHistory;
 };
 EditingServices& EditingHooks();

@@ -65,6 +65,13 @@ struct FaceServices {
     Hook<void()> EnableFormulaMenus;
     // Sets the check mark of MnuTop.
     Hook<void(int16_t flag)> CheckMnuTop;
+    // Hides the memory panel's focus frame and returns the focus when the panel has it.
+    Hook<void()> ResetMemoryFocus;
+    // Draws the editor tab of a TextMode released, or pressed with the other tabs released.
+    Hook<void(int16_t mode)> ReleaseEditorTab;
+    Hook<void(int16_t mode)> SelectEditorTab;
+    // Draws the separator key's caption (";" while TextMode is 0, "," otherwise).
+    Hook<void()> DrawSeparatorKey;
 };
 FaceServices& FaceHooks();
 

@@ -16,5 +16,9 @@ struct FormulaServices {
     Hook<QString(const QString& text)> ParseTimeValue;
     // Seconds as decimal text to time text by the time-unit setting; "?" on failure.
     Hook<QString(const QString& text)> FormatTimeValue;
+    // The calculation drivers on the formula box of a text mode (0 TxtFormula, 1 TxtMFormula):
+    // mode 5, the keypad's formula join, leaves the result in RegInp of CalcStates[0].
+    Hook<void(int16_t textMode, int16_t mode)> CalcFormulaLine;
+    Hook<void(int16_t textMode, int16_t mode)> CalcFormulaBox;
 };
 FormulaServices& FormulaHooks();

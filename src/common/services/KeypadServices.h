@@ -42,6 +42,13 @@ struct KeypadServices {
     // Deletes the selection of a formula box (TextMode 0 TxtFormula, 1 TxtMFormula) and clears
     // the calculator.
     Hook<void(int16_t textMode)> DeleteSelAndClear;
+
+    // The display text of a memory value or hint after the digit-count checks.
+    Hook<QString(const QString& text)> FitDisplayText;
+    // The display text of a value: exponent form, "OVERFLOW! " (flag not 0) or ToDisplayText.
+    Hook<QString(const QString& value, int16_t flag)> GetOverflowText;
+    // A result as text for a formula box.
+    Hook<QString(const QString& value)> ResultToFormulaText;
 };
 KeypadServices& KeypadHooks();
 
@@ -57,3 +64,8 @@ extern int16_t DisplayStage;         // the display's size stage 0, 1 or 2
 extern int16_t JoinState;            // the keypad's formula-join state
 extern int16_t JoinPending;
 extern int16_t JoinCount;
+// 1 after an operator or equals key put a result on the display (the next digit key clears the
+// entry first); the calculation drivers clear it after a run.
+inline int16_t& ResultShown = EntryRestart;
+// 1 while the display shows the other operand after an operator; a memory report clears it.
+extern int16_t RegMemShown;

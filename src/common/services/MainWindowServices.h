@@ -8,6 +8,31 @@
 
 class CalcWindow;
 
+// A formula box (TxtFormula, TxtMFormula, TxtMemo) as the keypad's formula join and the edit
+// helpers reach it: its text and its selection in 0-based offsets, CR LF counting 2.
+class FormulaBoxAccess {
+public:
+    virtual ~FormulaBoxAccess() = default;
+    virtual QString Text() const = 0;
+    virtual void SetText(const QString& text) = 0;
+    virtual int32_t SelStart() const = 0;
+    virtual int32_t SelLength() const = 0;
+    virtual void SetSelection(int32_t start, int32_t length) = 0;
+    // Replaces the selection; the caret goes behind the new text.
+    virtual void SetSelText(const QString& text) = 0;
+
+    // Used by the calculation drivers and the quick calculation.
+    virtual QString ToolTipText() const { return QString(); }
+    virtual void SetToolTipText(const QString& text) {}
+    // 1 for a rich-edit box, 0 for a plain text box.
+    virtual int16_t IsRichEdit() const { return 0; }
+    // The caret position in pixels inside the box.
+    virtual void CaretPos(int32_t& x, int32_t& y) const { x = y = 0; }
+    // The pixel width of the digit "0" in the box's font.
+    virtual int32_t DigitWidth() const { return 0; }
+    virtual void SetFocus() {}
+};
+
 struct MainWindowServices {
     // Writes the message line TxtMessage (its ToolTipText gets the same text).
     Hook<void(const QString& text)> SetTxtMessageText;
@@ -31,5 +56,33 @@ struct MainWindowServices {
     Hook<CalcWindow*(int16_t skinned)> LoadMainWindow;
     // Hides the hint window (HintOwner becomes -1).
     Hook<void()> HideHint;
+
+    // ---- Used by the calculation drivers ----
+    // The box of a text mode (0 TxtFormula, 1 TxtMFormula, 2 TxtMemo, 4 TxtMVal); null when
+    // there is none.
+    Hook<FormulaBoxAccess*(int16_t textMode)> FormulaBox;
+    // The text of the message line TxtMessage.
+    Hook<QString()> TxtMessageText;
+    // MnuErrJump.Enabled of the main window.
+    Hook<void(int16_t enabled)> SetMnuErrJumpEnabled;
+    // The caption of item `index` (0-7) of the report menu MnuReport.
+    Hook<QString(int16_t index)> MnuReportCaption;
+    // Shows the hint window with the text near (left, top) in pixels (nothing while
+    // ToolTipVisible is 0); an empty text only hides it.
+    Hook<void(const QString& text, int32_t color1, int32_t color2, int32_t color3, double left,
+              double top, int16_t flag1, int16_t flag2, int16_t flag3)>
+        ShowHint;
+    // Left and Top in twips of the editor panel (Frame2 on the skinned face, PicBlack on the
+    // fixed face).
+    Hook<void(double& left, double& top)> EditorPanelPosition;
+    // Collapses the selection of the active formula editor to its caret.
+    Hook<void()> CollapseFormulaSel;
+    // TimerClip.Enabled of the main window.
+    Hook<void(int16_t enabled)> SetTimerClipEnabled;
+    // Makes another text box the active editor (TextMode 0-4).
+    Hook<void(int16_t textMode, int16_t flag)> SelectTextMode;
 };
 MainWindowServices& MainWindowHooks();
+
+// The font size in points of the active formula editor.
+extern int16_t BaseFontSize;

@@ -57,5 +57,11 @@ struct UserFunctionServices {
     // Sorts the number texts first..last in place by their numeric value, ascending for kind 0
     // and descending otherwise.
     Hook<void(QStringList& values, int32_t first, int32_t last, int16_t kind)> QuickSortValues;
+    // The message box TxtUserFunMessage of the open user-function editor: its text, its tool
+    // tip, and the editor's MnuErrJump.Enabled.
+    Hook<QString()> TxtUserFunMessageText;
+    Hook<void(const QString& text)> SetTxtUserFunMessageText;
+    Hook<void(const QString& text)> SetTxtUserFunMessageToolTip;
+    Hook<void(int16_t enabled)> SetUserFunMnuErrJumpEnabled;
 };
 UserFunctionServices& UserFunctionHooks();
