@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "platform/runtime/CodePage.h"
+#include "platform/ui/UiInternal.h"
 
 namespace platform {
 
@@ -53,21 +54,13 @@ ComboBox::~ComboBox() = default;
 // ---------------------------------------------------------------------------------------------
 // Items.
 
-int ComboBox::SortedPosition(const QString& item) const
-{
-    int pos = 0;
-    const int n = combo_->count();
-    while (pos < n && combo_->itemText(pos).compare(item, Qt::CaseInsensitive) <= 0)
-        ++pos;
-    return pos;
-}
-
 void ComboBox::AddItem(const QString& item, int32_t index)
 {
     const int count = combo_->count();
     int pos = index < 0 || index > count ? count : index;
     if (sorted_)
-        pos = SortedPosition(item);
+        pos = detail::SortedInsertPosition(
+            count, [this](int i) { return combo_->itemText(i); }, item);
     const int before = combo_->currentIndex();
     const QString text = Text();
     quiet_ = true;

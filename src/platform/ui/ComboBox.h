@@ -66,6 +66,7 @@ public:
     Event<> DropDown{this, "DropDown"};
 
 protected:
+    bool ClickOnRelease() const override { return false; }
     bool RefusesEditingKey(int16_t keyCode, int16_t shift) const override;
     bool RefusesMouse(QObject* watched, QEvent* event) const override;
     void DefaultCharAction(int16_t keyAscii) override;
@@ -75,7 +76,6 @@ private:
     void Picked(int index);
     void Typed();
     void IndexChangedInWidget();
-    int SortedPosition(const QString& item) const;
 
     int16_t style_;
     detail::Combo* combo_ = nullptr;

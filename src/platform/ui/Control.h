@@ -81,6 +81,8 @@ protected:
     virtual void ApplyGeometry();
     // Whether the control can take the focus by the Tab key (besides TabStop).
     virtual bool Focusable() const { return true; }
+    // For controls that adjust their own size when it is applied (list boxes).
+    void SetStoredHeight(double twips) { height_ = twips; }
     void ApplyTabStop();
 
 private:

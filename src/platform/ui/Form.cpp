@@ -9,8 +9,11 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "platform/ui/Buttons.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Surface.h"
 #include "platform/ui/UiInternal.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcUi)
@@ -107,10 +110,16 @@ void DestroyUnloadedForms()
 // ---------------------------------------------------------------------------------------------
 // Construction.
 
-Form::Form(const QString& name) : UiObject(name, -1)
+Form::Form(const QString& name)
+    : UiObject(name, -1), surface_(std::make_unique<detail::Surface>())
 {
     window_ = new detail::FormWindow(this);
-    client_ = new QWidget(window_);
+    client_ = new detail::SurfaceWidget(surface_.get(), window_);
+    surface_->SetBackColor(backColor_);
+    surface_->Connect(client_, [this] {
+        if (!autoRedraw_)
+            Paint.Raise();
+    });
     AttachWidget(window_);
     WatchWidget(client_);
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -121,6 +130,7 @@ Form::Form(const QString& name) : UiObject(name, -1)
 
 Form::~Form()
 {
+    surface_->Disconnect();
     if (g_activeForm == this)
         g_activeForm = nullptr;
     for (Menu* menu : menus_)
@@ -173,6 +183,7 @@ void Form::LayoutWindowChildren()
     }
     client_->setGeometry(0, menuHeight, window_->width(),
                          std::max(0, window_->height() - menuHeight));
+    surface_->SetSize(client_->size());
 }
 
 void Form::ApplyWindowGeometry()
@@ -449,12 +460,27 @@ void Form::ApplyStyleBits(uint32_t style)
 void Form::ApplyColors()
 {
     UiObject::ApplyColors();
-    if (backColorSet_) {
-        QPalette pal = client_->palette();
-        pal.setColor(QPalette::Window, detail::ToDisplayColor(backColor_));
-        client_->setPalette(pal);
-        client_->setAutoFillBackground(true);
-    }
+    surface_->SetBackColor(backColor_);
+    surface_->SetForeColor(foreColor_);
+}
+
+void Form::ApplyFont()
+{
+    UiObject::ApplyFont();
+    if (surface_)
+        surface_->SetFont(FontName(), FontSize(), FontBold(), FontItalic(), FontUnderline());
+}
+
+DeviceContext& Form::hDC() { return surface_->Dc(); }
+const Bitmap& Form::Picture() const { return surface_->Picture(); }
+void Form::SetPicture(const Bitmap& picture) { surface_->SetPicture(picture); }
+Bitmap Form::PersistentImage() const { return surface_->Image().Clone(); }
+void Form::Cls() { surface_->Cls(); }
+
+void Form::RepaintRect(int x, int y, int width, int height)
+{
+    if (client_->isVisible())
+        client_->repaint(x, y, width, height);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -558,17 +584,32 @@ bool Form::TryMenuShortcut(int16_t keyCode, int16_t shift)
     return false;
 }
 
+bool Form::TryDefaultOrCancel(int16_t keyCode, int16_t shift)
+{
+    if (shift != 0 || (keyCode != Vk::Return && keyCode != Vk::Escape))
+        return false;
+    auto usable = [](const CommandButton* b) {
+        return b && b->Visible() && b->Enabled() && b->Widget() && b->Widget()->isVisibleTo(b->Widget()->window());
+    };
+    if (keyCode == Vk::Return) {
+        // Enter pushes the button that has the focus, else the Default button.
+        if (auto* focused = dynamic_cast<CommandButton*>(activeControl_); usable(focused)) {
+            focused->Click.Raise();
+            return true;
+        }
+    }
+    for (Control* c : controls_) {
+        auto* b = dynamic_cast<CommandButton*>(c);
+        if (usable(b) && (keyCode == Vk::Return ? b->Default() : b->Cancel())) {
+            b->Click.Raise();
+            return true;
+        }
+    }
+    return false;
+}
+
 void Form::PopupMenu(Menu& menu) { detail::ExecPopupMenu(menu); }
 
-bool Form::HandleQtEvent(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Paint && watched == client_) {
-        DeliverFirst(watched, event);
-        Paint.Raise();
-        return true;
-    }
-    return UiObject::HandleQtEvent(watched, event);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Loading and unloading.

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/ui/Control.h"
 
 class QMenuBar;
@@ -28,6 +30,8 @@ class FormRefBase;
 
 namespace detail {
 class FormWindow;
+class Surface;
+class SurfaceWidget;
 }
 
 // WindowState values.
@@ -131,6 +135,19 @@ public:
     // raised its Click by then).
     void PopupMenu(Menu& menu);
 
+    // The client area is a drawing surface: the program draws on its persistent image through
+    // hDC (pixels) and the form shows it. Paint is raised when the window is repainted while
+    // AutoRedraw is off.
+    bool AutoRedraw() const { return autoRedraw_; }
+    void SetAutoRedraw(bool on) { autoRedraw_ = on; }
+    DeviceContext& hDC();
+    const Bitmap& Picture() const;
+    void SetPicture(const Bitmap& picture);
+    Bitmap PersistentImage() const;
+    void Cls();
+    // Repaints a part of the client area (pixels) now.
+    void RepaintRect(int x, int y, int width, int height);
+
     // Outer size minus client size, in pixels: the frame, the caption and the menu bar.
     int NonClientWidthPixels() const;
     int NonClientHeightPixels() const;
@@ -145,8 +162,6 @@ public:
     // Cancel.
     Event<int16_t&> Unload{this, "Unload"};
 
-    bool HandleQtEvent(QObject* watched, QEvent* event) override;
-
 protected:
     explicit Form(const QString& name = QString());
 
@@ -154,6 +169,7 @@ protected:
     bool ClickOnAnyButton() const override { return true; }
     Form* PreviewForm() const override { return nullptr; }
     void ApplyColors() override;
+    void ApplyFont() override;
 
 private:
     friend class Control;
@@ -174,6 +190,7 @@ private:
     QMenuBar* MenuBar();
     void MenuBarChanged();
     bool TryMenuShortcut(int16_t keyCode, int16_t shift);
+    bool TryDefaultOrCancel(int16_t keyCode, int16_t shift);
 
     // Called by the window.
     void WindowResized();
@@ -189,7 +206,9 @@ private:
     void MakeActive();
 
     detail::FormWindow* window_ = nullptr;
-    QWidget* client_ = nullptr;
+    std::unique_ptr<detail::Surface> surface_;
+    detail::SurfaceWidget* client_ = nullptr;
+    bool autoRedraw_ = false;
     QMenuBar* menuBar_ = nullptr;
     std::vector<Menu*> menus_;
     std::vector<Control*> controls_;

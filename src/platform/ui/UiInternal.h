@@ -37,5 +37,9 @@ std::function<int32_t(UiObject&, DataObject&, int32_t)>& DragRunner();
 // The menu that Form::PopupMenu shows (defined with the menus).
 void ExecPopupMenu(Menu& menu);
 
+// Where a sorted list puts a new item: after every item that is not greater, letter case aside.
+int SortedInsertPosition(int count, const std::function<QString(int)>& itemAt,
+                         const QString& item);
+
 }  // namespace detail
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPixmap>
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWidget>
@@ -86,6 +87,15 @@ bool EventBridge::eventFilter(QObject* watched, QEvent* event)
     }
     InFlight().pop_back();
     return result;
+}
+
+int SortedInsertPosition(int count, const std::function<QString(int)>& itemAt,
+                         const QString& item)
+{
+    int pos = 0;
+    while (pos < count && itemAt(pos).compare(item, Qt::CaseInsensitive) <= 0)
+        ++pos;
+    return pos;
 }
 
 QColor ToDisplayColor(ColorRef color)
@@ -179,6 +189,7 @@ void UiObject::WatchWidget(QWidget* widget)
     widget->setAttribute(Qt::WA_NoMousePropagation);
     widget->setAcceptDrops(oleDropMode_ != 0);
     widget->setProperty("zolveHandle", handle_);
+    watched_.push_back(widget);
 }
 
 bool UiObject::DeliverFirst(QObject* watched, QEvent* event)
@@ -221,14 +232,24 @@ void UiObject::SetMousePointer(int16_t pointer)
 
 void UiObject::ApplyPointer()
 {
-    QWidget* target = ClientWidget() ? ClientWidget() : widget_;
-    if (!target)
-        return;
+    const QCursor cursor = PointerCursor();
+    for (const QPointer<QObject>& o : watched_) {
+        auto* w = qobject_cast<QWidget*>(o.data());
+        if (!w)
+            continue;
+        if (mousePointer_ == PointerDefault)
+            w->unsetCursor();
+        else
+            w->setCursor(cursor);
+    }
+}
+
+QCursor UiObject::PointerCursor() const
+{
     Qt::CursorShape shape = Qt::ArrowCursor;
     switch (mousePointer_) {
     case PointerDefault:
-        target->unsetCursor();
-        return;
+        return QCursor();
     case PointerCross: shape = Qt::CrossCursor; break;
     case PointerIBeam: shape = Qt::IBeamCursor; break;
     case PointerSizeAll:
@@ -242,9 +263,33 @@ void UiObject::ApplyPointer()
     case PointerNoDrop: shape = Qt::ForbiddenCursor; break;
     case PointerArrowHourglass: shape = Qt::BusyCursor; break;
     case PointerArrowQuestion: shape = Qt::WhatsThisCursor; break;
+    case PointerCustom:
+        if (!mouseIcon_.IsNull()) {
+            QImage image = mouseIcon_.Image().convertToFormat(QImage::Format_ARGB32);
+            if (mouseIconTransparent_) {
+                const QRgb key = PixelOf(*mouseIconTransparent_) & 0xFFFFFFu;
+                for (int y = 0; y < image.height(); ++y) {
+                    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                    for (int x = 0; x < image.width(); ++x)
+                        if ((line[x] & 0xFFFFFFu) == key)
+                            line[x] = 0;
+                }
+            }
+            return QCursor(QPixmap::fromImage(image), 0, 0);
+        }
+        shape = Qt::ArrowCursor;
+        break;
     default: shape = Qt::ArrowCursor; break;
     }
-    target->setCursor(QCursor(shape));
+    return QCursor(shape);
+}
+
+void UiObject::SetMouseIcon(const Bitmap& picture, std::optional<ColorRef> transparent)
+{
+    mouseIcon_ = picture;
+    mouseIconTransparent_ = transparent;
+    if (mousePointer_ == PointerCustom)
+        ApplyPointer();
 }
 
 void UiObject::SetFontName(const QString& name)
@@ -486,7 +531,8 @@ bool UiObject::HandleKeyPressEvent(QObject* watched, QKeyEvent* e)
         return true;
     }
     Form* form = ParentForm();
-    if (form && vk != 0 && !e->isAutoRepeat() && form->TryMenuShortcut(vk, shift))
+    if (form && vk != 0 && !e->isAutoRepeat() &&
+        (form->TryMenuShortcut(vk, shift) || form->TryDefaultOrCancel(vk, shift)))
         return true;
 
     int16_t code = vk;
@@ -514,6 +560,10 @@ bool UiObject::HandleKeyPressEvent(QObject* watched, QKeyEvent* e)
     }
     if (RefusesEditingKey(vk, shift))
         return true;
+    if (OwnKeyActions()) {
+        DefaultKeyAction(vk, shift);
+        return true;
+    }
     static_cast<QObject*>(watched)->event(e);
     e->accept();
     return true;
@@ -624,7 +674,7 @@ bool UiObject::HandleMouseEvent(QObject* watched, QMouseEvent* e)
             DeliverFirst(watched, e);
         const int16_t button = ButtonCode(e->button());
         MouseUp.Raise(button, shift, x, y);
-        const bool clickable = button == LeftButton || ClickOnAnyButton();
+        const bool clickable = ClickOnRelease() && (button == LeftButton || ClickOnAnyButton());
         QWidget* w = qobject_cast<QWidget*>(watched);
         const bool inside = !w || w->rect().contains(e->position().toPoint());
         if (!afterDoubleClick_ && clickable && inside && button == pressedButton_)

@@ -13,7 +13,10 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Color.h"
 #include "platform/ui/DataObject.h"
 #include "platform/ui/Events.h"
@@ -24,6 +27,7 @@ class QWidget;
 class QKeyEvent;
 class QMouseEvent;
 class QFont;
+class QCursor;
 
 namespace platform {
 
@@ -88,6 +92,11 @@ public:
 
     int16_t MousePointer() const { return mousePointer_; }
     void SetMousePointer(int16_t pointer);
+    // The picture shown as the pointer while MousePointer is 99 (PointerCustom); its pixels of
+    // the transparent colour, when one is given, are left out. The hot spot is its top-left
+    // corner.
+    const Bitmap& MouseIcon() const { return mouseIcon_; }
+    void SetMouseIcon(const Bitmap& picture, std::optional<ColorRef> transparent = std::nullopt);
 
     // Font of the object's text. The name is one of the program's font names; the drawing
     // layer maps it to an installed font.
@@ -166,12 +175,17 @@ protected:
     virtual QWidget* ClientWidget() const { return Widget(); }
     // Whether Click follows a release of the right or middle button too.
     virtual bool ClickOnAnyButton() const { return false; }
+    // Whether a mouse release raises Click at all (lists, combos and buttons raise it when
+    // their value changes or they are pushed instead).
+    virtual bool ClickOnRelease() const { return true; }
     // Whether the object takes key events in its own right (a form only previews them).
     virtual Form* PreviewForm() const;
 
     // Default actions behind the key events.
     // A key that is not a character: perform its action on the widget (arrows, Delete ...).
     virtual void DefaultKeyAction(int16_t keyCode, int16_t shift);
+    // Whether the key actions are all done by DefaultKeyAction rather than by the widget.
+    virtual bool OwnKeyActions() const { return false; }
     // A character that a handler changed, or that the program sent: type it.
     virtual void DefaultCharAction(int16_t keyAscii) {}
     // Whether a key that produces a character should be typed by the layer itself even when
@@ -190,7 +204,8 @@ protected:
     virtual void ApplyColors();
     QFont CurrentQFont() const;
     // Applies the mouse pointer to the widgets.
-    virtual void ApplyPointer();
+    void ApplyPointer();
+    QCursor PointerCursor() const;
 
     // Drag-over feedback of text boxes: the caret follows the mouse.
     virtual void DragCaretTo(QObject* watched, int x, int y) {}
@@ -220,9 +235,12 @@ private:
     int32_t handle_ = 0;
     QWidget* widget_ = nullptr;
     QPointer<QObject> widgetAlive_;
+    std::vector<QPointer<QObject>> watched_;
     std::unique_ptr<detail::EventBridge> bridge_;
     QString toolTip_;
     int16_t mousePointer_ = PointerDefault;
+    Bitmap mouseIcon_;
+    std::optional<ColorRef> mouseIconTransparent_;
     QString fontName_;
     double fontSize_ = 9.0;
     bool fontBold_ = false;

@@ -1,0 +1,293 @@
+// Containers, drawing surfaces, lists, buttons, scroll bars and the other controls.
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/PictureBox.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/Shapes.h"
+#include "platform/ui/TextBox.h"
+
+using namespace platform;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+class PanelForm : public Form {
+public:
+    PanelForm() : Form(QStringLiteral("PanelForm"))
+    {
+        Move(0, 0, 9000, 6000);
+        Frame_Face.Move(0, 0, 6000, 4000);
+    }
+    PictureBox Frame_Face{this, QStringLiteral("Frame_Face")};
+    PictureBox Frame0{&Frame_Face, QStringLiteral("Frame0")};
+    Frame FraPage{this, QStringLiteral("FraPage")};
+    CheckBox Chk0{this, QStringLiteral("Chk0")};
+    CheckBox Chk1{this, QStringLiteral("Chk1")};
+    OptionButton Opt0{&FraPage, QStringLiteral("Opt0")};
+    OptionButton Opt1{&FraPage, QStringLiteral("Opt1")};
+    ListBox Lst{this, QStringLiteral("Lst")};
+    HScrollBar HScr{this, QStringLiteral("HScr")};
+    CommandButton CmdOK{this, QStringLiteral("CmdOK")};
+    CommandButton CmdCancel{this, QStringLiteral("CmdCancel")};
+    TextBox Txt{this, QStringLiteral("Txt")};
+    Image Img{this, QStringLiteral("Img")};
+    Line Line1{this, QStringLiteral("Line1")};
+    Shape Shape1{this, QStringLiteral("Shape1")};
+};
+
+}  // namespace
+
+TEST(Containers, ResizeRaisedAtOnceWhileHiddenAndNested)
+{
+    PanelForm f;
+    ASSERT_FALSE(f.Visible());
+    std::vector<QString> log;
+    f.Frame_Face.Resize.Bind([&] {
+        log.push_back(QStringLiteral("face %1").arg(f.Frame_Face.Width()));
+        // A container's layout resizes what it holds; that resize runs inside this one.
+        f.Frame0.SetWidth(f.Frame_Face.Width() / 2);
+        log.push_back(QStringLiteral("face done"));
+    });
+    f.Frame0.Resize.Bind([&] { log.push_back(QStringLiteral("frame0 %1").arg(f.Frame0.Width())); });
+    f.FraPage.Resize.Bind([&] { log.push_back(QStringLiteral("page")); });
+
+    f.Frame_Face.SetWidth(3000.5);
+    f.Frame_Face.SetWidth(3000.5);  // unchanged: nothing
+    f.Frame_Face.Move(10, 10);      // moved only: nothing
+    f.Frame_Face.Move(0, 0, 4000, 4000);
+    f.FraPage.SetHeight(800);
+    const std::vector<QString> expected = {
+        QStringLiteral("face 3000.5"), QStringLiteral("frame0 1500.25"), QStringLiteral("face done"),
+        QStringLiteral("face 4000"),   QStringLiteral("frame0 2000"),    QStringLiteral("face done"),
+        QStringLiteral("page"),
+    };
+    EXPECT_EQ(log, expected);
+    // Hiding a container hides what it holds; the held control keeps its own Visible.
+    f.Frame_Face.SetVisible(false);
+    EXPECT_TRUE(f.Frame0.Visible());
+    EXPECT_EQ(f.Frame0.Parent(), &f.Frame_Face);
+}
+
+TEST(Containers, DrawingSurfaceFollowsTheSizeAndKeepsItsDrawing)
+{
+    PanelForm f;
+    PictureBox& pic = f.Frame0;
+    pic.Move(0, 0, 150, 150);  // 10 x 10 pixels
+    pic.SetBackColor(RGB(0, 0, 255));
+    pic.Cls();
+    DeviceContext& dc = pic.hDC();
+    dc.SelectBrush(CreateSolidBrush(RGB(255, 0, 0)));
+    PatBlt(dc, 2, 2, 3, 3);
+    Bitmap shot = pic.PersistentImage();
+    ASSERT_EQ(shot.Width(), 10);
+    EXPECT_EQ(GetPixel(DeviceContext(shot), 3, 3), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(DeviceContext(shot), 8, 8), RGB(0, 0, 255));
+    // The copy stays as it was when the box draws on.
+    PatBlt(dc, 7, 7, 2, 2);
+    EXPECT_EQ(GetPixel(DeviceContext(shot), 8, 8), RGB(0, 0, 255));
+
+    pic.SetWidth(300);  // grows: the drawing stays, the new part gets the background
+    Bitmap grown = pic.PersistentImage();
+    EXPECT_EQ(grown.Width(), 20);
+    EXPECT_EQ(GetPixel(DeviceContext(grown), 3, 3), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(DeviceContext(grown), 15, 3), RGB(0, 0, 255));
+    EXPECT_DOUBLE_EQ(pic.ScaleWidth(), 300);
+
+    // A picture: Cls shows it at the top left; AutoSize takes its size.
+    Bitmap picture(4, 2, RGB(0, 255, 0));
+    pic.SetAutoSize(true);
+    pic.SetPicture(picture);
+    EXPECT_DOUBLE_EQ(pic.Width(), 60);
+    EXPECT_DOUBLE_EQ(pic.Height(), 30);
+    EXPECT_EQ(GetPixel(pic.hDC(), 1, 1), RGB(0, 255, 0));
+}
+
+TEST(Containers, FormDrawsOnItsOwnSurface)
+{
+    PanelForm f;
+    f.SetBackColor(RGB(10, 20, 30));
+    f.Cls();
+    f.hDC().SelectPen(CreatePen(PS_SOLID, 1, RGB(200, 0, 0)));
+    MoveToEx(f.hDC(), 0, 5);
+    LineTo(f.hDC(), 10, 5);
+    EXPECT_EQ(GetPixel(f.hDC(), 4, 5), RGB(200, 0, 0));
+    EXPECT_EQ(GetPixel(f.hDC(), 4, 6), RGB(10, 20, 30));
+    EXPECT_EQ(f.PersistentImage().Width(), int(f.ScaleWidth() / 15));
+}
+
+TEST(ValuesFromCode, RaiseClickOrChangeOnlyWhenTheValueChanges)
+{
+    PanelForm f;
+    std::vector<QString> log;
+    f.Chk0.Click.Bind([&] { log.push_back(QStringLiteral("chk0 %1").arg(f.Chk0.Value())); });
+    f.Opt0.Click.Bind([&] { log.push_back(QStringLiteral("opt0")); });
+    f.Opt1.Click.Bind([&] { log.push_back(QStringLiteral("opt1")); });
+    f.Lst.Click.Bind([&] { log.push_back(QStringLiteral("lst %1").arg(f.Lst.ListIndex())); });
+    f.HScr.Change.Bind([&] { log.push_back(QStringLiteral("hscr %1").arg(f.HScr.Value())); });
+
+    f.Chk0.SetValue(Checked);
+    f.Chk0.SetValue(Checked);
+    f.Opt1.SetValue(true);
+    f.Opt0.SetValue(true);  // the other option of the container goes off without a Click
+    f.Opt0.SetValue(true);
+    for (const char* item : {"a", "b", "c"})
+        f.Lst.AddItem(QString::fromLatin1(item));
+    f.Lst.SetListIndex(2);
+    f.Lst.SetListIndex(2);
+    EXPECT_FALSE(f.Lst.SetListIndex(3));
+    f.HScr.SetMax(99);
+    f.HScr.SetValue(42);
+    f.HScr.SetValue(420);  // held at Max
+    f.HScr.SetValue(99);
+    const std::vector<QString> expected = {
+        QStringLiteral("chk0 1"), QStringLiteral("opt1"),    QStringLiteral("opt0"),
+        QStringLiteral("lst 2"),  QStringLiteral("hscr 42"), QStringLiteral("hscr 99"),
+    };
+    EXPECT_EQ(log, expected);
+    EXPECT_FALSE(f.Opt1.Value());
+}
+
+TEST(ValuesFromCode, TwinCheckBoxesFollowEachOtherWithoutLooping)
+{
+    PanelForm f;
+    int clicks = 0;
+    f.Chk0.Click.Bind([&] {
+        ++clicks;
+        f.Chk1.SetValue(f.Chk0.Value());
+    });
+    f.Chk1.Click.Bind([&] {
+        ++clicks;
+        f.Chk0.SetValue(f.Chk1.Value());
+    });
+    f.Chk1.SetValue(Checked);
+    EXPECT_EQ(f.Chk0.Value(), Checked);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST(ListBoxes, IntegralHeightReadsBackWholeItems)
+{
+    PanelForm f;
+    f.Lst.Move(0, 0, 2000, 1000);
+    const double first = f.Lst.Height();
+    EXPECT_LE(first, 1000);
+    f.Lst.SetHeight(first + 15);  // one pixel more does not make room for another item
+    EXPECT_DOUBLE_EQ(f.Lst.Height(), first);
+    EXPECT_EQ(f.Lst.Widget()->height() * 15, int(first));
+}
+
+TEST(ListBoxes, SortedItemsAndItemData)
+{
+    PanelForm f;
+    ListBox sorted(&f, QStringLiteral("LstSorted"), SelectOne, true);
+    for (const char* item : {"beta", "Alpha", "gamma", "alpha"})
+        sorted.AddItem(QString::fromLatin1(item));
+    EXPECT_EQ(sorted.List(0), QStringLiteral("Alpha"));
+    EXPECT_EQ(sorted.List(1), QStringLiteral("alpha"));
+    EXPECT_EQ(sorted.NewIndex(), 1);
+    EXPECT_EQ(sorted.List(3), QStringLiteral("gamma"));
+    sorted.SetItemData(3, 77);
+    EXPECT_EQ(sorted.ItemData(3), 77);
+    sorted.SetListIndex(3);
+    EXPECT_EQ(sorted.Text(), QStringLiteral("gamma"));
+    sorted.RemoveItem(3);
+    EXPECT_EQ(sorted.ListIndex(), -1);
+}
+
+TEST(ScrollBars, KeysStepAsTheKeyMessagesDid)
+{
+    PanelForm f;
+    f.HScr.SetMin(1);
+    f.HScr.SetMax(300);
+    f.HScr.SetLargeChange(10);
+    f.HScr.SetValue(5);
+    int changes = 0;
+    f.HScr.Change.Bind([&] { ++changes; });
+    f.HScr.SendKeyDown(Vk::Down);
+    EXPECT_EQ(f.HScr.Value(), 6);
+    f.HScr.SendKeyDown(Vk::Up);
+    f.HScr.SendKeyDown(Vk::Up);
+    EXPECT_EQ(f.HScr.Value(), 4);
+    f.HScr.SendKeyDown(Vk::Next);
+    EXPECT_EQ(f.HScr.Value(), 14);
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.HScr.Widget(), &home);
+    EXPECT_EQ(f.HScr.Value(), 1);
+    EXPECT_EQ(changes, 5);
+    // A bar whose Min is the larger bound runs the other way.
+    f.HScr.SetMin(100);
+    f.HScr.SetMax(0);
+    f.HScr.SetValue(50);
+    f.HScr.SendKeyDown(Vk::Down);
+    EXPECT_EQ(f.HScr.Value(), 49);
+}
+
+TEST(Buttons, EnterAndEscPushTheDefaultAndCancelButtons)
+{
+    PanelForm f;
+    std::vector<QString> log;
+    f.CmdOK.SetDefault(true);
+    f.CmdCancel.SetCancel(true);
+    f.CmdOK.Click.Bind([&] { log.push_back(QStringLiteral("ok")); });
+    f.CmdCancel.Click.Bind([&] { log.push_back(QStringLiteral("cancel")); });
+    f.Txt.KeyPress.Bind([&](int16_t& a) { log.push_back(QStringLiteral("press %1").arg(a)); });
+    for (int key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_A}) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier,
+                    key == Qt::Key_A ? QStringLiteral("a") : QString());
+        QCoreApplication::sendEvent(f.Txt.Widget(), &e);
+    }
+    f.CmdCancel.SetValue(true);
+    const std::vector<QString> expected = {QStringLiteral("ok"), QStringLiteral("cancel"),
+                                           QStringLiteral("press 97"), QStringLiteral("cancel")};
+    EXPECT_EQ(log, expected);
+}
+
+TEST(Images, TakeThePictureSizeUnlessStretched)
+{
+    PanelForm f;
+    f.Img.Move(0, 0, 1500, 1500);
+    f.Img.SetPicture(Bitmap(32, 16));
+    EXPECT_DOUBLE_EQ(f.Img.Width(), 480);
+    EXPECT_DOUBLE_EQ(f.Img.Height(), 240);
+    f.Img.SetStretch(true);
+    f.Img.Move(0, 0, 1500, 1500);
+    f.Img.SetPicture(Bitmap(8, 8));
+    EXPECT_DOUBLE_EQ(f.Img.Width(), 1500);
+    f.Img.SetPicture(Bitmap());
+    EXPECT_TRUE(f.Img.Picture().IsNull());
+}
+
+TEST(Pointers, CustomPictureBecomesTheCursor)
+{
+    PanelForm f;
+    Bitmap icon(8, 8, RGB(255, 255, 0));
+    f.Img.SetMouseIcon(icon, RGB(255, 255, 0));
+    f.Img.SetMousePointer(PointerCustom);
+    EXPECT_FALSE(f.Img.Widget()->cursor().pixmap().isNull());
+    f.Txt.SetMousePointer(PointerSizeWE);
+    EXPECT_EQ(f.Txt.Widget()->cursor().shape(), Qt::SizeHorCursor);
+    f.Txt.SetMousePointer(PointerDefault);
+    EXPECT_FALSE(f.Txt.Widget()->testAttribute(Qt::WA_SetCursor));
+}
+
+TEST(Shapes, LinesAndShapesLetTheMouseThrough)
+{
+    PanelForm f;
+    f.Line1.SetPoints(150, 150, 1500, 150);
+    EXPECT_TRUE(f.Line1.Widget()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(f.Line1.Widget()->geometry().left(), 9);
+    EXPECT_DOUBLE_EQ(f.Line1.X2(), 1500);
+    f.Shape1.Move(0, 0, 600, 300);
+    f.Shape1.SetKind(ShapeCircle);
+    EXPECT_TRUE(f.Shape1.Widget()->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
