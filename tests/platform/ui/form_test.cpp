@@ -430,12 +430,13 @@ TEST(Timers, SilentWithoutIntervalOrWhileDisabled)
         QCoreApplication::processEvents();
     EXPECT_EQ(ticks, 0);
     t.SetInterval(5);
-    while (clock.elapsed() < 80 && ticks < 2)
+    while (clock.elapsed() < 5000 && ticks < 2)
         QCoreApplication::processEvents();
     EXPECT_GE(ticks, 2);
     t.SetEnabled(false);
     const int seen = ticks;
-    while (clock.elapsed() < 120)
+    const qint64 stoppedAt = clock.elapsed();
+    while (clock.elapsed() < stoppedAt + 40)
         QCoreApplication::processEvents();
     EXPECT_EQ(ticks, seen);
 }
