@@ -1,5 +1,6 @@
 #include "companion/core/CompanionCommandLine.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -152,7 +153,9 @@ const std::vector<SwitchRule>& SwitchRules()
 
 void ParseCommandLine()
 {
-    ParseCommandLineText(ProgramCommandLine());
+    // The arguments after the program's own name, joined by blanks (which the parse removes).
+    const QStringList arguments = QCoreApplication::arguments();
+    ParseCommandLineText(arguments.mid(1).join(u' '));
 }
 
 void ParseCommandLineText(const QString& commandLine)

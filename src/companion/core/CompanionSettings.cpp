@@ -123,14 +123,31 @@ QString HistoryKey(int i)
 
 }  // namespace
 
+namespace {
+
+using E = EnvSettingsRecord;
+// The members of the block in slot order.
+constexpr std::array<int16_t E::*, E::SlotCount> kSlotMembers = {
+    &E::TopWin,      &E::CmaEnbl,     &E::GroupSize,    &E::GroupForm,   &E::CmaFormula,
+    &E::MaxInt,      &E::MaxResultInt, &E::MaxDec,      &E::MaxResultDec, &E::ClipForm,
+    &E::ClipSize,    &E::HintVsbl,    &E::MemoVsbl,     &E::KeyVsbl,     &E::Station,
+    &E::StationStart, &E::AutoParEnbl, &E::Save,        &E::Restore,     &E::FormulaVsbl,
+    &E::Priority,    &E::BeginPaste,  &E::EndCopy,      &E::EqualCopy,   &E::SendQx,
+    &E::CaptionVsbl, &E::MenuVsbl,    &E::TaxRate,      &E::Constant,    &E::Security,
+    &E::Quick,       &E::Animation,   &E::ToolbarVsbl,  &E::ToolbarPlace, &E::Sound,
+    &E::Reserved35,
+};
+
+}  // namespace
+
 int16_t& EnvSettingsRecord::Slot(int slot)
 {
-    return reinterpret_cast<int16_t*>(this)[std::clamp(slot, 0, SlotCount - 1)];
+    return this->*kSlotMembers[std::clamp(slot, 0, SlotCount - 1)];
 }
 
 int16_t EnvSettingsRecord::Slot(int slot) const
 {
-    return reinterpret_cast<const int16_t*>(this)[std::clamp(slot, 0, SlotCount - 1)];
+    return this->*kSlotMembers[std::clamp(slot, 0, SlotCount - 1)];
 }
 
 QString ProgramFolder_MI()

@@ -6,7 +6,7 @@
 #include "common/NumberStrings.h"
 #include "common/TextHelpers.h"
 #include "companion/core/CompanionSettings.h"
-#include "formula/SignFolding.h"
+#include "formula/ExpressionReducer.h"
 #include "platform/runtime/NumberText.h"
 
 namespace companion {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
 #include "CompanionFixture.h"
-#include "common/CommandLine.h"
 #include "common/Startup.h"
 #include "companion/core/CommandTable.h"
 #include "companion/core/CompanionCommandLine.h"
@@ -223,7 +223,14 @@ TEST_F(CommandLineTest, SwitchCharacters)
     EXPECT_EQ(FindSwitchChar(1, QStringLiteral("1/"), QStringLiteral("/")), 2);
     EXPECT_EQ(FirstSwitchPos(1, QStringLiteral("12"), QStringLiteral("/"), QStringLiteral("-")), 0);
 
-    SetProgramCommandLine(QStringLiteral("/m1=3"));
+    // The program's own arguments.
+    int argc = 3;
+    char program[] = "zolvecm";
+    char first[] = "/m1=3";
+    char second[] = "/MEMO2=a b";
+    char* argv[] = {program, first, second, nullptr};
+    QCoreApplication app(argc, argv);
     ParseCommandLine();
     EXPECT_EQ(State().MemReg[0], QStringLiteral("3"));
+    EXPECT_EQ(State().Memo[1], QStringLiteral("AB"));
 }
