@@ -3,8 +3,13 @@
 // applied in two passes (before and after the main window loads), and the text a second start
 // hands over.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
+// The command line as one text, rebuilt from the program's arguments the way the system passes
+// it: the arguments joined by one blank, an argument holding a blank or naming a ".ZPM" file
+// put in double quotes.
+QString CommandLineFromArguments(const QStringList& arguments);
 // The program's own command line, without the program's path, as one text.
 void SetProgramCommandLine(const QString& text);
 const QString& ProgramCommandLine();

@@ -16,6 +16,7 @@ int32_t ErrorJumpLine = 0;
 int16_t ErrorJumpPending = 0;
 int16_t DebugScrollPending = 0;
 int16_t SkipEditorChangeOnError = 0;
+int16_t SkipEditorChange = 0;
 int16_t KeepVariablesView = 0;
 int16_t EditorHasFocus = 0;
 int16_t ElseIfFailed = 0;

@@ -31,6 +31,8 @@ extern int16_t ErrorJumpPending;
 extern int16_t DebugScrollPending;
 // Marks shared with the editor window and the editing surface.
 extern int16_t SkipEditorChangeOnError;
+// 1 while AutoRun runs at the first activation: the editors' Change handling stays out.
+extern int16_t SkipEditorChange;
 extern int16_t KeepVariablesView;
 extern int16_t EditorHasFocus;
 // 1 when the last ElseIf test failed (malformed line or an error value).

@@ -37,3 +37,15 @@ TEST(ServiceHooks, DefaultsBeforeTheServingSubsystemIsLinked)
     EXPECT_EQ(KeypadHooks().ToDisplayText(QStringLiteral("1,234.")), QStringLiteral("1,234."));
     EXPECT_EQ(KeypadHooks().DisplayCapacity(), 50);
 }
+
+TEST(ServiceHooks, CheckedCallTellsAFailure)
+{
+    Hook<void(int)> step;
+    EXPECT_TRUE(step.CallChecked(1));  // nothing installed counts as done
+    int seen = 0;
+    step = [&](int x) { seen = x; };
+    EXPECT_TRUE(step.CallChecked(3));
+    EXPECT_EQ(seen, 3);
+    step = [](int) { throw std::runtime_error("layout failed"); };
+    EXPECT_FALSE(step.CallChecked(4));
+}

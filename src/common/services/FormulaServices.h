@@ -3,6 +3,7 @@
 // engine installs the routines at start-up; until then they pass their input through or do
 // nothing.
 #include <QString>
+#include <cstdint>
 
 #include "common/services/Hook.h"
 
@@ -20,5 +21,8 @@ struct FormulaServices {
     // mode 5, the keypad's formula join, leaves the result in RegInp of CalcStates[0].
     Hook<void(int16_t textMode, int16_t mode)> CalcFormulaLine;
     Hook<void(int16_t textMode, int16_t mode)> CalcFormulaBox;
+    // Makes another editor box the active one (TextMode 0-4); flag 0 first evaluates TxtMVal
+    // when it is the box being left.
+    Hook<void(int16_t mode, int16_t flag)> SelectTextMode;
 };
 FormulaServices& FormulaHooks();

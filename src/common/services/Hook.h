@@ -34,6 +34,20 @@ public:
             return R{};
     }
 
+    // Runs the routine like a call, and tells whether it ran without failing (true also when
+    // nothing is installed).
+    bool CallChecked(Args... args) const
+    {
+        if (!routine_)
+            return true;
+        try {
+            routine_(std::forward<Args>(args)...);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
 private:
     std::function<R(Args...)> routine_;
 };
