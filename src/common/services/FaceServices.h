@@ -5,6 +5,11 @@
 #include <cstdint>
 
 #include "common/services/Hook.h"
+#include "platform/gdi/Bitmap.h"
+
+namespace platform {
+class Form;
+}
 
 struct FaceServices {
     // Draws the pending-operator mark and the mode caption of the display; the empty operator
@@ -55,6 +60,11 @@ struct FaceServices {
     Hook<void()> SetKeyFocus;
     // Sets the main window's mouse pointer by the MousePointer setting.
     Hook<void(int16_t pointer, int16_t mode)> SetMainPointer;
+    // The same for another form, without the drag test.
+    Hook<void(platform::Form& form, int16_t pointer, int16_t mode)> SetFormPointer;
+    // The pointer pictures of the hidden picture-store window TaskBar: Cursor(0) the program's
+    // normal pointer, Cursor(4) its busy pointer.
+    Hook<platform::Bitmap(int16_t index)> CursorPicture;
     // The pressed-key cursor of the main window.
     Hook<void()> SetPressCursor;
     // Keep and restore the eight panel flags; open all panels or restore them.

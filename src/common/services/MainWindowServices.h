@@ -7,6 +7,9 @@
 #include "common/services/Hook.h"
 
 class CalcWindow;
+namespace platform {
+class Form;
+}
 
 // A formula box (TxtFormula, TxtMFormula, TxtMemo) as the keypad's formula join and the edit
 // helpers reach it: its text and its selection in 0-based offsets, CR LF counting 2.
@@ -56,6 +59,8 @@ struct MainWindowServices {
     Hook<CalcWindow*(int16_t skinned)> LoadMainWindow;
     // Hides the hint window (HintOwner becomes -1).
     Hook<void()> HideHint;
+    // The live main window as a form (nullptr while none is loaded).
+    Hook<platform::Form*()> MainWindowForm;
 
     // ---- Used by the calculation drivers ----
     // The box of a text mode (0 TxtFormula, 1 TxtMFormula, 2 TxtMemo, 4 TxtMVal); null when

@@ -3,7 +3,13 @@
 // the routines when it is built; until then they do nothing.
 #include "common/services/Hook.h"
 
+namespace platform {
+class Form;
+}
+
 struct MemoServices {
+    // The memo window F_RichMemo; referring to it creates it when it does not exist.
+    Hook<platform::Form*()> RichMemoForm;
     // Opens the memo window beside the main window (created afresh, shown and activated).
     Hook<void()> PlaceRichMemo;
     // Brings the open memo window back from minimised and shows it activated (top-most by Top).

@@ -8,6 +8,10 @@
 
 #include "common/services/Hook.h"
 
+namespace platform {
+class Form;
+}
+
 // The source text of the user functions (Qx_Fun.dat) and of the pattern-match table
 // (Qx_PMatch.dat, or a ".ZPM" file named on the command line).
 extern QString UserFunSource;
@@ -30,6 +34,8 @@ inline QString& DebugText = UserFunMessageText;
 extern QString RunArguments;
 
 struct UserFunctionServices {
+    // The user-function editor window FrmUserFun (loaded when it is not).
+    Hook<platform::Form*()> UserFunEditorForm;
     // The undo seeds of the user-function editor: its first snapshots take UserFunSource and
     // PatternSource.
     Hook<void()> SeedUndoSnapshots;
