@@ -1,0 +1,67 @@
+#include "formula/TextBoxAccess.h"
+
+#include <QFontMetrics>
+
+#include "platform/gdi/Fonts.h"
+#include "platform/ui/TextBox.h"
+
+QString TextBoxAccess::Text() const
+{
+    return box_.Text();
+}
+
+void TextBoxAccess::SetText(const QString& text)
+{
+    box_.SetText(text);
+}
+
+int32_t TextBoxAccess::SelStart() const
+{
+    return box_.SelStart();
+}
+
+int32_t TextBoxAccess::SelLength() const
+{
+    return box_.SelLength();
+}
+
+void TextBoxAccess::SetSelection(int32_t start, int32_t length)
+{
+    box_.SetSel(start, start + length);
+}
+
+void TextBoxAccess::SetSelText(const QString& text)
+{
+    box_.SetSelText(text);
+}
+
+QString TextBoxAccess::ToolTipText() const
+{
+    return box_.ToolTipText();
+}
+
+void TextBoxAccess::SetToolTipText(const QString& text)
+{
+    box_.SetToolTipText(text);
+}
+
+void TextBoxAccess::CaretPos(int32_t& x, int32_t& y) const
+{
+    const QPoint p = box_.CaretPos();
+    x = p.x();
+    y = p.y();
+}
+
+int32_t TextBoxAccess::DigitWidth() const
+{
+    platform::Font font;
+    font.name = box_.FontName();
+    font.size = box_.FontSize();
+    font.bold = box_.FontBold();
+    return QFontMetrics(platform::ToQFont(font)).horizontalAdvance(QLatin1Char('0'));
+}
+
+void TextBoxAccess::SetFocus()
+{
+    box_.SetFocus();
+}
