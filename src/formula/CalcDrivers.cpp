@@ -594,5 +594,6 @@ void InstallDriverServices()
         if (FormulaBoxAccess* box = MainWindowHooks().FormulaBox(textMode))
             CalcFormulaLine(*box, mode);
     };
+    formula.SelectTextMode = [](int16_t textMode, int16_t flag) { SelectTextMode(textMode, flag); };
     MainWindowHooks().SelectTextMode = [](int16_t textMode, int16_t flag) { SelectTextMode(textMode, flag); };
 }
