@@ -1,5 +1,10 @@
 #include "common/ControlHelpers.h"
 
+#include "common/Settings.h"
+#include "common/TextHelpers.h"
+#include "common/services/EditingServices.h"
+#include "common/services/MainWindowServices.h"
+#include "common/services/UserFunctionServices.h"
 #include "platform/ui/UiObject.h"
 
 void SendKeyTo(platform::UiObject& control, int16_t code, int16_t asChar)
@@ -8,4 +13,44 @@ void SendKeyTo(platform::UiObject& control, int16_t code, int16_t asChar)
         control.SendChar(code);
     else
         control.SendKeyDown(code, 0);
+}
+
+QString GetSelText(FormulaBoxAccess& box)
+{
+    // The selection properties and the edit messages give the same offsets here, so one path
+    // serves plain and rich-edit boxes alike.
+    const QString text = box.Text();
+    const int32_t start = box.SelStart();
+    const int32_t length = box.SelLength();
+    if (start < 0 || length <= 0 || start >= text.size())
+        return QString();
+    QString selected = text.mid(start, length);
+    if (box.IsRichEdit() != 0) {
+        // A rich-edit box ends its lines with CR alone.
+        selected.replace(QStringLiteral("\r\r"), QStringLiteral("\r"));
+        selected.replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
+        selected.replace(QStringLiteral("\r"), QStringLiteral("\r\n"));
+    }
+    return selected;
+}
+
+int32_t CaretLineNumber(FormulaBoxAccess& box)
+{
+    return LineNumberAt(box.SelStart(), box.Text());
+}
+
+void PatternMatchAtCaret(FormulaBoxAccess& box, int16_t mode)
+{
+    MainWindowHooks().SetTxtMessageText(QString());
+    const int32_t caret = box.SelStart();
+    QString input;
+    if (mode == 1) {
+        input = LineAtOffset(caret, box.Text());
+    } else {
+        if (box.SelLength() == 0)
+            EditingHooks().SelectLineAt(box, caret);
+        input = GetSelText(box);
+    }
+    if (PMatchEnabled != 0)
+        UserFunctionHooks().PatternMatch(input, PMatchMode);
 }

@@ -478,27 +478,6 @@ void CalcFormulaLine(FormulaBoxAccess& box, int16_t mode)
     RunGuarded(box, mode, Driver::Line);
 }
 
-QString GetSelText(FormulaBoxAccess& box)
-{
-    const QString text = box.Text();
-    const int32_t start = box.SelStart();
-    const int32_t length = box.SelLength();
-    if (start < 0 || length <= 0 || start >= text.size())
-        return QString();
-    QString selected = text.mid(start, length);
-    if (box.IsRichEdit() != 0) {
-        selected.replace(QStringLiteral("\r\r"), QStringLiteral("\r"));
-        selected.replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
-        selected.replace(QStringLiteral("\r"), kCrLf);
-    }
-    return selected;
-}
-
-int32_t CaretLineNumber(FormulaBoxAccess& box)
-{
-    return LineNumberAt(box.SelStart(), box.Text());
-}
-
 namespace {
 
 // One code part of a line in its canonical form.

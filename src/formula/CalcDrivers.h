@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "common/ControlHelpers.h"  // GetSelText and CaretLineNumber of the boxes
+
 class FormulaBoxAccess;
 struct CalcState;
 
@@ -49,12 +51,6 @@ QString NormalizeFormula(const QString& text);
 // Writes "= result" behind the caret line of the box (the result is RegInp of `registers`);
 // `onEmptyLine` 1 allows the insertion on an empty caret line.
 void AppendLineResult(FormulaBoxAccess& box, const CalcState& registers, int16_t onEmptyLine);
-
-// The selected text of a box, taken exactly, in characters (a rich-edit box's line breaks
-// tidied to CR LF); "" when nothing is selected.
-QString GetSelText(FormulaBoxAccess& box);
-// The 1-based number of the line that holds the caret of the box.
-int32_t CaretLineNumber(FormulaBoxAccess& box);
 
 // Installs the drivers into the service hooks through which the keypad and the windows start
 // them (the drivers by text mode, SelectTextMode). InstallFormulaServices calls it.

@@ -5,6 +5,8 @@
 
 #include "common/services/Hook.h"
 
+class FormulaBoxAccess;
+
 // CR LF, then every keyword and snippet word of the completion list, the scope and literal
 // prefixes and the script keywords, each followed by CR LF. Empty until the editing surface
 // builds its word tables.
@@ -31,5 +33,7 @@ struct EditingServices {
     // AddComboHistory(MainForm.CboVal, text): puts a variable name at the top of the history
     // of variable names.
     Hook<void(const QString& text)> AddCboValHistory;
+    // Selects the whole line of the box's text that holds the caret offset.
+    Hook<void(FormulaBoxAccess& box, int32_t offset)> SelectLineAt;
 };
 EditingServices& EditingHooks();
