@@ -1,6 +1,8 @@
 #include "platform/ui/Form.h"
 
 #include <QCloseEvent>
+#include <QIcon>
+#include <QPixmap>
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QMenuBar>
@@ -147,6 +149,12 @@ void Form::SetCaption(const QString& caption)
 {
     caption_ = caption;
     window_->setWindowTitle(caption);
+}
+
+void Form::SetIcon(const Bitmap& icon)
+{
+    icon_ = icon;
+    window_->setWindowIcon(icon.IsNull() ? QIcon() : QIcon(QPixmap::fromImage(icon.Image())));
 }
 
 // ---------------------------------------------------------------------------------------------

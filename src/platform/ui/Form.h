@@ -72,6 +72,9 @@ public:
 
     const QString& Caption() const { return caption_; }
     void SetCaption(const QString& caption);
+    // The window's icon.
+    const Bitmap& Icon() const { return icon_; }
+    void SetIcon(const Bitmap& icon);
 
     double Left() const { return left_; }
     double Top() const { return top_; }
@@ -215,6 +218,7 @@ private:
     FormRefBase* owner_ = nullptr;
     Control* activeControl_ = nullptr;
     QString caption_;
+    Bitmap icon_;
     double left_ = 0;
     double top_ = 0;
     double width_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/ui/Menu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
@@ -48,12 +49,14 @@ Menu::~Menu()
                               parent_->items_.end());
     if (form_)
         form_->UnregisterMenu(this);
+    // Without the application object the window system is gone; the menus go with the process.
+    if (!QCoreApplication::instance())
+        return;
+    delete menu_.data();
     if (IsTopLevel()) {
-        delete menu_.data();
         if (form_)
             form_->MenuBarChanged();
     } else {
-        delete menu_.data();
         delete action_.data();
     }
 }

@@ -189,6 +189,7 @@ void UiObject::WatchWidget(QWidget* widget)
     widget->setAttribute(Qt::WA_NoMousePropagation);
     widget->setAcceptDrops(oleDropMode_ != 0);
     widget->setProperty("zolveHandle", handle_);
+    widget->setProperty("zolveImeDefault", widget->testAttribute(Qt::WA_InputMethodEnabled));
     watched_.push_back(widget);
 }
 
@@ -376,6 +377,18 @@ void UiObject::ApplyColors()
         pal.setColor(QPalette::ButtonText, detail::ToDisplayColor(foreColor_));
     }
     widget_->setPalette(pal);
+}
+
+void UiObject::SetIMEMode(int16_t mode)
+{
+    imeMode_ = mode;
+    for (const QPointer<QObject>& o : watched_) {
+        auto* w = qobject_cast<QWidget*>(o.data());
+        if (!w)
+            continue;
+        const bool byDefault = w->property("zolveImeDefault").toBool();
+        w->setAttribute(Qt::WA_InputMethodEnabled, mode == 1 || (mode == 0 && byDefault));
+    }
 }
 
 void UiObject::SetOLEDropMode(int16_t mode)

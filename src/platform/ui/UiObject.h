@@ -116,6 +116,11 @@ public:
     ColorRef ForeColor() const { return foreColor_; }
     void SetForeColor(ColorRef color);
 
+    // The input method: 0 as the system has it, 1 on, 2 off (typed keys reach the object
+    // without composition).
+    int16_t IMEMode() const { return imeMode_; }
+    void SetIMEMode(int16_t mode);
+
     // 0 none, 1 manual: the object raises OLEDragOver and OLEDragDrop for dragged data.
     int16_t OLEDropMode() const { return oleDropMode_; }
     void SetOLEDropMode(int16_t mode);
@@ -247,6 +252,7 @@ private:
     bool fontItalic_ = false;
     bool fontUnderline_ = false;
     int16_t oleDropMode_ = 0;
+    int16_t imeMode_ = 0;
     // Mouse state between press and release.
     bool afterDoubleClick_ = false;
     int16_t pressedButton_ = 0;
