@@ -198,6 +198,7 @@ void Form::ApplyWindowGeometry()
 {
     applyingGeometry_ = true;
     const QMargins m = FrameMargins(window_);
+    knownMargins_ = m;
     const int w = std::max(1, TwipsToPixelsX(width_) - m.left() - m.right());
     const int h = std::max(1, TwipsToPixelsY(height_) - m.top() - m.bottom());
     const bool sizable = borderStyle_ == BorderSizable || borderStyle_ == BorderSizableToolWindow;
@@ -250,6 +251,16 @@ void Form::WindowResized()
     if (applyingGeometry_)
         return;
     const QMargins m = FrameMargins(window_);
+    if (m != knownMargins_) {
+        // The window manager framed the window: the outer size stays as it was set and the
+        // client area gives way.
+        knownMargins_ = m;
+        const QSize client = client_->size();
+        ApplyWindowGeometry();
+        if (client_->size() != client)
+            Resize.Raise();
+        return;
+    }
     const int outerW = window_->width() + m.left() + m.right();
     const int outerH = window_->height() + m.top() + m.bottom();
     bool changed = false;

@@ -11,6 +11,7 @@
 //
 // Left, Top, Width and Height are the outer window in twips (frame and menu bar included);
 // ScaleWidth and ScaleHeight are the client area in twips.
+#include <QMargins>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -235,6 +236,7 @@ private:
     bool unloading_ = false;
     bool applyingGeometry_ = false;
     int16_t lastState_ = StateNormal;
+    QMargins knownMargins_;
 };
 
 // Owner of one form instance; see FormRef.
