@@ -21,6 +21,11 @@ int16_t JoinPending = 0;
 int16_t JoinCount = 0;
 
 int16_t PanelOrigin[6][2] = {};
+int16_t MemRow = 0;
+int16_t MemFocus = 0;
+int16_t PopupRequest = 0;
+int16_t MemMenuRow = 0;
+int16_t AngleLive = 0;
 QString KeywordList;
 QString RunArguments;
 
@@ -32,6 +37,9 @@ int16_t HintOwner = -1;
 FaceInputRecord FaceInput;
 int16_t BaseFontSize = 0;
 int16_t RegMemShown = 0;
+int16_t ProgramKeyFlag = 0;
+int16_t AlphaMode = 0;
+QString AlphaKeys;
 
 QString UserFunSource;
 QString PatternSource;
@@ -39,6 +47,7 @@ int32_t UserCallDepth = 0;
 int32_t UserCallCount = 0;
 int16_t UserFunEditorOpen = 0;
 QString UserFunMessageText;
+QString LastPatternKey;
 
 KeypadServices& KeypadHooks()
 {

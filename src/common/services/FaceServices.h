@@ -82,6 +82,71 @@ struct FaceServices {
     Hook<void(int16_t mode)> SelectEditorTab;
     // Draws the separator key's caption (";" while TextMode is 0, "," otherwise).
     Hook<void()> DrawSeparatorKey;
+    // ---- Used by the keypad engine ----
+    // Skinned face: caption, alignment (0 left, 1 right, 2 centred) and caption colour of key
+    // `key` of a panel (FacePanel below); the caption is painted at once when repaint is not 0.
+    Hook<void(int16_t panel, int16_t key, const QString& text, int16_t repaint)> SetFaceButtonCaption;
+    Hook<void(int16_t panel, int16_t key, int16_t align)> SetFaceButtonAlign;
+    Hook<void(int16_t panel, int16_t key, int32_t color)> SetFaceButtonForeColor;
+    // Fixed face: copies a rectangle of the face picture ScreenDC into the main window's
+    // persistent picture (pixels).
+    Hook<void(int32_t srcX, int32_t srcY, int32_t dstX, int32_t dstY, int32_t width, int32_t height)>
+        CopyFromScreenDC;
+    // Fixed face: draws a text on the main window's persistent picture (box width 0: right edge
+    // at x; otherwise centred in a box of that width ending at x; box height 0: top at y).
+    Hook<void(int32_t x, int32_t y, const QString& text, double size, int32_t color,
+              const QString& fontName, int16_t bold, int16_t italic, int32_t boxWidth,
+              int32_t boxHeight)>
+        DrawTextAt;
+    // The pixel width of a text in that font on the main window.
+    Hook<int32_t(const QString& text, double size, const QString& fontName, int16_t bold,
+                 int16_t italic)>
+        MeasureFormText;
+    // Draws the DEG/RAD/GRAD keys and lamps lit (live 1) or dimmed for the unit.
+    Hook<void(int16_t live, int16_t angle)> DrawAngleLamps;
+    // Draws the fixed face's lamps for a chosen unit; greys the angle keys on the skinned face.
+    Hook<void(int16_t chosen, int16_t angle)> DrawAngleChoice;
+    // Face redraws of a base switch.
+    Hook<void(int16_t mode)> ShowModeKeypad;
+    Hook<void(int16_t mode)> ReleaseBaseKey;
+    Hook<void(int16_t mode)> SaveBaseKeyArea;
+    Hook<void(int16_t mode)> SelectBaseKey;
+    Hook<void(int16_t mode)> DrawPiKey;
+    Hook<void(int16_t mode)> DrawFunctionCaptions;
+    // Skinned face: repaints the panels a base switch changes.
+    Hook<void()> RepaintModePanels;
+    Hook<void()> RemoveHover;
+    // Draws the DEC sign key as "( )" in direct input, else "+/-".
+    Hook<void()> DrawSignKey;
+    // The memory panel's keyboard focus frame.
+    Hook<void(int16_t memFocus)> HideMemoryFocus;
+    Hook<void(int16_t memFocus)> DrawMemoryFocus;
+    // Draws the selection band of memory row `row` (MemRow is already set).
+    Hook<void(int16_t row, int16_t csr)> SelectMemoryRow;
+    // Steps the memory-panel focus none, rows, check column, operator column, none.
+    Hook<void(int16_t memFocus)> CycleMemoryFocus;
+    // Steps the divider-bar setting forward (backwards with 1) and lays the face out.
+    Hook<void(int16_t backwards)> CycleBarLine;
+    // Opens or closes panels by the command code 80-83, 110-113 and lays the face out.
+    Hook<void(int16_t code)> ToggleBar;
+    // Repaints a panel of the skinned face and fits its key fonts.
+    Hook<void()> FitFontFrame0;
+    Hook<void()> FitFontFrame1Memory;
+    Hook<void()> FitFontFrame3Bottom;
+    // Places a popup form ("QXMenu", "QXClear", "QXOpr") beside the pressed face key.
+    Hook<void(const QString& form, int16_t offset)> PlacePopupAtKey;
+    // Key animation: a skinned-face key procedure ("KeyOp_Add", ...) run for the command code.
+    Hook<void(const QString& procedure, int16_t code)> KeyOp;
+    // Key animation: a fixed-face hit test ("HitDecKeypad", ...) run with the command code.
+    Hook<void(const QString& test, int16_t code)> HitTest;
+    // Paints the echo key (the face key of the last keyboard key) pressed, or released.
+    Hook<void()> ButtonDownEcho;
+    Hook<void()> ButtonUpEcho;
+    // Empties the echo key record.
+    Hook<void()> ClearEchoKey;
+    // Fixed face: repaints the pressed rectangle released, or draws it pressed.
+    Hook<void()> RestorePressedRect;
+    Hook<void()> PressedFrameAtRect;
 };
 FaceServices& FaceHooks();
 
@@ -106,5 +171,29 @@ struct FaceInputRecord {
     int16_t PendingKey = -1;        // -1 none, 999 the value item, -9999 set by the completion list
     int16_t NonClientHeight = 0;    // window height minus inner height, twips
     int16_t NonClientWidth = 0;     // window width minus inner width, twips
+    // The key event being looked up, and the press of a face key or of a keyboard key.
+    int16_t LastKeyShift = 0;
+    int16_t LastKeyCode = 0;
+    int16_t ButtonHeld = 0;         // 1 while a key is drawn pressed
+    int16_t FireOn = 0;             // 1 run on press, 2 run on release, 0 never
+    int16_t PressPhase = 0;         // 0 nothing; 1 or 3 a key drawn pressed; 2 angle choice
+    int16_t PressMode = 0;          // 1 keyboard
 };
 extern FaceInputRecord FaceInput;
+// The skinned-face panels whose keys the keypad captions.
+enum FacePanel : int16_t {
+    PanelDisplay = 0,   // Frame0: key 0 the value item
+    PanelMemory = 1,    // Frame1_Memory: values 0-4, operator marks 5-9, check marks 10-14
+    PanelLinks = 2,     // Frame3_Bottom: link marks 0-4
+    PanelClipKeys = 3,  // Frame3_Middle: key 1 ClipForm, key 2 ClipSize
+};
+
+// The selected memory row 0-4 and the memory panel's keyboard focus 0-3.
+extern int16_t MemRow;
+extern int16_t MemFocus;
+// 1 when a memory check or operator key was pressed with the right button.
+extern int16_t PopupRequest;
+// The memory row whose key was right-clicked, for the memory popup.
+extern int16_t MemMenuRow;
+// 1 while the angle keys choose the unit of a SIN, COS or TAN just pressed.
+extern int16_t AngleLive;

@@ -1,6 +1,6 @@
 #pragma once
-// Services of the keypad calculator engine that earlier subsystems call. The keypad installs
-// the routines at start-up; until then they do nothing.
+// Services of the keypad calculator engine that other subsystems call. The keypad installs
+// the routines at start-up (InstallKeypadServices); until then they do nothing.
 #include <QString>
 #include <cstdint>
 
@@ -49,12 +49,25 @@ struct KeypadServices {
     Hook<QString(const QString& value, int16_t flag)> GetOverflowText;
     // A result as text for a formula box.
     Hook<QString(const QString& value)> ResultToFormulaText;
+    // Redraws the five memory rows from the registers.
+    Hook<void()> RefreshMemories;
+    // Shows the register that belongs on the display (accumulator after an operator).
+    Hook<void()> RedisplayRegister;
+    // Copies the current result (mode other than 1) or the given text (mode 1) to the clipboard
+    // in the configured format.
+    Hook<void(int16_t mode, const QString& text)> CopyResult;
+    // Pastes the clipboard (mode other than 1) or the given text (mode 1) into the entry.
+    Hook<void(int16_t mode, const QString& text)> PasteToEntry;
+    // The join branch of the value history pick and of the function pick.
+    Hook<void(const QString& value)> PickValue;
+    Hook<void(const QString& name)> PickFormula;
 };
 KeypadServices& KeypadHooks();
 
 // Keypad state that the main window's load step sets.
 extern int16_t EntryRestart;
 extern int16_t EntryConverting;
+// Colour of the display text: &H101001 the normal per-character colours.
 extern int32_t DisplayColor;
 
 // Keypad flags the formula engine reads and writes.
@@ -69,3 +82,12 @@ extern int16_t JoinCount;
 inline int16_t& ResultShown = EntryRestart;
 // 1 while the display shows the other operand after an operator; a memory report clears it.
 extern int16_t RegMemShown;
+
+// The keypad's own names of the same flags.
+inline int16_t& AccumDisplay = OperatorInProgress;
+inline int16_t& UnaryResult = FunctionResultShown;
+inline int16_t& JoinPhase = JoinState;
+inline int16_t& JoinFlag = JoinPending;
+
+// The value handed to a popup or dialog before it opens (the memory row for the memory popups).
+extern int16_t PopupArg;

@@ -86,6 +86,40 @@ struct MainWindowServices {
     Hook<void(int16_t enabled)> SetTimerClipEnabled;
     // Makes another text box the active editor (TextMode 0-4).
     Hook<void(int16_t textMode, int16_t flag)> SelectTextMode;
+    // ---- Used by the keypad engine ----
+    // Clears the calculation error, cuts a trailing operator, starts a new line in the box of
+    // the text mode (0 TxtFormula, 1 TxtMFormula) and zeroes the join state.
+    Hook<void(int16_t textMode)> StartJoinLine;
+    // Editor services of the direct input (nothing while the editor panel is closed).
+    Hook<void(const QString& text)> TypeToEditor;
+    Hook<void(const QString& text, int16_t remember)> InsertEditorText;
+    Hook<void(int32_t count)> MoveCaretBack;
+    Hook<void(int32_t flag)> EndAlphaMode;
+    Hook<void()> DeleteEditorSel;
+    Hook<void(int16_t virtualKey)> SendKeyToEditor;
+    // Focuses the key catcher, or the edit target in direct input with the panel open.
+    Hook<void()> FocusInputTarget;
+    // Places a popup form ("QXClip", "QXEnv", "QXMenu", "QXClear", "QXOpr") relative to the
+    // main window and shows it.
+    Hook<void(int16_t row, const QString& form, int16_t topUp, int16_t topOther, int16_t leftLeft,
+              int16_t leftOther, int16_t rowStep)>
+        PlaceFacePopup;
+    // Lays a popup form out through its public resize member before it is placed.
+    Hook<void(const QString& form)> ResizePopupForm;
+    // The memory popup menu of row MemMenuRow.
+    Hook<void()> ShowPopUp4;
+    // 1 while the main window is minimised (a face key's command does not run then).
+    Hook<int16_t()> IsMainFormMinimized;
+    // MainForm.WindowState = 1; Unload MainForm; CenterForm(MainForm).
+    Hook<void()> MinimizeMainForm;
+    Hook<void()> UnloadMainForm;
+    Hook<void()> CenterMainForm;
+    Hook<void()> ToggleTopMost;
+    // Undo of the active editor (SetUndoEdit) and the clear of the active editor.
+    Hook<void()> SetUndoEdit;
+    Hook<void()> ClearFormulaText;
+    // The row 0-4 label editor over a memory row.
+    Hook<void(int16_t row)> OpenMemLabel;
 };
 MainWindowServices& MainWindowHooks();
 
