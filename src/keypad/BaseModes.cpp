@@ -115,6 +115,8 @@ void SwitchBase(int16_t newMode)
         s.RegMem = ConvertDecimalValue(s.RegMem, old, newMode,
                                        [](QString& shown) { DisplayValue(shown); });
         s.RegMem = BaseToDec(newMode, DecToBase(newMode, s.RegMem));
+        if (s.RegMem == QLatin1String("0"))
+            s.RegMem.clear();  // a zero accumulator is kept as the empty text
     } else {
         DisplayValue(s.RegInp);
     }

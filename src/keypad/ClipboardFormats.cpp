@@ -6,6 +6,7 @@
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
 #include "common/services/FaceServices.h"
+#include "common/services/MainWindowServices.h"
 #include "keypad/Keypad.h"
 #include "keypad/KeypadInternal.h"
 #include "platform/shell/Clipboard.h"

@@ -1,6 +1,9 @@
 // Display rendering: a register value becomes the display text ("1,234." for an integer, a
 // blank behind a fraction, time units as words, "ERROR! " and "OVERFLOW! ") and is painted on
 // the live face; the same for the memory rows; the display stage and capacity.
+#include <QStringList>
+
+#include "common/BaseConversion.h"
 #include "common/EntryLimits.h"
 #include "common/NumberStrings.h"
 #include "common/Settings.h"

@@ -1,7 +1,10 @@
 // The five memories: the memory key (store, recall, combine with the operator mark), the
 // TOTAL and JOIN links, clearing, the operator, check and link marks and their painting; the
 // memory row selection, the check-all key and the memory arithmetic keys.
+#include <QStringList>
+
 #include "common/BaseConversion.h"
+#include "common/services/EditingServices.h"
 #include "common/NumberStrings.h"
 #include "common/Settings.h"
 #include "common/TextHelpers.h"

@@ -9,6 +9,7 @@
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
 #include "common/services/FaceServices.h"
+#include "common/services/MainWindowServices.h"
 #include "formula/ExpressionReducer.h"
 #include "formula/FlatEvaluator.h"
 #include "formula/OperatorTokens.h"
