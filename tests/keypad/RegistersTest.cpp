@@ -125,6 +125,11 @@ struct RouteCase {
     const char* RegInp;
 };
 
+void PrintTo(const RouteCase& c, std::ostream* os)
+{
+    *os << "mode " << c.Mode << " code " << c.Code;
+}
+
 class Routing : public KeypadTest, public ::testing::WithParamInterface<RouteCase> {};
 
 TEST_P(Routing, ModeRestrictedCodes)
