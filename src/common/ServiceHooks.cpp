@@ -47,7 +47,6 @@ int32_t UserCallDepth = 0;
 int32_t UserCallCount = 0;
 int16_t UserFunEditorOpen = 0;
 QString UserFunMessageText;
-QString LastPatternKey;
 
 KeypadServices& KeypadHooks()
 {

@@ -4,10 +4,10 @@
 #include "common/services/EditingServices.h"
 #include "common/services/FaceServices.h"
 #include "common/services/MainWindowServices.h"
-#include "common/services/UserFunctionServices.h"
 #include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
 #include "keypad/KeypadInternal.h"
+#include "userfunc/PatternMatch.h"
 
 using namespace keypad_detail;
 

@@ -104,7 +104,6 @@ public:
     QString message;
     FakeBox formulaBox;
     FakeBox mformulaBox;
-    QStringList calculated;
 
     void SetUp() override
     {
@@ -154,25 +153,6 @@ public:
             text = whole.left(p + 1);
             return p + 1 < whole.size() ? whole.mid(p + 1) : whole;
         };
-        // The calculation driver of the join: evaluates the last line with the formula engine
-        // and leaves the result in the entry, as the real drivers do in mode 5.
-        auto calc = [this](int16_t mode, int16_t) {
-            FakeBox& b = mode == 0 ? formulaBox : mformulaBox;
-            QString line = b.text.mid(b.text.lastIndexOf(QLatin1Char('\n')) + 1);
-            calculated << line;
-            const int eq = int(line.indexOf(QLatin1Char('=')));
-            if (eq >= 0)
-                line = line.left(eq);
-            line = line.trimmed();
-            line.chop(TrailingOperatorLength(line + QLatin1Char(' ')) > 0
-                          ? TrailingOperatorLength(line + QLatin1Char(' ')) - 1
-                          : 0);
-            ClearCalcError(CalcErr);
-            QString r = EvalExpression(line.trimmed(), QStringLiteral(";"));
-            Live().RegInp = DecToBaseText(r);
-        };
-        FormulaHooks().CalcFormulaLine = calc;
-        FormulaHooks().CalcFormulaBox = calc;
         AllClear(0);
         DisplayStage = 0;
     }

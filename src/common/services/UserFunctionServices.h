@@ -32,9 +32,6 @@ inline QString& DebugText = UserFunMessageText;
 
 // The argument lines of a script run (CR LF until a run sets them).
 extern QString RunArguments;
-// The last key the pattern matcher answered; the keypad's clearing empties it.
-extern QString LastPatternKey;
-
 struct UserFunctionServices {
     // The user-function editor window FrmUserFun (loaded when it is not).
     Hook<platform::Form*()> UserFunEditorForm;
