@@ -32,6 +32,7 @@ inline QString& DebugText = UserFunMessageText;
 
 // The argument lines of a script run (CR LF until a run sets them).
 extern QString RunArguments;
+
 struct UserFunctionServices {
     // The user-function editor window FrmUserFun (loaded when it is not).
     Hook<platform::Form*()> UserFunEditorForm;
