@@ -215,6 +215,7 @@ TEST(HiWord, SignedHighWord)
 
 TEST(Choosers, AnsweredAndCancelled)
 {
+    shell::answers::SetUnattended(true);
     shell::answers::Clear();
     int32_t colour = 0x123456;
     shell::answers::PushColor(std::nullopt);
