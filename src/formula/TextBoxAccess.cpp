@@ -65,3 +65,15 @@ void TextBoxAccess::SetFocus()
 {
     box_.SetFocus();
 }
+
+int32_t TextBoxAccess::hWnd() const { return box_.hWnd(); }
+void TextBoxAccess::GetSel(int32_t& start, int32_t& end) const { box_.GetSel(start, end); }
+void TextBoxAccess::SetSel(int32_t start, int32_t end) { box_.SetSel(start, end); }
+void TextBoxAccess::ScrollCaret() { box_.ScrollCaret(); }
+int32_t TextBoxAccess::GetFirstVisibleLine() const { return box_.GetFirstVisibleLine(); }
+void TextBoxAccess::LineScroll(int32_t lines) { box_.LineScroll(lines); }
+int32_t TextBoxAccess::LineFromChar(int32_t offset) const { return box_.LineFromChar(offset); }
+int32_t TextBoxAccess::LineIndex(int32_t line) const { return box_.LineIndex(line); }
+int32_t TextBoxAccess::LineLength(int32_t offset) const { return box_.LineLength(offset); }
+void TextBoxAccess::SendKeyDown(int16_t keyCode) { box_.SendKeyDown(keyCode, 0); }
+void TextBoxAccess::SendChar(int16_t keyAscii) { box_.SendChar(keyAscii); }

@@ -1,7 +1,7 @@
 #pragma once
-// A text box of the forms layer as the calculation drivers, the quick calculation and the
-// keypad's formula join reach it (FormulaBoxAccess). The main windows hand these out through
-// the FormulaBox hook.
+// A text box of the forms layer as the calculation drivers, the quick calculation, the keypad's
+// formula join and the edit helpers reach it (FormulaBoxAccess): every call goes straight to the
+// text box and its edit messages. The main windows hand these out through the FormulaBox hook.
 #include "common/services/MainWindowServices.h"
 
 namespace platform {
@@ -23,6 +23,18 @@ public:
     void CaretPos(int32_t& x, int32_t& y) const override;
     int32_t DigitWidth() const override;
     void SetFocus() override;
+
+    int32_t hWnd() const override;
+    void GetSel(int32_t& start, int32_t& end) const override;
+    void SetSel(int32_t start, int32_t end) override;
+    void ScrollCaret() override;
+    int32_t GetFirstVisibleLine() const override;
+    void LineScroll(int32_t lines) override;
+    int32_t LineFromChar(int32_t offset) const override;
+    int32_t LineIndex(int32_t line) const override;
+    int32_t LineLength(int32_t offset) const override;
+    void SendKeyDown(int16_t keyCode) override;
+    void SendChar(int16_t keyAscii) override;
 
     platform::TextBox& Box() const { return box_; }
 

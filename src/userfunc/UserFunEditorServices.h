@@ -7,6 +7,8 @@
 
 #include "common/services/Hook.h"
 
+class FormulaBoxAccess;
+
 struct UserFunEditorServices {
     // Creates the window in the mode UserFunMode names and places it beside the main window,
     // shown and activated (its first activation puts the text in).
@@ -35,5 +37,22 @@ struct UserFunEditorServices {
     Hook<void(const QString& item)> AddFunctionListItem;
     // Arms the window's one-shot deferred action (1 recompile, 2 font size).
     Hook<void(int16_t mode, int16_t interval)> RunTimerCtrl;
+
+    // ---- Used by the shared editing behaviours ----
+    // The editor box TxtUserFun (null while the window is not loaded).
+    Hook<FormulaBoxAccess*()> EditorBox;
+    // The window's undo snapshot of TxtUserFun (mode 0), and its update after a change (mode 0
+    // recompiles the user functions and puts the caret back).
+    Hook<void(int16_t mode)> SetBackUpUserFun;
+    Hook<void(int16_t mode)> Update;
+    // 0 while the window edits the user functions, 1 while it edits the pattern table.
+    Hook<int16_t()> EditorMode;
+    // The window's AutoUpdate option.
+    Hook<int16_t()> AutoUpdate;
+    // Sets the tab stop of the window's other controls; gives its function list the focus.
+    Hook<void(bool flag)> SetEditorTabStops;
+    Hook<void()> FocusFunctionList;
+    // Sends a key-down to the window's font-size bar (38 one step smaller, 40 larger).
+    Hook<void(int16_t keyCode)> StepEditorFont;
 };
 UserFunEditorServices& UserFunEditorHooks();

@@ -1,12 +1,18 @@
 #pragma once
-// Globals of the formula editing surface that earlier subsystems read.
+// Globals and services of the formula editing surface that earlier subsystems use. The editing
+// surface installs the routines at start-up (InstallEditingServices); until then they do
+// nothing.
 #include <QString>
 #include <cstdint>
 
+#include "common/services/EditKeyState.h"
 #include "common/services/Hook.h"
 #include "common/services/MainWindowServices.h"
 
 class FormulaBoxAccess;
+namespace platform {
+class ComboBox;
+}
 
 // CR LF, then every keyword and snippet word of the completion list, the scope and literal
 // prefixes and the script keywords, each followed by CR LF. Empty until the editing surface
@@ -16,12 +22,14 @@ extern QString KeywordList;
 // 1 while the program itself types into an editor (the editor's Enter exchange then does not
 // apply).
 extern int16_t ProgramKeyFlag;
+inline int16_t& KeyInjected = ProgramKeyFlag;
 // The keypad's ALPHA typing mode and its pending digits.
 extern int16_t AlphaMode;
 extern QString AlphaKeys;
 
-// Services of the editing surface that the main windows call at load, activation and unload.
+// Services of the editing surface that the main windows and the engines call.
 struct EditingServices {
+    // ---- Called by the main windows at load, activation and unload ----
     // Builds the keyword list of the completion and the reserved words.
     Hook<void()> BuildKeywordList;
     // Builds the character-code completion table.
@@ -54,5 +62,64 @@ struct EditingServices {
     Hook<void(const QString& text)> AlphaKeyEntry;
     // Copies the completion's typed prefix to its saved prefix (before "@" is typed).
     Hook<void()> SavePrefix;
+
+    // ---- Word completion (nothing until the completion list is built) ----
+    // Fills the completion list for the prefix typed in the active box and shows it.
+    Hook<void()> FillCompletion;
+    // 1 while the completion list is shown.
+    Hook<int16_t()> CompletionVisible;
+    // Hands the chosen word of the list to the box (sets CompletionTookKey when that used up
+    // the key).
+    Hook<void()> AcceptCompletion;
+    // Moves the list's selection by one entry up (-1) or down (1), within the list.
+    Hook<void(int16_t step)> MoveCompletionSelection;
+
+    // ---- The shared behaviours of the text boxes (editor flag 0: a main-window box) ----
+    Hook<void(FormulaBoxAccess& box, int16_t& keyCode, int16_t shift, int16_t editorFlag)> EditKeyDown;
+    Hook<void(FormulaBoxAccess& box, int16_t& keyAscii, int16_t editorFlag)> EditKeyPress;
+    Hook<void(FormulaBoxAccess& box, int16_t& keyCode, int16_t shift, int16_t editorFlag)> EditKeyUp;
+    Hook<void()> EditGotFocus;
+    Hook<void()> EditLostFocus;
+    // Ctrl+Up and Ctrl+Down step the font size of the active editor (the key is then dropped).
+    Hook<void(FormulaBoxAccess& box, int16_t& keyCode, int16_t shift)> StepFontSize;
+    // Mouse behaviour and the text popup menu (nothing until those are built).
+    Hook<void(FormulaBoxAccess& box, int16_t button, int16_t shift, double x, double y)> EditMouseDown;
+    Hook<void(FormulaBoxAccess& box, int16_t button, int16_t shift, double x, double y)> EditMouseUp;
+    Hook<void(int16_t button, int16_t mode)> ShowTextPopUp;
+    Hook<void(FormulaBoxAccess& box, int16_t button, int16_t shift, double x, double y)> ShowTextHint;
+    // The user-function editor's popup menu (button 2, phase 0 press, 1 double click, 2 release).
+    Hook<void(int16_t button, int16_t mode)> ShowEditorPopUp;
+    // Enter past a closing bracket: when BracketRight is 1, the box is the focused formula box,
+    // a ")" follows the caret, no error is recorded and Enter was hit, the caret steps over the
+    // bracket; 1 when it did.
+    Hook<int16_t(FormulaBoxAccess& box)> SkipCloseBracket;
+
+    // ---- Selection access and line helpers ----
+    // The major version of the edit controls (selection access: 5 or less SelStart/SelLength,
+    // above 5 the edit messages).
+    Hook<int32_t()> GetComCtlVersion;
+    Hook<int32_t(const FormulaBoxAccess& box)> GetSelEnd;
+    Hook<void(FormulaBoxAccess& box, int32_t start, int32_t length)> SetSelection;
+    Hook<void(FormulaBoxAccess& box)> SaveCaretPos;
+    Hook<void(FormulaBoxAccess& box)> SelectSavedLine;
+    Hook<void(FormulaBoxAccess& box, int32_t line, int32_t column)> GotoLineCol;
+    Hook<void(FormulaBoxAccess& box, int32_t line)> GotoLineEnd;
+    Hook<void(FormulaBoxAccess& box, int32_t& count)> MoveCaretLeft;
+
+    // ---- Commands ----
+    // Indent or unindent the selected lines (or the caret line) of the edit target.
+    Hook<void()> IndentActive;
+    Hook<void()> UnindentActive;
+    // The spaces of one indent step for the IndentNum setting (2, 4, 8; 0 otherwise).
+    Hook<int32_t(int16_t indentNum)> IndentWidth;
+    // Puts a text at the top of a history combo box (at most 30 items, blank texts never).
+    Hook<void(platform::ComboBox& combo, const QString& text)> AddComboHistory;
+    // Copies the selection of the focused box, or the calculator's result, to the clipboard.
+    Hook<void()> CopyActiveText;
+    // Hides the completion list, forgets the calculation error, empties the message line and
+    // takes an undo snapshot of the active editor.
+    Hook<void()> ClearMessageBackUp;
+    // Shows "[ALPHA]モード" (flag not 0) or "[NUMBER]モード" in the message line.
+    Hook<void(int16_t flag)> ShowInputMode;
 };
 EditingServices& EditingHooks();

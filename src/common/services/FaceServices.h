@@ -147,6 +147,16 @@ struct FaceServices {
     // Fixed face: repaints the pressed rectangle released, or draws it pressed.
     Hook<void()> RestorePressedRect;
     Hook<void()> PressedFrameAtRect;
+
+    // ---- Used by the main window's editors ----
+    // The normal face cursor of the main window.
+    Hook<void()> SetNormalCursor;
+    // The font size of a FontTextSize value: 0 12, 1 10, 2 16, 3 19, 4 28, any other 0.
+    Hook<int16_t(int16_t fontTextSize)> TextSizePreset;
+    // Clears the face's press and hover state that the face engine keeps: the key of the last
+    // mouse press points at the key catcher again, nothing held, fired or pressed, no hover
+    // highlight, no memory hint or popup request, the key catcher's repeat lock off.
+    Hook<void()> ResetPressAndHover;
 };
 FaceServices& FaceHooks();
 

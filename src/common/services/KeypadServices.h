@@ -61,6 +61,15 @@ struct KeypadServices {
     // The join branch of the value history pick and of the function pick.
     Hook<void(const QString& value)> PickValue;
     Hook<void(const QString& name)> PickFormula;
+
+    // ---- Used by the main window's editors ----
+    // 1 after "%" was applied to the current entry.
+    Hook<int16_t()> PercentApplied;
+    // Sets the join mode, the fourth value of the formula-join state, to 0 (the other three are
+    // JoinState, JoinPending and JoinCount).
+    Hook<void()> ClearJoinMode;
+    // Empties the text and length the formula join took last and clears the percent mark.
+    Hook<void()> ClearJoinInsert;
 };
 KeypadServices& KeypadHooks();
 

@@ -11,8 +11,10 @@ namespace platform {
 class Form;
 }
 
-// A formula box (TxtFormula, TxtMFormula, TxtMemo) as the keypad's formula join and the edit
-// helpers reach it: its text and its selection in 0-based offsets, CR LF counting 2.
+// A text box as the engines and the edit helpers reach it (TxtFormula, TxtMFormula, TxtMemo,
+// TxtClip, TxtMVal, the user-function editor's TxtUserFun, the memo's rich-edit box): its text
+// and its selection in 0-based offsets, CR LF counting 2 (a rich-edit box counts a paragraph
+// break as 1).
 class FormulaBoxAccess {
 public:
     virtual ~FormulaBoxAccess() = default;
@@ -34,6 +36,36 @@ public:
     // The pixel width of the digit "0" in the box's font.
     virtual int32_t DigitWidth() const { return 0; }
     virtual void SetFocus() {}
+
+    // Used by the editing surface.
+    // The window handle: tells two boxes apart (0 for a box without a window).
+    virtual int32_t hWnd() const { return 0; }
+    // The edit messages: the selection as (start, end), and a selection from start to end (a
+    // start of -1 removes the selection and leaves the caret where it is).
+    virtual void GetSel(int32_t& start, int32_t& end) const
+    {
+        start = SelStart();
+        end = start + SelLength();
+    }
+    virtual void SetSel(int32_t start, int32_t end)
+    {
+        if (start >= 0)
+            SetSelection(start, end >= start ? end - start : 0);
+    }
+    // Scrolls the caret into view.
+    virtual void ScrollCaret() {}
+    // The first line shown, and a vertical scroll by a number of lines.
+    virtual int32_t GetFirstVisibleLine() const { return 0; }
+    virtual void LineScroll(int32_t lines) {}
+    // The line messages of a rich-edit box: the line holding a character offset, the offset
+    // where a line starts, the length of the line holding an offset.
+    virtual int32_t LineFromChar(int32_t offset) const { return 0; }
+    virtual int32_t LineIndex(int32_t line) const { return 0; }
+    virtual int32_t LineLength(int32_t offset) const { return 0; }
+    // Keys sent by the program, as window messages: a key-down (KeyDown, then the key's own
+    // action) and a character (KeyPress, then the character is typed); both run at once.
+    virtual void SendKeyDown(int16_t keyCode) {}
+    virtual void SendChar(int16_t keyAscii) {}
 };
 
 struct MainWindowServices {
@@ -61,6 +93,8 @@ struct MainWindowServices {
     Hook<void()> HideHint;
     // The live main window as a form (nullptr while none is loaded).
     Hook<platform::Form*()> MainWindowForm;
+    // Centres the main window on the screen (in its normal state).
+    Hook<void()> CenterMainForm;
 
     // ---- Used by the calculation drivers ----
     // The box of a text mode (0 TxtFormula, 1 TxtMFormula, 2 TxtMemo, 4 TxtMVal); null when

@@ -3,6 +3,7 @@
 // the routines when it is built; until then they do nothing.
 #include "common/services/Hook.h"
 
+class FormulaBoxAccess;
 namespace platform {
 class Form;
 }
@@ -14,5 +15,7 @@ struct MemoServices {
     Hook<void()> PlaceRichMemo;
     // Brings the open memo window back from minimised and shows it activated (top-most by Top).
     Hook<void()> ShowRichMemoInFront;
+    // The memo's rich-edit box (null while the memo window is not loaded).
+    Hook<FormulaBoxAccess*()> RichEditBox;
 };
 MemoServices& MemoHooks();
