@@ -1,0 +1,42 @@
+#include "editing/InstallEditingServices.h"
+
+#include "common/services/EditingServices.h"
+#include "common/services/MainWindowServices.h"
+#include "editing/EditCommands.h"
+#include "editing/EditKeys.h"
+#include "editing/EditShortcuts.h"
+#include "editing/LineEditing.h"
+#include "editing/LineHelpers.h"
+#include "editing/SelectionAccess.h"
+#include "mainwin/EditorWindow.h"
+
+void InstallEditingServices()
+{
+    EditingServices& h = EditingHooks();
+    h.EditKeyDown = EditKeyDown;
+    h.EditKeyPress = EditKeyPress;
+    h.EditKeyUp = EditKeyUp;
+    h.EditGotFocus = EditGotFocus;
+    h.EditLostFocus = EditLostFocus;
+    h.StepFontSize = StepFontSize;
+    h.SkipCloseBracket = SkipCloseBracket;
+    h.GetComCtlVersion = GetComCtlVersion;
+    h.GetSelEnd = GetSelEnd;
+    h.SetSelection = SetSelection;
+    h.SaveCaretPos = SaveCaretPos;
+    h.SelectSavedLine = SelectSavedLine;
+    h.GotoLineCol = GotoLineCol;
+    h.GotoLineEnd = GotoLineEnd;
+    h.MoveCaretLeft = MoveCaretLeft;
+    h.IndentActive = IndentActive;
+    h.UnindentActive = UnindentActive;
+    h.IndentWidth = IndentWidth;
+    h.AddComboHistory = AddComboHistory;
+    h.AddCboValHistory = [](const QString& text) {
+        if (platform::ComboBox* values = Editors().CboVal)
+            AddComboHistory(*values, text);
+    };
+    h.ClearMessageBackUp = ClearMessageBackUp;
+    h.ShowInputMode = ShowInputMode;
+    h.PatternMatchAtCaret = PatternMatchAtCaret;
+}
