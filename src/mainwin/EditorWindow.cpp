@@ -1,0 +1,120 @@
+#include "mainwin/EditorWindow.h"
+
+#include <map>
+
+#include "common/Settings.h"
+#include "common/StateStore.h"
+#include "formula/TextBoxAccess.h"
+#include "common/services/EditingServices.h"
+#include "common/services/MainWindowServices.h"
+#include "mainwin/EditTarget.h"
+#include "mainwin/EditorBoxes.h"
+#include "mainwin/EditorHistory.h"
+#include "mainwin/HistoryCombos.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/TextBox.h"
+#include "platform/ui/Timer.h"
+
+namespace {
+
+EditorControls g_controls;
+std::map<const platform::TextBox*, std::unique_ptr<TextBoxAccess>> g_access;
+
+void BindCombo(platform::ComboBox* combo, void (*click)())
+{
+    if (!combo)
+        return;
+    combo->Click.Bind(std::function<void()>(click));
+    combo->GotFocus.Bind(std::function<void()>([combo] { Cbo_GotFocus(*combo); }));
+    combo->LostFocus.Bind(std::function<void()>([combo] { Cbo_LostFocus(*combo); }));
+    combo->KeyDown.Bind(std::function<void(int16_t&, int16_t)>(Cbo_KeyDown));
+    combo->KeyPress.Bind(std::function<void(int16_t&)>(Cbo_KeyPress));
+}
+
+// The main-window services through which the engines reach the editors.
+void InstallEditorServices()
+{
+    MainWindowServices& h = MainWindowHooks();
+    h.SetTxtMessageText = [](const QString& text) {
+        if (platform::TextBox* message = g_controls.TxtMessage) {
+            message->SetText(text);
+            message->SetToolTipText(message->Text());
+        }
+    };
+    h.GetEditTarget = [](QString& targetText) -> int16_t {
+        FormulaBoxAccess* target = nullptr;
+        const int16_t result = GetEditTarget(target);
+        if (result == 0 && target)
+            targetText = target->Text();
+        return result;
+    };
+    h.ResetJoinLine = [](int16_t) { ResetJoinLine(); };
+    h.FormulaBox = [](int16_t textMode) { return BoxAccess(EditorBox(textMode)); };
+    h.TxtMessageText = []() -> QString {
+        return g_controls.TxtMessage ? g_controls.TxtMessage->Text() : QString();
+    };
+    h.SetTxtMValText = [](const QString& text) {
+        if (g_controls.TxtMVal)
+            g_controls.TxtMVal->SetText(text);
+    };
+    h.MoveCaretToEndMVal = [] {
+        if (g_controls.TxtMVal)
+            MoveCaretToEnd(*g_controls.TxtMVal);
+    };
+    h.CollapseFormulaSel = CollapseFormulaSel;
+}
+
+}  // namespace
+
+void AttachEditorWindow(const EditorControls& controls)
+{
+    g_controls = controls;
+    g_access.clear();
+    for (platform::TextBox* box : {controls.TxtFormula, controls.TxtMFormula, controls.TxtMemo,
+                                   controls.TxtClip, controls.TxtMVal, controls.TxtMessage}) {
+        if (box)
+            g_access[box] = std::make_unique<TextBoxAccess>(*box);
+    }
+    BindEditorBoxes();
+    BindCombo(controls.CboFavorite, CboFavorite_Click);
+    BindCombo(controls.CboFunction, CboFunction_Click);
+    BindCombo(controls.CboVal, CboVal_Click);
+    if (platform::Timer* timer = controls.TimerCtrl) {
+        timer->SetEnabled(false);
+        timer->SetInterval(1);
+        timer->Tick.Bind(std::function<void()>(TimerCtrl_Timer));
+    }
+    ComCtlVersion = EditingHooks().GetComCtlVersion();
+    InstallEditorServices();
+}
+
+void DetachEditorWindow(const platform::Form* window)
+{
+    if (!window || g_controls.Window != window)
+        return;
+    g_controls = EditorControls();
+    g_access.clear();
+}
+
+const EditorControls& Editors() { return g_controls; }
+
+FormulaBoxAccess* BoxAccess(platform::TextBox* box)
+{
+    if (!box)
+        return nullptr;
+    const auto it = g_access.find(box);
+    return it == g_access.end() ? nullptr : it->second.get();
+}
+
+platform::TextBox* EditorBox(int16_t textMode)
+{
+    switch (textMode) {
+    case 0: return g_controls.TxtFormula;
+    case 1: return g_controls.TxtMFormula;
+    case 2: return g_controls.TxtMemo;
+    case 3: return g_controls.TxtClip;
+    case 4: return g_controls.TxtMVal;
+    default: return nullptr;
+    }
+}
