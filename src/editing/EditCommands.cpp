@@ -11,7 +11,6 @@
 #include "editing/LineEditing.h"
 #include "editing/LineHelpers.h"
 #include "editing/SelectionAccess.h"
-#include "formula/CalcDrivers.h"
 #include "formula/CalcErrors.h"
 #include "mainwin/EditorHistory.h"
 #include "mainwin/EditorWindow.h"
@@ -98,22 +97,6 @@ void ClearEditorError()
         UserFunEditorHooks().SetPaneToolTip(QString());
     } else
         DebugText = RemoveLastLine(DebugText);
-}
-
-void PatternMatchAtCaret(FormulaBoxAccess& box, int16_t mode)
-{
-    MainWindowHooks().SetTxtMessageText(QString());
-    const int32_t caret = GetSelStart(box);
-    QString input;
-    if (mode == 1) {
-        input = LineAtOffset(caret, box.Text());
-    } else {
-        if (GetSelText(box).isEmpty())
-            SelectLineAt(box, caret);
-        input = GetSelText(box);
-    }
-    if (PMatchEnabled != 0)
-        UserFunctionHooks().PatternMatch(input, PMatchMode);
 }
 
 void AddComboHistory(platform::ComboBox& combo, const QString& text)

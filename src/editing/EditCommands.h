@@ -1,6 +1,5 @@
 #pragma once
-// The comment and indent commands of the menus and keys, and the small services they share with
-// the key handling: the pattern-match lookup at the caret and the history of a combo box.
+// The comment and indent commands of the menus and keys, and the history of a combo box.
 #include <QString>
 #include <cstdint>
 
@@ -20,9 +19,6 @@ void UncommentFormula();
 // A key typed in the user-function editor while a compile error is shown drops the error line.
 void ClearEditorError();
 
-// Clears the message line and looks the caret line (mode 1) or the selection (other modes; the
-// caret line is selected first when nothing is selected) up in the pattern-match table.
-void PatternMatchAtCaret(FormulaBoxAccess& box, int16_t mode);
 // Puts the text at the top of the combo's list: a copy further down goes, blank texts are never
 // added and at most 30 items are kept.
 void AddComboHistory(platform::ComboBox& combo, const QString& text);

@@ -1,5 +1,6 @@
 #include "editing/EditKeys.h"
 
+#include "common/ControlHelpers.h"
 #include "common/Settings.h"
 #include "common/StateStore.h"
 #include "common/TextHelpers.h"

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "common/ControlHelpers.h"
 #include "common/Settings.h"
 #include "common/StateStore.h"
 #include "common/TextHelpers.h"

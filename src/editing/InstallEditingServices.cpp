@@ -38,5 +38,5 @@ void InstallEditingServices()
     };
     h.ClearMessageBackUp = ClearMessageBackUp;
     h.ShowInputMode = ShowInputMode;
-    h.PatternMatchAtCaret = PatternMatchAtCaret;
+    h.SelectLineAt = SelectLineAt;
 }

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "common/ControlHelpers.h"
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
 #include "common/services/EditKeyState.h"
@@ -10,7 +11,6 @@
 #include "common/services/MainWindowServices.h"
 #include "editing/LineHelpers.h"
 #include "editing/SelectionAccess.h"
-#include "formula/CalcDrivers.h"
 #include "formula/CalcErrors.h"
 #include "formula/OperatorTokens.h"
 #include "mainwin/EditTarget.h"

@@ -1,9 +1,9 @@
 #include "editing/LineHelpers.h"
 
+#include "common/ControlHelpers.h"
 #include "common/services/EditKeyState.h"
 #include "common/services/MainWindowServices.h"
 #include "editing/SelectionAccess.h"
-#include "formula/CalcDrivers.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "mainwin/EditorBoxes.h"
 
+#include "common/ControlHelpers.h"
 #include "common/Settings.h"
 #include "common/StateStore.h"
 #include "common/Startup.h"
@@ -168,7 +169,7 @@ void Editor_Click(int16_t code)
     else if (code == BoxMFormula)
         QuickCalcMSelection(*access);
     else if (code == BoxMemo && access->SelLength() > 0)
-        EditingHooks().PatternMatchAtCaret(*access, 0);
+        PatternMatchAtCaret(*access, 0);
 }
 
 void Editor_DblClick(int16_t code)
@@ -200,7 +201,7 @@ void Editor_DblClick(int16_t code)
             RecalculateOnDoubleClick(code, *box);
         }
     } else if (code == BoxMemo) {
-        EditingHooks().PatternMatchAtCaret(*box, 0);
+        PatternMatchAtCaret(*box, 0);
     }
     EditingHooks().ShowTextPopUp(PopupButton, 1);
 }
