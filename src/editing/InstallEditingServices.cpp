@@ -39,4 +39,8 @@ void InstallEditingServices()
     h.ClearMessageBackUp = ClearMessageBackUp;
     h.ShowInputMode = ShowInputMode;
     h.SelectLineAt = SelectLineAt;
+    h.SelectLastLine = SelectLastLine;
+    h.SplitLastLine = SplitLastLine;
+    h.AlphaKeyEntry = AlphaKeyEntry;
+    MainWindowHooks().ClearFormulaText = ClearFormulaText;
 }

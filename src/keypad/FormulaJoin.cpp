@@ -13,6 +13,7 @@
 #include "keypad/Keypad.h"
 #include "keypad/KeypadInternal.h"
 #include "keypad/UserAction.h"
+#include "mainwin/EditTarget.h"
 
 using namespace keypad_detail;
 
@@ -44,20 +45,6 @@ void DropFinalLineBreak(FormulaBoxAccess& box)
 void CollapseAtEnd(FormulaBoxAccess& box)
 {
     box.SetSelection(box.SelStart() + box.SelLength(), 0);
-}
-
-void MoveCaretToEnd(FormulaBoxAccess& box)
-{
-    box.SetSelection(int32_t(box.Text().size()), 0);
-}
-
-void SelectTail(FormulaBoxAccess& box, int32_t n)
-{
-    const int32_t length = int32_t(box.Text().size());
-    if (n <= 0 || n >= length)
-        box.SetSelection(0, length);
-    else
-        box.SetSelection(length - n, n);
 }
 
 // The value of the entry as formula text, lower case in the single-line box, and its prefix.

@@ -54,5 +54,12 @@ void InstallKeypadServices()
     h.PasteToEntry = [](int16_t mode, const QString& text) { PasteToEntry(mode, text); };
     h.PickValue = [](const QString& value) { PickValue(value); };
     h.PickFormula = [](const QString& name) { PickFormula(name); };
+    h.PercentApplied = [] { return PercentDone; };
+    h.ClearJoinMode = [] { JoinMode = 0; };
+    h.ClearJoinInsert = [] {
+        JoinLastText.clear();
+        JoinLastLength = 0;
+        PercentDone = 0;
+    };
     FaceHooks().RefreshMemories = [] { RefreshMemories(); };
 }

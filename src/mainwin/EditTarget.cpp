@@ -229,6 +229,11 @@ void NoteCursorPos()
 void ResetFaceInput()
 {
     FaceInput.PendingKey = -1;
+    FaceInput.ButtonHeld = 0;
+    FaceInput.FireOn = 0;
+    FaceInput.PressPhase = 0;
+    FaceInput.PressMode = 0;
     KeyDownState = 0;
+    PopupRequest = 0;
     FaceHooks().ResetPressAndHover();
 }

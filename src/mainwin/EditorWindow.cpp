@@ -63,6 +63,20 @@ void InstallEditorServices()
             MoveCaretToEnd(*g_controls.TxtMVal);
     };
     h.CollapseFormulaSel = CollapseFormulaSel;
+    h.StartJoinLine = [](int16_t textMode) {
+        if (textMode == 0 || textMode == 1) {
+            if (FormulaBoxAccess* box = BoxAccess(EditorBox(textMode)))
+                StartJoinLine(*box);
+        }
+    };
+    h.TypeToEditor = TypeToEditor;
+    h.InsertEditorText = InsertEditorText;
+    h.MoveCaretBack = MoveCaretBack;
+    h.EndAlphaMode = EndAlphaMode;
+    h.DeleteEditorSel = DeleteEditorSel;
+    h.SendKeyToEditor = SendKeyToEditor;
+    h.FocusInputTarget = FocusInputTarget;
+    h.SetUndoEdit = SetUndoEdit;
 }
 
 }  // namespace

@@ -153,9 +153,9 @@ struct FaceServices {
     Hook<void()> SetNormalCursor;
     // The font size of a FontTextSize value: 0 12, 1 10, 2 16, 3 19, 4 28, any other 0.
     Hook<int16_t(int16_t fontTextSize)> TextSizePreset;
-    // Clears the face's press and hover state that the face engine keeps: the key of the last
-    // mouse press points at the key catcher again, nothing held, fired or pressed, no hover
-    // highlight, no memory hint or popup request, the key catcher's repeat lock off.
+    // Clears the press and hover marks that the face engine keeps: the key of the last mouse
+    // press points at the key catcher again, the remembered button and the double-click mark are
+    // 0, no hover highlight, no key held, no memory hint, the key catcher's repeat lock off.
     Hook<void()> ResetPressAndHover;
 };
 FaceServices& FaceHooks();

@@ -93,8 +93,6 @@ struct MainWindowServices {
     Hook<void()> HideHint;
     // The live main window as a form (nullptr while none is loaded).
     Hook<platform::Form*()> MainWindowForm;
-    // Centres the main window on the screen (in its normal state).
-    Hook<void()> CenterMainForm;
 
     // ---- Used by the calculation drivers ----
     // The box of a text mode (0 TxtFormula, 1 TxtMFormula, 2 TxtMemo, 4 TxtMVal); null when
