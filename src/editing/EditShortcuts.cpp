@@ -6,6 +6,7 @@
 #include "common/Settings.h"
 #include "common/StateStore.h"
 #include "common/TextHelpers.h"
+#include "common/WindowHelpers.h"
 #include "common/services/CalcState.h"
 #include "common/services/EditKeyState.h"
 #include "common/services/EditingServices.h"
@@ -97,6 +98,8 @@ void EditKeyDown(FormulaBoxAccess& box, int16_t& keyCode, int16_t shift, int16_t
         HintOwner = -1;
         MainWindowHooks().HideHint();
     }
+    if (BusyCursor == 1)
+        FaceHooks().RemoveHover();
     if (platform::Timer* timer = Editors().Timer; timer && !timer->Enabled())
         timer->SetEnabled(true);
     if (k == 13 && s == platform::AltKeyMask && editorFlag == 0)

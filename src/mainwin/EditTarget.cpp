@@ -1,7 +1,5 @@
 #include "mainwin/EditTarget.h"
 
-#include <QCursor>
-
 #include "common/Settings.h"
 #include "common/StateStore.h"
 #include "common/TextHelpers.h"
@@ -15,9 +13,12 @@
 #include "formula/FlatEvaluator.h"
 #include "mainwin/EditorHistory.h"
 #include "mainwin/EditorWindow.h"
+#include "platform/shell/Screens.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TextBox.h"
 #include "userfunc/UserFunEditorServices.h"
+
+int32_t CursorPos[2] = {0, 0};
 
 namespace {
 
@@ -222,8 +223,9 @@ void EndAlphaMode(int32_t flag)
 
 void NoteCursorPos()
 {
-    // TODO(window helpers): CursorPos and SetBusyCursor(0) once they land.
-    (void)QCursor::pos();
+    const QPoint p = platform::shell::GetCursorPos();
+    CursorPos[0] = p.x();
+    CursorPos[1] = p.y();
 }
 
 void ResetFaceInput()

@@ -10,6 +10,10 @@ namespace platform {
 class TextBox;
 }
 
+// The screen position of the mouse (pixels) noted when a key was typed; the window timers
+// compare the mouse with it.
+extern int32_t CursorPos[2];
+
 // Resolves the edit target: EditTarget 0 the main window's editor of TextMode (0-4), 1 the
 // user-function editor's TxtUserFun, 2 the memo's rich-edit box. Gives 1 when EditTarget is 0
 // and TextMode is outside 0-4 (target untouched), else 0; the target may then still be null
@@ -43,7 +47,8 @@ void MoveCaretToEnd(platform::TextBox& box);
 QString OperandAt(const QString& text, int32_t position);
 // Ends the letter-typing mode of the keypad (flag 1, with its message) and drops its digits.
 void EndAlphaMode(int32_t flag);
-// Notes the mouse position and hides the mouse pointer until the mouse moves.
+// Notes the mouse position (the pointer is left as it is: the window timers that would show it
+// again once the mouse moves are not built yet).
 void NoteCursorPos();
 // Clears the face's press, hover and key state.
 void ResetFaceInput();

@@ -4,8 +4,11 @@
 
 #include "common/Settings.h"
 #include "common/StateStore.h"
+#include "common/TextHelpers.h"
+#include "common/WindowHelpers.h"
 #include "formula/TextBoxAccess.h"
 #include "common/services/EditingServices.h"
+#include "common/services/FaceServices.h"
 #include "common/services/MainWindowServices.h"
 #include "mainwin/EditTarget.h"
 #include "mainwin/EditorBoxes.h"
@@ -77,6 +80,30 @@ void InstallEditorServices()
     h.SendKeyToEditor = SendKeyToEditor;
     h.FocusInputTarget = FocusInputTarget;
     h.SetUndoEdit = SetUndoEdit;
+    h.CenterMainForm = [] {
+        if (platform::Form* window = g_controls.Window)
+            CenterForm(*window);
+    };
+}
+
+// While no calculator face is installed, the value item of its display is shown in the message
+// line, so that results can be read; an error or another message in the line is left alone.
+void InstallStandInDisplay()
+{
+    FaceServices& face = FaceHooks();
+    if (face.SetFaceButtonCaption.IsSet())
+        return;
+    face.SetFaceButtonCaption = [](int16_t panel, int16_t key, const QString& text, int16_t) {
+        static QString shown;
+        platform::TextBox* message = g_controls.TxtMessage;
+        if (panel != PanelDisplay || key != 0 || !message)
+            return;
+        if (!message->Text().isEmpty() && message->Text() != shown)
+            return;
+        shown = TrimBlanks(text);
+        message->SetText(shown);
+        message->SetToolTipText(shown);
+    };
 }
 
 }  // namespace
@@ -101,6 +128,7 @@ void AttachEditorWindow(const EditorControls& controls)
     }
     ComCtlVersion = EditingHooks().GetComCtlVersion();
     InstallEditorServices();
+    InstallStandInDisplay();
 }
 
 void DetachEditorWindow(const platform::Form* window)
