@@ -84,9 +84,12 @@ TEST_F(BaseConversionTest, HexToDec)
     EXPECT_EQ(HexToDec("80000000", 8, 12), "-2147483648");
     EXPECT_EQ(HexToDec("1G", 8, 12), "?");
     EXPECT_EQ(HexToDec("FF.8", 8, 12), "255");
-    for (int width : {1, 8, 12, 16, 17})
+    // Any 16-digit text with a high first digit is negative (modulo 2^64) up to width 17.
+    for (int width = 0; width <= 17; ++width) {
         EXPECT_EQ(HexToDec("8000000000000000", int16_t(width), 12), "-9223372036854775808")
             << width;
+        EXPECT_EQ(HexToDec("FFFFFFFFFFFFFFFF", int16_t(width), 12), "-1") << width;
+    }
     EXPECT_EQ(HexToDec("8000000000000000", 18, 12), "9223372036854775808");
     // 19 significant digits are the end of the power table.
     EXPECT_EQ(HexToDec("1000000000000000000", 8, 12), "4722366482869645213696");
