@@ -302,7 +302,9 @@ QString TokenizeExponent(const QString& text, const QString& marker, QChar token
             if (Hex_Flag == 1 && text.mid(passed).contains(QStringLiteral("&h")))
                 continue;
         }
-        if (IsNumberStartChar(QString(text.at(pos - 1))) == 0)
+        // Only a number character (a digit, "." or the format mark) makes the marker an
+        // exponent: behind a sign it is the first letter of a name, as in 1+exp(2).
+        if (IsNumberChar(QString(text.at(pos - 1))) == 0)
             continue;
         out += text.mid(passed, pos - passed);
         out += token;

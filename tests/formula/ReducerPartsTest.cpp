@@ -15,6 +15,7 @@ TEST_F(FormulaTest, ExponentMarkersBehindNumbersBecomeTokens)
     EXPECT_EQ(TokenizeExponent(S("1e-5"), S("e-"), QChar(Tok::ExpMinus)), S("1") + minus + S("5"));
     EXPECT_EQ(TokenizeExponent(S("exp(1)+sec(2)"), S("e"), QChar(Tok::ExpPlus)), S("exp(1)+sec(2)"));
     EXPECT_EQ(TokenizeExponent(S("e5"), S("e"), QChar(Tok::ExpPlus)), S("e5"));
+    EXPECT_EQ(TokenizeExponent(S("1+exp(2)-e1"), S("e"), QChar(Tok::ExpPlus)), S("1+exp(2)-e1"));
     EXPECT_EQ(TokenizeExponent(S("1e5+2e6"), S("e"), QChar(Tok::ExpPlus)),
               S("1") + plus + S("5+2") + plus + S("6"));
     EXPECT_EQ(TokenizeExponent(QString(), S("e"), QChar(Tok::ExpPlus)), QString());
