@@ -62,6 +62,16 @@ QString CleanArguments(const QString& arguments, const QString& separator)
     return fields.join(separator);
 }
 
+// True when a field of the cleaned list is the error value.
+bool HasFailedArgument(const QString& list, const QString& separator)
+{
+    QString rest = list;
+    while (!rest.isEmpty())
+        if (PopField(rest, separator) == kError)
+            return true;
+    return false;
+}
+
 BuiltinRoutine FindBuiltin(const QString& name)
 {
     static const QHash<QString, BuiltinRoutine> table = [] {
@@ -118,9 +128,11 @@ QString CallFunction(const QString& arguments, const QString& name, const QStrin
     if (routine == nullptr)
         return NotDefined(name);
 
+    // A bare variable whose lookup failed arrives as name{?}: the built-in functions do not
+    // compute with it (it would count as 0), the call fails as any failed argument does.
     QString result;
     try {
-        result = routine(call);
+        result = HasFailedArgument(call.List, separator) ? kError : routine(call);
     } catch (...) {
         // A run-time failure of the function (BuiltinFailure) or anything unexpected.
         result = kError;

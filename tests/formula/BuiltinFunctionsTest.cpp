@@ -173,6 +173,10 @@ TEST_F(BuiltinTest, AVariableArgumentIsReadByValue)
     ExpectAll({
         {"power(x,10)", "1024"},
         {"sqr(x*8)", "4"},
+        // An undefined variable fails the call as it fails an expression; it never counts as 0.
+        {"sqr(zz)+1", "?", "変数[zz]は定義されていません。"},
+        {"count(x,zz)", "?", "変数[zz]は定義されていません。"},
+        {"pi(zz)", "?", "変数[zz]は定義されていません。"},
     });
 }
 
