@@ -299,7 +299,10 @@ QString TokenizeExponent(const QString& text, const QString& marker, QChar token
             const QString behind = TrimBlanks(text.mid(pos + 1, 20));
             if (behind.startsWith(u'+') || behind.startsWith(u'-'))
                 continue;
-            if (Hex_Flag == 1 && text.mid(passed).contains(QStringLiteral("&h")))
+            // The digit e of a hexadecimal literal is no exponent: "&h" literals while they
+            // are on, "0x" literals always.
+            const QString unpassed = text.mid(passed);
+            if ((Hex_Flag == 1 && unpassed.contains(QStringLiteral("&h"))) || unpassed.contains(QStringLiteral("0x")))
                 continue;
         }
         // Only a number character (a digit, "." or the format mark) makes the marker an

@@ -19,6 +19,8 @@ TEST_F(FormulaTest, ExponentMarkersBehindNumbersBecomeTokens)
     EXPECT_EQ(TokenizeExponent(S("1e5+2e6"), S("e"), QChar(Tok::ExpPlus)),
               S("1") + plus + S("5+2") + plus + S("6"));
     EXPECT_EQ(TokenizeExponent(QString(), S("e"), QChar(Tok::ExpPlus)), QString());
+    EXPECT_EQ(TokenizeExponent(S("0x1e"), S("e"), QChar(Tok::ExpPlus)), S("0x1e"));
+    EXPECT_EQ(TokenizeExponent(S("&h1e"), S("e"), QChar(Tok::ExpPlus)), S("&h1") + plus);
     Hex_Flag = 1;
     EXPECT_EQ(TokenizeExponent(S("&h1e"), S("e"), QChar(Tok::ExpPlus)), S("&h1e"));
     EXPECT_EQ(TokenizeExponent(S("&h1e+2"), S("e+"), QChar(Tok::ExpPlus)), S("&h1") + plus + S("2"));
@@ -27,6 +29,7 @@ TEST_F(FormulaTest, ExponentMarkersBehindNumbersBecomeTokens)
 TEST_F(FormulaTest, HexLiteralsInExponentMode)
 {
     ExponentMode = 1;
+    ExpectCase({"0x1e*2", "60"});  // "0x" literals work whatever Hex_Flag says
     Hex_Flag = 1;
     ExpectCase({"&h1e", "30"});
     ExpectCase({"&h1e+2", "?", "16進数[&H1E+2]は無効です。"});
