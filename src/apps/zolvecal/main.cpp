@@ -1,7 +1,23 @@
 #include <QApplication>
 
+#include "common/CommandLine.h"
+#include "common/Startup.h"
+#include "formula/CalcErrors.h"
+#include "mainwin/MainWindowState.h"
+#include "userfunc/ScriptServices.h"
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    // The program ends when its main window unloads, not when a window closes.
+    app.setQuitOnLastWindowClosed(false);
+
+    InstallFormulaServices();
+    InstallUserFunctionServices();
+    InstallMainWindows();
+
+    SetProgramCommandLine(CommandLineFromArguments(app.arguments().mid(1)));
+    if (!Main())
+        return 0;
+    return app.exec();
 }

@@ -1,0 +1,95 @@
+#include "common/Startup.h"
+
+#include <QDir>
+
+#include "common/CalcWindow.h"
+#include "common/CommandLine.h"
+#include "common/IniAccess.h"
+#include "common/Settings.h"
+#include "common/services/MainWindowServices.h"
+#include "platform/shell/HandOff.h"
+
+namespace {
+
+const QString kEnvironment = QStringLiteral("ENVIRONMENT");
+const QString kAppKey = QStringLiteral("zolvecal");
+
+int16_t ReadSetting(const QString& key, int16_t def, const QString& file)
+{
+    return ReadIniInt(kEnvironment, key, def, file);
+}
+
+// True when the program-folder settings file asks for portable use: UsbProfile (already read)
+// is 1 and the file has a non-zero save counter.
+bool ProgramFolderIsActive(int16_t usbProfile)
+{
+    return usbProfile == 1 && ReadSetting(QStringLiteral("Repeat"), 0, ProgramSettingsFile()) != 0;
+}
+
+// The receiving end of the hand-off: the running instance finds its main window by caption and
+// its hidden box ZPM by the box's text, puts the handed-over command line into the box, runs
+// the box's double-click handler and brings the window to the front.
+void ReceiveHandOff(const QString& commandLine)
+{
+    CalcWindow* window = MainForm;
+    if (!window || window->Caption() != MainCaption)
+        return;
+    if (window->ZPM.Text() == u"ZPM") {
+        window->ZPM.SetText(commandLine);
+        window->ZPM.DblClick.Raise();
+    }
+    if (window->WindowState() == platform::StateMinimized)
+        window->SetWindowState(platform::StateNormal);
+    window->SetFocus();
+}
+
+}  // namespace
+
+int32_t ReadIniVersion()
+{
+    return ReadIniLong(kEnvironment, QStringLiteral("Ver"), 0, ActiveSettingsFile());
+}
+
+void ApplyDataLocationRule()
+{
+    if (StyleSwitch != 0)
+        return;  // a window-style switch keeps the folder the run already uses
+    UsbProfile = ReadSetting(QStringLiteral("UsbProfile"), 0, ProgramSettingsFile());
+    if (!ProgramFolderIsActive(UsbProfile))
+        UsbProfile = 0;
+}
+
+void HandOffToRunningInstance(const QString& caption)
+{
+    Q_UNUSED(caption);  // the receiver looks its window up by the same caption
+    platform::shell::SendToRunningInstance(kAppKey, ProgramCommandLine());
+}
+
+bool Main()
+{
+    ResetSwitch = 0;
+    CarriedGeometry.Width = CarriedGeometry.Height = -1;
+    CarriedGeometry.FrameWidth = CarriedGeometry.FrameHeight = -1;
+
+    // The program folder's UsbProfile chooses the file of the next two reads.
+    UsbProfile = ReadSetting(QStringLiteral("UsbProfile"), 0, ProgramSettingsFile());
+    const QString chosen = ProgramFolderIsActive(UsbProfile)
+                               ? ProgramSettingsFile()
+                               : UserDataFolder() + QStringLiteral("Zolvecal.ini");
+    MultiRun = ReadSetting(QStringLiteral("MultiRun"), 1, chosen);
+    WindowStyle = ReadSetting(QStringLiteral("WindowStyle"), 1, chosen);
+
+    // A single instance: hand the command line to the running one and end.
+    if (MultiRun == 0 && platform::shell::SendToRunningInstance(kAppKey, ProgramCommandLine()))
+        return false;
+    // Every instance that can listen takes later hand-offs (the setting may change meanwhile).
+    platform::shell::SetHandOffReceiver(ReceiveHandOff);
+    platform::shell::StartHandOffListener(kAppKey);
+
+    QDir().mkpath(UserDataFolder());
+
+    FirstActivation = 1;
+    ProcessCommandLine(1);
+
+    return MainWindowHooks().LoadMainWindow(WindowStyle != 0 ? 1 : 0) != nullptr;
+}

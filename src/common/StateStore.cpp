@@ -1,0 +1,252 @@
+#include "common/StateStore.h"
+
+#include <QFile>
+
+#include "common/CalcWindow.h"
+#include "common/DataFiles.h"
+#include "common/NumberStrings.h"
+#include "common/IniAccess.h"
+#include "common/Settings.h"
+#include "common/Startup.h"
+#include "common/TextHelpers.h"
+#include "common/BaseConversion.h"
+#include "common/WindowGeometry.h"
+#include "common/WindowHelpers.h"
+#include "common/services/FaceServices.h"
+#include "common/services/UserFunctionServices.h"
+#include "common/services/WindowRegistry.h"
+#include <cstdio>
+#include "common/services/CalcState.h"
+#include "common/services/FormulaServices.h"
+#include "common/services/MainWindowServices.h"
+
+namespace {
+
+const QString kBlank = QStringLiteral(" ");
+
+QString Key(const char* stem, int n)
+{
+    return QString::fromLatin1(stem) + QString::number(n);
+}
+
+// The number text of a value as the register state keeps it; `zero` stands for 0.
+QString RepairedNumber(const QString& text, const QString& zero)
+{
+    const QString repaired = NumText(TextToNumber(text));
+    return repaired == u"0" ? zero : repaired;
+}
+
+void SaveHistory(const char* stem, const QString& section, const QString& file,
+                 const std::function<QString(int)>& item)
+{
+    for (int n = 0; n < 30; ++n)
+        WriteIniStr(section, Key(stem, n), file, RemoveSpaces(item(n)));
+}
+
+QString ComboItem(platform::ComboBox& box, int n)
+{
+    return n < box.ListCount() ? box.List(n) : QString();
+}
+
+}  // namespace
+
+void LoadState(const QString& section, const QString& file)
+{
+    CalcState& s = CalcStates[0];
+    s.RegInp = ReadIniStr(section, QStringLiteral("RegInp"), file, QString());
+    s.RegMem = ReadIniStr(section, QStringLiteral("RegMem"), file, QString());
+    s.LastInpMode = ReadIniStr(section, QStringLiteral("LastInpMode"), file, QString());
+    // A hand-edited value beyond 16 bits reads as "no pending operator".
+    const int32_t opr = ReadIniLong(section, QStringLiteral("OprMode"), -1, file);
+    s.OprMode = (opr < -32768 || opr > 32767) ? int16_t(-1) : int16_t(opr);
+    for (int i = 0; i < 5; ++i)
+        s.MemReg[i] = ReadIniStr(section, Key("MemReg", i), file, kBlank);
+    for (int i = 0; i < 5; ++i)
+        s.MemChk[i] = ReadIniInt(section, Key("MemChk", i), 0, file);
+    for (int i = 0; i < 5; ++i)
+        s.MemOpr[i] = ReadIniInt(section, Key("MemOpr", i), 0, file);
+    for (int i = 0; i < 5; ++i)
+        s.Link[i] = ReadIniInt(section, Key("Link", i), 0, file);
+    for (int i = 0; i < 5; ++i)
+        s.Memo[i] = ReadIniStr(section, Key("Memo", i), file, QString());
+    s.Angle = ReadIniInt(section, QStringLiteral("Angle"), 0, file);
+
+    for (int n = 0; n < 30; ++n) {
+        const QString item = ReadIniStr(section, Key("FunHistory", n), file, QString());
+        if (!item.isEmpty() && MainForm)
+            MainForm->CboFavorite.AddItem(FormulaHooks().ConvertOutputText(item));
+    }
+    for (int n = 0; n < 30; ++n) {
+        const QString item = ReadIniStr(section, Key("ValHistory", n), file, QString());
+        if (!item.isEmpty() && MainForm)
+            MainForm->CboVal.AddItem(FormulaHooks().ConvertOutputText(item));
+    }
+    for (int n = 0; n < 30; ++n) {
+        const QString item = ReadIniStr(section, Key("FindHistory", n), file, QString());
+        if (!item.isEmpty())
+            FindHistory[n] = item;
+    }
+    for (int n = 0; n < 30; ++n) {
+        const QString item = ReadIniStr(section, Key("ReplaceHistory", n), file, QString());
+        if (!item.isEmpty())
+            ReplaceHistory[n] = item;
+    }
+}
+
+void ValidateState()
+{
+    CalcState& s = CalcStates[0];
+    s.RegInp = RepairedNumber(s.RegInp, QString());
+    s.RegMem = RepairedNumber(s.RegMem, QString());
+    if (s.LastInpMode != u"NUM" && s.LastInpMode != u"OPR")
+        s.LastInpMode = s.RegInp.isEmpty() ? QStringLiteral("OFF") : QStringLiteral("NUM");
+    EnsureInRange(s.OprMode, -1, 0, 24);
+    for (int i = 0; i < 5; ++i)
+        s.MemReg[i] = RepairedNumber(s.MemReg[i], kBlank);
+    for (int i = 0; i < 5; ++i) {
+        EnsureInRange(s.MemChk[i], 0, 0, 1);
+        EnsureInRange(s.MemOpr[i], 0, 0, 4);
+        EnsureInRange(s.Link[i], 0, 0, 2);
+    }
+    for (int i = 0; i < 5; ++i)
+        s.Memo[i] = LeftByBytes(s.Memo[i], 70);
+    EnsureInRange(s.Angle, 0, 0, 2);
+}
+
+void SaveState(const QString& section, const QString& file)
+{
+    CalcState& s = CalcStates[0];
+    const QString decimal = BaseToDec(CalcMode, s.RegInp);
+    WriteIniStr(section, QStringLiteral("RegInp"), file, decimal);
+    s.RegInp = DecToBase(CalcMode, decimal);
+    WriteIniStr(section, QStringLiteral("RegMem"), file, s.RegMem);
+    WriteIniStr(section, QStringLiteral("LastInpMode"), file, s.LastInpMode);
+    WriteIniValue(section, QStringLiteral("OprMode"), file, s.OprMode);
+    for (int i = 0; i < 5; ++i)
+        WriteIniStr(section, Key("MemReg", i), file, s.MemReg[i]);
+    for (int i = 0; i < 5; ++i)
+        WriteIniValue(section, Key("MemChk", i), file, s.MemChk[i]);
+    for (int i = 0; i < 5; ++i)
+        WriteIniValue(section, Key("MemOpr", i), file, s.MemOpr[i]);
+    for (int i = 0; i < 5; ++i)
+        WriteIniValue(section, Key("Link", i), file, s.Link[i]);
+    for (int i = 0; i < 5; ++i)
+        WriteIniStr(section, Key("Memo", i), file, s.Memo[i]);
+    WriteIniValue(section, QStringLiteral("Angle"), file, s.Angle);
+
+    SaveHistory("FunHistory", section, file,
+                [](int n) { return MainForm ? ComboItem(MainForm->CboFavorite, n) : QString(); });
+    SaveHistory("ValHistory", section, file,
+                [](int n) { return MainForm ? ComboItem(MainForm->CboVal, n) : QString(); });
+    SaveHistory("FindHistory", section, file, [](int n) { return FindHistory[n]; });
+    SaveHistory("ReplaceHistory", section, file, [](int n) { return ReplaceHistory[n]; });
+}
+
+void ReloadMultiRun()
+{
+    MultiRun = ReadIniInt(QStringLiteral("ENVIRONMENT"), QStringLiteral("MultiRun"), 1,
+                            ActiveSettingsFile());
+}
+
+namespace {
+
+// Writes the settings file of the active data folder anew: every key goes into a new file
+// beside it, which then replaces the old one, so the saved settings are never lost half-way.
+class FreshSettingsFile {
+public:
+    explicit FreshSettingsFile(const QString& target)
+        : target_(target), path_(target + QStringLiteral(".new"))
+    {
+        QFile::remove(path_);
+    }
+    const QString& Path() const { return path_; }
+    // Puts the new file in place of the old one; keeps the old one when nothing was written.
+    void Commit()
+    {
+        if (QFile::exists(path_))
+            std::rename(QFile::encodeName(path_).constData(), QFile::encodeName(target_).constData());
+    }
+
+private:
+    QString target_;
+    QString path_;
+};
+
+}  // namespace
+
+void SaveAllAndClose()
+{
+    ReloadMultiRun();
+    if (StyleSwitch != 1 && StyleSwitch != 2) {
+        UserFunctionHooks().UnloadUserFunEditor();
+        UnloadNamedForm(QStringLiteral("FrmQXFind"));
+        UnloadNamedForm(QStringLiteral("F_RichMemo"));
+    }
+    EditTarget = 0;
+    for (const char* name : {"Hint", "QXClip", "QXClear", "QXOpr", "QXEnv", "FrmQXExEnv", "QXVer",
+                             "Memo", "SelectFile", "QXMenu", "FrmQXFill", "FrmQXPopUp"})
+        UnloadNamedForm(QString::fromLatin1(name));
+    SetBusyCursor(-1);
+    if (NFaceFlag == 0)
+        FaceHooks().ReleaseFixedFaceSurfaces();
+
+    CalcWindow* window = MainForm;
+    if (Save == 1 && GuestMode == 0 && StyleSwitch == 0 && window) {
+        QxFocusMode = FocusBox;
+        if (Repeat < 32767)
+            Repeat = int16_t(Repeat + 1);
+        const QString folder = ActiveDataFolder();
+        FreshSettingsFile settings(folder + QStringLiteral("Zolvecal.ini"));
+        const QString& file = settings.Path();
+        const bool normal = window->WindowState() == platform::StateNormal;
+        if (NFaceFlag == 1) {
+            platform::Control* frame = window->FaceFrame();
+            if (normal && frame)
+                SaveControlSize(QStringLiteral("N_SCREEN"), file, *frame);
+            else
+                SaveSizeValues(QStringLiteral("N_SCREEN"), file, NormalGeometry.Height, NormalGeometry.Width);
+            SaveFormSize(QStringLiteral("SCREEN"), file, *window);
+        }
+        if (normal)
+            SaveFormPos(QStringLiteral("SCREEN"), file, *window);
+        else
+            SavePosValues(QStringLiteral("SCREEN"), file, NormalGeometry.Top, NormalGeometry.Left);
+        SaveEnvironment(QStringLiteral("ENVIRONMENT"), file);
+        SaveState(QStringLiteral("STATE"), file);
+        settings.Commit();
+
+        WriteBoxToFile(folder + QStringLiteral("Qx_Formula.dat"), window->TxtFormula);
+        WriteBoxToFile(folder + QStringLiteral("Qx_MFormula.dat"), window->TxtMFormula);
+        WriteBoxToFile(folder + QStringLiteral("Qx_Memo.dat"), window->TxtMemo);
+        SaveVariables(folder + QStringLiteral("Qx_FVal.dat"));
+        WriteTextFile(folder + QStringLiteral("Qx_Fun.dat"), UserFunSource);
+        WriteTextFile(folder + QStringLiteral("Qx_PMatch.dat"), PatternSource);
+        WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("UsbProfile"), ProgramSettingsFile(),
+                      UsbProfile);
+    }
+
+    if (window)
+        window->Timer.SetEnabled(false);
+    if (StyleSwitch == 1)
+        MainWindowHooks().LoadMainWindow(0);
+    else if (StyleSwitch == 2)
+        MainWindowHooks().LoadMainWindow(1);
+}
+
+void SnapshotMainForm()
+{
+    CalcWindow* window = MainForm;
+    if (StyleSwitch == 0 || !window)
+        return;
+    CalcStates[0].RegInp = BaseToDec(CalcMode, CalcStates[0].RegInp);
+    CarriedGeometry.Top = float(window->Top());
+    CarriedGeometry.Left = float(window->Left());
+    BackUpRing[0][0] = window->TxtFormula.Text();
+    BackUpRing[1][0] = window->TxtMFormula.Text();
+    BackUpRing[4][0] = window->TxtMVal.Text();
+    BackUpRing[2][0] = window->TxtMemo.Text();
+    for (int i = 0; i < 35 && i < window->CboVal.ListCount(); ++i)
+        ValCarry[i] = window->CboVal.List(i);
+    for (int i = 0; i < 35 && i < window->CboFavorite.ListCount(); ++i)
+        FavoriteCarry[i] = window->CboFavorite.List(i);
+}

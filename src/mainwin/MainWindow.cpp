@@ -1,0 +1,563 @@
+#include "mainwin/MainWindow.h"
+
+#include <QCoreApplication>
+#include <QPoint>
+#include <memory>
+#include <cmath>
+
+#include "common/BaseConversion.h"
+#include "common/CommandLine.h"
+#include "common/DataFiles.h"
+#include "common/Settings.h"
+#include "common/Startup.h"
+#include "common/StateStore.h"
+#include "common/TextHelpers.h"
+#include "common/WindowGeometry.h"
+#include "common/WindowHelpers.h"
+#include "common/WindowMetrics.h"
+#include "common/services/EditKeyState.h"
+#include "common/services/EditingServices.h"
+#include "common/services/FaceServices.h"
+#include "common/services/FormulaServices.h"
+#include "common/services/KeypadServices.h"
+#include "common/services/MainWindowServices.h"
+#include "common/services/UserFunctionServices.h"
+#include "common/services/WindowRegistry.h"
+#include "formula/CalcDrivers.h"
+#include "formula/QuickCalc.h"
+#include "formula/Statements.h"
+#include "userfunc/FunctionTable.h"
+#include "userfunc/ScriptServices.h"
+#include "userfunc/ScriptState.h"
+#include "mainwin/MainWindowState.h"
+#include "platform/ui/Screen.h"
+
+namespace {
+
+const QString kEnvironment = QStringLiteral("ENVIRONMENT");
+
+
+// A text box of the live window as the calculation drivers and the keypad reach it.
+class TextBoxAccess : public FormulaBoxAccess {
+public:
+    explicit TextBoxAccess(platform::TextBox& box) : box_(box) {}
+    QString Text() const override { return box_.Text(); }
+    void SetText(const QString& text) override { box_.SetText(text); }
+    int32_t SelStart() const override { return box_.SelStart(); }
+    int32_t SelLength() const override { return box_.SelLength(); }
+    void SetSelection(int32_t start, int32_t length) override
+    {
+        box_.SetSelStart(start);
+        box_.SetSelLength(length);
+    }
+    void SetSelText(const QString& text) override { box_.SetSelText(text); }
+    QString ToolTipText() const override { return box_.ToolTipText(); }
+    void SetToolTipText(const QString& text) override { box_.SetToolTipText(text); }
+    void CaretPos(int32_t& x, int32_t& y) const override
+    {
+        const QPoint p = box_.CaretPos();
+        x = p.x();
+        y = p.y();
+    }
+    void SetFocus() override { box_.SetFocus(); }
+
+private:
+    platform::TextBox& box_;
+};
+
+// The live window's boxes, menus and timers as the earlier subsystems reach them.
+void InstallWindowServices(CalcWindow& window)
+{
+    struct Boxes {
+        TextBoxAccess formula, mformula, memo, mval;
+    };
+    auto boxes = std::make_shared<Boxes>(Boxes{TextBoxAccess(window.TxtFormula), TextBoxAccess(window.TxtMFormula),
+                                               TextBoxAccess(window.TxtMemo), TextBoxAccess(window.TxtMVal)});
+    MainWindowServices& hooks = MainWindowHooks();
+    hooks.SetTxtMessageText = [&window](const QString& text) {
+        window.TxtMessage.SetText(text);
+        window.TxtMessage.SetToolTipText(text);
+    };
+    hooks.TxtMessageText = [&window] { return window.TxtMessage.Text(); };
+    hooks.SetTxtMValText = [&window](const QString& text) { window.TxtMVal.SetText(text); };
+    hooks.MoveCaretToEndMVal = [&window] { window.TxtMVal.SetSelStart(int32_t(window.TxtMVal.Text().size())); };
+    hooks.CboFunctionClear = [&window] { window.CboFunction.Clear(); };
+    hooks.CboFunctionAddItem = [&window](const QString& text) { window.CboFunction.AddItem(text); };
+    hooks.CboFunctionListCount = [&window] { return window.CboFunction.ListCount(); };
+    hooks.FormulaBox = [boxes](int16_t textMode) -> FormulaBoxAccess* {
+        switch (textMode) {
+        case 0: return &boxes->formula;
+        case 1: return &boxes->mformula;
+        case 2: return &boxes->memo;
+        case 4: return &boxes->mval;
+        default: return nullptr;
+        }
+    };
+    hooks.SetMnuErrJumpEnabled = [&window](int16_t enabled) { window.MnuErrJump.SetEnabled(enabled != 0); };
+    hooks.MnuReportCaption = [&window](int16_t index) {
+        return window.MnuReport.Exists(index) ? window.MnuReport[index].Caption() : QString();
+    };
+    hooks.EditorPanelPosition = [&window](double& left, double& top) {
+        if (platform::PictureBox* panel = window.EditorPanel()) {
+            left = panel->Left();
+            top = panel->Top();
+        }
+    };
+    hooks.SetTimerClipEnabled = [&window](int16_t enabled) { window.TimerClip.SetEnabled(enabled != 0); };
+}
+
+// After the last main window: the earlier subsystems reach no window any more.
+void RemoveWindowServices()
+{
+    MainWindowServices& hooks = MainWindowHooks();
+    hooks.CboFunctionClear.Reset();
+    hooks.SetTxtMessageText.Reset();
+    hooks.TxtMessageText.Reset();
+    hooks.SetTxtMValText.Reset();
+    hooks.MoveCaretToEndMVal.Reset();
+    hooks.CboFunctionAddItem.Reset();
+    hooks.CboFunctionListCount.Reset();
+    hooks.FormulaBox.Reset();
+    hooks.SetMnuErrJumpEnabled.Reset();
+    hooks.MnuReportCaption.Reset();
+    hooks.EditorPanelPosition.Reset();
+    hooks.SetTimerClipEnabled.Reset();
+}
+
+}  // namespace
+
+MainWindowBase::MainWindowBase(const QString& name, const QString& indentAdjustCaption, const QString& homePageName)
+    : CalcWindow(name, indentAdjustCaption, homePageName)
+{
+    Load.Bind(this, &MainWindowBase::Form_Load);
+    Activate.Bind(this, &MainWindowBase::Form_Activate);
+    Deactivate.Bind(this, &MainWindowBase::Form_Deactivate);
+    Resize.Bind(this, &MainWindowBase::Form_Resize);
+    QueryUnload.Bind(this, &MainWindowBase::Form_QueryUnload);
+    Unload.Bind(this, &MainWindowBase::Form_Unload);
+    GotFocus.Bind(this, &MainWindowBase::Form_GotFocus);
+    LostFocus.Bind(this, &MainWindowBase::Form_LostFocus);
+    DblClick.Bind(this, &MainWindowBase::Form_DblClick);
+    ZPM.DblClick.Bind(this, &MainWindowBase::ZPM_DblClick);
+    Timer.Tick.Bind(this, &MainWindowBase::Timer_Timer);
+    MnuFile.Click.Bind(this, &MainWindowBase::MnuFile_Click);
+    MnuExit.Click.Bind(this, &MainWindowBase::MnuExit_Click);
+    MnuReport.Bind(&platform::Menu::Click, this, &MainWindowBase::MnuReport_Click);
+    MnuOLEDragMode.Click.Bind(this, &MainWindowBase::MnuOLEDragMode_Click);
+    MnuTop.Click.Bind(this, &MainWindowBase::MnuTop_Click);
+}
+
+MainWindowBase::~MainWindowBase()
+{
+    // The controls and menus of the contract go after this part of the window; what they raise
+    // on their way out must not reach handlers of a window that is gone.
+    for (platform::Event<>* e : {&Activate, &Deactivate, &Resize, &GotFocus, &LostFocus, &DblClick})
+        e->Unbind();
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+// ---- Members that later parts of the window fill in ----
+
+void MainWindowBase::QX_RunTimerCtrl(int16_t, int16_t) {}
+void MainWindowBase::SetUndoEdit() {}
+void MainWindowBase::SetBackUpFormula(int16_t) {}
+void MainWindowBase::MnuOLEDragMode_Click() {}
+void MainWindowBase::MnuReport_Click(int16_t) {}
+void MainWindowBase::MnuTop_Click() {}
+void MainWindowBase::Timer_Timer() {}
+void MainWindowBase::Formula_Add(platform::TextBox&) {}
+void MainWindowBase::M_Formula_Add_2(platform::TextBox&) {}
+void MainWindowBase::M_Formula_Add(platform::TextBox&) {}
+
+// ---- Load ----
+
+void MainWindowBase::TakeWindowMetrics()
+{
+    FaceInput.NonClientHeight = int16_t(std::lround(Height() - ScaleHeight()));
+    FaceInput.NonClientWidth = int16_t(std::lround(Width() - ScaleWidth()));
+    TwipsPerPixelY = platform::Screen::TwipsPerPixelY();
+    TwipsPerPixelX = platform::Screen::TwipsPerPixelX();
+}
+
+void MainWindowBase::SetMenusVisible(int16_t flag)
+{
+    const bool on = flag != 0;
+    MnuEdit.SetVisible(on);
+    MnuSet.SetVisible(on);
+    MnuHelp.SetVisible(on);
+    MnuFile.SetVisible(on);
+    MnuCalc.SetVisible(on);
+}
+
+void MainWindowBase::Form_Load()
+{
+    const bool skinned = IsSkinnedFace() == 1;
+    if (skinned) {
+        FaceReady = 0;
+        ResizeDelay = 1;
+    }
+    MainForm = this;
+    NFaceFlag = skinned ? 1 : 0;
+    if (!skinned)
+        FaceReady = 0;
+    InstallWindowServices(*this);
+    // The operator tokens are a constant table of the formula engine.
+    FindDialogOpen = 0;
+    for (platform::TextBox* box : {&TxtFormula, &TxtMFormula, &TxtMemo, &TxtClip, &TxtMVal})
+        box->SetWordBreakNone();
+    AppHelpFile = ProgramFolder() + QStringLiteral("Zolvecal.chm");
+    if (StyleSwitch == 0)
+        KeypadHooks().ClearRegisters(0);
+    TakeWindowMetrics();
+    if (!skinned)
+        FaceHooks().SizeDisplayControls();
+
+    // Settings and data files.
+    if (ResetSwitch != 1) {
+        ApplyDataLocationRule();
+        const QString folder = ActiveDataFolder();
+        const QString file = folder + QStringLiteral("Zolvecal.ini");
+        if (skinned) {
+            const double w = 805.0 * TwipsPerPixelX;
+            const double h = 480.0 * TwipsPerPixelY;
+            if (platform::PictureBox* frame = FaceFrame())
+                LoadControlSize(QStringLiteral("N_SCREEN"), file, *frame, w, h);
+            LoadFormSize(QStringLiteral("SCREEN"), file, *this, w, h);
+        }
+        if (StyleSwitch == 0) {
+            LoadFormPos(QStringLiteral("SCREEN"), file, *this);
+            LoadEnvironment(kEnvironment, file);
+            LoadState(QStringLiteral("STATE"), file);
+            if (FormulaRestore != 0)
+                ReadTextFile(folder + QStringLiteral("Qx_Formula.dat"), BackUpRing[0][0]);
+            if (MFormulaRestore != 0)
+                ReadTextFile(folder + QStringLiteral("Qx_MFormula.dat"), BackUpRing[1][0]);
+            if (MemoRestore != 0)
+                ReadTextFile(folder + QStringLiteral("Qx_Memo.dat"), BackUpRing[2][0]);
+            if (MValRestore != 0)
+                LoadVariables(folder + QStringLiteral("Qx_FVal.dat"), BackUpRing[4][0]);
+            ReadTextFile(folder + QStringLiteral("Qx_Fun.dat"), UserFunSource);
+            ReadTextFile(folder + QStringLiteral("Qx_PMatch.dat"), PatternSource);
+        }
+    }
+    if (!skinned) {
+        TxtFormula.SetText(BackUpRing[0][0]);
+        TxtMFormula.SetText(BackUpRing[1][0]);
+        TxtMVal.SetText(BackUpRing[4][0]);
+        TxtMemo.SetText(BackUpRing[2][0]);
+    }
+
+    // The state carried from the window this one replaces.
+    if (StyleSwitch != 0) {
+        SetTop(CarriedGeometry.Top);
+        SetLeft(CarriedGeometry.Left);
+        if (skinned && CarriedGeometry.Width != -1 && CarriedGeometry.Height != -1) {
+            SetWidth(CarriedGeometry.Width);
+            SetHeight(CarriedGeometry.Height);
+            if (platform::PictureBox* frame = FaceFrame()) {
+                frame->SetWidth(CarriedGeometry.FrameWidth);
+                frame->SetHeight(CarriedGeometry.FrameHeight);
+            }
+        }
+        for (int i = 0; i < 30; ++i) {
+            if (!ValCarry[i].isEmpty())
+                CboVal.AddItem(ValCarry[i]);
+        }
+        for (int i = 0; i < 30; ++i) {
+            if (!FavoriteCarry[i].isEmpty())
+                CboFavorite.AddItem(FavoriteCarry[i]);
+        }
+    }
+    if (!skinned)
+        FaceHooks().ApplyTextFontSize();
+    EditingHooks().BuildKeywordList();
+    if (StyleSwitch == 0)
+        ValidateVariables();
+
+    // Forced settings: the TIME column, the bars of the window, the monitor mode.
+    CmaEnbl[4] = CmaFig[4] = CmaForm[4] = 0;
+    IntIn[4] = IntOut[4] = DecIn[4] = DecOut[4] = 28;
+    if (StyleSwitch == 0) {
+        TitleVisible = MenuVisible = 1;
+        EnvBlock.EnvSlot[Slot::Entry53] = EnvBlock.EnvSlot[Slot::Entry54] = 1;
+    }
+    MonitorMode = 2;
+
+    if (skinned)
+        SkinSizeName = QualityLevel == 1   ? QStringLiteral("Medium")
+                       : QualityLevel == 2 ? QStringLiteral("Large")
+                                           : QStringLiteral("Small");
+    if (StyleSwitch == 0)
+        ProcessCommandLine(0);
+    if (skinned)
+        QualityLevel = SkinSizeName == u"Medium" ? 1 : SkinSizeName == u"Large" ? 2 : 0;
+    if (QuickStart != 1) {
+        ValidateEnvironment();
+        ValidateState();
+    }
+
+    // Window style: title bar, system menu, frame and buttons.
+    if (skinned) {
+        if (TitleVisible == 0)
+            ApplyStyleBits(0x040F0000);
+    } else {
+        ApplyStyleBits(TitleVisible != 0 ? 0x04CB0000 : 0x04000000);
+        if (NoMaxButton == 1)
+            ApplyStyleBits(0x06CA0000);
+    }
+    TakeWindowMetrics();
+    if (TitleVisible == 0 || MenuVisible == 0) {
+        FaceInput.NonClientHeight = 1;
+        FaceInput.NonClientWidth = 1;
+    }
+    SetMenusVisible(MenuBarFlag);
+    FaceHooks().CheckMnuTop(::Top);
+    MnuFormulaJoin.SetChecked(FormulaJoin != 0);
+    MnuOLEDragMode.SetChecked(OLEDragMode != 0);
+    MnuIndentAdjust.SetChecked(IndentAdjust != 0);
+    KeypadHooks().InitClipTables();
+
+    // Skin.
+    if (skinned) {
+        if (QxSkinRandom != 0) {
+            if (QxFontStyleRandom != 0)
+                QxFontStyle = int16_t(RandomInt(0, 16));
+            if (QxButtonStyleRandom != 0)
+                QxButtonStyle = int16_t(RandomInt(0, 7));
+            FaceHooks().ApplySkin(int16_t(RandomInt(0, 9)));
+        } else {
+            FaceHooks().ApplySkin(QxSkin);
+        }
+        FaceHooks().ApplyFontStyle(QxFontStyle);
+        FaceHooks().ApplyButtonStyle(QxButtonStyle);
+    } else {
+        FaceHooks().ApplySkin(QxSkinRandom != 0 ? int16_t(RandomInt(0, 9)) : QxSkin);
+        FaceHooks().CreateFixedFaceSurfaces();
+    }
+
+    // Keypad state.
+    EntryRestart = 0;
+    EntryConverting = 0;
+    DisplayColor = 0x101001;
+    CalcStates[0].RegInp = DecToBase(CalcMode, CalcStates[0].RegInp);
+    KeypadHooks().UpdateDisplayStage();
+    AllBarsOpen = 0;
+    KeypadHooks().SaveUndoState();
+    if (StyleSwitch == 0 && MemClearFlag != 0)
+        KeypadHooks().AllClear(0);
+
+    if (skinned)
+        LayoutBusy = 0;
+    FirstActivation = 1;
+    FirstKeyFocus = 1;
+    if (!skinned) {
+        FaceHooks().ApplyBarVisibility(BarUp, BarDown, BarLeft, BarRight);
+        if (ReadIniVersion() != 73 || ResetSwitch == 1)
+            CenterForm(*this);
+    }
+    // The text boxes of the forms layer read their selection the same way on every system.
+    ComCtlVersion = 6;
+    KeyDownState = 0;
+    if (FunctionLevel > 0)
+        EditingHooks().BuildCharCodeTable();
+    EditingHooks().HookMainForm();
+    EditingHooks().HookTxtFormula();
+    EditingHooks().HookTxtMFormula();
+    EditingHooks().HookTxtMemo();
+    EditingHooks().HookTxtClip();
+    EditingHooks().HookTxtMVal();
+
+    Form_Activate();
+}
+
+// ---- Activation ----
+
+void MainWindowBase::Form_Activate()
+{
+    EditTarget = 0;
+    if (IsSkinnedFace() == 1 && !Timer.Enabled())
+        Timer.SetEnabled(true);
+    if (FaceInput.PendingKey == -9999)
+        FaceInput.PendingKey = -1;
+    else
+        EditingHooks().HideCompletion();
+    MainActive = 1;
+    FaceHooks().SetMainPointer(99, ::MousePointer);
+    if (FirstActivation == 1 && !inFirstActivation_)
+        FirstActivationBlock();
+    LastWindowTop = int32_t(std::lround(Top()));
+    LastWindowLeft = int32_t(std::lround(Left()));
+    TimerCsr.SetInterval(500);
+    if (IsSkinnedFace() == 1)
+        Refresh();
+}
+
+void MainWindowBase::FirstActivationBlock()
+{
+    // Showing the window inside this block activates it again; that nested activation must
+    // not start the block a second time.
+    inFirstActivation_ = true;
+    const bool skinned = IsSkinnedFace() == 1;
+    FirstActivationStart();
+
+    if (EditPosEnd != 0) {
+        for (platform::TextBox* box : {&TxtFormula, &TxtMFormula, &TxtMemo, &TxtClip, &TxtMVal})
+            box->SetSelStart(int32_t(box->Text().size()));
+    }
+    SelectTextMode(TextMode, 1);
+    ResetFaceInput();
+    FaceHooks().ClearPressedRect();
+    if (skinned)
+        FirstActivation = 0;
+    else
+        ExEnvPage = 0;
+    RunArguments = QStringLiteral("\r\n");
+    CompileUserFunctions(0);
+    FillFunctionCombo();
+    MnuErrJump.SetEnabled(false);
+    UserFunctionHooks().SeedUndoSnapshots();
+    BackUpRing[RingTxtUserFunMessage][0] = DebugText;
+    FirstActivation = 0;
+    ::SetTopMost(*this, ::Top, 1);
+    KeypadHooks().SetDefaultKeys();
+    if (AutoRun == 1) {
+        SkipEditorChange = 1;
+        RunAutoRun(QStringLiteral("AutoRun"));
+        ShowVariables();
+    } else {
+        SkipEditorChange = 0;
+    }
+    if (DirectInput == 1 && BarUp == 1) {
+        FocusEditTarget();
+    } else if (AtokMode != 1) {
+        GetKey.SetFocus();
+    }
+    TxtMessage.SetText(StartCommandLine);
+    TxtMessage.SetToolTipText(StartCommandLine);
+    StartCommandLine.clear();
+    if (skinned)
+        FaceReady = 1;
+    StyleSwitch = 0;
+    ResetSwitch = 0;
+    FaceHooks().SetKeyFocus();
+    if (skinned && BarUp == 1 && BarDown == 1 && BarLeft == 1 && BarRight == 1) {
+        if (platform::PictureBox* frame = FaceFrame())
+            frame->Move(0, 0, ScaleWidth(), ScaleHeight());
+        if (MachineLevel == 0)
+            FaceHooks().LayoutAllPanels(0);
+    }
+    StandInLayout();
+    inFirstActivation_ = false;
+}
+
+// ---- Resize ----
+
+void MainWindowBase::Form_Resize()
+{
+    NoteNormalGeometry();
+    ResizeWindow();
+    StandInLayout();
+}
+
+void MainWindowBase::NoteNormalGeometry()
+{
+    if (WindowState() != platform::StateNormal || !IsLoaded())
+        return;
+    NormalGeometry.Left = int32_t(std::lround(Left()));
+    NormalGeometry.Top = int32_t(std::lround(Top()));
+    NormalGeometry.Width = int32_t(std::lround(Width()));
+    NormalGeometry.Height = int32_t(std::lround(Height()));
+}
+
+// ---- Closing ----
+
+void MainWindowBase::Form_QueryUnload(int16_t& cancel, int16_t)
+{
+    cancel = 0;
+    EditTarget = 0;
+    for (int16_t which = 0; which <= 5; ++which)
+        EditingHooks().UnhookWndProc(which);
+    if (IsSkinnedFace() == 0)
+        SetWindowState(platform::StateNormal);
+    if (TextMode == 4) {
+        // The variables box is active: define the variables again from it, and keep the
+        // registers as they were before that calculation.
+        KeypadHooks().SaveUndoState();
+        ClearVariables();
+        CalcFormulaBox(*MainWindowHooks().FormulaBox(4), 1);
+        KeypadHooks().SwapCalcState(0, 1);
+    }
+    SetBusyCursor(-1);
+    SaveAllAndClose();
+}
+
+void MainWindowBase::Form_Unload(int16_t&)
+{
+    EditTarget = 0;
+    if (StyleSwitch != 0)
+        return;
+    SetBusyCursor(-1);
+    AppClosing = 1;
+    UnloadNamedForm(QStringLiteral("TaskBar"));
+    // When no other main window took this one's place, the program ends with it.
+    if (MainForm == this) {
+        MainForm = nullptr;
+        RemoveWindowServices();
+        QCoreApplication::quit();
+    }
+}
+
+// ---- Focus events ----
+
+void MainWindowBase::Form_Deactivate()
+{
+    SetBusyCursor(-1);
+    FaceHooks().SetMainPointer(99, ::MousePointer);
+    HintOwner = -1;
+    MainWindowHooks().HideHint();
+}
+
+void MainWindowBase::Form_LostFocus()
+{
+    SetBusyCursor(-1);
+}
+
+void MainWindowBase::Form_GotFocus()
+{
+    if (IsSkinnedFace() == 1)
+        FaceHooks().SetKeyFocus();
+    else if (DirectInput == 0)
+        FocusBox = 0;
+}
+
+void MainWindowBase::Form_DblClick()
+{
+    if (IsSkinnedFace() == 1)
+        FaceHooks().SetPressCursor();
+}
+
+// ---- Hand-off receiver ----
+
+void MainWindowBase::ZPM_DblClick()
+{
+    const QString text = ZPM.Text();
+    if (text.isEmpty() || text == u"ZPM")
+        return;
+    HandOffText = text;
+    // The box shows "ZPM" again, so that the next start finds it and hands over too.
+    ZPM.SetText(QStringLiteral("ZPM"));
+    ProcessCommandLine(2);
+}
+
+// ---- Menus ----
+
+void MainWindowBase::MnuFile_Click()
+{
+    ReloadMultiRun();
+}
+
+void MainWindowBase::MnuExit_Click()
+{
+    platform::Unload(*this);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// What both main windows do from loading to unloading: the load sequence that reads the
+// settings and data files, the one-time work of the first activation, resizing, the focus
+// events, closing and saving, and the hand-off receiver. The skinned window (N_ZolveCalc) and
+// the fixed window (ZolveCalc) add their own controls and the steps only one of them takes.
+#include "common/CalcWindow.h"
+
+class MainWindowBase : public CalcWindow {
+public:
+    // ---- Public members whose work belongs to the editing history, the deferred actions, the
+    // menus, the history combos and the face timers; they do nothing until those are built. ----
+    void QX_RunTimerCtrl(int16_t mode, int16_t interval) override;
+    void SetUndoEdit() override;
+    void SetBackUpFormula(int16_t mode) override;
+    void MnuOLEDragMode_Click() override;
+    void MnuReport_Click(int16_t index) override;
+    void MnuTop_Click() override;
+    void Timer_Timer() override;
+    void Formula_Add(platform::TextBox& box) override;
+    void M_Formula_Add_2(platform::TextBox& box) override;
+    void M_Formula_Add(platform::TextBox& box) override;
+
+    // Event handlers.
+    void Form_Load();
+    void Form_Activate();
+    void Form_Resize();
+    void Form_QueryUnload(int16_t& cancel, int16_t unloadMode);
+    void Form_Unload(int16_t& cancel);
+    void Form_Deactivate();
+    void Form_GotFocus();
+    void Form_LostFocus();
+    void Form_DblClick();
+    void ZPM_DblClick();
+    void MnuFile_Click();
+    void MnuExit_Click();
+
+    ~MainWindowBase() override;
+
+protected:
+    MainWindowBase(const QString& name, const QString& indentAdjustCaption, const QString& homePageName);
+
+    // Height minus inner height and width minus inner width, and the screen's twips per pixel.
+    void TakeWindowMetrics();
+    // Shows or hides the top-level menus (the whole menu bar).
+    void SetMenusVisible(int16_t flag);
+    // The window-specific part of the first activation, before the shared continuation.
+    virtual void FirstActivationStart() = 0;
+    // The window-specific resize handling.
+    virtual void ResizeWindow() = 0;
+    // Places the editors, the message line and the combos while no face layout is installed.
+    void StandInLayout();
+    // Keeps NormalGeometry: the last position and size in the normal window state.
+    void NoteNormalGeometry();
+    // Parts of the editor-target handling that are not built yet: they do nothing.
+    void ResetFaceInput() {}
+    void FocusEditTarget() {}
+
+private:
+    void FirstActivationBlock();
+    bool inFirstActivation_ = false;
+};

@@ -1,0 +1,98 @@
+// The two main windows as one program: their shared state, the stand-in layout used until the
+// face layouts are built, the window-style switch and the loader the start-up calls.
+#include <cmath>
+
+#include "common/Settings.h"
+#include "common/Startup.h"
+#include "common/StateStore.h"
+#include "common/services/FaceServices.h"
+#include "common/services/MainWindowServices.h"
+#include "common/services/UserFunctionServices.h"
+#include "mainwin/MainWindowState.h"
+#include "mainwin/N_ZolveCalc.h"
+#include "mainwin/ZolveCalc.h"
+#include "platform/ui/Screen.h"
+#include "userfunc/UserFunEditorServices.h"
+
+int16_t FaceReady = 0;
+int16_t FirstKeyFocus = 0;
+int16_t ResizeFallback = 0;
+int16_t MainActive = 0;
+int16_t FindDialogOpen = 0;
+int16_t ExEnvPage = 0;
+int16_t AppClosing = 0;
+int32_t LastWindowTop = 0;
+int32_t LastWindowLeft = 0;
+HeldFrameRecord HeldFrame;
+QString AppHelpFile;
+
+void MainWindowBase::StandInLayout()
+{
+    // The face layouts place the editors once they are installed.
+    if (FaceHooks().LayoutAllPanels.IsSet() || FaceHooks().PlaceDisplayControls.IsSet())
+        return;
+    const double px = platform::PixelsToTwipsX(1);
+    const double py = platform::PixelsToTwipsY(1);
+    const double margin = 8 * px;
+    const double width = std::max(ScaleWidth() - 2 * margin, 60 * px);
+    const double lineHeight = 24 * py;
+    double y = 8 * py;
+    TxtMessage.Move(margin, y, width, lineHeight);
+    y += lineHeight + 4 * py;
+
+    const bool formulaMode = TextMode == 0 || TextMode == 1;
+    const double comboWidth = (width - 8 * px) / 3;
+    double x = margin;
+    for (platform::ComboBox* box : {&CboFavorite, &CboFunction, &CboVal}) {
+        box->Move(x, y, comboWidth, lineHeight);
+        box->SetVisible(formulaMode);
+        x += comboWidth + 4 * px;
+    }
+    if (formulaMode)
+        y += lineHeight + 4 * py;
+
+    const double rest = std::max(ScaleHeight() - y - 8 * py, 30 * py);
+    platform::TextBox* editors[] = {&TxtFormula, &TxtMFormula, &TxtMemo, &TxtClip, &TxtMVal};
+    for (int mode = 0; mode < 5; ++mode) {
+        platform::TextBox* box = editors[mode];
+        box->Move(margin, y, width, mode == 0 ? 28 * py : rest);
+        box->SetVisible(mode == TextMode);
+        box->ZOrder(0);
+    }
+    TxtMessage.ZOrder(0);
+    for (platform::ComboBox* box : {&CboFavorite, &CboFunction, &CboVal})
+        box->ZOrder(0);
+    GetKey.ZOrder(1);
+}
+
+void SwitchMainWindow()
+{
+    CalcWindow* live = MainForm;
+    if (!live)
+        return;
+    FaceReady = 0;
+    live->Hide();
+    if (NFaceFlag == 1) {
+        StyleSwitch = 1;
+        CarriedGeometry.Width = float(live->Width());
+        CarriedGeometry.Height = float(live->Height());
+        if (platform::PictureBox* frame = live->FaceFrame()) {
+            CarriedGeometry.FrameWidth = float(frame->Width());
+            CarriedGeometry.FrameHeight = float(frame->Height());
+        }
+    } else {
+        StyleSwitch = 2;
+    }
+    SnapshotMainForm();
+    platform::Unload(*live);
+}
+
+void InstallMainWindows()
+{
+    MainWindowHooks().LoadMainWindow = [](int16_t skinned) -> CalcWindow* {
+        if (skinned != 0)
+            return &platform::Load(N_ZolveCalcForm);
+        return &platform::Load(ZolveCalcForm);
+    };
+    UserFunctionHooks().UnloadUserFunEditor = [] { UserFunEditorHooks().UnloadEditor(); };
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The main window with the fixed face: one picture of display, keypads and panels. The user
+// cannot resize it; its size follows its open panels. When its resizing fails it hands over to
+// the skinned window.
+#include "mainwin/MainWindow.h"
+#include "platform/ui/Image.h"
+
+class ZolveCalc : public MainWindowBase {
+public:
+    ZolveCalc();
+
+    int16_t IsSkinnedFace() const override { return 0; }
+    platform::PictureBox* EditorPanel() override { return &PicBlack; }
+    // The hover timer's tick; with ResizeFallback 1 it replaces this window by the skinned one.
+    void Timer_Timer() override;
+
+    // The display panel of the editors and a tiny box whose Paint tells of a repaint.
+    platform::PictureBox PicBlack{this, QStringLiteral("PicBlack")};
+    platform::PictureBox PicDummy{this, QStringLiteral("PicDummy")};
+    // The current screen and parts pictures, and the built-in ones.
+    platform::Image QX_SCR{this, QStringLiteral("QX_SCR")};
+    platform::Image QX_PARTS{this, QStringLiteral("QX_PARTS")};
+    platform::Image ImgOrgQX_SCR{this, QStringLiteral("ImgOrgQX_SCR")};
+    platform::Image ImgOrgQX_PARTS{this, QStringLiteral("ImgOrgQX_PARTS")};
+    platform::Image ImgOrgQX_PIC{this, QStringLiteral("ImgOrgQX_PIC")};
+
+protected:
+    void FirstActivationStart() override;
+    void ResizeWindow() override;
+};
+
+// The fixed window; touching it loads it.
+extern platform::FormRef<ZolveCalc> ZolveCalcForm;

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "IniFixture.h"
+#include "common/CommandLine.h"
+#include "common/Settings.h"
+#include "common/Startup.h"
+#include "common/services/MainWindowServices.h"
+
+namespace {
+
+// Runs the start procedure with a stand-in window loader; gives the window asked for
+// (1 skinned, 0 fixed, -1 none).
+int StartAndSeeWindow(const QString& commandLine = QString())
+{
+    int asked = -1;
+    MainWindowHooks().LoadMainWindow = [&](int16_t skinned) -> CalcWindow* {
+        asked = skinned;
+        return nullptr;
+    };
+    SetProgramCommandLine(commandLine);
+    Main();
+    return asked;
+}
+
+// A private runtime folder, so that the hand-off socket of one test meets no other.
+struct PrivateRuntime {
+    QTemporaryDir dir;
+    PrivateRuntime() { qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8()); }
+};
+
+}  // namespace
+
+TEST(ProgramStart, NoSettingsFileGivesDefaultsAndMakesTheDataFolder)
+{
+    PrivateRuntime runtime;
+    TempFolders folders;
+    QDir(folders.UserFolder()).removeRecursively();
+    // The per-user folder is made with its parents.
+    qputenv("XDG_DATA_HOME", (folders.data.path() + QStringLiteral("/deep/er")).toUtf8());
+    EXPECT_EQ(StartAndSeeWindow(), 1);
+    EXPECT_TRUE(QDir(folders.data.path() + QStringLiteral("/deep/er/ZolveCal")).exists());
+    EXPECT_EQ(MultiRun, 1);
+    EXPECT_EQ(WindowStyle, 1);
+    EXPECT_EQ(UsbProfile, 0);
+    EXPECT_EQ(FirstActivation, 1);
+    EXPECT_EQ(ResetSwitch, 0);
+    EXPECT_EQ(CarriedGeometry.Width, -1);
+    EXPECT_EQ(CarriedGeometry.FrameHeight, -1);
+}
+
+TEST(ProgramStart, DataLocationRule)
+{
+    struct Case {
+        const char* programIni;
+        int window;          // the window Main loads
+        int16_t usbProfile;  // after the load step's rule
+        bool programActive;
+    };
+    const Case cases[] = {
+        // UsbProfile 1 without Repeat: the per-user file is read and UsbProfile becomes 0.
+        {"[ENVIRONMENT]\r\nUsbProfile=1\r\nWindowStyle=3\r\n", 0, 0, false},
+        // UsbProfile 1 with Repeat 5: everything comes from the program folder.
+        {"[ENVIRONMENT]\r\nUsbProfile=1\r\nRepeat=5\r\nWindowStyle=3\r\n", 1, 1, true},
+        // UsbProfile 2 is not 1: the per-user folder.
+        {"[ENVIRONMENT]\r\nUsbProfile=2\r\nRepeat=5\r\nWindowStyle=3\r\n", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        PrivateRuntime runtime;
+        TempFolders folders;
+        WriteText(folders.ProgramIni(), QString::fromUtf8(c.programIni));
+        WriteText(folders.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nWindowStyle=0\r\n"));
+        QDir(folders.UserFolder()).removeRecursively();
+        WriteText(folders.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nWindowStyle=0\r\n"));
+        EXPECT_EQ(StartAndSeeWindow(), c.window) << c.programIni;
+        EXPECT_TRUE(QDir(folders.UserFolder()).exists());
+        StyleSwitch = 0;
+        ApplyDataLocationRule();
+        EXPECT_EQ(UsbProfile, c.usbProfile) << c.programIni;
+        EXPECT_EQ(ActiveSettingsFile(), c.programActive ? folders.ProgramIni() : folders.UserIni());
+    }
+}
+
+TEST(ProgramStart, StyleSwitchKeepsTheFolderOfTheRun)
+{
+    TempFolders folders;
+    WriteText(folders.ProgramIni(), QStringLiteral("[ENVIRONMENT]\r\nUsbProfile=0\r\nRepeat=5\r\n"));
+    UsbProfile = 0;
+    StyleSwitch = 2;
+    ApplyDataLocationRule();
+    EXPECT_EQ(ActiveSettingsFile(), folders.UserIni());
+    UsbProfile = 1;
+    ApplyDataLocationRule();
+    EXPECT_EQ(UsbProfile, 1);
+    StyleSwitch = 0;
+}
+
+TEST(ProgramStart, FirstPassChoosesTheWindow)
+{
+    PrivateRuntime runtime;
+    TempFolders folders;
+    WriteText(folders.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nWindowStyle=3\r\n"));
+    EXPECT_EQ(StartAndSeeWindow(QStringLiteral("/WINDOW=0")), 0);
+    EXPECT_EQ(WindowStyle, 0);
+    EXPECT_EQ(StartAndSeeWindow(QStringLiteral("/DESKTOP")), 0);
+    EXPECT_EQ(StartAndSeeWindow(QStringLiteral("/TABLET")), 1);
+    EXPECT_EQ(TouchPanelMode, 1);
+    // Second-pass switches wait for the window.
+    EXPECT_EQ(StartAndSeeWindow(QStringLiteral("/HEX/RESET")), 1);
+    EXPECT_EQ(ResetSwitch, 1);
+    EXPECT_EQ(StartCommandLine, QStringLiteral("/HEX/RESET"));
+}
+
+TEST(ProgramStart, SingleInstanceWithoutARunningOneStartsNormally)
+{
+    PrivateRuntime runtime;
+    TempFolders folders;
+    WriteText(folders.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nMultiRun=0\r\n"));
+    EXPECT_EQ(StartAndSeeWindow(), 1);
+    EXPECT_EQ(MultiRun, 0);
+}
+
+TEST(ProgramStart, VersionKeyOfTheActiveFile)
+{
+    TempFolders folders;
+    UsbProfile = 0;
+    EXPECT_EQ(ReadIniVersion(), 0);
+    WriteText(folders.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\n"));
+    EXPECT_EQ(ReadIniVersion(), 73);
+}

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "IniFixture.h"
+#include "common/Settings.h"
+#include "common/StateStore.h"
+#include "common/services/CalcState.h"
+
+namespace {
+
+const QString kState = QStringLiteral("STATE");
+
+}  // namespace
+
+TEST(StateStore, MissingKeysGiveRepairedDefaults)
+{
+    TempFolders folders;
+    CalcStates[0] = CalcState{};
+    CalcStates[0].MemReg[2] = QStringLiteral("9");
+    LoadState(kState, folders.UserIni());
+    EXPECT_EQ(CalcStates[0].OprMode, -1);
+    ValidateState();
+    const CalcState& s = CalcStates[0];
+    EXPECT_EQ(s.RegInp, QString());
+    EXPECT_EQ(s.RegMem, QString());
+    EXPECT_EQ(s.LastInpMode, QStringLiteral("OFF"));
+    EXPECT_EQ(s.OprMode, -1);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(s.MemReg[i], QStringLiteral(" ")) << i;
+    EXPECT_EQ(s.Angle, 0);
+}
+
+TEST(StateStore, ValidationRepairsEveryField)
+{
+    TempFolders folders;
+    WriteText(folders.UserIni(),
+              QStringLiteral("[STATE]\r\nRegInp=0\r\nRegMem=12abc\r\nLastInpMode=XYZ\r\nOprMode=30\r\n"
+                             "MemReg0=0.50\r\nMemReg1=abc\r\nMemChk0=2\r\nMemChk1=1\r\nMemOpr2=7\r\n"
+                             "MemOpr3=4\r\nLink4=3\r\nLink0=2\r\nAngle=5\r\n"
+                             "Memo0=あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろ\r\n"
+                             "Memo1=0123456789012345678901234567890123456789012345678901234567890123456789012345678\r\n"));
+    LoadState(kState, folders.UserIni());
+    ValidateState();
+    const CalcState& s = CalcStates[0];
+    EXPECT_EQ(s.RegInp, QString());  // "0" becomes empty
+    EXPECT_EQ(s.RegMem, QStringLiteral("12"));
+    EXPECT_EQ(s.LastInpMode, QStringLiteral("OFF"));
+    EXPECT_EQ(s.OprMode, -1);
+    EXPECT_EQ(s.MemReg[0], QStringLiteral(".5"));
+    EXPECT_EQ(s.MemReg[1], QStringLiteral(" "));
+    EXPECT_EQ(s.MemChk[0], 0);
+    EXPECT_EQ(s.MemChk[1], 1);
+    EXPECT_EQ(s.MemOpr[2], 0);
+    EXPECT_EQ(s.MemOpr[3], 4);
+    EXPECT_EQ(s.Link[4], 0);
+    EXPECT_EQ(s.Link[0], 2);
+    EXPECT_EQ(s.Angle, 0);
+    // Labels keep 70 bytes: 35 double-byte characters, 70 single-byte ones. The value itself is
+    // read back as at most 98 bytes.
+    EXPECT_EQ(s.Memo[0].size(), 35);
+    EXPECT_EQ(s.Memo[1].size(), 70);
+
+    // A loaded entry with a value makes LastInpMode "NUM".
+    CalcStates[0].RegInp = QStringLiteral("5");
+    CalcStates[0].LastInpMode = QString();
+    ValidateState();
+    EXPECT_EQ(CalcStates[0].LastInpMode, QStringLiteral("NUM"));
+}
+
+TEST(StateStore, OprModeBeyondSixteenBitsReadsAsNone)
+{
+    TempFolders folders;
+    WriteText(folders.UserIni(), QStringLiteral("[STATE]\r\nOprMode=70000\r\n"));
+    LoadState(kState, folders.UserIni());
+    EXPECT_EQ(CalcStates[0].OprMode, -1);
+}
+
+TEST(StateStore, EntryStoredAsDecimalAndKeptInItsBase)
+{
+    TempFolders folders;
+    CalcMode = 3;
+    IntOut[3] = 8;
+    CalcStates[0] = CalcState{};
+    CalcStates[0].RegInp = QStringLiteral("FF");
+    CalcStates[0].MemReg[0] = QStringLiteral(" ");
+    FindHistory[0] = QStringLiteral("foo bar");
+    ReplaceHistory[2] = QStringLiteral("1 + 2");
+    SaveState(kState, folders.UserIni());
+    EXPECT_EQ(CalcStates[0].RegInp, QStringLiteral("FF"));
+    const QStringList saved = IniFileEntries(folders.UserIni());
+    EXPECT_EQ(saved.value(0), QStringLiteral("[STATE] RegInp=255"));
+    EXPECT_TRUE(saved.contains(QStringLiteral("[STATE] MemReg0=")));  // an empty memory is stored empty
+    EXPECT_TRUE(saved.contains(QStringLiteral("[STATE] FindHistory0=foobar")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("[STATE] ReplaceHistory2=1+2")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("[STATE] FunHistory29=")));
+    // 3 texts, OprMode, 5 x 5 memory keys, Angle, 4 x 30 histories.
+    EXPECT_EQ(saved.size(), 3 + 1 + 25 + 1 + 120);
+
+    // Empty history values are skipped at the next load; the others come back.
+    FindHistory[0].clear();
+    ReplaceHistory[5] = QStringLiteral("keep");
+    LoadState(kState, folders.UserIni());
+    EXPECT_EQ(FindHistory[0], QStringLiteral("foobar"));
+    EXPECT_EQ(ReplaceHistory[5], QStringLiteral("keep"));
+}
+
+TEST(StateStore, ReloadMultiRunReadsTheActiveFile)
+{
+    TempFolders folders;
+    UsbProfile = 0;
+    MultiRun = 1;
+    WriteText(folders.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nMultiRun=0\r\n"));
+    ReloadMultiRun();
+    EXPECT_EQ(MultiRun, 0);
+    QFile::remove(folders.UserIni());
+    ReloadMultiRun();
+    EXPECT_EQ(MultiRun, 1);
+}

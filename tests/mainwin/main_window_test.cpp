@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include "common/CalcWindow.h"
+#include "common/CommandLine.h"
+#include "common/IniFixture.h"
+#include "common/Settings.h"
+#include "common/Startup.h"
+#include "common/StateStore.h"
+#include "common/WindowMetrics.h"
+#include "common/services/CalcState.h"
+#include "common/services/MainWindowServices.h"
+#include "common/services/UserFunctionServices.h"
+#include "formula/CalcErrors.h"
+#include "mainwin/MainWindowState.h"
+#include "mainwin/N_ZolveCalc.h"
+#include "mainwin/ZolveCalc.h"
+#include "userfunc/ScriptServices.h"
+
+namespace {
+
+// Temporary folders, the program's services and a settings file marked as already centred.
+struct WindowFixture : TempFolders {
+    WindowFixture()
+    {
+        InstallFormulaServices();
+        InstallUserFunctionServices();
+        InstallMainWindows();
+        SetProgramCommandLine(QString());
+        ResetSwitch = 0;
+        StyleSwitch = 0;
+        FirstActivation = 1;
+    }
+    ~WindowFixture()
+    {
+        if (MainForm)
+            platform::Unload(*MainForm);
+        QCoreApplication::processEvents();
+    }
+    CalcWindow* LoadWindow(int16_t skinned) { return MainWindowHooks().LoadMainWindow(skinned); }
+    QString UserFile(const char* name) const { return UserFolder() + QString::fromUtf8(name); }
+    // A settings file of this version: the window is not centred at its first activation.
+    void MarkCentred() { WriteText(UserIni(), QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\n")); }
+    void WriteDataFiles()
+    {
+        WriteText(UserFile("Qx_Formula.dat"), QStringLiteral("1+2\r\n"));
+        WriteText(UserFile("Qx_MFormula.dat"), QStringLiteral("a=3\r\nb=4\r\n"));
+        WriteText(UserFile("Qx_Memo.dat"), QStringLiteral("memo text\r\n"));
+        WriteText(UserFile("Qx_FVal.dat"), QStringLiteral("x=5\r\n"));
+        WriteText(UserFile("Qx_Fun.dat"), QStringLiteral("Func f(a)\r\nReturn a*2\r\nEnd Func\r\n"));
+        WriteText(UserFile("Qx_PMatch.dat"), QStringLiteral("\"hi\",\"hello\"\r\n"));
+    }
+};
+
+void ExpectContract(CalcWindow& w)
+{
+    const std::pair<platform::UiObject*, const char*> controls[] = {
+        {&w.TxtFormula, "TxtFormula"},   {&w.TxtMFormula, "TxtMFormula"}, {&w.TxtMemo, "TxtMemo"},
+        {&w.TxtClip, "TxtClip"},         {&w.TxtMVal, "TxtMVal"},         {&w.TxtMessage, "TxtMessage"},
+        {&w.CboFavorite, "CboFavorite"}, {&w.CboFunction, "CboFunction"}, {&w.CboVal, "CboVal"},
+        {&w.GetKey, "GetKey"},           {&w.ZPM, "ZPM"},
+    };
+    for (const auto& [control, name] : controls)
+        EXPECT_EQ(control->Name(), QString::fromUtf8(name));
+    for (platform::Timer* t : {&w.Timer, &w.TimerClip, &w.TimerCsr, &w.TimerCtrl})
+        EXPECT_FALSE(t->Name().isEmpty());
+    EXPECT_EQ(w.Timer.Interval(), 35);
+    EXPECT_EQ(w.TimerClip.Interval(), 300);
+    EXPECT_EQ(w.TimerCsr.Interval(), 500);
+    EXPECT_EQ(w.TimerCtrl.Interval(), 1);
+    for (platform::Menu* m : {&w.MnuOLEDragMode, &w.MnuFormulaJoin, &w.MnuTop, &w.MnuIndentAdjust, &w.MnuErrJump,
+                              &w.MnuRun, &w.MnuEdit, &w.MnuCommentDel, &w.MnuUnIndent, &w.MnuTxtRestore})
+        EXPECT_FALSE(m->Caption().isEmpty()) << m->Name().toStdString();
+    ASSERT_EQ(w.MnuReport.Count(), 8);
+    EXPECT_EQ(w.MnuReport[0].Caption(), QStringLiteral("合計(&G)"));
+    EXPECT_EQ(w.MnuReport[7].Caption(), QStringLiteral("相乗平均(&R)"));
+    EXPECT_EQ(w.Caption(), QStringLiteral("ゾルベ電卓"));
+    EXPECT_EQ(w.ZPM.Text(), QStringLiteral("ZPM"));
+    EXPECT_FALSE(w.ZPM.Visible());
+    // The public members are callable by name on the live window.
+    w.QX_RunTimerCtrl(0, 1);
+    w.SetBackUpFormula(0);
+    w.SetUndoEdit();
+    w.Formula_Add(w.TxtFormula);
+    w.M_Formula_Add(w.TxtMFormula);
+    w.M_Formula_Add_2(w.TxtMFormula);
+}
+
+}  // namespace
+
+TEST(MainWindowLife, SkinnedWindowLoadsEverythingAndSavesAtExit)
+{
+    WindowFixture f;
+    f.WriteDataFiles();
+    WriteText(f.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\nTaxRate=8\r\nMonitorMode=0\r\nRepeat=4\r\n"
+                                          "TextMode=1\r\n[SCREEN]\r\nTop=1500\r\nLeft=-300\r\n"
+                                          "Width=9000\r\nHeight=6000\r\n[N_SCREEN]\r\nWidth=8000\r\nHeight=5000\r\n"
+                                          "[STATE]\r\nRegInp=12\r\nFunHistory0=sin(\r\nValHistory0=x\r\n"));
+    CalcWindow* w = f.LoadWindow(1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(MainForm, w);
+    EXPECT_EQ(NFaceFlag, 1);
+    EXPECT_NE(dynamic_cast<N_ZolveCalc*>(w), nullptr);
+    ExpectContract(*w);
+    auto* skinned = static_cast<N_ZolveCalc*>(w);
+    EXPECT_EQ(skinned->Frame_N_ZolveCalc.Name(), QStringLiteral("Frame_N_ZolveCalc"));
+    EXPECT_EQ(skinned->TimerDragOver.Interval(), 35);
+
+    // Loaded: visible after the first activation, the settings, the state and the data files.
+    EXPECT_TRUE(w->Visible());
+    EXPECT_EQ(FirstActivation, 0);
+    EXPECT_EQ(FaceReady, 1);
+    EXPECT_EQ(TaxRate, 8);
+    EXPECT_EQ(MonitorMode, 2);
+    EXPECT_EQ(IntOut[4], 28);
+    EXPECT_EQ(TitleVisible, 1);
+    EXPECT_EQ(MenuVisible, 1);
+    EXPECT_EQ(w->Top(), 1500);
+    EXPECT_EQ(w->Left(), -300);
+    EXPECT_EQ(w->TxtFormula.Text(), QStringLiteral("1+2"));
+    EXPECT_EQ(w->TxtMFormula.Text(), QStringLiteral("a=3\r\nb=4"));
+    EXPECT_EQ(w->TxtMemo.Text(), QStringLiteral("memo text"));
+    EXPECT_EQ(w->TxtMVal.Text(), QStringLiteral("x=5"));
+    EXPECT_EQ(UserFunSource, QStringLiteral("Func f(a)\r\nReturn a*2\r\nEnd Func"));
+    EXPECT_EQ(PatternSource, QStringLiteral("\"hi\",\"hello\""));
+    EXPECT_EQ(w->CboFavorite.ListCount(), 1);
+    EXPECT_EQ(w->CboVal.List(0), QStringLiteral("x"));
+    EXPECT_EQ(CalcStates[0].RegInp, QStringLiteral("12"));
+    // The stand-in layout shows the editor of TextMode.
+    EXPECT_TRUE(w->TxtMFormula.Visible());
+    EXPECT_FALSE(w->TxtFormula.Visible());
+
+    // Closing writes the settings file anew and every data file.
+    w->TxtFormula.SetText(QStringLiteral("2*3"));
+    w->TxtMemo.SetText(QStringLiteral("new memo"));
+    platform::Unload(*w);
+    EXPECT_EQ(MainForm, nullptr);
+    const QStringList saved = IniFileEntries(f.UserIni());
+    EXPECT_EQ(saved.value(0), QStringLiteral("[N_SCREEN] Width=8000"));
+    EXPECT_TRUE(saved.contains(QStringLiteral("[ENVIRONMENT] Repeat=5")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("[ENVIRONMENT] Ver=73")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("[ENVIRONMENT] TextMode=1")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("[SCREEN] Top=1500")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("[STATE] RegInp=12")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("[STATE] FunHistory0=sin(")));
+    EXPECT_EQ(ReadText(f.UserFile("Qx_Formula.dat")), QStringLiteral("2*3\r\n"));
+    EXPECT_EQ(ReadText(f.UserFile("Qx_Memo.dat")), QStringLiteral("new memo\r\n"));
+    EXPECT_EQ(ReadText(f.UserFile("Qx_MFormula.dat")), QStringLiteral("a=3\r\nb=4\r\n"));
+    EXPECT_EQ(ReadText(f.UserFile("Qx_FVal.dat")), QStringLiteral("x=5\r\n"));
+    EXPECT_EQ(ReadText(f.UserFile("Qx_PMatch.dat")), QStringLiteral("\"hi\",\"hello\"\r\n"));
+    EXPECT_EQ(IniFileEntries(f.ProgramIni()), QStringList{QStringLiteral("[ENVIRONMENT] UsbProfile=0")});
+    EXPECT_FALSE(QFile::exists(f.UserIni() + QStringLiteral(".new")));
+}
+
+TEST(MainWindowLife, FixedWindowLoadsAndSavesAtExit)
+{
+    WindowFixture f;
+    f.WriteDataFiles();
+    WriteText(f.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\nWindowStyle=0\r\n"));
+    CalcWindow* w = f.LoadWindow(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(NFaceFlag, 0);
+    EXPECT_NE(dynamic_cast<ZolveCalc*>(w), nullptr);
+    ExpectContract(*w);
+    auto* fixed = static_cast<ZolveCalc*>(w);
+    EXPECT_EQ(fixed->PicBlack.Name(), QStringLiteral("PicBlack"));
+    EXPECT_EQ(fixed->MnuHomePage.Name(), QStringLiteral("MnuHomepage"));
+    EXPECT_EQ(fixed->MnuIndentAdjust.Caption(), QStringLiteral("インデント調節(&A)"));
+    EXPECT_TRUE(w->Visible());
+    EXPECT_EQ(w->TxtFormula.Text(), QStringLiteral("1+2"));
+    platform::Unload(*w);
+    const QStringList saved = IniFileEntries(f.UserIni());
+    EXPECT_TRUE(saved.value(0).startsWith(QStringLiteral("[SCREEN] Top=")));  // no N_SCREEN
+    EXPECT_TRUE(saved.contains(QStringLiteral("[ENVIRONMENT] Repeat=1")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("[ENVIRONMENT] WindowStyle=0")));
+    EXPECT_EQ(ReadText(f.UserFile("Qx_Formula.dat")), QStringLiteral("1+2\r\n"));
+}
+
+TEST(MainWindowLife, NothingWrittenForGuestOrSaveOff)
+{
+    for (const char* line : {"/GUEST=1", "/SAVE=0"}) {
+        WindowFixture f;
+        SetProgramCommandLine(QString::fromUtf8(line));
+        CalcWindow* w = f.LoadWindow(1);
+        ASSERT_NE(w, nullptr);
+        w->TxtFormula.SetText(QStringLiteral("9"));
+        platform::Unload(*w);
+        EXPECT_FALSE(QFile::exists(f.UserIni())) << line;
+        EXPECT_FALSE(QFile::exists(f.ProgramIni())) << line;
+        EXPECT_FALSE(QFile::exists(f.UserFile("Qx_Formula.dat"))) << line;
+        EXPECT_EQ(QDir(f.UserFolder()).entryList(QDir::Files), QStringList()) << line;
+    }
+}
+
+TEST(MainWindowLife, StyleSwitchBothWaysCarriesStateAndWritesNothing)
+{
+    WindowFixture f;
+    f.MarkCentred();
+    const QStringList before = QDir(f.UserFolder()).entryList(QDir::Files);
+    CalcWindow* skinned = f.LoadWindow(1);
+    ASSERT_NE(skinned, nullptr);
+    skinned->Move(600, 900, 9000, 6600);
+    auto* frame = skinned->FaceFrame();
+    frame->Move(0, 0, 8000, 5000);
+    skinned->TxtFormula.SetText(QStringLiteral("7*8"));
+    skinned->TxtMemo.SetText(QStringLiteral("kept"));
+    skinned->CboVal.AddItem(QStringLiteral("y"));
+    skinned->CboFavorite.AddItem(QStringLiteral("cos("));
+    CalcMode = 3;
+    CalcStates[0].RegInp = QStringLiteral("FF");
+
+    WindowStyle = 0;
+    SwitchMainWindow();
+    QCoreApplication::processEvents();
+    CalcWindow* fixed = MainForm;
+    ASSERT_NE(fixed, nullptr);
+    ASSERT_NE(fixed, skinned);
+    EXPECT_EQ(NFaceFlag, 0);
+    EXPECT_EQ(StyleSwitch, 0);
+    EXPECT_EQ(fixed->TxtFormula.Text(), QStringLiteral("7*8"));
+    EXPECT_EQ(fixed->TxtMemo.Text(), QStringLiteral("kept"));
+    EXPECT_EQ(fixed->CboVal.List(0), QStringLiteral("y"));
+    EXPECT_EQ(fixed->CboFavorite.List(0), QStringLiteral("cos("));
+    EXPECT_EQ(fixed->Left(), 600);
+    EXPECT_EQ(fixed->Top(), 900);
+    EXPECT_EQ(CalcStates[0].RegInp, QStringLiteral("FF"));
+    EXPECT_TRUE(fixed->Visible());
+
+    WindowStyle = 1;
+    SwitchMainWindow();
+    QCoreApplication::processEvents();
+    CalcWindow* again = MainForm;
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(NFaceFlag, 1);
+    EXPECT_EQ(again->TxtFormula.Text(), QStringLiteral("7*8"));
+    // The skinned window gets its earlier size back (the window system may add its frame).
+    EXPECT_EQ(CarriedGeometry.Width, 9000);
+    EXPECT_EQ(CarriedGeometry.Height, 6600);
+    EXPECT_EQ(CarriedGeometry.FrameWidth, 8000);
+    EXPECT_NEAR(again->Width(), 9000, 10 * 15);
+    EXPECT_NEAR(again->Height(), 6600, 10 * 15);
+    // Nothing was written by either switch.
+    EXPECT_EQ(QDir(f.UserFolder()).entryList(QDir::Files), before);
+    EXPECT_EQ(IniFileEntries(f.UserIni()), QStringList{QStringLiteral("[ENVIRONMENT] Ver=73")});
+    EXPECT_FALSE(QFile::exists(f.ProgramIni()));
+}
+
+TEST(MainWindowLife, HandOffsReachTheMessageLineEveryTime)
+{
+    WindowFixture f;
+    CalcWindow* w = f.LoadWindow(1);
+    ASSERT_NE(w, nullptr);
+    for (const char* text : {"/VALUE=1", "second start", "/HEX third"}) {
+        ASSERT_EQ(w->ZPM.Text(), QStringLiteral("ZPM"));  // the next start finds the box
+        w->ZPM.SetText(QString::fromUtf8(text));
+        w->ZPM.DblClick.Raise();
+        EXPECT_EQ(w->TxtMessage.Text(), QString::fromUtf8(text));
+        EXPECT_EQ(w->TxtMessage.ToolTipText(), QString::fromUtf8(text));
+    }
+    EXPECT_EQ(CalcMode, 2);  // switches of a handed-over text are not applied
+    // The box's own text and an empty text change nothing.
+    w->TxtMessage.SetText(QStringLiteral("x"));
+    w->ZPM.DblClick.Raise();
+    EXPECT_EQ(w->TxtMessage.Text(), QStringLiteral("x"));
+}
+
+TEST(MainWindowLife, FirstActivationShowsTheCommandLineOnce)
+{
+    WindowFixture f;
+    SetProgramCommandLine(QStringLiteral("12/HEX"));
+    CalcWindow* w = f.LoadWindow(1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->TxtMessage.Text(), QStringLiteral("12/HEX"));
+    EXPECT_EQ(StartCommandLine, QString());
+    EXPECT_EQ(CalcMode, 3);
+    EXPECT_EQ(CalcStates[0].RegInp, QStringLiteral("C"));  // the start value, in the base of the run
+    w->TxtMessage.SetText(QString());
+    w->Activate.Raise();
+    EXPECT_EQ(w->TxtMessage.Text(), QString());
+}
+
+TEST(MainWindowLife, PositionAndMaximizeSwitches)
+{
+    WindowFixture f;
+    f.MarkCentred();
+    SetProgramCommandLine(QStringLiteral("/POS=100,50"));
+    CalcWindow* w = f.LoadWindow(1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Left(), 100 * TwipsPerPixelX);
+    EXPECT_EQ(w->Top(), 50 * TwipsPerPixelY);
+    SetProgramCommandLine(QStringLiteral("/POS=1234,567,TWIP"));
+    ProcessCommandLine(0);
+    EXPECT_EQ(w->Left(), 1234);
+    EXPECT_EQ(w->Top(), 567);
+    SetProgramCommandLine(QStringLiteral("/POS=99"));
+    ProcessCommandLine(0);
+    EXPECT_EQ(w->Left(), 1234);
+    SetProgramCommandLine(QStringLiteral("/MAX"));
+    ProcessCommandLine(0);
+    EXPECT_EQ(w->WindowState(), platform::StateMaximized);
+}
