@@ -100,6 +100,11 @@ TEST_F(CalculatorCoreTest, PriorityAndAutomaticBracketsAtEqual)
     ASSERT_GE(CboFormula().ListCount(), 2);
     EXPECT_EQ(CboFormula().List(0), QStringLiteral("((2 + 3 * 4) * 5)"));
     EXPECT_EQ(CboFormula().List(1), QStringLiteral("(2 + 3 * 4)"));
+    // A digit after "=" starts a new calculation; the finished formula is not added twice.
+    Run({{"5", "", "5."}});
+    EXPECT_EQ(State().LastInpMode, QStringLiteral("NUM"));
+    EXPECT_EQ(State().OprMode, -1);
+    EXPECT_EQ(CboFormula().ListCount(), 2);
 }
 
 TEST_F(CalculatorCoreTest, WithoutPriorityAndWithoutBrackets)
@@ -170,6 +175,11 @@ TEST_F(CalculatorCoreTest, NegativeEntries)
         {"3", "5 + ", "3."},
         {"+/-", "5 + ", "-3."},
         {"=", "5 - 3", "2."},
+        // After a result the sign key negates it, and the negated value replaces the formula.
+        {"+/-", "-2", "-2."},
+        {"*", "-2 * ", "-2."},
+        {"3", "-2 * ", "3."},
+        {"=", "-2 * 3", "-6."},
     });
 }
 
@@ -215,6 +225,11 @@ TEST_F(CalculatorCoreTest, EntryLimitsPointAndZeros)
     for (int i = 0; i < 16; ++i)
         Press(QString::number((i + 1) % 10));
     EXPECT_EQ(State().RegInp, QStringLiteral("12345678901234"));  // grouping off: 14 digits
+    Press(QStringLiteral("AC"));
+    for (const char* key : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "1", "2", ".", "3",
+                            "4", "5"})
+        Press(QString::fromUtf8(key));
+    EXPECT_EQ(State().RegInp, QStringLiteral("123456789012.3"));  // 13 digits once a point is in
     Press(QStringLiteral("AC"));
     Press(QStringLiteral("."));
     for (int i = 0; i < 12; ++i)
@@ -272,6 +287,15 @@ TEST_F(CalculatorCoreTest, MemoryKeysStoreOrRecallByState)
         {"M1", "0 + ", "0.", " "},
     });
     EXPECT_EQ(beeps, 2);
+    // The register keeps only the digits the display shows, and a memory takes those.
+    Run({
+        {"AC", "", "0.", " "},
+        {"10", "", "10.", " "},
+        {"/", "10 / ", "10.", " "},
+        {"3", "10 / ", "3.", " "},
+        {"=", "(10 / 3)", "3.3333333333 ", " "},
+        {"M1", "(10 / 3)", "3.3333333333 ", "3.3333333333"},
+    });
 }
 
 TEST_F(CalculatorCoreTest, MemoryPlusAndMinus)
@@ -321,6 +345,13 @@ TEST_F(CalculatorCoreTest, ConstantCalculation)
         {"=", "(3 + 4)", "7."},
         {"10", "", "10."},
         {"=", "(3 + 10)", "13."},
+        // Another operator key ends it.
+        {"2", "", "2."},
+        {"-", "3 + 2 - ", "5."},
+        {"1", "3 + 2 - ", "1."},
+        {"=", "(3 + 2 - 1)", "4."},
+        {"5", "", "5."},
+        {"=", "(5)", "5."},
         {"AC", "", "0."},
         {"10", "", "10."},
         {"=", "(10)", "10."},
@@ -332,6 +363,8 @@ TEST_F(CalculatorCoreTest, ConstantCalculation)
         {"*", "2 * ", "2."},
         {"3", "2 * ", "3."},
         {"=", "(2 * 3)", "6."},
+        {"7", "", "7."},
+        {"C", "", "0."},  // CLEAR keeps it
         {"4", "", "4."},
         {"=", "(2 * 4)", "8."},
         {"5", "", "5."},

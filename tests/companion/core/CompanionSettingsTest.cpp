@@ -119,9 +119,14 @@ TEST_F(SettingsFileTest, StateIsNormalised)
     Write(QStringLiteral("STATE"), QStringLiteral("MemReg1"), QString());
     Write(QStringLiteral("STATE"), QStringLiteral("MemReg2"), QStringLiteral(".50"));
     Write(QStringLiteral("STATE"), QStringLiteral("Memo0"), QString(20, QChar(u'あ')));
+    Write(QStringLiteral("STATE"), QStringLiteral("Memo1"), QString(60, QChar(u'い')));
+    Write(QStringLiteral("STATE"), QStringLiteral("Memo2"), QString(120, QChar(u'x')));
     ReadState(QStringLiteral("STATE"), file);
     EXPECT_EQ(State().OprMode, 6);
     EXPECT_EQ(State().MemReg[1], QString());
+    // Texts are read with at most 98 bytes.
+    EXPECT_EQ(State().Memo[1], QString(49, QChar(u'い')));
+    EXPECT_EQ(State().Memo[2], QString(98, QChar(u'x')));
     ClampState();
     EXPECT_EQ(State().RegInp, QStringLiteral("7.5"));
     EXPECT_EQ(State().RegMem, QString());
@@ -132,6 +137,7 @@ TEST_F(SettingsFileTest, StateIsNormalised)
     EXPECT_EQ(State().MemReg[1], QStringLiteral(" "));
     EXPECT_EQ(State().MemReg[2], QStringLiteral(".5"));
     EXPECT_EQ(State().Memo[0], QString(15, QChar(u'あ')));
+    EXPECT_EQ(State().Memo[2], QString(30, QChar(u'x')));
 
     State().RegInp.clear();
     State().LastInpMode = QStringLiteral("");
