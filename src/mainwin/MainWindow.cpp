@@ -1,6 +1,10 @@
 #include "mainwin/MainWindow.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
 #include <QPoint>
 #include <memory>
 #include <cmath>
@@ -106,6 +110,21 @@ void InstallWindowServices(CalcWindow& window)
     hooks.SetTimerClipEnabled = [&window](int16_t enabled) { window.TimerClip.SetEnabled(enabled != 0); };
 }
 
+// Tells the window after each move of its top-level widget, once the move is through.
+class MoveWatcher : public QObject {
+public:
+    explicit MoveWatcher(std::function<void()> moved) : moved_(std::move(moved)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move)
+            QTimer::singleShot(0, this, moved_);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> moved_;
+};
+
 // After the last main window: the earlier subsystems reach no window any more.
 void RemoveWindowServices()
 {
@@ -145,6 +164,9 @@ MainWindowBase::MainWindowBase(const QString& name, const QString& indentAdjustC
     MnuReport.Bind(&platform::Menu::Click, this, &MainWindowBase::MnuReport_Click);
     MnuOLEDragMode.Click.Bind(this, &MainWindowBase::MnuOLEDragMode_Click);
     MnuTop.Click.Bind(this, &MainWindowBase::MnuTop_Click);
+    moveWatcher_ = std::make_unique<MoveWatcher>([this] { NoteNormalGeometry(); });
+    if (Widget())
+        Widget()->installEventFilter(moveWatcher_.get());
 }
 
 MainWindowBase::~MainWindowBase()
@@ -153,6 +175,8 @@ MainWindowBase::~MainWindowBase()
     // on their way out must not reach handlers of a window that is gone.
     for (platform::Event<>* e : {&Activate, &Deactivate, &Resize, &GotFocus, &LostFocus, &DblClick})
         e->Unbind();
+    if (Widget())
+        Widget()->removeEventFilter(moveWatcher_.get());
     if (MainForm == this)
         MainForm = nullptr;
 }

@@ -3,6 +3,9 @@
 // settings and data files, the one-time work of the first activation, resizing, the focus
 // events, closing and saving, and the hand-off receiver. The skinned window (N_ZolveCalc) and
 // the fixed window (ZolveCalc) add their own controls and the steps only one of them takes.
+#include <QObject>
+#include <memory>
+
 #include "common/CalcWindow.h"
 
 class MainWindowBase : public CalcWindow {
@@ -58,4 +61,6 @@ protected:
 private:
     void FirstActivationBlock();
     bool inFirstActivation_ = false;
+    // Notes the position after every move of the window, not only after a resize.
+    std::unique_ptr<QObject> moveWatcher_;
 };

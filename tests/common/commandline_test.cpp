@@ -167,6 +167,14 @@ TEST(CommandLine, KeypadSwitchesCallTheKeypad)
     RunPass(QStringLiteral("/ALLCLEAR/I"), 0);
     EXPECT_EQ(cleared, 0);
     EXPECT_EQ(command, 114);
+    for (const char* line : {"/ICON", "/MINIMIZE"}) {
+        command = -1;
+        RunPass(QString::fromUtf8(line), 0);
+        EXPECT_EQ(command, 114) << line;
+    }
+    RunPass(QStringLiteral("/REGINP=7"), 0);
+    EXPECT_EQ(CalcStates[0].RegInp, QStringLiteral("7"));
+    EXPECT_EQ(CalcStates[0].LastInpMode, QStringLiteral("NUM"));
 }
 
 TEST(CommandLine, FirstErrorStopsTheProcessing)

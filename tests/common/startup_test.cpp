@@ -71,8 +71,6 @@ TEST(ProgramStart, DataLocationRule)
         TempFolders folders;
         WriteText(folders.ProgramIni(), QString::fromUtf8(c.programIni));
         WriteText(folders.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nWindowStyle=0\r\n"));
-        QDir(folders.UserFolder()).removeRecursively();
-        WriteText(folders.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nWindowStyle=0\r\n"));
         EXPECT_EQ(StartAndSeeWindow(), c.window) << c.programIni;
         EXPECT_TRUE(QDir(folders.UserFolder()).exists());
         StyleSwitch = 0;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <stdexcept>
 #include <QDir>
 
 #include "common/CalcWindow.h"
@@ -11,6 +13,7 @@
 #include "common/StateStore.h"
 #include "common/WindowMetrics.h"
 #include "common/services/CalcState.h"
+#include "common/services/FaceServices.h"
 #include "common/services/MainWindowServices.h"
 #include "common/services/UserFunctionServices.h"
 #include "formula/CalcErrors.h"
@@ -300,4 +303,91 @@ TEST(MainWindowLife, PositionAndMaximizeSwitches)
     SetProgramCommandLine(QStringLiteral("/MAX"));
     ProcessCommandLine(0);
     EXPECT_EQ(w->WindowState(), platform::StateMaximized);
+}
+
+TEST(MainWindowLife, ExitSaveMatchesTheFixture)
+{
+    WindowFixture f;
+    WriteText(f.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\nWindowStyle=0\r\nCalcMode=3\r\n"));
+    CalcWindow* w = f.LoadWindow(0);
+    ASSERT_NE(w, nullptr);
+    w->Move(600, 900);
+    CalcState& s = CalcStates[0];
+    s.RegInp = QStringLiteral("FF");
+    s.RegMem = QStringLiteral("1.5");
+    s.LastInpMode = QStringLiteral("NUM");
+    s.OprMode = 1;
+    s.MemReg[0] = QStringLiteral("42");
+    s.MemChk[1] = 1;
+    s.MemOpr[2] = 3;
+    s.Link[3] = 2;
+    s.Memo[0] = QStringLiteral("税込");
+    s.Angle = 1;
+    w->CboFavorite.AddItem(QStringLiteral("sin("));
+    w->CboVal.AddItem(QStringLiteral("to tal"));
+    w->CboVal.AddItem(QStringLiteral("x"));
+    FindHistory[0] = QStringLiteral("foo bar");
+    platform::Unload(*w);
+    EXPECT_EQ(IniFileEntries(f.UserIni()), IniFileEntries(QStringLiteral(ZOLVE_TEST_DATA "/exit_save.ini")));
+}
+
+TEST(MainWindowLife, MaximisedExitSavesTheLastNormalPlace)
+{
+    WindowFixture f;
+    f.MarkCentred();
+    CalcWindow* w = f.LoadWindow(1);
+    ASSERT_NE(w, nullptr);
+    w->Move(3000, 1500, 9000, 6000);
+    QCoreApplication::processEvents();
+    w->Move(4500, 2250);  // a move alone, without a resize
+    QCoreApplication::processEvents();
+    w->SetWindowState(platform::StateMaximized);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->WindowState(), platform::StateMaximized);
+    platform::Unload(*w);
+    const QStringList saved = IniFileEntries(f.UserIni());
+    EXPECT_EQ(saved.value(0), QStringLiteral("[N_SCREEN] Width=9000"));
+    EXPECT_EQ(saved.value(1), QStringLiteral("[N_SCREEN] Height=6000"));
+    EXPECT_EQ(saved.value(2), QStringLiteral("[SCREEN] Top=2250"));
+    EXPECT_EQ(saved.value(3), QStringLiteral("[SCREEN] Left=4500"));
+    EXPECT_FALSE(saved.contains(QStringLiteral("[SCREEN] Width=9000")));
+}
+
+TEST(MainWindowLife, AFailedRewriteKeepsTheOldSettingsFile)
+{
+    WindowFixture f;
+    WriteText(f.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\nTaxRate=8\r\n"));
+    CalcWindow* w = f.LoadWindow(1);
+    ASSERT_NE(w, nullptr);
+    // The new file cannot be made: the old one stays as it was.
+    QDir().mkpath(f.UserIni() + QStringLiteral(".new/blocked"));
+    platform::Unload(*w);
+    EXPECT_EQ(IniFileEntries(f.UserIni()),
+              (QStringList{QStringLiteral("[ENVIRONMENT] Ver=73"), QStringLiteral("[ENVIRONMENT] TaxRate=8")}));
+}
+
+TEST(MainWindowLife, FixedWindowFallsBackToTheSkinnedOne)
+{
+    WindowFixture f;
+    f.MarkCentred();
+    FaceHooks().ApplyBarVisibility = [](int16_t, int16_t, int16_t, int16_t) {
+        throw std::runtime_error("the fixed face cannot be laid out");
+    };
+    CalcWindow* fixed = f.LoadWindow(0);
+    ASSERT_NE(fixed, nullptr);
+    fixed->TxtFormula.SetText(QStringLiteral("4/2"));
+    fixed->Move(fixed->Left(), fixed->Top(), fixed->Width() + 300, fixed->Height());  // a resize fails
+    QElapsedTimer clock;
+    clock.start();
+    while (NFaceFlag != 1 && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    FaceHooks().ApplyBarVisibility.Reset();
+    ASSERT_EQ(NFaceFlag, 1);
+    ASSERT_NE(MainForm, nullptr);
+    EXPECT_NE(MainForm, fixed);
+    EXPECT_EQ(TouchPanelMode, 1);
+    EXPECT_EQ(WindowStyle, 1);
+    EXPECT_EQ(ResizeFallback, 0);
+    EXPECT_EQ(StyleSwitch, 0);
+    EXPECT_EQ(MainForm->TxtFormula.Text(), QStringLiteral("4/2"));
 }
