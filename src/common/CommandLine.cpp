@@ -7,13 +7,13 @@
 #include "common/IniAccess.h"
 #include "common/NumberStrings.h"
 #include "common/Settings.h"
+#include "common/Startup.h"
 #include "common/TextHelpers.h"
 #include "common/WindowMetrics.h"
 #include "common/services/CalcState.h"
 #include "common/services/KeypadServices.h"
 #include "common/services/MainWindowServices.h"
 #include "common/services/UserFunctionServices.h"
-#include "common/Startup.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/NumberText.h"
 
@@ -27,7 +27,6 @@ QString& CommandLineStore()
 
 const QString kPatternExt = QStringLiteral(".ZPM");
 const QChar kQuote = u'"';
-
 
 // The upper-case working copy, one character for one so that positions match the shown copy.
 QString UpperSameLength(const QString& text)
@@ -185,7 +184,6 @@ const QString& ProgramCommandLine()
 {
     return CommandLineStore();
 }
-
 
 bool IsValueStartChar(const QString& ch)
 {

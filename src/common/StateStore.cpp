@@ -1,24 +1,27 @@
 #include "common/StateStore.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <functional>
 
+#include "common/BaseConversion.h"
 #include "common/CalcWindow.h"
 #include "common/DataFiles.h"
-#include "common/NumberStrings.h"
 #include "common/IniAccess.h"
+#include "common/NumberStrings.h"
 #include "common/Settings.h"
 #include "common/Startup.h"
 #include "common/TextHelpers.h"
-#include "common/BaseConversion.h"
 #include "common/WindowGeometry.h"
 #include "common/WindowHelpers.h"
-#include "common/services/FaceServices.h"
-#include "common/services/UserFunctionServices.h"
-#include "common/services/WindowRegistry.h"
-#include <cstdio>
 #include "common/services/CalcState.h"
+#include "common/services/FaceServices.h"
 #include "common/services/FormulaServices.h"
 #include "common/services/MainWindowServices.h"
+#include "common/services/UserFunctionServices.h"
+#include "common/services/WindowRegistry.h"
+#include "platform/profile/Profile.h"
 
 namespace {
 
@@ -160,11 +163,19 @@ public:
         QFile::remove(path_);
     }
     const QString& Path() const { return path_; }
-    // Puts the new file in place of the old one; keeps the old one when nothing was written.
+    // Puts the new file in place of the old one once it holds the last key of the save; keeps
+    // the old one when the new file could not be written whole.
     void Commit()
     {
-        if (QFile::exists(path_))
+        const QString missing = QStringLiteral("?");
+        const bool complete =
+            QFileInfo(path_).isFile() &&
+            platform::GetPrivateProfileString(QStringLiteral("STATE"), QStringLiteral("ReplaceHistory29"), missing, 99,
+                                              path_) != missing;
+        if (complete)
             std::rename(QFile::encodeName(path_).constData(), QFile::encodeName(target_).constData());
+        else
+            QFile::remove(path_);
     }
 
 private:

@@ -40,7 +40,6 @@ namespace {
 
 const QString kEnvironment = QStringLiteral("ENVIRONMENT");
 
-
 // A text box of the live window as the calculation drivers and the keypad reach it.
 class TextBoxAccess : public FormulaBoxAccess {
 public:
