@@ -58,6 +58,28 @@ void ValueAndPrefix(QString& v, QString& p)
 
 }  // namespace
 
+QString TakeLastLineOperand(FormulaBoxAccess& box)
+{
+    CalcState& s = Live();
+    const int16_t t = TrailingOperatorLength(s.JoinText);
+    if (t > 0) {
+        s.JoinText.chop(t);
+        box.SetText(s.JoinText);
+    }
+    const QString line = EditingHooks().SelectLastLine(box);
+    const int eq = int(line.indexOf(QLatin1Char('=')));
+    if (eq >= 0) {
+        // The new line's reset empties the join texts, so the operand is taken from the line
+        // as it was selected.
+        MainWindowHooks().ResetJoinLine(1);
+        JoinLastText = line.left(eq).trimmed();
+    } else {
+        JoinLastText = line;
+        box.SetSelText(QString());
+    }
+    return NormalizeNumberText(JoinLastText);
+}
+
 void CalculateJoinBox(FormulaBoxAccess& box)
 {
     if (JoinQuick != 0)
@@ -241,20 +263,7 @@ void PickFormula(const QString& name)
     s.JoinText = BoxTextForJoin(*box);
     QString text;
     if (!IsNum()) {
-        const int16_t t = TrailingOperatorLength(s.JoinText);
-        if (t > 0) {
-            s.JoinText.chop(t);
-            box->SetText(s.JoinText);
-        }
-        JoinLastText = EditingHooks().SelectLastLine(*box);
-        const int eq = int(JoinLastText.indexOf(QLatin1Char('=')));
-        if (eq >= 0) {
-            MainWindowHooks().ResetJoinLine(1);
-            JoinLastText = JoinLastText.left(eq).trimmed();
-        } else {
-            box->SetSelText(QString());
-        }
-        text = name + QLatin1Char('(') + NormalizeNumberText(JoinLastText) + QLatin1Char(')');
+        text = name + QLatin1Char('(') + TakeLastLineOperand(*box) + QLatin1Char(')');
     } else {
         JoinLastText = NormalizeNumberText(v);
         text = name + QLatin1Char('(') + p + v + QLatin1Char(')');

@@ -195,6 +195,11 @@ void PickValue(const QString& value);
 void PickFormula(const QString& name);
 // Calculates the join box (the last line only with JoinQuick).
 void CalculateJoinBox(FormulaBoxAccess& box);
+// The operand of a function joined right after an operator or a result: the box's last line
+// without a trailing operator. A line that holds "=" stays, a new line starts and the operand is
+// its part before the "="; any other line is taken out of the box. JoinLastText keeps the
+// operand; the result is its normalised copy.
+QString TakeLastLineOperand(FormulaBoxAccess& box);
 
 // ---- Start-up ----
 // Installs the keypad's routines into the service hooks of KeypadServices (and the face's

@@ -59,27 +59,6 @@ QString TrimmedBoxText(FormulaBoxAccess& box)
     return t;
 }
 
-// Step d of the join path when no number was typed: the operand is the last line (its part
-// before "=" when it holds one); the line is taken out of the box.
-QString TakeLastLineOperand(FormulaBoxAccess& box)
-{
-    CalcState& s = Live();
-    const int16_t t = TrailingOperatorLength(s.JoinText);
-    if (t > 0) {
-        s.JoinText.chop(t);
-        box.SetText(s.JoinText);
-    }
-    JoinLastText = EditingHooks().SelectLastLine(box);
-    const int eq = int(JoinLastText.indexOf(QLatin1Char('=')));
-    if (eq >= 0) {
-        MainWindowHooks().ResetJoinLine(1);
-        JoinLastText = JoinLastText.left(eq).trimmed();
-    } else {
-        box.SetSelText(QString());
-    }
-    return NormalizeNumberText(JoinLastText);
-}
-
 void JoinedResultToRegisters()
 {
     CalcState& s = Live();

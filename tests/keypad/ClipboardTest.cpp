@@ -86,6 +86,22 @@ TEST_F(KeypadTest, CopyCheckedMemoriesOrTheSelectedOne)
     EXPECT_EQ(platform::shell::ClipboardText(), S(""));
 }
 
+TEST_F(KeypadTest, CheckedMemoriesWithTheEnterFootKeepTheirLineBreaksAndErrorCopiesAsIs)
+{
+    InitClipTables();
+    Keys("1 M1 C 3 M3 C CHK1 CHK3");
+    ClipForm = 1;
+    ClipAddEnbl = 1;
+    ClipHead = 0;
+    ClipFoot = 9;  // "Enter"
+    CopyCheckedMem(MemRow);
+    EXPECT_EQ(platform::shell::ClipboardText(), S("1\r\n3\r\n"));
+    Keys("1 / 0 =");
+    QString none;
+    CopyResult(0, none);
+    EXPECT_EQ(platform::shell::ClipboardText(), S("?\r\n"));
+}
+
 TEST_F(KeypadTest, SwitchingTheFormatRecopiesTheResult)
 {
     InitClipTables();
@@ -149,6 +165,25 @@ TEST_F(KeypadTest, PasteInTimeModeBuildsTheTimeEntry)
     SwitchBase(ModeTime);
     PasteToEntry(1, S("2時間30分"));
     EXPECT_EQ(St().RegInp, S("2h30m"));
+}
+
+TEST_F(KeypadTest, TimeValueOfAMemoryPasteKeepsTheUnitOrder)
+{
+    CalcMode = ModeTime;
+    struct Case {
+        const char* Value;
+        const char* Key;
+        const char* After;
+    };
+    const Case cases[] = {{"2h", "h", "2h"},   {"2h", "m", "2m"},  {"1m5", "d", "1m5"},
+                          {"1m5", "h", "1m5"}, {"1m5", "m", "1m5"}, {"1m5", "s", "1m5s"},
+                          {"2h3", "d", "2h3"}, {"", "h", ""},       {"", "0", "0"},
+                          {"0", "5", "5"},     {".", "5", "5"}};
+    for (const Case& c : cases) {
+        QString v = S(c.Value);
+        AppendTimeText(S(c.Key), v);
+        EXPECT_EQ(v, S(c.After)) << c.Value << " + " << c.Key;
+    }
 }
 
 TEST_F(KeypadTest, ExponentPaste)

@@ -51,6 +51,18 @@ TEST_F(KeypadTest, ErrorAndOverflowTexts)
     EXPECT_EQ(GetOverflowText(value, 0), S("123."));
 }
 
+TEST_F(KeypadTest, TooLongValueInExponentModeShowsTheExponentFormInDecOnly)
+{
+    ExponentMode = 1;
+    QString v = S("1234567890123456");
+    DisplayValue(v);
+    EXPECT_EQ(ShownDisplayText, S("1.23456789012346E+15 "));
+    SwitchBase(ModeHex);
+    QString h = S("123456789ABCDEF");
+    DisplayValue(h);
+    EXPECT_EQ(ShownDisplayText, S("OVERFLOW! "));
+}
+
 TEST_F(KeypadTest, BinaryOverflowGoesToTheMessageLine)
 {
     SwitchBase(ModeBin);

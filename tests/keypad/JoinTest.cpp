@@ -42,6 +42,13 @@ TEST_F(JoinTestBase, NegativeEntryIsBracketedBehindExistingText)
     EXPECT_EQ(St().RegMem, S("10"));
 }
 
+TEST_F(JoinTestBase, NegativeEntryAfterAnOperatorIsBracketed)
+{
+    AutoParEnbl = 1;
+    Keys("3 + 5 +/- *");
+    EXPECT_EQ(formulaBox.text, S("3 + (-5) * "));
+}
+
 TEST_F(JoinTestBase, LoneMinusTakesNoOperator)
 {
     Keys("-");
@@ -101,6 +108,57 @@ TEST_F(JoinTestBase, PickValueJoinsAndAFollowingEqualsJoinsTheEqualsSign)
     Keys("=");
     EXPECT_EQ(formulaBox.text, S("42 = "));
     EXPECT_EQ(JoinPhase, 2);
+}
+
+// A line that ends with "=" is left uncalculated unless the line holds a comment.
+TEST_F(JoinTestBase, ALineEndingWithEqualsIsCalculatedOnlyWithAComment)
+{
+    PickValue(S("42"));
+    St().RegMem.clear();
+    Keys("=");
+    EXPECT_EQ(formulaBox.text, S("42 = "));
+    EXPECT_EQ(St().RegMem, S(""));
+    formulaBox.text.clear();
+    Keys("C");
+    PickValue(S("1 + 2 'sum"));
+    St().RegMem.clear();
+    Keys("=");
+    EXPECT_EQ(formulaBox.text, S("1 + 2 'sum = "));
+    EXPECT_EQ(St().RegMem, S("3"));
+}
+
+// After a result a function takes the last line as its operand: a plain line is replaced by
+// the call; a line that holds "=" stays and the call of its part before the "=" starts a new
+// line.
+TEST_F(JoinTestBase, FunctionAfterAResultTakesTheLastLine)
+{
+    Keys("1 + 9 = LOG");
+    EXPECT_EQ(formulaBox.text, S("log(1 + 9)"));
+    EXPECT_EQ(St().RegMem, S("1"));
+
+    formulaBox.text = S("2 + 98 = 100");
+    St().LastInpMode = S("OPR");
+    St().OprMode = 0;
+    Keys("LOG");
+    EXPECT_EQ(formulaBox.text, S("2 + 98 = 100\r\nlog(2 + 98)"));
+    EXPECT_EQ(St().RegMem, S("2"));
+
+    formulaBox.text = S("2 + 14 = 16");
+    PickFormula(S("Sqrt"));
+    EXPECT_EQ(formulaBox.text, S("2 + 14 = 16\r\nsqrt(2 + 14)"));
+    EXPECT_EQ(St().RegMem, S("4"));
+}
+
+TEST_F(JoinTestBase, SignChangeOfAResultBracketsTheLine)
+{
+    Keys("4 + 5 = +/-");
+    EXPECT_EQ(formulaBox.text, S("-(4 + 5)"));
+    EXPECT_EQ(St().RegMem, S("-9"));
+    Keys("+/-");
+    EXPECT_EQ(formulaBox.text, S("(4 + 5)"));
+    EXPECT_EQ(St().RegMem, S("9"));
+    Keys("+/-");
+    EXPECT_EQ(formulaBox.text, S("-(4 + 5)"));
 }
 
 TEST_F(JoinTestBase, PickValueInTheMemoBoxDoesNothing)

@@ -127,6 +127,17 @@ TEST_F(KeypadTest, DirectInputKeyboardKeyNeitherDrawsNorRuns)
     EXPECT_EQ(St().RegInp, S(""));
 }
 
+TEST_F(KeypadTest, FixedFaceRunsAnUnclaimedCodeAndLeavesThePointer)
+{
+    NFaceFlag = 0;
+    int pointerSet = 0;
+    FaceHooks().SetMainPointer = [&](int16_t, int16_t) { ++pointerSet; };
+    FaceHooks().HitTest = [](const QString&, int16_t) {};
+    AnimateKey(5);
+    EXPECT_EQ(St().RegInp, S("5"));
+    EXPECT_EQ(pointerSet, 0);
+}
+
 TEST_F(KeypadTest, FaceKeyProcedureTablesByBase)
 {
     EXPECT_STREQ(FaceKeyProcedure(ModeBin, 0), "KeyOp_Digit0_Bin");

@@ -45,6 +45,7 @@ const Seq DecEntry[] = {
     {ModeDec, "7 + BS", "", "", "NUM", "0."},
     {ModeDec, "1 2 . .", "12", "", "NUM", nullptr},
     {ModeDec, "1 2 3 4 5 6 7 8 9 0 1 2 3", "123456789012", "", "NUM", "123,456,789,012."},
+    {ModeDec, "1 2 3 4 5 6 7 8 9 0 000", "1234567890", "", "NUM", "1,234,567,890."},
     {ModeDec, "8 BIN", "1000", "", "NUM", "1000."},
     {ModeDec, "2 = 3", "3", "", "NUM", "3."},
 };
@@ -89,6 +90,7 @@ const Seq OneOperand[] = {
     {ModeDec, "1 0 0 0 LOG", "3", "", "NUM", "3."},
     {ModeDec, "0 LOG", "?", "", "NUM", "ERROR! "},
     {ModeDec, "+ PI", "3.141592653589793", "", "NUM", "3.141592653589793 "},
+    {ModeDec, "2 PI", "6.283185307179586", "", "NUM", "6.283185307179586 "},
 };
 INSTANTIATE_TEST_SUITE_P(OneOperand, KeySequence, ::testing::ValuesIn(OneOperand));
 

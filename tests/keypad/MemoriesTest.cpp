@@ -20,6 +20,10 @@ TEST_F(KeypadTest, MemoryKeyStoresRecallsAndCombinesByItsOperatorMark)
     Keys("C M2");
     EXPECT_EQ(St().RegInp, S("3"));
     EXPECT_EQ(St().LastInpMode, S("NUM"));
+    // A pending operator is dropped.
+    Keys("C 4 + 6 M3");
+    EXPECT_EQ(St().MemReg[2], S("6"));
+    EXPECT_EQ(St().OprMode, 0);
 }
 
 TEST_F(KeypadTest, MemoryKeyWithAPendingOperatorRecallsAFilledMemory)

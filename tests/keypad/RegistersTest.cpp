@@ -208,6 +208,59 @@ TEST_F(KeypadTest, TimeUnitKeyTable)
     }
 }
 
+// In direct input the unit key's choice is visible as the unit word it inserts, also where
+// the time entry itself would refuse the unit.
+TEST_F(KeypadTest, TimeUnitKeyChoosesTheHourForSecondsOnly)
+{
+    SwitchBase(ModeTime);
+    QString inserted;
+    MainWindowHooks().InsertEditorText = [&](const QString& t, int16_t) { inserted += t; };
+    DirectInput = 1;
+    St().RegInp = S("30s");
+    RunKeyCommand(172);
+    EXPECT_EQ(inserted, S("時間"));
+}
+
+struct TypedCase {
+    int16_t Mode;
+    int16_t Code;
+    const char* Typed;
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os)
+{
+    *os << "mode " << c.Mode << " code " << c.Code;
+}
+
+class DirectInputTexts : public KeypadTest, public ::testing::WithParamInterface<TypedCase> {};
+
+// [T:x] typed as keys, [I:x] inserted, "<" caret moved back into the brackets.
+TEST_P(DirectInputTexts, TypedIntoTheEditor)
+{
+    QString typed;
+    MainWindowHooks().TypeToEditor = [&](const QString& t) { typed += S("[T:") + t + S("]"); };
+    MainWindowHooks().InsertEditorText = [&](const QString& t, int16_t) {
+        typed += S("[I:") + t + S("]");
+    };
+    MainWindowHooks().MoveCaretBack = [&](int32_t) { typed += S("<"); };
+    SwitchBase(GetParam().Mode);
+    DirectInput = 1;
+    RunKeyCommand(GetParam().Code);
+    EXPECT_EQ(typed, S(GetParam().Typed));
+    EXPECT_EQ(St().LastInpMode, S("OFF"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, DirectInputTexts,
+    ::testing::Values(TypedCase{ModeDec, 38, "[T:\r]"}, TypedCase{ModeDec, 90, "[T:\r]"},
+                      TypedCase{ModeDec, 170, "[T:\r]"}, TypedCase{ModeDec, 42, "[T:(]"},
+                      TypedCase{ModeDec, 74, "[I:Log()]<"}, TypedCase{ModeDec, 73, "[I:Pi()]"},
+                      TypedCase{ModeDec, 70, "[I: ^ 2]"}, TypedCase{ModeDec, 127, "[I:税抜()]<"},
+                      TypedCase{ModeDec, 103, ""}, TypedCase{ModeBin, 74, "[I:Not()]<"},
+                      TypedCase{ModeHex, 75, "[I: Xnor ]"}, TypedCase{ModeOct, 105, "[I: <<< ]"},
+                      TypedCase{ModeTime, 76, "[T:60]"}, TypedCase{ModeTime, 42, "[I:時間]"},
+                      TypedCase{ModeTime, 13, "[I:日]"}, TypedCase{ModeDec, 163, "[T:;]"}));
+
 TEST_F(KeypadTest, EqualCopyAndTheTimeEqualsKeysCopyTheResult)
 {
     EqualCopy = 1;
