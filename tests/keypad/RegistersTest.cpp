@@ -1,5 +1,8 @@
 // Undo, clearing and the dispatcher's routing rules.
+#include <QTemporaryDir>
+
 #include "KeypadFixture.h"
+#include "common/StateStore.h"
 
 namespace {
 
@@ -39,6 +42,24 @@ TEST_F(KeypadTest, UndoCopyIsTakenOncePerKeyEvenWithLinksAndPercent)
     EXPECT_EQ(St().RegMem, S("200"));
     EXPECT_EQ(St().RegInp, S("10"));
     EXPECT_EQ(St().LastInpMode, S("NUM"));
+}
+
+// The saved register state keeps the result but not the constant of the extended mode.
+TEST_F(KeypadTest, AConstantCalculationDoesNotSurviveARestart)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(S("Zolvecal.ini"));
+    Expand = 1;
+    Keys("3 * =");
+    SaveState(S("STATE"), file);
+    CalcStates[0] = CalcState{};
+    ClearRegisters(0);  // as the main window's load step does before loading
+    LoadState(S("STATE"), file);
+    ValidateState();
+    EXPECT_EQ(St().RegMem, S("9"));
+    EXPECT_EQ(St().LastInpMode, S("OPR"));
+    Keys("=");
+    EXPECT_EQ(St().RegMem, S("9"));
 }
 
 TEST_F(KeypadTest, UndoRestoresTheEntryInTheCurrentBase)
