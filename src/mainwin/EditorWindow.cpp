@@ -21,6 +21,9 @@
 
 namespace {
 
+// The most characters an editor box takes.
+constexpr int32_t kEditorMaxLength = 60000;
+
 EditorControls g_controls;
 std::map<const platform::TextBox*, std::unique_ptr<TextBoxAccess>> g_access;
 
@@ -33,6 +36,46 @@ void BindCombo(platform::ComboBox* combo, void (*click)())
     combo->LostFocus.Bind(std::function<void()>([combo] { Cbo_LostFocus(*combo); }));
     combo->KeyDown.Bind(std::function<void(int16_t&, int16_t)>(Cbo_KeyDown));
     combo->KeyPress.Bind(std::function<void(int16_t&)>(Cbo_KeyPress));
+}
+
+// The design of the six boxes and the combos: the editors take up to 60000 characters in
+// "ＭＳ 明朝" 14.25 pt, each with its own back colour; the message line is a locked line of
+// 9.75 pt outside the tab order; the combos' text is locked until they get the focus.
+void ApplyBoxDesign(const EditorControls& c)
+{
+    const QString mincho = QStringLiteral("ＭＳ 明朝");
+    const struct {
+        platform::TextBox* box;
+        platform::ColorRef back;
+    } editors[] = {
+        {c.TxtFormula, platform::RGB(192, 192, 192)}, {c.TxtMFormula, platform::RGB(255, 255, 192)},
+        {c.TxtMemo, platform::RGB(224, 224, 224)},    {c.TxtClip, platform::RGB(192, 192, 255)},
+        {c.TxtMVal, platform::RGB(192, 255, 192)},
+    };
+    for (const auto& e : editors) {
+        if (!e.box)
+            continue;
+        e.box->SetMaxLength(kEditorMaxLength);
+        e.box->SetBackColor(e.back);
+        e.box->SetFontName(mincho);
+        e.box->SetFontSize(14.25);
+        e.box->SetTabStop(true);
+    }
+    if (platform::TextBox* message = c.TxtMessage) {
+        message->SetLocked(true);
+        message->SetTabStop(false);
+        message->SetBackColor(platform::RGB(224, 224, 224));
+        message->SetFontName(mincho);
+        message->SetFontSize(9.75);
+    }
+    // The combos stay out of the tab order, so that with TabMode 1 the Tab key reaches the
+    // editor (the key catcher leaves the tab order then too).
+    for (platform::ComboBox* combo : {c.CboFavorite, c.CboFunction, c.CboVal}) {
+        if (combo) {
+            combo->SetLocked(true);
+            combo->SetTabStop(false);
+        }
+    }
 }
 
 // The main-window services through which the engines reach the editors.
@@ -117,6 +160,7 @@ void AttachEditorWindow(const EditorControls& controls)
         if (box)
             g_access[box] = std::make_unique<TextBoxAccess>(*box);
     }
+    ApplyBoxDesign(controls);
     BindEditorBoxes();
     BindCombo(controls.CboFavorite, CboFavorite_Click);
     BindCombo(controls.CboFunction, CboFunction_Click);
