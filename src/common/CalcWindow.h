@@ -44,7 +44,7 @@ public:
     virtual int16_t IsSkinnedFace() const = 0;
 
     // ---- Controls reached by name ----
-    platform::TextBox TxtFormula{this, QStringLiteral("TxtFormula")};
+    platform::TextBox TxtFormula{this, QStringLiteral("TxtFormula"), true, platform::ScrollVertical};
     platform::TextBox TxtMFormula{this, QStringLiteral("TxtMFormula"), true, platform::ScrollVertical};
     platform::TextBox TxtMemo{this, QStringLiteral("TxtMemo"), true, platform::ScrollVertical};
     platform::TextBox TxtClip{this, QStringLiteral("TxtClip"), true, platform::ScrollVertical};

@@ -88,11 +88,15 @@ bool MValIndentKey(int16_t& keyAscii, FormulaBoxAccess& box)
     return true;
 }
 
+// Binds an event of a box; the handler runs only while the box belongs to the registered window
+// (a window that is being replaced keeps its boxes until it is gone).
 template <class... Args, class F>
-void BindBox(platform::TextBox* box, platform::Event<Args...>& event, F handler)
+void BindBox(int16_t code, platform::TextBox* box, platform::Event<Args...>& event, F handler)
 {
-    if (box)
-        event.Bind(std::function<void(Args...)>(handler));
+    event.Bind(std::function<void(Args...)>([code, box, handler](Args... args) {
+        if (BoxOfCode(code) == box)
+            handler(args...);
+    }));
 }
 
 }  // namespace
@@ -342,19 +346,19 @@ void BindEditorBoxes()
         platform::TextBox* box = BoxOfCode(code);
         if (!box)
             continue;
-        BindBox(box, box->GotFocus, [code] { Editor_GotFocus(code); });
-        BindBox(box, box->LostFocus, [code] { Editor_LostFocus(code); });
-        BindBox(box, box->Change, [code] { Editor_Change(code); });
-        BindBox(box, box->Click, [code] { Editor_Click(code); });
-        BindBox(box, box->DblClick, [code] { Editor_DblClick(code); });
-        BindBox(box, box->KeyDown, [code](int16_t& k, int16_t s) { Editor_KeyDown(code, k, s); });
-        BindBox(box, box->KeyPress, [code](int16_t& k) { Editor_KeyPress(code, k); });
-        BindBox(box, box->KeyUp, [code](int16_t& k, int16_t s) { Editor_KeyUp(code, k, s); });
-        BindBox(box, box->MouseDown,
+        BindBox(code, box, box->GotFocus, [code] { Editor_GotFocus(code); });
+        BindBox(code, box, box->LostFocus, [code] { Editor_LostFocus(code); });
+        BindBox(code, box, box->Change, [code] { Editor_Change(code); });
+        BindBox(code, box, box->Click, [code] { Editor_Click(code); });
+        BindBox(code, box, box->DblClick, [code] { Editor_DblClick(code); });
+        BindBox(code, box, box->KeyDown, [code](int16_t& k, int16_t s) { Editor_KeyDown(code, k, s); });
+        BindBox(code, box, box->KeyPress, [code](int16_t& k) { Editor_KeyPress(code, k); });
+        BindBox(code, box, box->KeyUp, [code](int16_t& k, int16_t s) { Editor_KeyUp(code, k, s); });
+        BindBox(code, box, box->MouseDown,
                 [code](int16_t b, int16_t s, double x, double y) { Editor_MouseDown(code, b, s, x, y); });
-        BindBox(box, box->MouseMove,
+        BindBox(code, box, box->MouseMove,
                 [code](int16_t b, int16_t s, double x, double y) { Editor_MouseMove(code, b, s, x, y); });
-        BindBox(box, box->MouseUp,
+        BindBox(code, box, box->MouseUp,
                 [code](int16_t b, int16_t s, double x, double y) { Editor_MouseUp(code, b, s, x, y); });
     }
 }

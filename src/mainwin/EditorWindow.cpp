@@ -181,6 +181,22 @@ void DetachEditorWindow(const platform::Form* window)
         return;
     g_controls = EditorControls();
     g_access.clear();
+    MainWindowServices& h = MainWindowHooks();
+    for (auto* hook : {&h.CollapseFormulaSel, &h.MoveCaretToEndMVal, &h.FocusInputTarget, &h.SetUndoEdit,
+                       &h.DeleteEditorSel, &h.CenterMainForm})
+        hook->Reset();
+    h.SetTxtMessageText.Reset();
+    h.GetEditTarget.Reset();
+    h.ResetJoinLine.Reset();
+    h.FormulaBox.Reset();
+    h.TxtMessageText.Reset();
+    h.SetTxtMValText.Reset();
+    h.StartJoinLine.Reset();
+    h.TypeToEditor.Reset();
+    h.InsertEditorText.Reset();
+    h.MoveCaretBack.Reset();
+    h.EndAlphaMode.Reset();
+    h.SendKeyToEditor.Reset();
 }
 
 const EditorControls& Editors() { return g_controls; }

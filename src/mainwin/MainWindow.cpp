@@ -33,6 +33,10 @@
 #include "userfunc/FunctionTable.h"
 #include "userfunc/ScriptServices.h"
 #include "userfunc/ScriptState.h"
+#include "mainwin/EditTarget.h"
+#include "mainwin/EditorHistory.h"
+#include "mainwin/EditorWindow.h"
+#include "mainwin/HistoryCombos.h"
 #include "mainwin/MainWindowState.h"
 #include "platform/ui/Screen.h"
 
@@ -40,62 +44,33 @@ namespace {
 
 const QString kEnvironment = QStringLiteral("ENVIRONMENT");
 
-// A text box of the live window as the calculation drivers and the keypad reach it.
-class TextBoxAccess : public FormulaBoxAccess {
-public:
-    explicit TextBoxAccess(platform::TextBox& box) : box_(box) {}
-    QString Text() const override { return box_.Text(); }
-    void SetText(const QString& text) override { box_.SetText(text); }
-    int32_t SelStart() const override { return box_.SelStart(); }
-    int32_t SelLength() const override { return box_.SelLength(); }
-    void SetSelection(int32_t start, int32_t length) override
-    {
-        box_.SetSelStart(start);
-        box_.SetSelLength(length);
-    }
-    void SetSelText(const QString& text) override { box_.SetSelText(text); }
-    QString ToolTipText() const override { return box_.ToolTipText(); }
-    void SetToolTipText(const QString& text) override { box_.SetToolTipText(text); }
-    void CaretPos(int32_t& x, int32_t& y) const override
-    {
-        const QPoint p = box_.CaretPos();
-        x = p.x();
-        y = p.y();
-    }
-    void SetFocus() override { box_.SetFocus(); }
-
-private:
-    platform::TextBox& box_;
-};
 
 // The live window's boxes, menus and timers as the earlier subsystems reach them.
 void InstallWindowServices(CalcWindow& window)
 {
-    struct Boxes {
-        TextBoxAccess formula, mformula, memo, mval;
-    };
-    auto boxes = std::make_shared<Boxes>(Boxes{TextBoxAccess(window.TxtFormula), TextBoxAccess(window.TxtMFormula),
-                                               TextBoxAccess(window.TxtMemo), TextBoxAccess(window.TxtMVal)});
+    // The editors, the message line, the history combos and TimerCtrl belong to the editing
+    // members of the window; they reach the engines through the services they install.
+    EditorControls editors;
+    editors.Window = &window;
+    editors.TxtFormula = &window.TxtFormula;
+    editors.TxtMFormula = &window.TxtMFormula;
+    editors.TxtMemo = &window.TxtMemo;
+    editors.TxtClip = &window.TxtClip;
+    editors.TxtMVal = &window.TxtMVal;
+    editors.TxtMessage = &window.TxtMessage;
+    editors.CboFavorite = &window.CboFavorite;
+    editors.CboFunction = &window.CboFunction;
+    editors.CboVal = &window.CboVal;
+    editors.GetKey = &window.GetKey;
+    editors.Timer = &window.Timer;
+    editors.TimerCtrl = &window.TimerCtrl;
+    editors.TimerClip = &window.TimerClip;
+    AttachEditorWindow(editors);
+
     MainWindowServices& hooks = MainWindowHooks();
-    hooks.SetTxtMessageText = [&window](const QString& text) {
-        window.TxtMessage.SetText(text);
-        window.TxtMessage.SetToolTipText(text);
-    };
-    hooks.TxtMessageText = [&window] { return window.TxtMessage.Text(); };
-    hooks.SetTxtMValText = [&window](const QString& text) { window.TxtMVal.SetText(text); };
-    hooks.MoveCaretToEndMVal = [&window] { window.TxtMVal.SetSelStart(int32_t(window.TxtMVal.Text().size())); };
     hooks.CboFunctionClear = [&window] { window.CboFunction.Clear(); };
     hooks.CboFunctionAddItem = [&window](const QString& text) { window.CboFunction.AddItem(text); };
     hooks.CboFunctionListCount = [&window] { return window.CboFunction.ListCount(); };
-    hooks.FormulaBox = [boxes](int16_t textMode) -> FormulaBoxAccess* {
-        switch (textMode) {
-        case 0: return &boxes->formula;
-        case 1: return &boxes->mformula;
-        case 2: return &boxes->memo;
-        case 4: return &boxes->mval;
-        default: return nullptr;
-        }
-    };
     hooks.SetMnuErrJumpEnabled = [&window](int16_t enabled) { window.MnuErrJump.SetEnabled(enabled != 0); };
     hooks.MnuReportCaption = [&window](int16_t index) {
         return window.MnuReport.Exists(index) ? window.MnuReport[index].Caption() : QString();
@@ -129,13 +104,8 @@ void RemoveWindowServices()
 {
     MainWindowServices& hooks = MainWindowHooks();
     hooks.CboFunctionClear.Reset();
-    hooks.SetTxtMessageText.Reset();
-    hooks.TxtMessageText.Reset();
-    hooks.SetTxtMValText.Reset();
-    hooks.MoveCaretToEndMVal.Reset();
     hooks.CboFunctionAddItem.Reset();
     hooks.CboFunctionListCount.Reset();
-    hooks.FormulaBox.Reset();
     hooks.SetMnuErrJumpEnabled.Reset();
     hooks.MnuReportCaption.Reset();
     hooks.EditorPanelPosition.Reset();
@@ -182,16 +152,30 @@ MainWindowBase::~MainWindowBase()
 
 // ---- Members that later parts of the window fill in ----
 
-void MainWindowBase::QX_RunTimerCtrl(int16_t, int16_t) {}
-void MainWindowBase::SetUndoEdit() {}
-void MainWindowBase::SetBackUpFormula(int16_t) {}
+void MainWindowBase::QX_RunTimerCtrl(int16_t mode, int16_t interval) { ::QX_RunTimerCtrl(mode, interval); }
+void MainWindowBase::SetUndoEdit() { ::SetUndoEdit(); }
+void MainWindowBase::SetBackUpFormula(int16_t mode) { ::SetBackUpFormula(mode); }
 void MainWindowBase::MnuOLEDragMode_Click() {}
 void MainWindowBase::MnuReport_Click(int16_t) {}
 void MainWindowBase::MnuTop_Click() {}
 void MainWindowBase::Timer_Timer() {}
-void MainWindowBase::Formula_Add(platform::TextBox&) {}
-void MainWindowBase::M_Formula_Add_2(platform::TextBox&) {}
-void MainWindowBase::M_Formula_Add(platform::TextBox&) {}
+void MainWindowBase::Formula_Add(platform::TextBox& box)
+{
+    if (FormulaBoxAccess* access = BoxAccess(&box))
+        ::Formula_Add(*access);
+}
+
+void MainWindowBase::M_Formula_Add_2(platform::TextBox& box)
+{
+    if (FormulaBoxAccess* access = BoxAccess(&box))
+        ::M_Formula_Add_2(*access);
+}
+
+void MainWindowBase::M_Formula_Add(platform::TextBox& box)
+{
+    if (FormulaBoxAccess* access = BoxAccess(&box))
+        ::M_Formula_Add(*access);
+}
 
 // ---- Load ----
 
@@ -526,6 +510,7 @@ void MainWindowBase::Form_Unload(int16_t&)
     // When no other main window took this one's place, the program ends with it.
     if (MainForm == this) {
         MainForm = nullptr;
+        DetachEditorWindow(this);
         RemoveWindowServices();
         QCoreApplication::quit();
     }

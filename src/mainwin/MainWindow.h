@@ -10,8 +10,9 @@
 
 class MainWindowBase : public CalcWindow {
 public:
-    // ---- Public members whose work belongs to the editing history, the deferred actions, the
-    // menus, the history combos and the face timers; they do nothing until those are built. ----
+    // ---- Public members: the editing history, the deferred action and the post-evaluation
+    // hooks (EditorHistory.h, HistoryCombos.h); the menus and the face timer do nothing until
+    // they are built. ----
     void QX_RunTimerCtrl(int16_t mode, int16_t interval) override;
     void SetUndoEdit() override;
     void SetBackUpFormula(int16_t mode) override;
@@ -54,9 +55,6 @@ protected:
     void StandInLayout();
     // Keeps NormalGeometry: the last position and size in the normal window state.
     void NoteNormalGeometry();
-    // Parts of the editor-target handling that are not built yet: they do nothing.
-    void ResetFaceInput() {}
-    void FocusEditTarget() {}
 
 private:
     void FirstActivationBlock();

@@ -8,6 +8,7 @@
 #include "common/WindowMetrics.h"
 #include "common/services/FaceServices.h"
 #include "common/services/MainWindowServices.h"
+#include "mainwin/EditTarget.h"
 #include "mainwin/MainWindowState.h"
 
 platform::FormRef<N_ZolveCalc> N_ZolveCalcForm;
@@ -20,6 +21,11 @@ N_ZolveCalc::N_ZolveCalc()
     Frame_N_ZolveCalc.Move(0, 0, 805.0 * 15, 480.0 * 15);
     TimerDragOver.SetInterval(35);
     TimerDragOver.SetEnabled(false);
+    // The face frames are no tab stops: with TabMode 1 the Tab key stays in the editor box.
+    for (platform::PictureBox* frame :
+         {&Frame_N_ZolveCalc, &Frame0, &Frame1_Calc, &Frame1_Memory, &Frame2, &Frame3_Top, &Frame3_Middle,
+          &Frame3_Bottom, &Frame4_Top, &Frame4_Middle, &Frame4_Bottom, &Frame4_Angle})
+        frame->SetTabStop(false);
 }
 
 void N_ZolveCalc::StartScreen()

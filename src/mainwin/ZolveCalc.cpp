@@ -17,6 +17,9 @@ ZolveCalc::ZolveCalc()
     SetBorderStyle(platform::BorderFixedSingle);
     Move(0, 0, 560.0 * 15, 420.0 * 15);
     PicDummy.Move(0, 0, 15, 15);
+    // No tab stops beside the editors: with TabMode 1 the Tab key stays in the editor box.
+    PicBlack.SetTabStop(false);
+    PicDummy.SetTabStop(false);
 }
 
 void ZolveCalc::FirstActivationStart()

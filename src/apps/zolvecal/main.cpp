@@ -2,7 +2,9 @@
 
 #include "common/CommandLine.h"
 #include "common/Startup.h"
+#include "editing/InstallEditingServices.h"
 #include "formula/CalcErrors.h"
+#include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
 #include "userfunc/ScriptServices.h"
 
@@ -15,6 +17,8 @@ int main(int argc, char** argv)
     InstallFormulaServices();
     InstallUserFunctionServices();
     InstallMainWindows();
+    InstallKeypadServices();
+    InstallEditingServices();
 
     SetProgramCommandLine(CommandLineFromArguments(app.arguments().mid(1)));
     if (!Main())
