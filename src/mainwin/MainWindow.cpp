@@ -5,8 +5,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
-#include <QPoint>
-#include <memory>
 #include <cmath>
 
 #include "common/BaseConversion.h"
