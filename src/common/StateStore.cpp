@@ -39,11 +39,17 @@ QString RepairedNumber(const QString& text, const QString& zero)
     return repaired == u"0" ? zero : repaired;
 }
 
+// Formula and value histories are stored without blanks (the evaluator ignores them anyway);
+// search and replace phrases keep theirs, because a blank is part of what they find.
+enum class Blanks { Remove, Keep };
+
 void SaveHistory(const char* stem, const QString& section, const QString& file,
-                 const std::function<QString(int)>& item)
+                 const std::function<QString(int)>& item, Blanks blanks = Blanks::Remove)
 {
-    for (int n = 0; n < 30; ++n)
-        WriteIniStr(section, Key(stem, n), file, RemoveSpaces(item(n)));
+    for (int n = 0; n < 30; ++n) {
+        const QString text = item(n);
+        WriteIniStr(section, Key(stem, n), file, blanks == Blanks::Remove ? RemoveSpaces(text) : text);
+    }
 }
 
 QString ComboItem(platform::ComboBox& box, int n)
@@ -141,8 +147,9 @@ void SaveState(const QString& section, const QString& file)
                 [](int n) { return MainForm ? ComboItem(MainForm->CboFavorite, n) : QString(); });
     SaveHistory("ValHistory", section, file,
                 [](int n) { return MainForm ? ComboItem(MainForm->CboVal, n) : QString(); });
-    SaveHistory("FindHistory", section, file, [](int n) { return FindHistory[n]; });
-    SaveHistory("ReplaceHistory", section, file, [](int n) { return ReplaceHistory[n]; });
+    SaveHistory("FindHistory", section, file, [](int n) { return FindHistory[n]; }, Blanks::Keep);
+    SaveHistory("ReplaceHistory", section, file, [](int n) { return ReplaceHistory[n]; },
+                Blanks::Keep);
 }
 
 void ReloadMultiRun()

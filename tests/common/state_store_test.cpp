@@ -89,8 +89,9 @@ TEST(StateStore, EntryStoredAsDecimalAndKeptInItsBase)
     const QStringList saved = IniFileEntries(folders.UserIni());
     EXPECT_EQ(saved.value(0), QStringLiteral("[STATE] RegInp=255"));
     EXPECT_TRUE(saved.contains(QStringLiteral("[STATE] MemReg0=")));  // an empty memory is stored empty
-    EXPECT_TRUE(saved.contains(QStringLiteral("[STATE] FindHistory0=foobar")));
-    EXPECT_TRUE(saved.contains(QStringLiteral("[STATE] ReplaceHistory2=1+2")));
+    // Search phrases keep their inner blanks: "foo bar" finds something else than "foobar".
+    EXPECT_TRUE(saved.contains(QStringLiteral("[STATE] FindHistory0=foo bar")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("[STATE] ReplaceHistory2=1 + 2")));
     EXPECT_TRUE(saved.contains(QStringLiteral("[STATE] FunHistory29=")));
     // 3 texts, OprMode, 5 x 5 memory keys, Angle, 4 x 30 histories.
     EXPECT_EQ(saved.size(), 3 + 1 + 25 + 1 + 120);
@@ -99,7 +100,7 @@ TEST(StateStore, EntryStoredAsDecimalAndKeptInItsBase)
     FindHistory[0].clear();
     ReplaceHistory[5] = QStringLiteral("keep");
     LoadState(kState, folders.UserIni());
-    EXPECT_EQ(FindHistory[0], QStringLiteral("foobar"));
+    EXPECT_EQ(FindHistory[0], QStringLiteral("foo bar"));
     EXPECT_EQ(ReplaceHistory[5], QStringLiteral("keep"));
 }
 
