@@ -204,7 +204,13 @@ void DeferredFormulaCalculation()
         return;
     }
 
+    // A line break just typed at the end (Ctrl+Enter) stays: the line calculation writes the text
+    // back without a final line break, which would pull the caret back into the line above.
+    const bool onNewLastLine = before.endsWith(QStringLiteral("\r\n")) && lineNumber == CountLines(before);
+
     CalcFormulaLine(*access, LineCalcMode);
+    if (onNewLastLine && !access->Text().endsWith(QStringLiteral("\r\n")))
+        access->SetText(access->Text() + QStringLiteral("\r\n"));
 
     if (BackspaceCalc == 1 && AutoCalcMode > 3) {
         BackspaceCalc = 0;

@@ -31,6 +31,9 @@ void MainWindowBase::StandInLayout()
     // The face layouts place the editors once they are installed.
     if (FaceHooks().LayoutAllPanels.IsSet() || FaceHooks().PlaceDisplayControls.IsSet())
         return;
+    // The editors are shown, so the editor panel counts as open: they keep the focus and take
+    // typing.
+    BarUp = 1;
     const double px = platform::PixelsToTwipsX(1);
     const double py = platform::PixelsToTwipsY(1);
     const double margin = 8 * px;

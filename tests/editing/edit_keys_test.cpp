@@ -303,3 +303,26 @@ TEST_F(Keys, BracketStepOverAfterEnter)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Keys, CtrlEnterAtTheEndOfTheFormulaBoxKeepsTheNewLine)
+{
+    ShowEditor(0);
+    Type(form->TxtFormula, QStringLiteral("1+2"));
+    Enter(form->TxtFormula, Qt::ControlModifier);
+    RunDeferred();
+    EXPECT_EQ(shown, QStringLiteral("3"));
+    EXPECT_EQ(form->TxtFormula.Text(), QStringLiteral("1 + 2\r\n"));
+    EXPECT_EQ(form->TxtFormula.SelStart(), 7);
+    Type(form->TxtFormula, QStringLiteral("a=4"));
+    Enter(form->TxtFormula, Qt::ControlModifier);
+    RunDeferred();
+    Type(form->TxtFormula, QStringLiteral("a*2"));
+    Enter(form->TxtFormula);
+    RunDeferred();
+    EXPECT_EQ(form->TxtFormula.Text(), QStringLiteral("1 + 2\r\na = 4\r\na * 2"));
+    EXPECT_EQ(shown, QStringLiteral("8"));
+}
+
+}  // namespace

@@ -308,7 +308,7 @@ TEST(MainWindowLife, PositionAndMaximizeSwitches)
 TEST(MainWindowLife, ExitSaveMatchesTheFixture)
 {
     WindowFixture f;
-    WriteText(f.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\nWindowStyle=0\r\nCalcMode=3\r\n"));
+    WriteText(f.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\nWindowStyle=0\r\nCalcMode=3\r\nBarUp=1\r\n"));
     CalcWindow* w = f.LoadWindow(0);
     ASSERT_NE(w, nullptr);
     w->Move(600, 900);
@@ -327,6 +327,8 @@ TEST(MainWindowLife, ExitSaveMatchesTheFixture)
     w->CboVal.AddItem(QStringLiteral("to tal"));
     w->CboVal.AddItem(QStringLiteral("x"));
     FindHistory[0] = QStringLiteral("foo bar");
+    // The key catcher had the focus last (QxFocusMode 0).
+    FocusBox = 0;
     platform::Unload(*w);
     EXPECT_EQ(IniFileEntries(f.UserIni()), IniFileEntries(QStringLiteral(ZOLVE_TEST_DATA "/exit_save.ini")));
 }
