@@ -1,9 +1,12 @@
 #include "mainwin/EditorBoxes.h"
 
+#include <cmath>
+
 #include "common/ControlHelpers.h"
 #include "common/Settings.h"
 #include "common/StateStore.h"
 #include "common/Startup.h"
+#include "common/WindowHelpers.h"
 #include "common/services/EditKeyState.h"
 #include "common/services/EditingServices.h"
 #include "common/services/FaceServices.h"
@@ -114,6 +117,11 @@ void Editor_GotFocus(int16_t code)
     FocusBox = code;
     if (NFaceFlag == 1 && code == BoxFormula)
         FormulaPaintFreeze = 0;
+    if (NFaceFlag == 0 && (code == BoxFormula || code == BoxMFormula) && FaceHooks().TextSizePreset.IsSet()) {
+        // The fixed face sizes its popups by the font of the formula box (halves to even).
+        const int16_t preset = FaceHooks().TextSizePreset(code == BoxFormula ? FontTextSize0 : FontTextSize1);
+        BaseFontSize = static_cast<int16_t>(std::nearbyint(ScaleFontSize(preset)));
+    }
     box->ScrollCaret();
     if (code == BoxFormula || code == BoxMFormula)
         DimAngleKeys();
