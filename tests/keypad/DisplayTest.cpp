@@ -101,10 +101,10 @@ TEST_F(KeypadTest, DefaultFormatsOfTheInitialiseButton)
     EnvBlockRecord copy{};
     SetDefaultFormats(copy);
     EXPECT_EQ(copy.TaxRate, 10);
-    EXPECT_EQ(copy.EnvSlot[Slot::CmaFig + ModeBin], 4);
-    EXPECT_EQ(copy.EnvSlot[Slot::IntIn + ModeOct], 11);
-    EXPECT_EQ(copy.EnvSlot[Slot::DecOut + ModeDec], 12);
-    EXPECT_EQ(copy.EnvSlot[Slot::IntOut + ModeHex], 8);
+    EXPECT_EQ(copy.EnvSlot[Slot::CmaFig + int(ModeBin)], 4);
+    EXPECT_EQ(copy.EnvSlot[Slot::IntIn + int(ModeOct)], 11);
+    EXPECT_EQ(copy.EnvSlot[Slot::DecOut + int(ModeDec)], 12);
+    EXPECT_EQ(copy.EnvSlot[Slot::IntOut + int(ModeHex)], 8);
 }
 
 }  // namespace

@@ -30,8 +30,9 @@ TEST_P(KeySequence, RegistersAndDisplay)
     EXPECT_EQ(St().RegInp, S(c.RegInp));
     EXPECT_EQ(St().RegMem, S(c.RegMem));
     EXPECT_EQ(St().LastInpMode, S(c.State));
-    if (c.Display)
+    if (c.Display) {
         EXPECT_EQ(ShownDisplayText, S(c.Display));
+    }
 }
 
 const Seq DecEntry[] = {

@@ -73,9 +73,10 @@ protected:
             EXPECT_EQ(BoxText(), QString::fromUtf8(step.box)) << "box after " << done.toStdString();
             EXPECT_EQ(display, QString::fromUtf8(step.display))
                 << "display after " << done.toStdString();
-            if (step.memory1 != nullptr)
+            if (step.memory1 != nullptr) {
                 EXPECT_EQ(State().MemReg[0], QString::fromUtf8(step.memory1))
                     << "memory 1 after " << done.toStdString();
+            }
         }
     }
 };
