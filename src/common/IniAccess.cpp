@@ -4,30 +4,14 @@
 #include <limits>
 
 #include "common/NumberStrings.h"
+#include "common/TextHelpers.h"
 #include "platform/profile/Profile.h"
+#include "platform/runtime/NumberText.h"
 
 namespace {
 
 // A string read through a buffer of this many bytes keeps one byte less.
 constexpr int kStringBufferBytes = 99;
-
-// The text without the blanks (U+0020) at both ends.
-QString TrimBlanks(const QString& text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && text.at(b) == u' ') ++b;
-    while (e > b && text.at(e - 1) == u' ') --e;
-    return text.mid(b, e - b);
-}
-
-// Rounds half to even into a 32-bit integer; false when the value is beyond that range.
-bool RoundToInt32(double value, int32_t& out)
-{
-    const double r = std::nearbyint(value);  // the default rounding mode takes halves to even
-    if (!(r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max())) return false;
-    out = int32_t(r);
-    return true;
-}
 
 }  // namespace
 
@@ -94,9 +78,9 @@ void WriteIniValueSafe(const QString& section, const QString& key, const QString
 void ReadIniIntInto(const QString& section, const QString& key, const QString& file, int32_t& variable,
                     double defaultValue)
 {
-    int32_t def = 0;
-    if (!RoundToInt32(defaultValue, def)) return;
-    variable = platform::GetPrivateProfileInt(section, key, def, file);
+    const std::optional<int32_t> def = platform::CLngOf(defaultValue);
+    if (!def) return;
+    variable = platform::GetPrivateProfileInt(section, key, *def, file);
 }
 
 void ReadIniIntInto(const QString& section, const QString& key, const QString& file, int16_t& variable,
