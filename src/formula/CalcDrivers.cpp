@@ -12,7 +12,6 @@
 #include "common/services/EditKeyState.h"
 #include "common/services/EditingServices.h"
 #include "common/services/FaceServices.h"
-#include "common/services/FormulaServices.h"
 #include "common/services/KeypadServices.h"
 #include "common/services/MainWindowServices.h"
 #include "common/services/UserFunctionServices.h"
@@ -24,7 +23,6 @@
 #include "formula/FormulaNumbers.h"
 #include "formula/OperatorTokens.h"
 #include "formula/Operators.h"
-#include "formula/QuickCalc.h"
 #include "formula/ResultDisplay.h"
 #include "formula/Statements.h"
 #include "formula/StatisticsReports.h"
@@ -560,19 +558,4 @@ void AppendLineResult(FormulaBoxAccess& box, const CalcState& registers, int16_t
     }
     PrefixStart = 0;
     TypedPrefix.clear();
-}
-
-void InstallDriverServices()
-{
-    FormulaServices& formula = FormulaHooks();
-    formula.CalcFormulaBox = [](int16_t textMode, int16_t mode) {
-        if (FormulaBoxAccess* box = MainWindowHooks().FormulaBox(textMode))
-            CalcFormulaBox(*box, mode);
-    };
-    formula.CalcFormulaLine = [](int16_t textMode, int16_t mode) {
-        if (FormulaBoxAccess* box = MainWindowHooks().FormulaBox(textMode))
-            CalcFormulaLine(*box, mode);
-    };
-    formula.SelectTextMode = [](int16_t textMode, int16_t flag) { SelectTextMode(textMode, flag); };
-    MainWindowHooks().SelectTextMode = [](int16_t textMode, int16_t flag) { SelectTextMode(textMode, flag); };
 }

@@ -51,7 +51,3 @@ QString NormalizeFormula(const QString& text);
 // Writes "= result" behind the caret line of the box (the result is RegInp of `registers`);
 // `onEmptyLine` 1 allows the insertion on an empty caret line.
 void AppendLineResult(FormulaBoxAccess& box, const CalcState& registers, int16_t onEmptyLine);
-
-// Installs the drivers into the service hooks through which the keypad and the windows start
-// them (the drivers by text mode, SelectTextMode). InstallFormulaServices calls it.
-void InstallDriverServices();

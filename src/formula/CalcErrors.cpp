@@ -2,7 +2,6 @@
 
 #include "common/services/FormulaServices.h"
 #include "common/services/MainWindowServices.h"
-#include "formula/CalcDrivers.h"
 #include "formula/ExpressionReducer.h"
 #include "formula/TimeValues.h"
 
@@ -53,7 +52,6 @@ void InstallFormulaServices()
     hooks.ConvertOutputText = [](const QString& text) { return ConvertOutputText(text); };
     hooks.ParseTimeValue = [](const QString& text) { return ParseTimeValue(text); };
     hooks.FormatTimeValue = [](const QString& text) { return FormatTimeValue(text); };
-    InstallDriverServices();
 }
 
 namespace {

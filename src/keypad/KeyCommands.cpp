@@ -6,6 +6,7 @@
 #include "common/services/FaceServices.h"
 #include "common/services/MainWindowServices.h"
 #include "formula/CalcErrors.h"
+#include "formula/QuickCalc.h"
 #include "formula/TimeValues.h"
 #include "keypad/Keypad.h"
 #include "keypad/KeypadInternal.h"
@@ -409,7 +410,7 @@ void RunCommand(int16_t code)
     case 151:
     case 152:
     case 153:
-    case 154: MainWindowHooks().SelectTextMode(int16_t(code - 150), 0); break;
+    case 154: SelectTextMode(int16_t(code - 150), 0); break;
     case 155: MainWindowHooks().ClearFormulaText(); break;
     case 156: MainWindowHooks().SetUndoEdit(); break;
     case 157: PressOperator(QStringLiteral("\\")); break;

@@ -187,9 +187,6 @@ void StoreEditorText()
 void InstallUserFunctionServices()
 {
     UserFunctionServices& hooks = UserFunctionHooks();
-    hooks.CompileUserFunctions = [](int16_t flag) { CompileUserFunctions(flag); };
-    hooks.FillFunctionCombo = [] { FillFunctionCombo(); };
-    hooks.RunAutoRun = [](const QString& name) { RunAutoRun(name); };
     hooks.CallUserFunction = [](const QString& arguments, const QString& name, const QString& separator,
                                 void* locals, void* resultSlot) {
         return CallUserFunction(arguments, name, separator, static_cast<LocalTable*>(locals),

@@ -17,12 +17,5 @@ struct FormulaServices {
     Hook<QString(const QString& text)> ParseTimeValue;
     // Seconds as decimal text to time text by the time-unit setting; "?" on failure.
     Hook<QString(const QString& text)> FormatTimeValue;
-    // The calculation drivers on the formula box of a text mode (0 TxtFormula, 1 TxtMFormula):
-    // mode 5, the keypad's formula join, leaves the result in RegInp of CalcStates[0].
-    Hook<void(int16_t textMode, int16_t mode)> CalcFormulaLine;
-    Hook<void(int16_t textMode, int16_t mode)> CalcFormulaBox;
-    // Makes another editor box the active one (TextMode 0-4); flag 0 first evaluates TxtMVal
-    // when it is the box being left.
-    Hook<void(int16_t mode, int16_t flag)> SelectTextMode;
 };
 FormulaServices& FormulaHooks();

@@ -116,8 +116,6 @@ struct MainWindowServices {
     Hook<void()> CollapseFormulaSel;
     // TimerClip.Enabled of the main window.
     Hook<void(int16_t enabled)> SetTimerClipEnabled;
-    // Makes another text box the active editor (TextMode 0-4).
-    Hook<void(int16_t textMode, int16_t flag)> SelectTextMode;
     // ---- Used by the keypad engine ----
     // Clears the calculation error, cuts a trailing operator, starts a new line in the box of
     // the text mode (0 TxtFormula, 1 TxtMFormula) and zeroes the join state.

@@ -39,12 +39,6 @@ struct UserFunctionServices {
     // The undo seeds of the user-function editor: its first snapshots take UserFunSource and
     // PatternSource.
     Hook<void()> SeedUndoSnapshots;
-    // Compiles UserFunSource into the function table (flag 0 at the first activation).
-    Hook<void(int16_t flag)> CompileUserFunctions;
-    // Refills CboFunction with the built-in and the user function names.
-    Hook<void()> FillFunctionCombo;
-    // Runs a user function without arguments ("AutoRun" at the first activation).
-    Hook<void(const QString& name)> RunAutoRun;
     // Unloads the user-function editor when it is loaded.
     Hook<void()> UnloadUserFunEditor;
     // Runs the user function `name` (narrow lower case, scope prefix removed) with the argument
