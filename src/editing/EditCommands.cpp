@@ -91,12 +91,7 @@ void ClearEditorError()
 {
     if (CompileErr.Flag != 1)
         return;
-    if (UserFunEditorOpen == 1) {
-        UserFunEditorHooks().SetErrJumpEnabled(false);
-        UserFunEditorHooks().SetPaneText(RemoveLastLine(UserFunEditorHooks().PaneText()));
-        UserFunEditorHooks().SetPaneToolTip(QString());
-    } else
-        DebugText = RemoveLastLine(DebugText);
+    DropDebugLastLine();
 }
 
 void AddComboHistory(platform::ComboBox& combo, const QString& text)

@@ -174,19 +174,6 @@ private:
     bool carryEndsLine_ = false;
 };
 
-// Takes the last line off the message text of the user-function editor after an erroneous run.
-void TrimUserFunMessage()
-{
-    UserFunctionServices& uf = UserFunctionHooks();
-    if (UserFunEditorOpen != 0) {
-        uf.SetTxtUserFunMessageText(RemoveLastLine(uf.TxtUserFunMessageText()));
-        uf.SetUserFunMnuErrJumpEnabled(0);
-        uf.SetTxtUserFunMessageToolTip(QString());
-    } else {
-        UserFunMessageText = RemoveLastLine(UserFunMessageText);
-    }
-}
-
 // The end of a quick calculation: the result in display form into the box's tool tip.
 void FinishQuickRun(FormulaBoxAccess& box, Driver driver, const QString& savedRegInp)
 {
@@ -240,8 +227,9 @@ void RunDriver(FormulaBoxAccess& box, int16_t mode, Driver driver)
         EditingHooks().HideCompletion();
     UserCallDepth = 0;
     UserCallCount = 0;
+    // The error line an erroneous run left in the debug pane goes.
     if (FunErr.Flag == 1 || CalcErr.Flag == 1)
-        TrimUserFunMessage();
+        DropDebugLastLine();
     InUserFun = 0;
     CompareEnabled = 0;
     ArgSeparator = isLine ? QStringLiteral(";") : QStringLiteral(",");

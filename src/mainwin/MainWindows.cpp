@@ -7,12 +7,10 @@
 #include "common/StateStore.h"
 #include "common/services/FaceServices.h"
 #include "common/services/MainWindowServices.h"
-#include "common/services/UserFunctionServices.h"
 #include "mainwin/MainWindowState.h"
 #include "mainwin/N_ZolveCalc.h"
 #include "mainwin/ZolveCalc.h"
 #include "platform/ui/Screen.h"
-#include "userfunc/UserFunEditorServices.h"
 
 int16_t FaceReady = 0;
 int16_t FirstKeyFocus = 0;
@@ -97,5 +95,4 @@ void InstallMainWindows()
             return &platform::Load(N_ZolveCalcForm);
         return &platform::Load(ZolveCalcForm);
     };
-    UserFunctionHooks().UnloadUserFunEditor = [] { UserFunEditorHooks().UnloadEditor(); };
 }

@@ -33,12 +33,8 @@ void DropPendingCompileErrorLine()
 {
     if (CompileErr.Flag == 0)
         return;
-    if (UserFunEditorOpen == 1) {
-        SetDebugPaneText(RemoveLastLine(DebugPaneText()));
-        SetDebugPaneToolTip(QString());
-    } else {
-        DebugText = RemoveLastLine(DebugText);
-    }
+    SetDebugPaneText(RemoveLastLine(DebugPaneText()));
+    SetDebugPaneToolTip(QString());
 }
 
 }  // namespace
@@ -57,7 +53,7 @@ void OpenUserFunEditor(int16_t mode)
     UserFunEditorServices& editor = UserFunEditorHooks();
     if (UserFunEditorOpen == 1) {
         if (mode != UserFunMode) {
-            editor.UnloadEditor();
+            UserFunctionHooks().UnloadUserFunEditor();
             UserFunMode = mode;
             editor.PlaceEditor();
         } else {
@@ -81,10 +77,7 @@ void ClearDebugErrorLine()
 {
     if (CompileErr.Flag != 0)
         return;
-    if (UserFunEditorOpen == 1)
-        DropDebugLastLine();
-    else
-        DebugText = RemoveLastLine(DebugText);
+    DropDebugLastLine();
 }
 
 void RunAutoRun(const QString& name)
@@ -105,6 +98,7 @@ void RunAutoRun(const QString& name)
 void RunFromEditor(QString& name, int32_t index, int16_t show)
 {
     UserFunEditorServices& editor = UserFunEditorHooks();
+    UserFunctionServices& messages = UserFunctionHooks();
     KeepVariablesView = 0;
     CurrentFunction = -1;
     QString arguments;
@@ -123,7 +117,7 @@ void RunFromEditor(QString& name, int32_t index, int16_t show)
     } else if (index < UserFunctionTableSize) {
         const UserFunEntry& entry = UserFunctionTable[index];
         name = entry.Name;
-        const QString pane = editor.PaneText();
+        const QString pane = messages.TxtUserFunMessageText();
         const int32_t caret = editor.PaneSelStart();
         const int32_t lineStart = LineStartOffset(LineNumberAt(caret, pane), pane);
         const QString line = LineAtOffset(caret, pane);
@@ -149,18 +143,18 @@ void RunFromEditor(QString& name, int32_t index, int16_t show)
         }
     }
     {
-        const QString pane = editor.PaneText();
+        const QString pane = messages.TxtUserFunMessageText();
         const qsizetype cut = pane.indexOf(kCrLf, editor.PaneSelStart());
-        editor.SetPaneText((cut < 0 ? pane : pane.left(cut)) + kCrLf);
+        messages.SetTxtUserFunMessageText((cut < 0 ? pane : pane.left(cut)) + kCrLf);
     }
     const QString kept = CalcStates[0].RegInp;
     const QString result = CallFunction(arguments, name, QStringLiteral(","), nullptr, &CurrentFunction);
     CalcStates[0].RegInp = kept;
     if (show != 0) {
-        editor.SetPaneSelStart(int32_t(editor.PaneText().size()));
+        editor.SetPaneSelStart(int32_t(messages.TxtUserFunMessageText().size()));
         if (CurrentFunction != -1 && CompileErr.Flag == 0)
             RunDebugPrint(result, GlobalLocals(), CurrentFunction);
-        editor.SetPaneSelStart(int32_t(editor.PaneText().size()));
+        editor.SetPaneSelStart(int32_t(messages.TxtUserFunMessageText().size()));
     }
 }
 

@@ -41,49 +41,15 @@ QString NarrowLower(const QString& text)
     return platform::LCase(platform::StrConv(text, platform::ConvNarrow));
 }
 
-QString DebugPaneText()
-{
-    if (UserFunEditorOpen == 1)
-        return UserFunEditorHooks().PaneText();
-    return DebugText;
-}
-
-void SetDebugPaneText(const QString& text)
-{
-    if (UserFunEditorOpen == 1)
-        UserFunEditorHooks().SetPaneText(text);
-    else
-        DebugText = text;
-}
-
-void SetDebugPaneToolTip(const QString& text)
-{
-    if (UserFunEditorOpen == 1)
-        UserFunEditorHooks().SetPaneToolTip(text);
-}
-
-void SetErrJumpEnabled(bool enabled)
-{
-    if (UserFunEditorOpen == 1)
-        UserFunEditorHooks().SetErrJumpEnabled(enabled);
-}
-
 void OpenEditorForDebug()
 {
     UserFunEditorServices& editor = UserFunEditorHooks();
     if (UserFunEditorOpen == 1 && UserFunMode == 0)
         return;
     if (UserFunEditorOpen == 1)
-        editor.UnloadEditor();
+        UserFunctionHooks().UnloadUserFunEditor();
     UserFunMode = 0;
     editor.PlaceEditor();
-}
-
-void DropDebugLastLine()
-{
-    SetErrJumpEnabled(false);
-    SetDebugPaneText(RemoveLastLine(DebugPaneText()));
-    SetDebugPaneToolTip(QString());
 }
 
 namespace {

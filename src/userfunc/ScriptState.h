@@ -68,13 +68,6 @@ extern int32_t ErrMessageCount;
 // The narrow, lower-case form in which scripts and names are compared.
 QString NarrowLower(const QString& text);
 
-// The debug pane's text and tool tip (the editor's pane when it is open, else DebugText).
-QString DebugPaneText();
-void SetDebugPaneText(const QString& text);
-void SetDebugPaneToolTip(const QString& text);
-void SetErrJumpEnabled(bool enabled);
 // Opens the editor in user-function mode for debug output: creates it when it is closed,
 // reloads it when it shows the pattern table.
 void OpenEditorForDebug();
-// Drops the last line of the debug pane (a stale error line) and clears its tool tip.
-void DropDebugLastLine();

@@ -13,8 +13,6 @@ struct UserFunEditorServices {
     // Creates the window in the mode UserFunMode names and places it beside the main window,
     // shown and activated (its first activation puts the text in).
     Hook<void()> PlaceEditor;
-    // Unloads the window (its close stores the text through StoreEditorText).
-    Hook<void()> UnloadEditor;
     // Brings the open window back from minimised and shows it activated (top-most by Top).
     Hook<void()> ShowEditorInFront;
     // True once the window's first activation has put the text into the editor box; a window
@@ -24,14 +22,10 @@ struct UserFunEditorServices {
     Hook<QString()> EditorText;
     // Puts the caret of TxtUserFun at offset 0 and inserts the text there.
     Hook<void(const QString& text)> InsertAtEditorStart;
-    // The debug pane TxtUserFunMessage: text, caret offset and tool tip.
-    Hook<QString()> PaneText;
-    Hook<void(const QString& text)> SetPaneText;
+    // The caret offset in the debug pane TxtUserFunMessage (its text, tool tip and the menu
+    // item MnuErrJump are reached through the debug-pane routines of UserFunctionServices.h).
     Hook<int32_t()> PaneSelStart;
     Hook<void(int32_t offset)> SetPaneSelStart;
-    Hook<void(const QString& text)> SetPaneToolTip;
-    // Enables or disables the menu item MnuErrJump of the window.
-    Hook<void(bool enabled)> SetErrJumpEnabled;
     // The list LstUserFunc of the compiled functions.
     Hook<void()> ClearFunctionList;
     Hook<void(const QString& item)> AddFunctionListItem;

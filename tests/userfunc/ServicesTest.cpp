@@ -22,17 +22,21 @@ struct FakeEditor {
     ~FakeEditor()
     {
         UserFunEditorHooks() = UserFunEditorServices{};
+        UserFunctionHooks().UnloadUserFunEditor.Reset();
+        UserFunctionHooks().TxtUserFunMessageText.Reset();
+        UserFunctionHooks().SetTxtUserFunMessageText.Reset();
         UserFunEditorOpen = 0;
     }
 
     void Install()
     {
         UserFunEditorServices& h = UserFunEditorHooks();
+        UserFunctionServices& messages = UserFunctionHooks();
         h.PlaceEditor = [this] {
             calls.append(QStringLiteral("place %1").arg(UserFunMode));
             UserFunEditorOpen = 1;
         };
-        h.UnloadEditor = [this] {
+        messages.UnloadUserFunEditor = [this] {
             calls.append(QStringLiteral("unload"));
             UserFunEditorOpen = 0;
         };
@@ -40,8 +44,8 @@ struct FakeEditor {
         h.EditorFilled = [this] { return filled; };
         h.EditorText = [this] { return text; };
         h.InsertAtEditorStart = [this](const QString& t) { text = t + text; };
-        h.PaneText = [this] { return pane; };
-        h.SetPaneText = [this](const QString& t) { pane = t; };
+        messages.TxtUserFunMessageText = [this] { return pane; };
+        messages.SetTxtUserFunMessageText = [this](const QString& t) { pane = t; };
         h.PaneSelStart = [this] { return caret; };
         h.SetPaneSelStart = [this](int32_t c) { caret = c; };
         h.ClearFunctionList = [this] { list.clear(); };

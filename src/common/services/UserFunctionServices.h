@@ -39,7 +39,8 @@ struct UserFunctionServices {
     // The undo seeds of the user-function editor: its first snapshots take UserFunSource and
     // PatternSource.
     Hook<void()> SeedUndoSnapshots;
-    // Unloads the user-function editor when it is loaded.
+    // Unloads the user-function editor when it is loaded (its close stores the text through
+    // StoreEditorText).
     Hook<void()> UnloadUserFunEditor;
     // Runs the user function `name` (narrow lower case, scope prefix removed) with the argument
     // list as the formula engine built it; 1 when a user function was found and run (its result
@@ -58,10 +59,20 @@ struct UserFunctionServices {
     // and descending otherwise.
     Hook<void(QStringList& values, int32_t first, int32_t last, int16_t kind)> QuickSortValues;
     // The message box TxtUserFunMessage of the open user-function editor: its text, its tool
-    // tip, and the editor's MnuErrJump.Enabled.
+    // tip, and the editor's MnuErrJump.Enabled (reached through the debug-pane routines below).
     Hook<QString()> TxtUserFunMessageText;
     Hook<void(const QString& text)> SetTxtUserFunMessageText;
     Hook<void(const QString& text)> SetTxtUserFunMessageToolTip;
     Hook<void(int16_t enabled)> SetUserFunMnuErrJumpEnabled;
 };
 UserFunctionServices& UserFunctionHooks();
+
+// The debug pane: the editor's TxtUserFunMessage while the editor is open, else DebugText. The
+// tool tip and the error-jump item exist only while the editor is open.
+QString DebugPaneText();
+void SetDebugPaneText(const QString& text);
+void SetDebugPaneToolTip(const QString& text);
+void SetErrJumpEnabled(bool enabled);
+// Drops the last line of the debug pane (a stale error line), clears its tool tip and disables
+// the error jump.
+void DropDebugLastLine();
