@@ -31,13 +31,23 @@ void ForEachCrLf(const QString& text, F&& visit)
 
 QString TrimBlanks(const QString& text)
 {
+    return RTrimBlanks(LTrimBlanks(text));
+}
+
+QString LTrimBlanks(const QString& text)
+{
     qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ')
+    while (first < text.size() && text[first] == u' ')
         ++first;
-    while (last > first && text[last - 1] == u' ')
+    return text.mid(first);
+}
+
+QString RTrimBlanks(const QString& text)
+{
+    qsizetype last = text.size();
+    while (last > 0 && text[last - 1] == u' ')
         --last;
-    return text.mid(first, last - first);
+    return text.left(last);
 }
 
 // ---- Flags and small numbers ----

@@ -9,8 +9,10 @@
 #include <span>
 
 // The runtime's Trim: removes blanks (U+0020 only, not tabs or full-width blanks) from both
-// ends.
+// ends. LTrimBlanks and RTrimBlanks remove them from the start or from the end only.
 QString TrimBlanks(const QString& text);
+QString LTrimBlanks(const QString& text);
+QString RTrimBlanks(const QString& text);
 
 // ---- Flags and small numbers ----
 

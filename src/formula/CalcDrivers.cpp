@@ -41,14 +41,6 @@ struct DriverFault {};
 
 enum class Driver { Box, Line };
 
-QString LTrimBlanks(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == u' ')
-        ++i;
-    return text.mid(i);
-}
-
 bool IsReportMode(int16_t mode)
 {
     return mode >= RunReportFirst && mode <= RunReportLast;
@@ -534,9 +526,7 @@ void AppendLineResult(FormulaBoxAccess& box, const CalcState& registers, int16_t
     const int32_t lineStart = LineStartOffset(LineNumberAt(caret, text), text);
     if (!line.contains(u'=') && !line.isEmpty()) {
         box.SetSelection(lineStart, int32_t(line.size()));
-        QString code = line;
-        while (code.endsWith(u' '))
-            code.chop(1);
+        QString code = RTrimBlanks(line);
         code.chop(TrailingOperatorLength(code));
         box.SetSelText(code + QStringLiteral(" = ") + result + kCrLf);
     } else if (line.isEmpty() && onEmptyLine == 1) {

@@ -223,9 +223,7 @@ int TrailingBlankCount(const QString& text)
 
 int16_t TrailingOperatorLength(const QString& text)
 {
-    QString copy = ConvertWidth(text, 10, 0);
-    while (copy.endsWith(u' '))
-        copy.chop(1);
+    const QString copy = RTrimBlanks(ConvertWidth(text, 10, 0));
     const int blanks = TrailingBlankCount(text);
     if (copy.endsWith(QStringLiteral(" ="))) {
         if (JoinState == 2) {

@@ -3,6 +3,7 @@
 #include "common/BaseConversion.h"
 #include "common/EntryLimits.h"
 #include "common/Settings.h"
+#include "common/TextHelpers.h"
 #include "common/Startup.h"
 #include "common/services/CalcState.h"
 #include "common/services/FaceServices.h"
@@ -14,13 +15,6 @@
 namespace {
 
 const QString kErrorValue = QStringLiteral("?");
-
-QString WithoutTrailingBlanks(QString text)
-{
-    while (text.endsWith(u' '))
-        text.chop(1);
-    return text;
-}
 
 NumberValue Whole(int64_t n)
 {
@@ -160,7 +154,7 @@ void TimeInput(const QString& k, bool redrawAfterEquals)
 QString ParseTimeValue(const QString& text)
 {
     try {
-        QString t = WithoutTrailingBlanks(text);
+        QString t = RTrimBlanks(text);
         const bool negative = t.startsWith(u'-');
         if (negative)
             t.remove(0, 1);

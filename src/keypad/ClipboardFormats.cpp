@@ -138,9 +138,7 @@ void CopyCheckedMem(int16_t)
     }
     if (!any)
         all = FormatMemForClip(MemRow);
-    while (all.endsWith(QLatin1Char(' ')))
-        all.chop(1);
-    platform::shell::SetClipboardText(all);
+    platform::shell::SetClipboardText(RTrimBlanks(all));
 }
 
 void CopySelText(FormulaBoxAccess& box)

@@ -4,6 +4,7 @@
 #include "common/BaseConversion.h"
 #include "common/EntryLimits.h"
 #include "common/Settings.h"
+#include "common/TextHelpers.h"
 #include "common/services/EditingServices.h"
 #include "common/services/MainWindowServices.h"
 #include "formula/CalcDrivers.h"
@@ -18,22 +19,6 @@
 using namespace keypad_detail;
 
 namespace {
-
-QString RightTrimmed(QString t)
-{
-    while (t.endsWith(QLatin1Char(' ')))
-        t.chop(1);
-    return t;
-}
-
-// The box text without trailing blanks, one blank behind a trailing operator.
-QString BoxTextForJoin(FormulaBoxAccess& box)
-{
-    QString t = RightTrimmed(box.Text());
-    if (TrailingOperatorLength(t) > 1)
-        t += QLatin1Char(' ');
-    return t;
-}
 
 void DropFinalLineBreak(FormulaBoxAccess& box)
 {
@@ -57,6 +42,14 @@ void ValueAndPrefix(QString& v, QString& p)
 }
 
 }  // namespace
+
+QString BoxTextForJoin(FormulaBoxAccess& box)
+{
+    QString t = RTrimBlanks(box.Text());
+    if (TrailingOperatorLength(t) > 1)
+        t += QLatin1Char(' ');
+    return t;
+}
 
 QString TakeLastLineOperand(FormulaBoxAccess& box)
 {
@@ -132,7 +125,7 @@ void JoinOperator(FormulaBoxAccess& box, const QString& op)
         s.JoinText = BoxTextForJoin(box);
     const QString oprText = equals ? QString() : OprToFormula(op);
     if (IsNum()) {
-        if (!RightTrimmed(s.JoinText).isEmpty() && v.startsWith(QLatin1Char('-')) &&
+        if (!RTrimBlanks(s.JoinText).isEmpty() && v.startsWith(QLatin1Char('-')) &&
             AutoParEnbl != 0)
             s.JoinText += QLatin1Char('(') + p + v + QLatin1Char(')') + oprText;
         else
@@ -158,7 +151,7 @@ void JoinOperator(FormulaBoxAccess& box, const QString& op)
             if (JoinCount > 0)
                 --JoinCount;
         }
-        const QString trimmed = RightTrimmed(s.JoinText);
+        const QString trimmed = RTrimBlanks(s.JoinText);
         if (!equals) {
             if (!trimmed.isEmpty() && !s.JoinText.endsWith(QLatin1String("\r\n"))) {
                 JoinLastText = EditingHooks().SelectLastLine(box);
@@ -181,7 +174,7 @@ void JoinOperator(FormulaBoxAccess& box, const QString& op)
         }
     }
     box.SetText(s.JoinText);
-    const QString trimmedBox = RightTrimmed(box.Text());
+    const QString trimmedBox = RTrimBlanks(box.Text());
     QChar c = trimmedBox.isEmpty() ? QChar() : trimmedBox.back();
     const QString lastLine = EditingHooks().SelectLastLine(box);
     MoveCaretToEnd(box);

@@ -195,6 +195,9 @@ void PickValue(const QString& value);
 void PickFormula(const QString& name);
 // Calculates the join box (the last line only with JoinQuick).
 void CalculateJoinBox(FormulaBoxAccess& box);
+// The box text without trailing blanks, one blank behind a trailing operator: the join text a
+// joined step starts from.
+QString BoxTextForJoin(FormulaBoxAccess& box);
 // The operand of a function joined right after an operator or a result: the box's last line
 // without a trailing operator. A line that holds "=" stays, a new line starts and the operand is
 // its part before the "="; any other line is taken out of the box. JoinLastText keeps the

@@ -4,6 +4,7 @@
 #include "common/BaseConversion.h"
 #include "common/EntryLimits.h"
 #include "common/Settings.h"
+#include "common/TextHelpers.h"
 #include "common/services/EditingServices.h"
 #include "common/services/MainWindowServices.h"
 #include "formula/FlatEvaluator.h"
@@ -299,9 +300,7 @@ void JoinSignChange(FormulaBoxAccess& box, QString& reg)
     s.OprMode = -1;
     DrawIndicators(QString(), 1);
     Blit(Area::OperatorLamp);
-    QString text = box.Text();
-    while (text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
+    QString text = RTrimBlanks(box.Text());
     const int16_t t = TrailingOperatorLength(text);
     if (t > 0)
         text.chop(t);

@@ -48,17 +48,6 @@ void ShowHeld(QString& r)
     s.OprMode = kept;
 }
 
-// The box text without trailing blanks, with one blank after a trailing operator.
-QString TrimmedBoxText(FormulaBoxAccess& box)
-{
-    QString t = box.Text();
-    while (t.endsWith(QLatin1Char(' ')))
-        t.chop(1);
-    if (TrailingOperatorLength(t) > 1)
-        t += QLatin1Char(' ');
-    return t;
-}
-
 void JoinedResultToRegisters()
 {
     CalcState& s = Live();
@@ -105,7 +94,7 @@ void LogKey(int16_t n)
     DrawIndicators(QString(), 1);
     Blit(Area::OperatorLamp);
     const QString fn = n == 0 ? QStringLiteral("Log") : QStringLiteral("Ln");
-    s.JoinText = TrimmedBoxText(*box);
+    s.JoinText = BoxTextForJoin(*box);
     QString text;
     if (!IsNum()) {
         text = fn + QLatin1Char('(') + p + TakeLastLineOperand(*box) + QLatin1Char(')');
@@ -154,7 +143,7 @@ void TrigKey(int16_t n)
     s.OprMode = -1;
     DrawIndicators(QString(), 1);
     Blit(Area::OperatorLamp);
-    s.JoinText = TrimmedBoxText(*box);
+    s.JoinText = BoxTextForJoin(*box);
     if (!IsNum()) {
         const QString operand = TakeLastLineOperand(*box);
         JoinIntoFormula(*box, fn + QLatin1Char('(') + p + operand + QLatin1Char(')'));

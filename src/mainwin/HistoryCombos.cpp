@@ -129,10 +129,7 @@ void M_Formula_Add(FormulaBoxAccess& box)
     reg.RegMem = BaseToDec(CalcMode, reg.RegInp);
     reg.LastEntry = reg.RegInp;
     reg.LastInpMode = QStringLiteral("OPR");
-    QString text = box.Text();
-    while (text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
-    const QString last = text.right(1);
+    const QString last = RTrimBlanks(box.Text()).right(1);
     if (!last.isEmpty() && IsOperatorChar(last) != 0) {
         reg.OprMode = OprCode(last);
         reg.LastOprMode = reg.OprMode;

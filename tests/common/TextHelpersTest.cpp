@@ -29,6 +29,20 @@ TEST_F(TextHelpersTest, Flags)
     EXPECT_EQ(MarkText(0), "×");
 }
 
+// Only U+0020 counts as a blank: tabs and full-width blanks stay.
+TEST_F(TextHelpersTest, BlankTrimming)
+{
+    const QString text = QStringLiteral("  a\t b　 ");
+    EXPECT_EQ(TrimBlanks(text), QStringLiteral("a\t b　"));
+    EXPECT_EQ(LTrimBlanks(text), QStringLiteral("a\t b　 "));
+    EXPECT_EQ(RTrimBlanks(text), QStringLiteral("  a\t b　"));
+    for (const QString& blank : {QString(), QStringLiteral("   ")}) {
+        EXPECT_EQ(TrimBlanks(blank), QString());
+        EXPECT_EQ(LTrimBlanks(blank), QString());
+        EXPECT_EQ(RTrimBlanks(blank), QString());
+    }
+}
+
 TEST_F(TextHelpersTest, StepWrap)
 {
     int16_t v = 3;
