@@ -202,6 +202,24 @@ QString ReduceBrackets(const EvalScope& scope, QString text, const QString& sepa
     }
 }
 
+// The logical and shift operators written as words or symbol pairs become their one-character
+// tokens (the three-character shifts before the two-character ones).
+void TokenizeOperatorWords(QString& t)
+{
+    t.replace(QStringLiteral("&&"), OperatorTokens.AndAnd);
+    t.replace(QStringLiteral("||"), OperatorTokens.OrOr);
+    t.replace(QStringLiteral(" and "), OperatorTokens.And);
+    t.replace(QStringLiteral(" or "), OperatorTokens.Or);
+    t.replace(QStringLiteral(" xor "), OperatorTokens.Xor);
+    t.replace(QStringLiteral(" xnor "), OperatorTokens.Xnor);
+    t.replace(QStringLiteral(" eqv "), OperatorTokens.Eqv);
+    t.replace(QStringLiteral(" imp "), OperatorTokens.Imp);
+    t.replace(QStringLiteral("<<<"), OperatorTokens.ShlSign);
+    t.replace(QStringLiteral(">>>"), OperatorTokens.ShrSign);
+    t.replace(QStringLiteral("<<"), OperatorTokens.Shl);
+    t.replace(QStringLiteral(">>"), OperatorTokens.Shr);
+}
+
 }  // namespace
 
 const EvalScope& GlobalScope()
@@ -238,18 +256,7 @@ QString EvalExpressionIn(const EvalScope& scope, const QString& expression, cons
     try {
         QString t = expression;
         t.replace(QStringLiteral(" mod "), QStringLiteral("#"));
-        t.replace(QStringLiteral("&&"), OperatorTokens.AndAnd);
-        t.replace(QStringLiteral("||"), OperatorTokens.OrOr);
-        t.replace(QStringLiteral(" and "), OperatorTokens.And);
-        t.replace(QStringLiteral(" or "), OperatorTokens.Or);
-        t.replace(QStringLiteral(" xor "), OperatorTokens.Xor);
-        t.replace(QStringLiteral(" xnor "), OperatorTokens.Xnor);
-        t.replace(QStringLiteral(" eqv "), OperatorTokens.Eqv);
-        t.replace(QStringLiteral(" imp "), OperatorTokens.Imp);
-        t.replace(QStringLiteral("<<<"), OperatorTokens.ShlSign);
-        t.replace(QStringLiteral(">>>"), OperatorTokens.ShrSign);
-        t.replace(QStringLiteral("<<"), OperatorTokens.Shl);
-        t.replace(QStringLiteral(">>"), OperatorTokens.Shr);
+        TokenizeOperatorWords(t);
         if (scope.UserFunction && CompareEnabled == 1) {
             t.replace(QStringLiteral("=="), OperatorTokens.Eq);
             t.replace(QStringLiteral(">="), OperatorTokens.Ge);
@@ -401,18 +408,7 @@ QString FoldSignsMarked(const QString& text)
 QString TokenizeOperators(const QString& text)
 {
     QString t = ConvertWidth(text, 10, 0);
-    t.replace(QStringLiteral("&&"), OperatorTokens.AndAnd);
-    t.replace(QStringLiteral("||"), OperatorTokens.OrOr);
-    t.replace(QStringLiteral(" and "), OperatorTokens.And);
-    t.replace(QStringLiteral(" or "), OperatorTokens.Or);
-    t.replace(QStringLiteral(" xor "), OperatorTokens.Xor);
-    t.replace(QStringLiteral(" xnor "), OperatorTokens.Xnor);
-    t.replace(QStringLiteral(" eqv "), OperatorTokens.Eqv);
-    t.replace(QStringLiteral(" imp "), OperatorTokens.Imp);
-    t.replace(QStringLiteral("<<<"), OperatorTokens.ShlSign);
-    t.replace(QStringLiteral("<<"), OperatorTokens.Shl);
-    t.replace(QStringLiteral(">>>"), OperatorTokens.ShrSign);
-    t.replace(QStringLiteral(">>"), OperatorTokens.Shr);
+    TokenizeOperatorWords(t);
     t.replace(QStringLiteral("&t-"), OperatorTokens.TimeMinus);
     t.replace(QStringLiteral(" mod "), OperatorTokens.Mod);
     if (ExponentMode == 1) {
