@@ -97,6 +97,19 @@ void EnterText(const QString& text, bool pasted)
     s.LastInpMode = QStringLiteral("NUM");
 }
 
+// The sign key on a value: a leading "-" comes off or goes on and the value is shown again; an
+// empty value stays as it is.
+void NegateShown(QString& reg)
+{
+    if (reg.startsWith(QLatin1Char('-')))
+        reg.remove(0, 1);
+    else if (reg.isEmpty())
+        return;
+    else
+        reg.prepend(QLatin1Char('-'));
+    DrawDisplayText(ToDisplayText(reg));
+}
+
 }  // namespace
 
 void EnterDigitKey(const QString& text)
@@ -274,13 +287,7 @@ void SignChange(QString& reg)
             return;
         }
     }
-    if (reg.startsWith(QLatin1Char('-')))
-        reg.remove(0, 1);
-    else if (reg.isEmpty())
-        return;
-    else
-        reg.prepend(QLatin1Char('-'));
-    DrawDisplayText(ToDisplayText(reg));
+    NegateShown(reg);
 }
 
 void JoinSignChange(FormulaBoxAccess& box, QString& reg)
@@ -288,13 +295,7 @@ void JoinSignChange(FormulaBoxAccess& box, QString& reg)
     CalcState& s = Live();
     s.JoinText.clear();
     if (!IsOpr()) {
-        if (reg.startsWith(QLatin1Char('-')))
-            reg.remove(0, 1);
-        else if (reg.isEmpty())
-            return;
-        else
-            reg.prepend(QLatin1Char('-'));
-        DrawDisplayText(ToDisplayText(reg));
+        NegateShown(reg);
         return;
     }
     s.OprMode = -1;
