@@ -14,7 +14,7 @@ int16_t EntryRestart = 0;
 int16_t EntryConverting = 0;
 int32_t DisplayColor = 0;
 int16_t OperatorInProgress = 0;
-int16_t FunctionResultShown = 0;
+int16_t UnaryResult = 0;
 int16_t DisplayStage = 0;
 int16_t JoinState = 0;
 int16_t JoinPending = 0;
@@ -43,10 +43,10 @@ QString AlphaKeys;
 
 QString UserFunSource;
 QString PatternSource;
-int32_t UserCallDepth = 0;
+int32_t CallDepth = 0;
 int32_t UserCallCount = 0;
 int16_t UserFunEditorOpen = 0;
-QString UserFunMessageText;
+QString DebugText;
 
 KeypadServices& KeypadHooks()
 {

@@ -195,7 +195,7 @@ void ShowResult(Driver driver, int16_t mode)
 {
     CalcState& live = CalcStates[0];
     FaceHooks().ResetMemoryFocus();
-    ResultShown = 0;
+    EntryRestart = 0;
     live.RegResult = live.RegInp;
     live.LastInpMode = QStringLiteral("NUM");
     if (CalcErr.Flag == 0 && mode < RunReportFirst && PMatchEnabled != 0
@@ -217,7 +217,7 @@ void RunDriver(FormulaBoxAccess& box, int16_t mode, Driver driver)
     // A. Start of the run.
     if (!isLine || AutoCalcMode == 0)
         EditingHooks().HideCompletion();
-    UserCallDepth = 0;
+    CallDepth = 0;
     UserCallCount = 0;
     // The error line an erroneous run left in the debug pane goes.
     if (FunErr.Flag == 1 || CalcErr.Flag == 1)
@@ -510,7 +510,7 @@ QString NormalizeFormula(const QString& text)
 
 void AppendLineResult(FormulaBoxAccess& box, const CalcState& registers, int16_t onEmptyLine)
 {
-    if (SkipAutoResult == 1)
+    if (AutoResultBlock == 1)
         return;
     const QString text = box.Text();
     const int32_t caret = std::max<int32_t>(0, box.SelStart());

@@ -127,7 +127,7 @@ void TimeInput(const QString& k, bool redrawAfterEquals)
     RaiseDisplayStage(state.RegInp);
     if (state.RegInp == u".")
         state.RegInp.clear();
-    if (FunctionResultShown == 1)
+    if (UnaryResult == 1)
         KeypadHooks().ClearInput();
     if (state.LastInpMode == u"OPR") {
         if (state.OprMode == 0) {

@@ -38,8 +38,8 @@ void ForgetJoin(bool all)
     JoinLastLength = 0;
     if (all) {
         JoinMode = 0;
-        JoinPhase = 0;
-        JoinFlag = 0;
+        JoinState = 0;
+        JoinPending = 0;
         JoinCount = 0;
     }
 }
@@ -66,7 +66,7 @@ void HideFocus()
 void ClearInput()
 {
     CalcState& s = Live();
-    if (IsOpr() && !(JoinCount == 1 && JoinPhase == 2))
+    if (IsOpr() && !(JoinCount == 1 && JoinState == 2))
         return;
     s.LastInpMode = QStringLiteral("OFF");
     s.RegInp.clear();
@@ -106,8 +106,8 @@ void ClearEntryDirect(int16_t redraw)
 {
     ClearRegisters(redraw);
     JoinMode = 0;
-    JoinPhase = 0;
-    JoinFlag = 0;
+    JoinState = 0;
+    JoinPending = 0;
     JoinCount = 0;
 }
 

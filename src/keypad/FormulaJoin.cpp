@@ -131,7 +131,7 @@ void JoinOperator(FormulaBoxAccess& box, const QString& op)
         else
             s.JoinText += p + v + oprText;
         ++JoinCount;
-        if (equals && s.JoinText != QLatin1String("=") && JoinPhase != 2 && AutoParEnbl != 0) {
+        if (equals && s.JoinText != QLatin1String("=") && JoinState != 2 && AutoParEnbl != 0) {
             QString head = s.JoinText;
             JoinLastText = EditingHooks().SplitLastLine(head);
             if (head == s.JoinText && JoinLastText == s.JoinText && !JoinLastText.isEmpty()) {
@@ -165,11 +165,11 @@ void JoinOperator(FormulaBoxAccess& box, const QString& op)
                 ++JoinCount;
             }
         } else if (!trimmed.isEmpty() && !s.JoinText.endsWith(QLatin1String("\r\n")) &&
-                   JoinFlag == 1 && JoinCount == 0) {
+                   JoinPending == 1 && JoinCount == 0) {
             s.JoinText = trimmed + QStringLiteral(" = ");
             JoinMode = 2;
-            JoinPhase = 2;
-            JoinFlag = 0;
+            JoinState = 2;
+            JoinPending = 0;
             ++JoinCount;
         }
     }
@@ -208,7 +208,7 @@ void PickValue(const QString& value)
     if (JoinActive() && IsOpr()) {
         if (s.OprMode != 0 || JoinMode == 1)
             s.RegInp.clear();
-        else if (!(JoinPhase == 2 && JoinCount == 1 && JoinFlag == 0))
+        else if (!(JoinState == 2 && JoinCount == 1 && JoinPending == 0))
             MainWindowHooks().ResetJoinLine(1);
     }
     if (TextMode < 0 || TextMode > 2)
@@ -233,7 +233,7 @@ void PickValue(const QString& value)
     if (JoinCount != 0)
         JoinCount = 2;
     else
-        JoinFlag = 1;
+        JoinPending = 1;
     JoinMode = 1;
 }
 

@@ -66,7 +66,7 @@ void OperatorStep(const QString& op, bool binMessage)
         s.KeyConstOpr = s.OprMode;
         s.KeyConst = s.RegMem;
     }
-    AccumDisplay = 1;
+    OperatorInProgress = 1;
     s.RegMem = DecToBase(CalcMode, s.RegMem);
     DisplayValue(s.RegMem);
     if (binMessage && CalcMode == ModeBin) {
@@ -77,7 +77,7 @@ void OperatorStep(const QString& op, bool binMessage)
             SetMessage(QString());
     }
     s.RegMem = BaseToDec(CalcMode, s.RegMem);
-    AccumDisplay = 0;
+    OperatorInProgress = 0;
     s.LastInpMode = QStringLiteral("OPR");
     s.LastOprMode = s.OprMode;
     UnaryResult = 0;

@@ -104,8 +104,8 @@ void InsertEditorText(const QString& text, int16_t remember)
     target->SetFocus();
     EditingHooks().SetSelection(*target, EditingHooks().GetSelEnd(*target), 0);
     if (remember != 0) {
-        CompletionPrefix = text;
-        CompletionStart = EditingHooks().GetSelEnd(*target);
+        TypedPrefix = text;
+        PrefixStart = EditingHooks().GetSelEnd(*target);
     }
     target->SetSelText(text);
 }

@@ -70,14 +70,14 @@ void RecalculateOnDoubleClick(int16_t code, FormulaBoxAccess& box)
 // Indent and unindent keys of the variables box; true when the key was used.
 bool MValIndentKey(int16_t& keyAscii, FormulaBoxAccess& box)
 {
-    const bool indent = (keyAscii == 32 && ShiftIndentMark == 1) ||
-                        (keyAscii == 9 && TabMode == 1 && ShiftTabMark == 0);
-    const bool unindent = !indent && ((keyAscii == 8 && ShiftIndentMark == 1) ||
-                                      (keyAscii == 9 && TabMode == 1 && ShiftTabMark == 1));
+    const bool indent = (keyAscii == 32 && ShiftSpaceBack == 1) ||
+                        (keyAscii == 9 && TabMode == 1 && ShiftTab == 0);
+    const bool unindent = !indent && ((keyAscii == 8 && ShiftSpaceBack == 1) ||
+                                      (keyAscii == 9 && TabMode == 1 && ShiftTab == 1));
     if (!indent && !unindent)
         return false;
-    ShiftIndentMark = 0;
-    ShiftTabMark = 0;
+    ShiftSpaceBack = 0;
+    ShiftTab = 0;
     if (box.SelLength() > 0) {
         if (indent)
             EditingHooks().IndentActive();
@@ -151,9 +151,9 @@ void Editor_Change(int16_t code)
     if (FocusBox == code)
         LastPatternKey.clear();
     DragSelValid = 0;
-    if ((code == BoxFormula || code == BoxMFormula || code == BoxMemo) && CompletionPending == 1) {
+    if ((code == BoxFormula || code == BoxMFormula || code == BoxMemo) && RefillPending == 1) {
         EditingHooks().FillCompletion();
-        CompletionPending = 0;
+        RefillPending = 0;
     }
     if (code == BoxFormula)
         QuickCalcSelection(*box);
@@ -171,7 +171,7 @@ void Editor_Click(int16_t code)
     FormulaBoxAccess* access = AccessOfCode(code);
     if (!box || code == BoxMessage)
         return;
-    DblClickMark = 0;
+    LineSelectPending = 0;
     EditingHooks().HideCompletion();
     if (code == BoxFormula || code == BoxMFormula || code == BoxMemo)
         box->Refresh();
@@ -195,12 +195,12 @@ void Editor_DblClick(int16_t code)
         return;
     if (NFaceFlag == 1)
         FaceHooks().SetPressCursor();
-    DblClickMark = 1;
+    LineSelectPending = 1;
     const bool formulaBox = code == BoxFormula || code == BoxMFormula;
     if (formulaBox)
         EditingHooks().HideCompletion();
-    if (LeftPressMark == 1) {
-        LeftPressMark = 0;
+    if (LeftPressed == 1) {
+        LeftPressed = 0;
         EditingHooks().SelectSavedLine(*box);
     }
     if (formulaBox) {
@@ -215,7 +215,7 @@ void Editor_DblClick(int16_t code)
     } else if (code == BoxMemo) {
         PatternMatchAtCaret(*box, 0);
     }
-    EditingHooks().ShowTextPopUp(PopupButton, 1);
+    EditingHooks().ShowTextPopUp(PopUpState, 1);
 }
 
 void Editor_KeyDown(int16_t code, int16_t& keyCode, int16_t shift)
@@ -228,7 +228,7 @@ void Editor_KeyDown(int16_t code, int16_t& keyCode, int16_t shift)
     if (!box)
         return;
     if (code == BoxClip) {
-        EditShiftState = shift;
+        KeyShiftState = shift;
         NoteCursorPos();
         EditingHooks().StepFontSize(*box, keyCode, shift);
         if (keyCode == 93)
@@ -260,7 +260,7 @@ void Editor_KeyUp(int16_t code, int16_t& keyCode, int16_t shift)
     if (code == BoxMessage)
         return;
     if (code == BoxClip) {
-        EditShiftState = 0;
+        KeyShiftState = 0;
         WheelFontStep = 0;
         return;
     }
@@ -299,7 +299,7 @@ void Editor_MouseUp(int16_t code, int16_t button, int16_t shift, double x, doubl
         return;
     if (FormulaBoxAccess* box = AccessOfCode(code)) {
         EditingHooks().EditMouseUp(*box, button, shift, x, y);
-        EditingHooks().ShowTextPopUp(PopupButton, 2);
+        EditingHooks().ShowTextPopUp(PopUpState, 2);
     }
 }
 
@@ -308,17 +308,17 @@ void TxtMVal_KeyPress(int16_t& keyAscii)
     FormulaBoxAccess* box = AccessOfCode(BoxMVal);
     if (!box)
         return;
-    if (UndoJustDone == 1) {
-        UndoJustDone = 0;
+    if (UndoSnapshotPending == 1) {
+        UndoSnapshotPending = 0;
         SetBackUpFormula(0);
     }
     if (MValIndentKey(keyAscii, *box))
         return;
-    if (keyAscii == 13 && ShiftEnterMark == 1) {
-        ShiftEnterMark = 0;
+    if (keyAscii == 13 && ShiftEnter == 1) {
+        ShiftEnter = 0;
         keyAscii = 10;
     }
-    if (KeyInjected == 0 && MF_Return != 0) {
+    if (ProgramKeyFlag == 0 && MF_Return != 0) {
         if (keyAscii == 13)
             keyAscii = 10;
         else if (keyAscii == 10)

@@ -110,7 +110,7 @@ void SetBackUpFormula(int16_t mode)
 
 void SetUndoEdit()
 {
-    UndoJustDone = 1;
+    UndoSnapshotPending = 1;
     const bool linkDriven = LinkDrivenCase();
     if (linkDriven)
         ClearJoinFlags();
@@ -195,9 +195,9 @@ void DeferredFormulaCalculation()
     int32_t column = ColumnAtOffset(caret, before);
     const QString operand = OperandAt(line, column);
 
-    if (KeepNumberKey == 1 && KeepNumberChar == QLatin1String("0")) {
+    if (KeepFormatting == 1 && TypedNumberChar == QLatin1String("0")) {
         if (!TextToNumber(RemoveSeparators(operand)).IsZero() && !operand.contains(QLatin1Char('.')))
-            KeepNumberKey = 0;
+            KeepFormatting = 0;
     }
     if (BackspaceCalc == 1 && line.contains(QLatin1Char('='))) {
         FormulaPaintFreeze = 0;
@@ -208,7 +208,7 @@ void DeferredFormulaCalculation()
     // back without a final line break, which would pull the caret back into the line above.
     const bool onNewLastLine = before.endsWith(QStringLiteral("\r\n")) && lineNumber == CountLines(before);
 
-    CalcFormulaLine(*access, LineCalcMode);
+    CalcFormulaLine(*access, CalcLineMode);
     if (onNewLastLine && !access->Text().endsWith(QStringLiteral("\r\n")))
         access->SetText(access->Text() + QStringLiteral("\r\n"));
 
@@ -227,7 +227,7 @@ void DeferredFormulaCalculation()
     if (start < 0)
         start = 0;
     const int32_t newLength = LineLengthAt(start, after);
-    if (NoColumnShift != 1 && newLength > oldLength)
+    if (KeepCaretColumn != 1 && newLength > oldLength)
         column += newLength - oldLength;
     if (column == 0)
         column = 2;

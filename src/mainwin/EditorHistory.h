@@ -12,7 +12,6 @@
 extern int16_t TimerCtrlMode;
 // 1 while the deferred calculation rewrites TxtFormula; the box is not repainted meanwhile.
 extern int16_t FormulaPaintFreeze;
-inline int16_t& DeferredCalcBusy = FormulaPaintFreeze;
 
 // Stores the active editor's text (TextMode) in its history; mode 1 then deletes the selection
 // or, without one, empties the box; mode 2 cuts the selection (nothing without one).

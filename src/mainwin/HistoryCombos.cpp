@@ -115,11 +115,11 @@ void M_Formula_Add(FormulaBoxAccess& box)
 {
     // A: step over a closing bracket that follows the caret.
     if (EditingHooks().SkipCloseBracket(box) == 1)
-        SkipAutoResult = 1;
+        AutoResultBlock = 1;
 
     // B: the result goes behind the line.
-    if (MFAutoResult == 1 && CalcErr.Flag == 0 && EnterKeyHit == 1 && MFSelectMode == 0 &&
-        NewLineCalc != 1)
+    if (MFAutoResult == 1 && CalcErr.Flag == 0 && EnterKeyFlag == 1 && MFSelectMode == 0 &&
+        CtrlEnterAdd != 1)
         AppendLineResult(box, CalcStates[0], 0);
 
     // C: the registers continue from the formula's result.

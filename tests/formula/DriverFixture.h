@@ -81,10 +81,10 @@ public:
             m = QStringLiteral(" ");
         QuickTipText[0].clear();
         QuickTipText[1].clear();
-        UserFunMessageText.clear();
+        DebugText.clear();
         UserFunEditorOpen = 0;
         KeepFormatting = 0;
-        SkipAutoResult = 0;
+        AutoResultBlock = 0;
         ComCtlVersion = 6;
         DisplayStage = 0;
         HintOwner = 0;

@@ -231,12 +231,12 @@ TEST_F(DriverTest, DoubleClickRunSkipsTheNameHistoryOfAPlainBox)
 
 TEST_F(DriverTest, AnErroneousRunLeavesTheUserFunctionMessageWithoutItsLastLine)
 {
-    UserFunMessageText = S("first\r\nsecond");
+    DebugText = S("first\r\nsecond");
     RunSheet(S("1"));
-    EXPECT_EQ(UserFunMessageText, S("first\r\nsecond"));
+    EXPECT_EQ(DebugText, S("first\r\nsecond"));
     RunSheet(S("zz"));
     RunSheet(S("1"));
-    EXPECT_EQ(UserFunMessageText, S("first\r\n"));
+    EXPECT_EQ(DebugText, S("first\r\n"));
 }
 
 TEST_F(DriverTest, Base2ResultThatDoesNotFitIsShownInTheMessageLine)
@@ -301,7 +301,7 @@ TEST_F(DriverTest, AppendLineResultWritesTheResultBehindTheCaretLine)
     AppendLineResult(middle, registers, 0);
     EXPECT_EQ(middle.Text(), S("1+1\r\n2*3 = 3\r\n\r\n"));
 
-    SkipAutoResult = 1;
+    AutoResultBlock = 1;
     FakeBox skipped(S("1+2"));
     AppendLineResult(skipped, registers, 0);
     EXPECT_EQ(skipped.Text(), S("1+2"));

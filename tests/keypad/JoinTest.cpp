@@ -103,11 +103,11 @@ TEST_F(JoinTestBase, PickValueJoinsAndAFollowingEqualsJoinsTheEqualsSign)
 {
     PickValue(S("42"));
     EXPECT_EQ(formulaBox.text, S("42"));
-    EXPECT_EQ(JoinFlag, 1);
+    EXPECT_EQ(JoinPending, 1);
     EXPECT_EQ(JoinMode, 1);
     Keys("=");
     EXPECT_EQ(formulaBox.text, S("42 = "));
-    EXPECT_EQ(JoinPhase, 2);
+    EXPECT_EQ(JoinState, 2);
 }
 
 // A line that ends with "=" is left uncalculated unless the line holds a comment.

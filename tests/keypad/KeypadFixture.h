@@ -129,7 +129,7 @@ public:
             if (!b.text.isEmpty() && !b.text.endsWith(QLatin1String("\r\n")))
                 b.text += QStringLiteral("\r\n");
             b.SetSelection(int32_t(b.text.size()), 0);
-            JoinMode = JoinPhase = JoinFlag = JoinCount = 0;
+            JoinMode = JoinState = JoinPending = JoinCount = 0;
         };
         MainWindowHooks().ResetJoinLine = [](int16_t) {
             CalcErr.Flag = 0;

@@ -50,8 +50,8 @@ TEST_F(Target, InsertEditorTextKeepsTheSelectionAndRemembersTheWord)
     form->TxtMFormula.SetSelLength(2);
     InsertEditorText(QStringLiteral("XY"), 1);
     EXPECT_EQ(form->TxtMFormula.Text(), QStringLiteral("abcXYd"));
-    EXPECT_EQ(CompletionPrefix, QStringLiteral("XY"));
-    EXPECT_EQ(CompletionStart, 3);
+    EXPECT_EQ(TypedPrefix, QStringLiteral("XY"));
+    EXPECT_EQ(PrefixStart, 3);
 }
 
 TEST_F(Target, DeleteEditorSelEmptiesTheCaretLineAndKeepsBothUndos)

@@ -74,7 +74,7 @@ TEST_F(Boxes, ADoubleClickRecalculatesAndSetsTheOperatorState)
         form->TxtFormula.DblClick.Raise();
         EXPECT_EQ(CalcStates[0].OprMode, c.oprMode) << c.text;
         EXPECT_EQ(CalcStates[0].LastOprMode, c.lastOprMode) << c.text;
-        EXPECT_EQ(DblClickMark, 1);
+        EXPECT_EQ(LineSelectPending, 1);
     }
     // With the tip setting the registers stay as they are.
     MFDblToolTip = 1;

@@ -26,7 +26,7 @@ TEST_F(History, FourUndosRotateBackToTheStartingText)
         seen << form->TxtFormula.Text();
     }
     EXPECT_EQ(seen, QStringList({"C", "B", "A", "D", "C", "B"}));
-    EXPECT_EQ(UndoJustDone, 1);
+    EXPECT_EQ(UndoSnapshotPending, 1);
 }
 
 TEST_F(History, TheSameTextIsStoredOnceExceptInTheMemo)
@@ -90,7 +90,7 @@ TEST_F(History, TheNextKeyAfterAnUndoStoresASnapshotFirst)
     EXPECT_EQ(form->TxtFormula.Text(), QStringLiteral("old"));
     form->TxtFormula.SetSelStart(3);
     Type(form->TxtFormula, QStringLiteral("x"));
-    EXPECT_EQ(UndoJustDone, 0);
+    EXPECT_EQ(UndoSnapshotPending, 0);
     EXPECT_EQ(BackUpRing[0][0], QStringLiteral("old"));
     EXPECT_EQ(form->TxtFormula.Text(), QStringLiteral("oldx"));
     SetUndoEdit();
@@ -151,7 +151,7 @@ TEST_F(History, TheCaretKeepsItsLineAndMovesWithItsLinesGrowth)
     // "1+2" grows to "1 + 2" on the second line: the caret after "2" stays after it.
     form->TxtFormula.SetText(QStringLiteral("7\r\n1+2\r\n8"));
     form->TxtFormula.SetSelStart(6);
-    LineCalcMode = 1;
+    CalcLineMode = 1;
     QX_RunTimerCtrl(0, 1);
     RunDeferred();
     EXPECT_EQ(form->TxtFormula.Text(), QStringLiteral("7\r\n1 + 2\r\n8"));

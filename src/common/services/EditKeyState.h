@@ -4,22 +4,16 @@
 // other. They are set by one event and consumed by a later event of the same keystroke or the
 // next one; all start at 0 or empty. The editing surface owns them; the main windows and the
 // formula engine read and write them by these names.
-//
-// Some marks are known by a second name in the main window's code; the second name is a
-// reference to the same value.
 #include <QString>
 #include <cstdint>
 
 // ---- Word completion ----
 // The characters typed since the last word break: the prefix word completion matches.
 extern QString TypedPrefix;
-inline QString& CompletionPrefix = TypedPrefix;
 // The caret offset where TypedPrefix began.
 extern int32_t PrefixStart;
-inline int32_t& CompletionStart = PrefixStart;
 // 1: the next Change of the box refills the completion list, then clears the mark.
 extern int16_t RefillPending;
-inline int16_t& CompletionPending = RefillPending;
 // 1 when accepting a completion word used up the key.
 extern int16_t CompletionTookKey;
 
@@ -27,54 +21,41 @@ extern int16_t CompletionTookKey;
 // 0 normal; 1 the result is not appended behind the line after the next calculation; 2 a word
 // was just inserted from the completion list (turned into 1 by the next key).
 extern int16_t AutoResultBlock;
-inline int16_t& SkipAutoResult = AutoResultBlock;
 // 1 after an undo from a text history: the next typed key first stores a snapshot.
 extern int16_t UndoSnapshotPending;
-inline int16_t& UndoJustDone = UndoSnapshotPending;
 // 1: the next Change of TxtFormula arms the deferred calculation.
 extern int16_t CalcOnChange;
 // 1: the deferred calculation keeps the caret column as it was (the requester placed it).
 extern int16_t KeepCaretColumn;
-inline int16_t& NoColumnShift = KeepCaretColumn;
 // The mode the deferred calculation hands to CalcFormulaLine.
 extern int16_t CalcLineMode;
-inline int16_t& LineCalcMode = CalcLineMode;
 // 1 when the deferred calculation was asked for by Backspace.
 extern int16_t BackspaceCalc;
 // 1 when the deferred calculation was asked for by a character that continues a number or a
 // word: the line calculation then leaves the text as typed.
 extern int16_t KeepFormatting;
-inline int16_t& KeepNumberKey = KeepFormatting;
 // "." or "0" when one of them set KeepFormatting, else "".
 extern QString TypedNumberChar;
-inline QString& KeepNumberChar = TypedNumberChar;
 // 1 while the key being handled is Enter or Ctrl+Enter (after the Enter exchange), else 0.
 extern int16_t EnterKeyFlag;
-inline int16_t& EnterKeyHit = EnterKeyFlag;
 // 1 only during the post-evaluation hook of Ctrl+Enter in TxtMFormula.
 extern int16_t CtrlEnterAdd;
-inline int16_t& NewLineCalc = CtrlEnterAdd;
 
 // ---- Keys ----
 // Set by KeyDown on Shift+Space or Shift+Backspace, on Shift+Tab and on Shift+Enter; consumed by
 // the KeyPress that follows.
 extern int16_t ShiftSpaceBack;
-inline int16_t& ShiftIndentMark = ShiftSpaceBack;
 extern int16_t ShiftTab;
-inline int16_t& ShiftTabMark = ShiftTab;
 extern int16_t ShiftEnter;
-inline int16_t& ShiftEnterMark = ShiftEnter;
 // The shift state of the last KeyDown in a text box (1 Shift, 2 Ctrl, 4 Alt), 0 after KeyUp;
 // while it is 2 a wheel notch over the box steps its font size.
 extern int16_t KeyShiftState;
-inline int16_t& EditShiftState = KeyShiftState;
 // 1 after a font-size step by key, until the box loses the focus.
 extern int16_t FontStepped;
 // 1 after a Ctrl+wheel font step in a text box, until the next KeyUp.
 extern int16_t WheelFontStep;
 // 1 after a KeyDown in the user-function editor: its next Change comes from a typed key.
 extern int16_t EditorKeyChange;
-inline int16_t& EditorKeyMark = EditorKeyChange;
 // Spaces the user-function editor inserts after the new line it just got.
 extern int32_t AutoIndentCount;
 // The 1-based column of the saved caret position.
@@ -96,12 +77,7 @@ extern int32_t DragSelExtent;
 extern QString DragText;
 // 1 from a double click in a box until the next MouseUp, which selects the whole caret line.
 extern int16_t LineSelectPending;
-inline int16_t& DblClickMark = LineSelectPending;
-inline int16_t& EditDblClickMark = LineSelectPending;
 // 1 when the last MouseDown in a box was the left button.
 extern int16_t LeftPressed;
-inline int16_t& LeftPressMark = LeftPressed;
-inline int16_t& EditLeftDownMark = LeftPressed;
 // 2 after a right-button press opened the text popup menu, else 0.
 extern int16_t PopUpState;
-inline int16_t& PopupButton = PopUpState;

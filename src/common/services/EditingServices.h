@@ -22,7 +22,6 @@ extern QString KeywordList;
 // 1 while the program itself types into an editor (the editor's Enter exchange then does not
 // apply).
 extern int16_t ProgramKeyFlag;
-inline int16_t& KeyInjected = ProgramKeyFlag;
 // The keypad's ALPHA typing mode and its pending digits.
 extern int16_t AlphaMode;
 extern QString AlphaKeys;

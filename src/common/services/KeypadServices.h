@@ -74,29 +74,22 @@ struct KeypadServices {
 KeypadServices& KeypadHooks();
 
 // Keypad state that the main window's load step sets.
+// 1 after an operator or equals key put a result on the display (the next digit key clears the
+// entry first); the calculation drivers clear it after a run.
 extern int16_t EntryRestart;
 extern int16_t EntryConverting;
 // Colour of the display text: &H101001 the normal per-character colours.
 extern int32_t DisplayColor;
 
 // Keypad flags the formula engine reads and writes.
-extern int16_t OperatorInProgress;   // 1 while PressOperator converts the value for display
-extern int16_t FunctionResultShown;  // 1 after a one-operand function key showed its result
-extern int16_t DisplayStage;         // the display's size stage 0, 1 or 2
-extern int16_t JoinState;            // the keypad's formula-join state
+extern int16_t OperatorInProgress;  // 1 while PressOperator converts the value for display
+extern int16_t UnaryResult;         // 1 after a one-operand function key showed its result
+extern int16_t DisplayStage;        // the display's size stage 0, 1 or 2
+extern int16_t JoinState;           // the keypad's formula-join state
 extern int16_t JoinPending;
 extern int16_t JoinCount;
-// 1 after an operator or equals key put a result on the display (the next digit key clears the
-// entry first); the calculation drivers clear it after a run.
-inline int16_t& ResultShown = EntryRestart;
 // 1 while the display shows the other operand after an operator; a memory report clears it.
 extern int16_t RegMemShown;
-
-// The keypad's own names of the same flags.
-inline int16_t& AccumDisplay = OperatorInProgress;
-inline int16_t& UnaryResult = FunctionResultShown;
-inline int16_t& JoinPhase = JoinState;
-inline int16_t& JoinFlag = JoinPending;
 
 // The value handed to a popup or dialog before it opens (the memory row for the memory popups).
 extern int16_t PopupArg;

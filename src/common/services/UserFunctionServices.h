@@ -15,20 +15,17 @@ class Form;
 // The source text of the user functions (Qx_Fun.dat) and of the pattern-match table
 // (Qx_PMatch.dat, or a ".ZPM" file named on the command line).
 extern QString UserFunSource;
-inline QString& FunctionSource = UserFunSource;
 extern QString PatternSource;
 
 // The nesting depth of the user-function bodies that run (0 at the formula level) and the
 // number of user-function calls since the current calculation started. The calculation drivers
 // set both to 0 when a calculation starts.
-extern int32_t UserCallDepth;
-inline int32_t& CallDepth = UserCallDepth;
+extern int32_t CallDepth;
 extern int32_t UserCallCount;
 // 1 while the user-function editor window is open.
 extern int16_t UserFunEditorOpen;
 // The debug pane's text while the editor window is closed (kept copy of TxtUserFunMessage).
-extern QString UserFunMessageText;
-inline QString& DebugText = UserFunMessageText;
+extern QString DebugText;
 
 // The argument lines of a script run (CR LF until a run sets them).
 extern QString RunArguments;
