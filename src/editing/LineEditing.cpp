@@ -170,17 +170,6 @@ QString RepairLineBreaks(const QString& text)
     return result;
 }
 
-QString BasePrefix()
-{
-    switch (CalcMode) {
-    case 0: return QStringLiteral("&B");
-    case 1: return QStringLiteral("&O");
-    case 3: return QStringLiteral("&H");
-    case 4: return QStringLiteral("&T");
-    default: return QString();
-    }
-}
-
 void ShowInputMode(int16_t flag)
 {
     ShowMessage((flag != 0 ? QStringLiteral("[ALPHA]") : QStringLiteral("[NUMBER]")) +

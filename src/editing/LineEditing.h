@@ -21,8 +21,6 @@ void UnindentLines(FormulaBoxAccess& box, int16_t n);
 int32_t IndentWidth(int16_t indentNum);
 // The text with every CR or LF that is not part of a CR LF pair removed.
 QString RepairLineBreaks(const QString& text);
-// The literal prefix of the current number base: "&B", "&O", "", "&H", "&T" (CalcMode 0-4).
-QString BasePrefix();
 // Shows "[ALPHA]モード" (flag not 0) or "[NUMBER]モード" in the message line.
 void ShowInputMode(int16_t flag);
 // One keypad key while the ALPHA typing mode is on: two digits 01-26 type a-z into the edit

@@ -374,6 +374,17 @@ int16_t IsReservedWord(const QString& word)
     return NarrowLower(KeywordList).contains(needle) ? 1 : 0;
 }
 
+QString BasePrefix()
+{
+    switch (CalcMode) {
+    case 0: return QStringLiteral("&B");
+    case 1: return QStringLiteral("&O");
+    case 3: return QStringLiteral("&H");
+    case 4: return QStringLiteral("&T");
+    default: return QString();
+    }
+}
+
 void GetLiteralPrefix(QString& prefix, QString& text, int16_t base)
 {
     int16_t* flag = nullptr;

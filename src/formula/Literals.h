@@ -45,6 +45,9 @@ bool IsValidTimeText(const QString& text);
 QString FromJapaneseTimeUnits(const QString& text);
 QString ToJapaneseTimeUnits(const QString& text);
 
+// The literal prefix of the current number base: "&B", "&O", "", "&H", "&T" for CalcMode 0-4;
+// "" for any other value.
+QString BasePrefix();
 // The literal prefix the keypad writes in front of a value of `base` that it types into a
 // formula ("&B", "&O", "", "&H", "&T"); for a base whose "&" form is disabled it asks the user
 // whether to enable it. In time mode the value's units become the Japanese unit words.

@@ -9,6 +9,7 @@
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
 #include "common/services/FaceServices.h"
+#include "formula/Literals.h"
 #include "keypad/Keypad.h"
 #include "keypad/KeypadInternal.h"
 
@@ -254,7 +255,7 @@ QString ResultToFormulaText(const QString& value)
         t.chop(1);
     if (TextMode != 0 || CmaFormula == 0)
         t = RemoveSeparators(t);
-    return TrimBlanks(ValuePrefixOfBase() + t);
+    return TrimBlanks(BasePrefix() + t);
 }
 
 void UpdateDisplayStage()
@@ -332,13 +333,3 @@ void SetDefaultFormats(EnvBlockRecord& record)
         record.EnvSlot[Slot::DecOut + b] = decs[b];
     }
 }
-
-namespace keypad_detail {
-
-QString ValuePrefixOfBase()
-{
-    static const char* const prefixes[5] = {"&B", "&O", "", "&H", "&T"};
-    return (CalcMode >= 0 && CalcMode <= 4) ? QString::fromLatin1(prefixes[CalcMode]) : QString();
-}
-
-}  // namespace keypad_detail

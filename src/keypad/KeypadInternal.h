@@ -16,8 +16,6 @@ void SetMessage(const QString& text);
 void SystemBeep();
 // The display's pending-operator item.
 void DrawIndicators(const QString& item, int16_t repaint);
-// The prefix a value of the current base takes in a formula ("&B", "&O", "", "&H", "&T").
-QString ValuePrefixOfBase();
 // LastInpMode tests of the live record.
 bool IsNum();
 bool IsOpr();

@@ -397,7 +397,7 @@ void TypeMemToEditor(QString& value)
 {
     if (!DirectInputActive())
         return;
-    const QString p = ValuePrefixOfBase();
+    const QString p = BasePrefix();
     value = CalcMode == ModeTime ? p + ToJapaneseTimeUnits(value) : p + value;
     MainWindowHooks().InsertEditorText(value, 0);
     if (TextMode == 0 && AutoCalcMode > 1) {

@@ -165,6 +165,15 @@ TEST_F(FormulaTest, OperandCharacterAndWordTests)
     EXPECT_EQ(IsReservedWord(QStringLiteral("in")), 0);
 }
 
+TEST_F(FormulaTest, BasePrefixOfEachMode)
+{
+    const char* const expected[] = {"&B", "&O", "", "&H", "&T", ""};
+    for (int16_t mode = 0; mode <= 5; ++mode) {
+        CalcMode = mode;
+        EXPECT_EQ(BasePrefix(), QString::fromLatin1(expected[mode])) << "CalcMode " << mode;
+    }
+}
+
 TEST_F(FormulaTest, LiteralPrefixAsksToEnableADisabledBase)
 {
     namespace answers = platform::shell::answers;
