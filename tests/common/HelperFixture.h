@@ -8,12 +8,7 @@
 
 #include "common/Settings.h"
 #include "common/services/FormulaServices.h"
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+#include "support/QStringPrinting.h"
 
 class HelperTest : public ::testing::Test {
 protected:

@@ -9,12 +9,7 @@
 #include "common/Startup.h"
 
 #include <ostream>
-
-// Readable QString values in test failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "support/QStringPrinting.h"
 
 // A temporary program folder and a temporary XDG_DATA_HOME for one test.
 struct TempFolders {

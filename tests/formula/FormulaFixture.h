@@ -15,6 +15,7 @@
 #include "formula/CalcErrors.h"
 #include "formula/ExpressionReducer.h"
 #include "formula/Statements.h"
+#include "support/QStringPrinting.h"
 
 // One whole expression and what it must give: the result text ("?" after an error) and the
 // message recorded first ("" for none).
@@ -23,13 +24,6 @@ struct ExprCase {
     const char* Result;
     const char* Message = "";
 };
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 inline void PrintTo(const ExprCase& c, std::ostream* os)
 {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <map>
 
+#include "common/BaseConversion.h"
 #include "common/Settings.h"
 #include "common/Startup.h"
 #include "common/services/EditingServices.h"
@@ -21,13 +22,7 @@
 #include "keypad/KeyMap.h"
 #include "keypad/Keypad.h"
 #include "platform/shell/Clipboard.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
+#include "support/QStringPrinting.h"
 
 inline QString S(const char* text)
 {
@@ -157,7 +152,10 @@ public:
         DisplayStage = 0;
     }
 
-    static QString DecToBaseText(const QString& r);
+    static QString DecToBaseText(const QString& r)
+    {
+        return r == QLatin1String("?") ? r : DecToBase(CalcMode, r == QLatin1String("0") ? QString() : r);
+    }
 
     void Keys(const char* sequence)
     {
@@ -166,9 +164,3 @@ public:
     }
     CalcState& St() { return CalcStates[0]; }
 };
-
-#include "common/BaseConversion.h"
-inline QString KeypadTest::DecToBaseText(const QString& r)
-{
-    return r == QLatin1String("?") ? r : DecToBase(CalcMode, r == QLatin1String("0") ? QString() : r);
-}

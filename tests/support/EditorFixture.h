@@ -21,9 +21,9 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/TextBox.h"
 #include "platform/ui/Timer.h"
+#include "support/QStringPrinting.h"
 
 inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class EditorTestForm : public platform::Form {
 public:

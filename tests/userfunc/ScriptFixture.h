@@ -16,11 +16,7 @@
 #include "userfunc/FunctionTable.h"
 #include "userfunc/ScriptServices.h"
 #include "userfunc/ScriptState.h"
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "support/QStringPrinting.h"
 
 // Lines joined with CR LF, as a text box holds them.
 inline QString Lines(std::initializer_list<const char*> lines)

@@ -12,12 +12,7 @@
 #include "companion/core/CompanionServices.h"
 #include "companion/core/CompanionSettings.h"
 #include "companion/core/DisplayValues.h"
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "support/QStringPrinting.h"
 
 class CompanionFixture : public ::testing::Test {
 protected:

@@ -15,10 +15,9 @@
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/Shapes.h"
 #include "platform/ui/TextBox.h"
+#include "support/QStringPrinting.h"
 
 using namespace platform;
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

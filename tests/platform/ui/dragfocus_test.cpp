@@ -10,10 +10,9 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/TextBox.h"
+#include "support/QStringPrinting.h"
 
 using namespace platform;
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -9,10 +9,9 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/TextBox.h"
+#include "support/QStringPrinting.h"
 
 using namespace platform;
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
