@@ -1,4 +1,6 @@
 // The service hook tables and the shared state of later subsystems that the start-up touches.
+#include "common/CalcWindow.h"
+#include "common/Startup.h"
 #include "common/services/CalcState.h"
 #include "common/services/EditingServices.h"
 #include "common/services/FaceServices.h"
@@ -91,7 +93,11 @@ EditingServices& EditingHooks()
 
 MainWindowServices& MainWindowHooks()
 {
-    static MainWindowServices hooks;
+    static MainWindowServices hooks = [] {
+        MainWindowServices h;
+        h.MainWindowForm = []() -> platform::Form* { return MainForm; };
+        return h;
+    }();
     return hooks;
 }
 

@@ -181,6 +181,16 @@ TEST(MainWindowLife, FixedWindowLoadsAndSavesAtExit)
     EXPECT_EQ(ReadText(f.UserFile("Qx_Formula.dat")), QStringLiteral("1+2\r\n"));
 }
 
+// The window helpers (busy pointer, monitor fitting) find the live window as a form.
+TEST(MainWindowLife, TheLiveWindowIsTheMainWindowForm)
+{
+    WindowFixture f;
+    EXPECT_EQ(MainWindowHooks().MainWindowForm(), nullptr);
+    CalcWindow* w = f.LoadWindow(1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(MainWindowHooks().MainWindowForm(), w);
+}
+
 TEST(MainWindowLife, NothingWrittenForGuestOrSaveOff)
 {
     for (const char* line : {"/GUEST=1", "/SAVE=0"}) {

@@ -91,7 +91,8 @@ struct MainWindowServices {
     Hook<CalcWindow*(int16_t skinned)> LoadMainWindow;
     // Hides the hint window (HintOwner becomes -1).
     Hook<void()> HideHint;
-    // The live main window as a form (nullptr while none is loaded).
+    // The live main window as a form: MainForm (nullptr while none is loaded) unless another
+    // routine is installed.
     Hook<platform::Form*()> MainWindowForm;
 
     // ---- Used by the calculation drivers ----
