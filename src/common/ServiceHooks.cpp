@@ -96,6 +96,17 @@ MainWindowServices& MainWindowHooks()
     static MainWindowServices hooks = [] {
         MainWindowServices h;
         h.MainWindowForm = []() -> platform::Form* { return MainForm; };
+        h.IsMainFormMinimized = []() -> int16_t {
+            return MainForm && MainForm->WindowState() == platform::StateMinimized ? 1 : 0;
+        };
+        h.MinimizeMainForm = [] {
+            if (MainForm)
+                MainForm->SetWindowState(platform::StateMinimized);
+        };
+        h.UnloadMainForm = [] {
+            if (MainForm)
+                platform::Unload(*MainForm);
+        };
         return h;
     }();
     return hooks;

@@ -189,6 +189,13 @@ TEST(MainWindowLife, TheLiveWindowIsTheMainWindowForm)
     CalcWindow* w = f.LoadWindow(1);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(MainWindowHooks().MainWindowForm(), w);
+    EXPECT_EQ(MainWindowHooks().IsMainFormMinimized(), 0);
+    MainWindowHooks().MinimizeMainForm();
+    EXPECT_EQ(w->WindowState(), platform::StateMinimized);
+    EXPECT_EQ(MainWindowHooks().IsMainFormMinimized(), 1);
+    MainWindowHooks().UnloadMainForm();
+    EXPECT_EQ(MainForm, nullptr);
+    EXPECT_EQ(MainWindowHooks().MainWindowForm(), nullptr);
 }
 
 TEST(MainWindowLife, NothingWrittenForGuestOrSaveOff)

@@ -141,7 +141,9 @@ struct MainWindowServices {
     Hook<void()> ShowPopUp4;
     // 1 while the main window is minimised (a face key's command does not run then).
     Hook<int16_t()> IsMainFormMinimized;
-    // MainForm.WindowState = 1; Unload MainForm; CenterForm(MainForm).
+    // MainForm.WindowState = 1; Unload MainForm; CenterForm(MainForm). The first two, like
+    // MainWindowForm and IsMainFormMinimized, act on MainForm unless another routine is
+    // installed.
     Hook<void()> MinimizeMainForm;
     Hook<void()> UnloadMainForm;
     Hook<void()> CenterMainForm;
