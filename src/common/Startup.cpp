@@ -59,10 +59,10 @@ void ApplyDataLocationRule()
         UsbProfile = 0;
 }
 
-void HandOffToRunningInstance(const QString& caption)
+bool HandOffToRunningInstance(const QString& caption)
 {
     Q_UNUSED(caption);  // the receiver looks its window up by the same caption
-    platform::shell::SendToRunningInstance(kAppKey, ProgramCommandLine());
+    return platform::shell::SendToRunningInstance(kAppKey, ProgramCommandLine());
 }
 
 bool Main()
@@ -80,7 +80,7 @@ bool Main()
     WindowStyle = ReadSetting(QStringLiteral("WindowStyle"), 1, chosen);
 
     // A single instance: hand the command line to the running one and end.
-    if (MultiRun == 0 && platform::shell::SendToRunningInstance(kAppKey, ProgramCommandLine()))
+    if (MultiRun == 0 && HandOffToRunningInstance(MainCaption))
         return false;
     // Every instance that can listen takes later hand-offs (the setting may change meanwhile).
     platform::shell::SetHandOffReceiver(ReceiveHandOff);

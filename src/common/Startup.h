@@ -58,5 +58,6 @@ void ApplyDataLocationRule();
 // The program's start procedure. Returns false when the program is to end at once (the command
 // line was handed to a running instance, or no main window could be loaded).
 bool Main();
-// Sends this instance's command line to the running instance whose main window has `caption`.
-void HandOffToRunningInstance(const QString& caption);
+// Sends this instance's command line to the running instance whose main window has `caption`;
+// true when a running instance took it.
+bool HandOffToRunningInstance(const QString& caption);
