@@ -2,12 +2,11 @@
 
 #include <QStringList>
 
+#include "common/TextHelpers.h"
 #include "common/VariableTable.h"
 #include "platform/runtime/TextFile.h"
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 // Joins the first `count` lines with CR LF; false when there is no line to join.
 bool JoinLines(const QStringList& lines, qsizetype count, QString& text)

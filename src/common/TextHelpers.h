@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <span>
 
+// The line break of every text the program handles.
+inline const QString kCrLf = QStringLiteral("\r\n");
+
 // The runtime's Trim: removes blanks (U+0020 only, not tabs or full-width blanks) from both
 // ends. LTrimBlanks and RTrimBlanks remove them from the start or from the end only.
 QString TrimBlanks(const QString& text);

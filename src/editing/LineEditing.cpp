@@ -17,8 +17,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // The work text of a line operation and where it starts: the selection, or the caret's line
 // (which is then selected).
 struct WorkText {

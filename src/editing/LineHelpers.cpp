@@ -1,13 +1,12 @@
 #include "editing/LineHelpers.h"
 
 #include "common/ControlHelpers.h"
+#include "common/TextHelpers.h"
 #include "common/services/EditKeyState.h"
 #include "common/services/MainWindowServices.h"
 #include "editing/SelectionAccess.h"
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 // Selects (start, length) by the access rule; the edit-message path scrolls to the caret.
 void SelectRange(FormulaBoxAccess& box, int32_t start, int32_t length)

@@ -32,7 +32,6 @@ LineResultsRecord LineResults;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kError = QStringLiteral("?");
 
 // A fault inside a driver (a report total that cannot be formed): the run ends at once with

@@ -8,7 +8,6 @@ QString FunctionListText;
 QString WordTable[WordTableSize];
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 // FillCatalogueList stops after this entry.
 constexpr int kLastFilledEntry = 1500;
 }  // namespace

@@ -10,8 +10,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // The word-operator tokens that get a blank on each side.
 const QString* const kWordTokens[] = {&OperatorTokens.And, &OperatorTokens.Or,
                                       &OperatorTokens.Xor, &OperatorTokens.Xnor,

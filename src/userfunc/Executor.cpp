@@ -19,7 +19,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kError = QStringLiteral("?");
 constexpr int32_t kPaneLimit = 30000;
 

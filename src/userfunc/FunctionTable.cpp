@@ -23,8 +23,6 @@ QString FunctionComboNames = QStringLiteral("\r\n");
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // A parameter list with commas: fields trimmed, "ref " written "Ref ", cut at an empty field.
 QString NormaliseParams(const QString& params)
 {

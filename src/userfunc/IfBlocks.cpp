@@ -11,7 +11,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kError = QStringLiteral("?");
 const QString kIf = QStringLiteral("if");
 const QString kElse = QStringLiteral("else");

@@ -18,8 +18,6 @@ PatternAnswer LastPatternAnswer;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // The fields of an entry's bracket text, split at commas outside quotes.
 QStringList SplitFields(const QString& text)
 {

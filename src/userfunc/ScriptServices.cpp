@@ -20,8 +20,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 QString Skeleton(const QString& name)
 {
     return QStringLiteral("Func ") + name + QStringLiteral("()") + kCrLf + QStringLiteral("  ") + kCrLf

@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kBadParameter = QStringLiteral("ユーザー関数の受け取り引数が不正です。");
 
 QString NoRoomMessage(const QString& name)
