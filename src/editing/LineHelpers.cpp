@@ -8,17 +8,6 @@
 
 namespace {
 
-// Selects (start, length) by the access rule; the edit-message path scrolls to the caret.
-void SelectRange(FormulaBoxAccess& box, int32_t start, int32_t length)
-{
-    if (UsesSelProperties(box)) {
-        box.SetSelection(start, length);
-        return;
-    }
-    box.SetSel(start, start + length);
-    box.ScrollCaret();
-}
-
 // The line that holds the offset in a plain box: its start and length; `breakMark` is what
 // ends a line (CR, or CR LF).
 void PlainLineAt(const QString& text, int32_t offset, const QString& breakMark, int32_t& start,
@@ -34,17 +23,6 @@ void PlainLineAt(const QString& text, int32_t offset, const QString& breakMark, 
     const qsizetype from = start > 0 ? start - 1 : 0;
     const qsizetype end = text.indexOf(breakMark, from);
     length = end < 0 ? size - start : static_cast<int32_t>(end) - start;
-}
-
-// The caret placed at a target offset by the access rule.
-void PlaceCaret(FormulaBoxAccess& box, int32_t target)
-{
-    if (UsesSelProperties(box)) {
-        box.SetSelection(target, 0);
-        return;
-    }
-    box.SetSel(target, target);
-    box.ScrollCaret();
 }
 
 }  // namespace
@@ -93,7 +71,7 @@ void SelectLineAt(FormulaBoxAccess& box, int32_t offset)
     }
     int32_t start = 0, length = 0;
     PlainLineAt(box.Text(), offset, QStringLiteral("\r"), start, length);
-    SelectRange(box, start, length);
+    SetSelection(box, start, length);
 }
 
 void SelectSavedLine(FormulaBoxAccess& box)
@@ -107,7 +85,7 @@ void SelectSavedLine(FormulaBoxAccess& box)
         return;
     int32_t start = 0, length = 0;
     PlainLineAt(text, SavedCaretPos, kCrLf, start, length);
-    SelectRange(box, start, length);
+    SetSelection(box, start, length);
 }
 
 int32_t GetFirstVisibleLine(const FormulaBoxAccess& box) { return box.GetFirstVisibleLine(); }
@@ -133,7 +111,7 @@ void GotoLineCol(FormulaBoxAccess& box, int32_t line, int32_t column)
             break;
         start = static_cast<int32_t>(br) + 2;
     }
-    PlaceCaret(box, start + column - 1);
+    SetSelection(box, start + column - 1, 0);
     box.SetFocus();
 }
 
@@ -156,7 +134,7 @@ void GotoLineEnd(FormulaBoxAccess& box, int32_t line)
         }
         start = static_cast<int32_t>(br) + 2;
     }
-    PlaceCaret(box, target);
+    SetSelection(box, target, 0);
     box.SetFocus();
 }
 
