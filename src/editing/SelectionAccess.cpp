@@ -23,11 +23,6 @@ int32_t SumOffsets(int64_t a, int64_t b)
 
 }  // namespace
 
-bool UsesSelProperties(const FormulaBoxAccess& box)
-{
-    return box.IsRichEdit() != 0 || ComCtlVersion <= 5;
-}
-
 int32_t GetSelStart(const FormulaBoxAccess& box)
 {
     if (UsesSelProperties(box))

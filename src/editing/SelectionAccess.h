@@ -10,10 +10,8 @@
 #include <QString>
 #include <cstdint>
 
-class FormulaBoxAccess;
-
-// True when the box's selection is reached through SelStart and SelLength.
-bool UsesSelProperties(const FormulaBoxAccess& box);
+// The rule itself (UsesSelProperties) is shared with the main windows and the engines.
+#include "common/services/EditingServices.h"
 
 // The selection start (the caret when nothing is selected).
 int32_t GetSelStart(const FormulaBoxAccess& box);

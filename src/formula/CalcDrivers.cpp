@@ -371,8 +371,7 @@ void RunDriver(FormulaBoxAccess& box, int16_t mode, Driver driver)
                 if (!StoreVariable(name, live) && live.RegInp != kError)
                     SetCalcError(QStringLiteral("変数領域が足りませんので、変数[") + name
                                  + QStringLiteral("]は無効です。"));
-                const bool quietDoubleClick =
-                    mode == RunDoubleClick && box.IsRichEdit() == 0 && ComCtlVersion > 5;
+                const bool quietDoubleClick = mode == RunDoubleClick && !UsesSelProperties(box);
                 if (mode != RunQuick && !quietDoubleClick)
                     EditingHooks().AddCboValHistory(name);
             }

@@ -164,7 +164,7 @@ void SelectTail(FormulaBoxAccess& box, int32_t count)
 {
     const int32_t n = static_cast<int32_t>(box.Text().size());
     if (count > 0 && count < n) {
-        if (box.IsRichEdit() != 0 || ComCtlVersion <= 5) {
+        if (UsesSelProperties(box)) {
             box.SetSelection(n - count, count);
         } else {
             box.SetSel(n - count, n - count);

@@ -9,7 +9,6 @@
 #include "common/services/Hook.h"
 #include "common/services/MainWindowServices.h"
 
-class FormulaBoxAccess;
 namespace platform {
 class ComboBox;
 }
@@ -25,6 +24,14 @@ extern int16_t ProgramKeyFlag;
 // The keypad's ALPHA typing mode and its pending digits.
 extern int16_t AlphaMode;
 extern QString AlphaKeys;
+
+// The selection-access rule: a rich-edit box, and every box while the edit controls report
+// version 5 or older (ComCtlVersion), is read and set through SelStart and SelLength; any other
+// box through the edit messages.
+inline bool UsesSelProperties(const FormulaBoxAccess& box)
+{
+    return box.IsRichEdit() != 0 || ComCtlVersion <= 5;
+}
 
 // Services of the editing surface that the main windows and the engines call.
 struct EditingServices {
