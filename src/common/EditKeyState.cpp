@@ -1,6 +1,9 @@
 // The editing surface's shared marks (see common/services/EditKeyState.h).
 #include "common/services/EditKeyState.h"
 
+#include "common/Settings.h"
+#include "common/services/EditingServices.h"
+
 QString TypedPrefix;
 int32_t PrefixStart = 0;
 int16_t RefillPending = 0;
@@ -37,3 +40,17 @@ QString DragText;
 int16_t LineSelectPending = 0;
 int16_t LeftPressed = 0;
 int16_t PopUpState = 0;
+
+void ExchangeEnterKey(int16_t& keyAscii)
+{
+    if (keyAscii == 13 && ShiftEnter == 1) {
+        ShiftEnter = 0;
+        keyAscii = 10;
+    }
+    if (ProgramKeyFlag == 0 && MF_Return != 0) {
+        if (keyAscii == 13)
+            keyAscii = 10;
+        else if (keyAscii == 10)
+            keyAscii = 13;
+    }
+}

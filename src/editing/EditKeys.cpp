@@ -272,16 +272,7 @@ void EditKeyPress(FormulaBoxAccess& box, int16_t& keyAscii, int16_t editorFlag)
     }
 
     // Shift+Enter counts as Ctrl+Enter; MF_Return exchanges typed Enter and Ctrl+Enter.
-    if (k == 13 && ShiftEnter == 1) {
-        ShiftEnter = 0;
-        k = 10;
-    }
-    if (ProgramKeyFlag == 0 && MF_Return != 0) {
-        if (k == 13)
-            k = 10;
-        else if (k == 10)
-            k = 13;
-    }
+    ExchangeEnterKey(k);
     EnterKeyFlag = (k == 13 || k == 10) ? 1 : 0;
 
     // Enter, or a character that asked for the automatic calculation.

@@ -314,16 +314,7 @@ void TxtMVal_KeyPress(int16_t& keyAscii)
     }
     if (MValIndentKey(keyAscii, *box))
         return;
-    if (keyAscii == 13 && ShiftEnter == 1) {
-        ShiftEnter = 0;
-        keyAscii = 10;
-    }
-    if (ProgramKeyFlag == 0 && MF_Return != 0) {
-        if (keyAscii == 13)
-            keyAscii = 10;
-        else if (keyAscii == 10)
-            keyAscii = 13;
-    }
+    ExchangeEnterKey(keyAscii);
     if (keyAscii == 13) {
         KeypadHooks().SaveUndoState();
         ClearVariables();

@@ -21,6 +21,9 @@ extern QString KeywordList;
 // 1 while the program itself types into an editor (the editor's Enter exchange then does not
 // apply).
 extern int16_t ProgramKeyFlag;
+// The Enter exchange of the editors: with ShiftEnter set an Enter (13) becomes Ctrl+Enter (10)
+// and the mark is cleared; then, unless the program typed the key, MF_Return swaps 13 and 10.
+void ExchangeEnterKey(int16_t& keyAscii);
 // The keypad's ALPHA typing mode and its pending digits.
 extern int16_t AlphaMode;
 extern QString AlphaKeys;
