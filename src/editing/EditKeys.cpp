@@ -17,6 +17,7 @@
 #include "formula/CalcErrors.h"
 #include "formula/FlatEvaluator.h"
 #include "mainwin/EditTarget.h"
+#include "mainwin/EditorBoxes.h"
 #include "mainwin/EditorHistory.h"
 #include "mainwin/EditorWindow.h"
 #include "mainwin/HistoryCombos.h"
@@ -253,23 +254,8 @@ void EditKeyPress(FormulaBoxAccess& box, int16_t& keyAscii, int16_t editorFlag)
     }
 
     // Indent and unindent: Tab (TabMode 1), Shift+Space, Shift+Tab, Shift+Backspace.
-    const bool indent = (k == 32 && ShiftSpaceBack == 1) || (k == 9 && TabMode == 1 && ShiftTab == 0);
-    const bool unindent = !indent && ((k == 8 && ShiftSpaceBack == 1) ||
-                                      (k == 9 && TabMode == 1 && ShiftTab == 1));
-    if (indent || unindent) {
-        ShiftSpaceBack = 0;
-        ShiftTab = 0;
-        if (!GetSelText(box).isEmpty()) {
-            if (indent)
-                IndentActive();
-            else
-                UnindentActive();
-        } else {
-            TypeToEditor(QString(IndentWidth(IndentNum), indent ? QChar(u' ') : QChar(u'\b')));
-        }
-        k = 0;
+    if (EditorIndentKey(k, box))
         return;
-    }
 
     // Shift+Enter counts as Ctrl+Enter; MF_Return exchanges typed Enter and Ctrl+Enter.
     ExchangeEnterKey(k);

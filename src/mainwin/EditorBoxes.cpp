@@ -67,30 +67,6 @@ void RecalculateOnDoubleClick(int16_t code, FormulaBoxAccess& box)
     ShowOperatorItem(QString());
 }
 
-// Indent and unindent keys of the variables box; true when the key was used.
-bool MValIndentKey(int16_t& keyAscii, FormulaBoxAccess& box)
-{
-    const bool indent = (keyAscii == 32 && ShiftSpaceBack == 1) ||
-                        (keyAscii == 9 && TabMode == 1 && ShiftTab == 0);
-    const bool unindent = !indent && ((keyAscii == 8 && ShiftSpaceBack == 1) ||
-                                      (keyAscii == 9 && TabMode == 1 && ShiftTab == 1));
-    if (!indent && !unindent)
-        return false;
-    ShiftSpaceBack = 0;
-    ShiftTab = 0;
-    if (box.SelLength() > 0) {
-        if (indent)
-            EditingHooks().IndentActive();
-        else
-            EditingHooks().UnindentActive();
-    } else {
-        const int32_t width = EditingHooks().IndentWidth(IndentNum);
-        TypeToEditor(QString(width, indent ? QChar(u' ') : QChar(u'\b')));
-    }
-    keyAscii = 0;
-    return true;
-}
-
 // Binds an event of a box; the handler runs only while the box belongs to the registered window
 // (a window that is being replaced keeps its boxes until it is gone).
 template <class... Args, class F>
@@ -303,6 +279,29 @@ void Editor_MouseUp(int16_t code, int16_t button, int16_t shift, double x, doubl
     }
 }
 
+bool EditorIndentKey(int16_t& keyAscii, FormulaBoxAccess& box)
+{
+    const bool indent = (keyAscii == 32 && ShiftSpaceBack == 1) ||
+                        (keyAscii == 9 && TabMode == 1 && ShiftTab == 0);
+    const bool unindent = !indent && ((keyAscii == 8 && ShiftSpaceBack == 1) ||
+                                      (keyAscii == 9 && TabMode == 1 && ShiftTab == 1));
+    if (!indent && !unindent)
+        return false;
+    ShiftSpaceBack = 0;
+    ShiftTab = 0;
+    if (box.SelLength() > 0) {
+        if (indent)
+            EditingHooks().IndentActive();
+        else
+            EditingHooks().UnindentActive();
+    } else {
+        const int32_t width = EditingHooks().IndentWidth(IndentNum);
+        TypeToEditor(QString(width, indent ? QChar(u' ') : QChar(u'\b')));
+    }
+    keyAscii = 0;
+    return true;
+}
+
 void TxtMVal_KeyPress(int16_t& keyAscii)
 {
     FormulaBoxAccess* box = AccessOfCode(BoxMVal);
@@ -312,7 +311,7 @@ void TxtMVal_KeyPress(int16_t& keyAscii)
         UndoSnapshotPending = 0;
         SetBackUpFormula(0);
     }
-    if (MValIndentKey(keyAscii, *box))
+    if (EditorIndentKey(keyAscii, *box))
         return;
     ExchangeEnterKey(keyAscii);
     if (keyAscii == 13) {

@@ -7,6 +7,8 @@
 // keys, the clipboard box that takes no typing and the message line's jump to an error line.
 #include <cstdint>
 
+class FormulaBoxAccess;
+
 // The box codes of FocusBox.
 enum EditorBoxCode : int16_t {
     BoxFormula = 1,
@@ -32,6 +34,10 @@ void Editor_MouseDown(int16_t code, int16_t button, int16_t shift, double x, dou
 void Editor_MouseMove(int16_t code, int16_t button, int16_t shift, double x, double y);
 void Editor_MouseUp(int16_t code, int16_t button, int16_t shift, double x, double y);
 
+// The indent and unindent keys of an editor: Tab (TabMode 1), Shift+Space, Shift+Tab and
+// Shift+Backspace indent or unindent the selected lines, or type one indent step of blanks or
+// backspaces without a selection; true (and the key dropped) when the key was one of them.
+bool EditorIndentKey(int16_t& keyAscii, FormulaBoxAccess& box);
 // The variables box's own KeyPress: Enter defines the variables anew from the box.
 void TxtMVal_KeyPress(int16_t& keyAscii);
 // The message line's double click: the caret goes to the end of the recorded error line.
