@@ -23,6 +23,7 @@
 #include "mainwin/EditorFace.h"
 #include "mainwin/EditorHistory.h"
 #include "mainwin/EditorWindow.h"
+#include "mainwin/HistoryCombos.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TextBox.h"
 
@@ -57,14 +58,7 @@ void RecalculateOnDoubleClick(int16_t code, FormulaBoxAccess& box)
         CalcFormulaLine(box, 7);
     else
         CalcFormulaBox(box, 7);
-    CalcState& reg = CalcStates[0];
-    if (TrailingOperatorLength(box.Text()) != 0) {
-        reg.OprMode = -1;
-        reg.LastOprMode = -1;
-    } else {
-        reg.LastOprMode = -2;
-    }
-    ShowOperatorItem(QString());
+    M_Formula_Add_2(box);
 }
 
 // Binds an event of a box; the handler runs only while the box belongs to the registered window

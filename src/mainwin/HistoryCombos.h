@@ -25,7 +25,8 @@ void Cbo_KeyPress(int16_t& keyAscii);
 // TxtFormula).
 void M_Formula_Add(FormulaBoxAccess& box);
 void Formula_Add(FormulaBoxAccess& box);
-// After a statistics report on TxtMFormula or TxtMVal.
+// After a statistics report on TxtMFormula or TxtMVal, and after the recalculation of a double
+// click: a trailing operator of the box stays pending, otherwise no operator is.
 void M_Formula_Add_2(FormulaBoxAccess& box);
 
 // Prepares the box for a new line of the link: cuts an unfinished trailing operator, ends the
