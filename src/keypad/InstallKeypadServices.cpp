@@ -46,7 +46,6 @@ void InstallKeypadServices()
     };
     h.ResultToFormulaText = [](const QString& value) { return ResultToFormulaText(value); };
     h.RefreshMemories = [] { RefreshMemories(); };
-    h.RedisplayRegister = [] { RedisplayRegister(); };
     h.CopyResult = [](int16_t mode, const QString& text) {
         QString t = text;
         CopyResult(mode, t);

@@ -51,8 +51,6 @@ struct KeypadServices {
     Hook<QString(const QString& value)> ResultToFormulaText;
     // Redraws the five memory rows from the registers.
     Hook<void()> RefreshMemories;
-    // Shows the register that belongs on the display (accumulator after an operator).
-    Hook<void()> RedisplayRegister;
     // Copies the current result (mode other than 1) or the given text (mode 1) to the clipboard
     // in the configured format.
     Hook<void(int16_t mode, const QString& text)> CopyResult;
