@@ -97,11 +97,14 @@ void Menu::UpdateAction()
     QString text = caption_;
     if (!shortcut_.isEmpty())
         text += QLatin1Char('\t') + shortcut_;
+    // A "-" caption makes a separator line; a separator keeps no text, which some styles would
+    // draw beside the line.
+    const bool separator = !IsTopLevel() && caption_ == QLatin1String("-");
     if (IsTopLevel() && menu_)
         menu_->setTitle(caption_);
     else
-        action_->setText(text);
-    action_->setSeparator(!IsTopLevel() && caption_ == QLatin1String("-"));
+        action_->setText(separator ? QString() : text);
+    action_->setSeparator(separator);
     if (checked_)
         action_->setCheckable(true);
     action_->setChecked(checked_);

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QAction>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -364,6 +365,24 @@ TEST(Menus, MenuBarShownWhileATopLevelMenuIsVisible)
     EXPECT_DOUBLE_EQ(f.Height(), 4000);
     f.MnuEdit.SetVisible(true);
     EXPECT_DOUBLE_EQ(f.ScaleHeight(), withBar);
+}
+
+TEST(Menus, DashCaptionIsABareSeparatorLine)
+{
+    MenuForm f;
+    f.MnuTop.SetCaption(QStringLiteral("-"));
+    int separators = 0;
+    for (QAction* action : f.Widget()->findChildren<QAction*>()) {
+        EXPECT_NE(action->text(), QStringLiteral("-"));
+        if (action->isSeparator()) {
+            ++separators;
+            EXPECT_TRUE(action->text().isEmpty());
+        }
+    }
+    EXPECT_EQ(separators, 1);
+    f.MnuTop.SetCaption(QStringLiteral("最前面(&T)"));
+    for (QAction* action : f.Widget()->findChildren<QAction*>())
+        EXPECT_FALSE(action->isSeparator());
 }
 
 TEST(Menus, ShortcutTexts)
