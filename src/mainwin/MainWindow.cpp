@@ -131,6 +131,7 @@ MainWindowBase::MainWindowBase(const QString& name, const QString& indentAdjustC
     MnuReport.Bind(&platform::Menu::Click, this, &MainWindowBase::MnuReport_Click);
     MnuOLEDragMode.Click.Bind(this, &MainWindowBase::MnuOLEDragMode_Click);
     MnuTop.Click.Bind(this, &MainWindowBase::MnuTop_Click);
+    StandInTab.Bind(&platform::CommandButton::Click, this, &MainWindowBase::StandInTab_Click);
     moveWatcher_ = std::make_unique<MoveWatcher>([this] { NoteNormalGeometry(); });
     if (Widget())
         Widget()->installEventFilter(moveWatcher_.get());
@@ -510,7 +511,8 @@ void MainWindowBase::Form_Unload(int16_t&)
         MainForm = nullptr;
         DetachEditorWindow(this);
         RemoveWindowServices();
-        QCoreApplication::quit();
+        // exit, not quit: quit asks every window to close, and the hidden forms refuse that.
+        QCoreApplication::exit(0);
     }
 }
 

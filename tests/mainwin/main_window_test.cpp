@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <stdexcept>
 #include <QDir>
 
@@ -179,6 +180,24 @@ TEST(MainWindowLife, FixedWindowLoadsAndSavesAtExit)
     EXPECT_TRUE(saved.contains(QStringLiteral("[ENVIRONMENT] Repeat=1")));
     EXPECT_TRUE(saved.contains(QStringLiteral("[ENVIRONMENT] WindowStyle=0")));
     EXPECT_EQ(ReadText(f.UserFile("Qx_Formula.dat")), QStringLiteral("1+2\r\n"));
+}
+
+// Exit from the File menu ends the program's event loop, with the files written.
+TEST(MainWindowLife, ExitEndsTheEventLoop)
+{
+    WindowFixture f;
+    f.MarkCentred();
+    CalcWindow* w = f.LoadWindow(1);
+    ASSERT_NE(w, nullptr);
+    QTimer::singleShot(0, [w] { w->MnuExit.Click.Raise(); });
+    // Ends a loop that the exit left running, so that the test fails instead of hanging.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(MainForm, nullptr);
+    EXPECT_TRUE(QFile::exists(f.UserFile("Qx_Formula.dat")));
 }
 
 // The window helpers (busy pointer, monitor fitting) find the live window as a form.
