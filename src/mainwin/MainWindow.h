@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "common/CalcWindow.h"
+#include "platform/ui/Buttons.h"
 
 class MainWindowBase : public CalcWindow {
 public:
@@ -39,6 +40,11 @@ public:
     void MnuExit_Click();
 
     ~MainWindowBase() override;
+
+    // The stand-in layout's editor tabs: formula line, formula sheet, memo, clipboard mirror and
+    // variables box, in TextMode order. The face's own tabs replace them.
+    platform::ControlArray<platform::CommandButton> StandInTab{this, QStringLiteral("StandInTab"), 0, 4};
+    void StandInTab_Click(int16_t index);
 
 protected:
     MainWindowBase(const QString& name, const QString& indentAdjustCaption, const QString& homePageName);

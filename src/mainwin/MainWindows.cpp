@@ -7,6 +7,7 @@
 #include "common/StateStore.h"
 #include "common/services/FaceServices.h"
 #include "common/services/MainWindowServices.h"
+#include "formula/QuickCalc.h"
 #include "mainwin/MainWindowState.h"
 #include "mainwin/N_ZolveCalc.h"
 #include "mainwin/ZolveCalc.h"
@@ -27,8 +28,11 @@ QString AppHelpFile;
 void MainWindowBase::StandInLayout()
 {
     // The face layouts place the editors once they are installed.
-    if (FaceHooks().LayoutAllPanels.IsSet() || FaceHooks().PlaceDisplayControls.IsSet())
+    if (FaceHooks().LayoutAllPanels.IsSet() || FaceHooks().PlaceDisplayControls.IsSet()) {
+        for (int mode = 0; mode < 5; ++mode)
+            StandInTab[mode].SetVisible(false);
         return;
+    }
     // The editors are shown, so the editor panel counts as open: they keep the focus and take
     // typing.
     BarUp = 1;
@@ -52,6 +56,20 @@ void MainWindowBase::StandInLayout()
     if (formulaMode)
         y += lineHeight + 4 * py;
 
+    // The editor tabs, one per TextMode; the current one is shown pushed in (disabled).
+    static const char* const kTabCaptions[5] = {"式", "シート", "メモ", "クリップ", "変数"};
+    const double tabWidth = (width - 16 * px) / 5;
+    for (int mode = 0; mode < 5; ++mode) {
+        platform::CommandButton& tab = StandInTab[mode];
+        tab.SetCaption(QString::fromUtf8(kTabCaptions[mode]));
+        tab.SetTabStop(false);
+        tab.SetEnabled(mode != TextMode);
+        tab.Move(margin + mode * (tabWidth + 4 * px), y, tabWidth, lineHeight);
+        tab.SetVisible(true);
+        tab.ZOrder(0);
+    }
+    y += lineHeight + 4 * py;
+
     const double rest = std::max(ScaleHeight() - y - 8 * py, 30 * py);
     platform::TextBox* editors[] = {&TxtFormula, &TxtMFormula, &TxtMemo, &TxtClip, &TxtMVal};
     for (int mode = 0; mode < 5; ++mode) {
@@ -64,6 +82,18 @@ void MainWindowBase::StandInLayout()
     for (platform::ComboBox* box : {&CboFavorite, &CboFunction, &CboVal})
         box->ZOrder(0);
     GetKey.ZOrder(1);
+}
+
+void MainWindowBase::StandInTab_Click(int16_t index)
+{
+    if (index == TextMode)
+        return;
+    SelectTextMode(index, 0);
+    StandInLayout();
+    // The box was hidden when SelectTextMode gave it the focus.
+    if (index != 3)
+        if (FormulaBoxAccess* box = MainWindowHooks().FormulaBox(index))
+            box->SetFocus();
 }
 
 void SwitchMainWindow()

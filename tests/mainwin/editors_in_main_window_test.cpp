@@ -21,6 +21,7 @@
 #include "editing/InstallEditingServices.h"
 #include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
+#include "mainwin/MainWindow.h"
 #include "mainwin/MainWindowState.h"
 #include "userfunc/ScriptServices.h"
 
@@ -134,6 +135,32 @@ TEST_F(MainWindowEditors, EnterInTheSheetCalculatesAndAppendsTheResultByTheSetti
     ASSERT_GE(w.CboVal.ListCount(), 2);
     EXPECT_EQ(w.CboVal.List(0), QStringLiteral("b"));
     EXPECT_EQ(w.CboVal.List(1), QStringLiteral("a"));
+}
+
+TEST_F(MainWindowEditors, TheStandInTabsSwitchToTheSheetAndBack)
+{
+    CalcWindow& w = Open();
+    auto& tabs = dynamic_cast<MainWindowBase&>(w).StandInTab;
+    ASSERT_TRUE(tabs[1].Visible());
+    EXPECT_FALSE(tabs[0].Enabled());
+
+    tabs[1].SetValue(true);
+    EXPECT_EQ(TextMode, 1);
+    EXPECT_TRUE(w.TxtMFormula.Visible());
+    EXPECT_FALSE(w.TxtFormula.Visible());
+    EXPECT_FALSE(tabs[1].Enabled());
+    EXPECT_TRUE(tabs[0].Enabled());
+
+    Type(w.TxtMFormula, QStringLiteral("x=6"));
+    Key(w.TxtMFormula, Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
+    Type(w.TxtMFormula, QStringLiteral("x*7"));
+    Enter(w.TxtMFormula);
+    EXPECT_EQ(w.TxtMessage.Text(), QStringLiteral("42."));
+
+    tabs[0].SetValue(true);
+    EXPECT_EQ(TextMode, 0);
+    EXPECT_TRUE(w.TxtFormula.Visible());
+    EXPECT_FALSE(w.TxtMFormula.Visible());
 }
 
 TEST_F(MainWindowEditors, AutomaticCalculationAfterTyping)
