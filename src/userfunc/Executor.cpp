@@ -6,6 +6,7 @@
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
 #include "common/services/CalcState.h"
+#include "common/services/MainWindowServices.h"
 #include "formula/CalcErrors.h"
 #include "formula/ExpressionReducer.h"
 #include "formula/OperatorTokens.h"
@@ -413,6 +414,10 @@ void ShowFunctionError(int32_t function)
     const QString message = FunErr.Text + QStringLiteral("[Line ") + QString::number(FunErr.Line) + u'/'
         + QString::number(sourceLine) + u']';
     SetDebugPaneText(DebugPaneText() + kCrLf + message);
+    // The message line keeps its text and shows it whole as its tool tip.
+    MainWindowServices& window = MainWindowHooks();
+    if (window.TxtMessageText.IsSet())
+        window.SetTxtMessageText(window.TxtMessageText());
     SetDebugPaneToolTip(message);
     ErrorJumpLine = sourceLine;
     SetErrJumpEnabled(true);

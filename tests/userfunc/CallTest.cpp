@@ -92,6 +92,21 @@ TEST_F(CallTest, RecursionComputesAndErrorsAreShownOnceWithTheirLine)
     EXPECT_EQ(CallDepth, 0);
 }
 
+TEST_F(CallTest, ARunErrorGivesTheMessageLineItsTextAsToolTip)
+{
+    QString message = QStringLiteral("previous result");
+    QString toolTip;
+    MainWindowHooks().TxtMessageText = [&] { return message; };
+    MainWindowHooks().SetTxtMessageText = [&](const QString& text) {
+        message = text;
+        toolTip = text;
+    };
+    Compile(Lines({"Func bad(n)", "  Return nothere", "End Func"}));
+    EXPECT_EQ(Eval("bad(1)"), QStringLiteral("?"));
+    EXPECT_EQ(message, QStringLiteral("previous result"));
+    EXPECT_EQ(toolTip, QStringLiteral("previous result"));
+}
+
 TEST_F(CallTest, EndlessRecursionStopsWithAMessageAndTheProgramGoesOn)
 {
     Compile(Lines({"Func down(n)", "  Return down(n + 1)", "End Func",
