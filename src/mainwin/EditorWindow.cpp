@@ -39,18 +39,22 @@ void BindCombo(platform::ComboBox* combo, void (*click)())
 }
 
 // The design of the six boxes and the combos: the editors take up to 60000 characters in
-// "ＭＳ 明朝" 14.25 pt, each with its own back colour; the message line is a locked line of
-// 9.75 pt outside the tab order; the combos' text is locked until they get the focus.
+// "ＭＳ 明朝" 14.25 pt, each with its own back colour, and the boxes that take formulas
+// (TxtFormula, TxtMFormula, TxtMVal) keep the input method off; the message line is a locked
+// line of 9.75 pt outside the tab order; the combos' text is locked until they get the focus.
 void ApplyBoxDesign(const EditorControls& c)
 {
     const QString mincho = QStringLiteral("ＭＳ 明朝");
     const struct {
         platform::TextBox* box;
         platform::ColorRef back;
+        bool imeOff;
     } editors[] = {
-        {c.TxtFormula, platform::RGB(192, 192, 192)}, {c.TxtMFormula, platform::RGB(255, 255, 192)},
-        {c.TxtMemo, platform::RGB(224, 224, 224)},    {c.TxtClip, platform::RGB(192, 192, 255)},
-        {c.TxtMVal, platform::RGB(192, 255, 192)},
+        {c.TxtFormula, platform::RGB(192, 192, 192), true},
+        {c.TxtMFormula, platform::RGB(255, 255, 192), true},
+        {c.TxtMemo, platform::RGB(224, 224, 224), false},
+        {c.TxtClip, platform::RGB(192, 192, 255), false},
+        {c.TxtMVal, platform::RGB(192, 255, 192), true},
     };
     for (const auto& e : editors) {
         if (!e.box)
@@ -60,6 +64,8 @@ void ApplyBoxDesign(const EditorControls& c)
         e.box->SetFontName(mincho);
         e.box->SetFontSize(14.25);
         e.box->SetTabStop(true);
+        if (e.imeOff)
+            e.box->SetIMEMode(2);
     }
     if (platform::TextBox* message = c.TxtMessage) {
         message->SetLocked(true);

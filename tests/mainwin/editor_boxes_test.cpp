@@ -13,6 +13,28 @@ namespace {
 
 using Boxes = EditorFixture;
 
+TEST_F(Boxes, TheBoxesCarryTheirDesign)
+{
+    const struct {
+        platform::TextBox* box;
+        platform::ColorRef back;
+        int16_t ime;  // 2: the input method stays off in the boxes that take formulas
+    } cases[] = {
+        {&form->TxtFormula, platform::RGB(192, 192, 192), 2},
+        {&form->TxtMFormula, platform::RGB(255, 255, 192), 2},
+        {&form->TxtMemo, platform::RGB(224, 224, 224), 0},
+        {&form->TxtClip, platform::RGB(192, 192, 255), 0},
+        {&form->TxtMVal, platform::RGB(192, 255, 192), 2},
+        {&form->TxtMessage, platform::RGB(224, 224, 224), 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.box->BackColor(), c.back) << c.box->Name();
+        EXPECT_EQ(c.box->IMEMode(), c.ime) << c.box->Name();
+    }
+    EXPECT_EQ(form->TxtFormula.MaxLength(), 60000);
+    EXPECT_TRUE(form->TxtMessage.Locked());
+}
+
 TEST_F(Boxes, AClosedEditorPanelSendsTheFocusToTheKeyCatcher)
 {
     BarUp = 0;
