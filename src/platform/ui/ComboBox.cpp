@@ -42,6 +42,10 @@ ComboBox::ComboBox(Container* container, const QString& name, int16_t style)
         combo_->setCompleter(nullptr);
         combo_->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
         QObject::connect(combo_->lineEdit(), &QLineEdit::textEdited, combo_, [this] { Typed(); });
+        // Leaving the text part picks nothing: the widget would otherwise select the item that
+        // equals the text when the focus goes away and report it as a pick (a second Click
+        // while a Click handler moves the focus to another control).
+        QObject::disconnect(combo_->lineEdit(), SIGNAL(editingFinished()), combo_, nullptr);
     }
     QObject::connect(combo_, &QComboBox::activated, combo_, [this](int i) { Picked(i); });
     AttachControlWidget(combo_);

@@ -5,6 +5,9 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <QAction>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -273,6 +276,25 @@ TEST(ComboBoxValues, ArrowKeysRaiseClickUnlessLocked)
     EXPECT_EQ(keyDowns, 1);
     EXPECT_EQ(f.Cbo.ListIndex(), 1);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST(ComboBoxValues, LeavingTheTextPartPicksNothing)
+{
+    ComboForm f;
+    int clicks = 0;
+    f.Cbo.Click.Bind([&] { ++clicks; });
+    f.Cbo.AddItem(QStringLiteral("x"));
+    f.Cbo.AddItem(QStringLiteral("y"));
+    f.Cbo.SetText(QStringLiteral("y"));
+    // The list's own current row differs from the selection, as after a pick whose handler
+    // reordered the items; then the focus leaves the text part.
+    auto* combo = qobject_cast<QComboBox*>(f.Cbo.Widget());
+    ASSERT_NE(combo, nullptr);
+    combo->view()->setCurrentIndex(combo->model()->index(0, 0));
+    emit combo->lineEdit()->editingFinished();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(f.Cbo.ListIndex(), -1);
+    EXPECT_EQ(f.Cbo.Text(), QStringLiteral("y"));
 }
 
 TEST(ComboBoxValues, TypingAndCodeRaiseChange)
