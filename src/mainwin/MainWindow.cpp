@@ -550,11 +550,14 @@ void MainWindowBase::Form_DblClick()
 void MainWindowBase::ZPM_DblClick()
 {
     const QString text = ZPM.Text();
-    if (text.isEmpty() || text == u"ZPM")
+    if (text == u"ZPM")
+        return;
+    // The box shows "ZPM" again, so that the next start finds it and hands over too; a start
+    // without arguments hands over an empty text, which must not leave the box unfindable.
+    ZPM.SetText(QStringLiteral("ZPM"));
+    if (text.isEmpty())
         return;
     HandOffText = text;
-    // The box shows "ZPM" again, so that the next start finds it and hands over too.
-    ZPM.SetText(QStringLiteral("ZPM"));
     ProcessCommandLine(2);
 }
 

@@ -303,6 +303,15 @@ TEST(MainWindowLife, HandOffsReachTheMessageLineEveryTime)
     w->TxtMessage.SetText(QStringLiteral("x"));
     w->ZPM.DblClick.Raise();
     EXPECT_EQ(w->TxtMessage.Text(), QStringLiteral("x"));
+    // A start without arguments hands over an empty text: the box is found again afterwards,
+    // so the next start still reaches the message line.
+    w->ZPM.SetText(QString());
+    w->ZPM.DblClick.Raise();
+    EXPECT_EQ(w->TxtMessage.Text(), QStringLiteral("x"));
+    ASSERT_EQ(w->ZPM.Text(), QStringLiteral("ZPM"));
+    w->ZPM.SetText(QStringLiteral("/BIN"));
+    w->ZPM.DblClick.Raise();
+    EXPECT_EQ(w->TxtMessage.Text(), QStringLiteral("/BIN"));
 }
 
 TEST(MainWindowLife, FirstActivationShowsTheCommandLineOnce)
