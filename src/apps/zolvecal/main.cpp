@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QStringList>
 
 #include "common/CommandLine.h"
 #include "common/Startup.h"
@@ -10,7 +11,14 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // The whole command line belongs to the program's own switches: the toolkit sees only the
+    // program's name, so that it neither takes "-icon" or "-title" (with the word after them)
+    // for its own options nor removes them.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    int toolkitArgc = argc > 0 ? 1 : 0;
+    QApplication app(toolkitArgc, argv);
     // The program ends when its main window unloads, not when a window closes.
     app.setQuitOnLastWindowClosed(false);
 
@@ -20,7 +28,7 @@ int main(int argc, char** argv)
     InstallKeypadServices();
     InstallEditingServices();
 
-    SetProgramCommandLine(CommandLineFromArguments(app.arguments().mid(1)));
+    SetProgramCommandLine(CommandLineFromArguments(arguments));
     if (!Main())
         return 0;
     return app.exec();
