@@ -40,6 +40,9 @@ bool EndsName(QChar c)
     const QString ch(c);
     if (IsNameChar(ch) == 0 || IsNumberChar(ch) != 0)
         return false;
+    // An operator token ("5 And 1234", "1 << 1234") ends no name: the number behind it is one.
+    if (c.unicode() >= Tok::LineBreak && c.unicode() <= Tok::TimeMinus)
+        return false;
     static const QString punctuation = QStringLiteral("&!?\"~><{}[]");
     return !punctuation.contains(c);
 }

@@ -93,6 +93,11 @@ TEST_F(DriverTest, AutoFormatLeavesDigitsOfNamesAlone)
     CmaFormula = 1;
     CmaFig[2] = 3;
     ExpectFormats({{"abc12345", "abc12345"}});
+    // A number behind an operator word or a shift operator is no part of a name.
+    const QString andTok = Tk(Tok::And), shl = Tk(Tok::Shl), mod = Tk(Tok::Mod);
+    EXPECT_EQ(AutoFormatLine(S("5") + andTok + S("1234")), S("5") + andTok + S("1,234"));
+    EXPECT_EQ(AutoFormatLine(S("1") + shl + S("1234")), S("1 ") + shl + S(" 1,234"));
+    EXPECT_EQ(NormalizeFormula(S("7 mod 1000000")), S("7 Mod 1,000,000"));
 }
 
 TEST_F(DriverTest, AutoFormatLeavesAnInvalidNumberAsTyped)
