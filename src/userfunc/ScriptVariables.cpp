@@ -79,6 +79,9 @@ bool IsNameBreakChar(QChar c, const QString& separator)
 
 // Arguments written as name.all (the elements of a variadic parameter) replaced by the list of
 // the element names they hold, so that each element is passed on as an argument of its own.
+// The names are written with square brackets (a[0] names the same variable as a(0)): the
+// bracket reduction leaves them alone, so each element reaches the call as a variable name with
+// its value, and a Ref parameter of the called function writes back into the element.
 QString ExpandAllArguments(const QString& expression, const QString& separator, LocalTable* locals)
 {
     QString text = expression;
@@ -133,7 +136,11 @@ QString ExpandAllArguments(const QString& expression, const QString& separator, 
             continue;
         }
         QString name = argument;
-        const QString elements = GetScriptVariable(name, true, locals);
+        QString elements = GetScriptVariable(name, true, locals);
+        if (elements != kError) {
+            elements.replace(u'(', u'[');
+            elements.replace(u')', u']');
+        }
         text = text.left(start) + elements + text.mid(end);
         from = start + elements.size();
     }

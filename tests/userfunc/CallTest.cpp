@@ -58,7 +58,11 @@ TEST_F(CallTest, VariadicParameterSeesCountElementsAndAll)
                    "Func rest(b()...)", "  n = b.count - 1", "  Return b(n) + (0 * b[0])", "End Func",
                    "Func third(a()...)", "  n = 2", "  Return (a(n) * 1000) + (a(n - 1 + 1) * 100) + (a[2] * 10) + a(2)",
                    "End Func",
-                   "Func sum()", "  Return -1", "End Func"}));
+                   "Func sum()", "  Return -1", "End Func",
+                   // a.all passes the elements as variables: a Ref parameter writes back into them.
+                   "Func bump(Ref p, Ref q)", "  p = p + 10", "  q = q + 10", "End Func",
+                   "Func both(a()...)", "  bump(a.all)", "  Return (a(0) * 100) + a[1]", "End Func"}));
+    EXPECT_EQ(Eval("both(1, 2)"), QStringLiteral("1112"));
     EXPECT_EQ(Eval("third(4, 5, 6)"), QStringLiteral("6666"));
     EXPECT_EQ(Eval("rest(1, 2, 3)"), QStringLiteral("3"));
     EXPECT_EQ(Eval("sum(1, 2)"), QStringLiteral("3"));
@@ -105,6 +109,9 @@ TEST_F(CallTest, ARunErrorGivesTheMessageLineItsTextAsToolTip)
     EXPECT_EQ(Eval("bad(1)"), QStringLiteral("?"));
     EXPECT_EQ(message, QStringLiteral("previous result"));
     EXPECT_EQ(toolTip, QStringLiteral("previous result"));
+    // The hooks hold references to this test's locals: they must not outlive it.
+    MainWindowHooks().TxtMessageText.Reset();
+    MainWindowHooks().SetTxtMessageText.Reset();
 }
 
 TEST_F(CallTest, EndlessRecursionStopsWithAMessageAndTheProgramGoesOn)
