@@ -275,6 +275,25 @@ TEST_F(Keys, CtrlUpAndDownStepTheFontSizeOfTheActiveEditor)
     FaceHooks().ApplyTextFontSize.Reset();
 }
 
+TEST_F(Keys, CtrlSAndCtrlAWriteTheCurrentResult)
+{
+    ShowEditor(1);
+    KeypadHooks().ResultToFormulaText = [](const QString& value) { return value; };
+    CalcStates[0].RegInp = QStringLiteral("42");
+    // Ctrl+A replaces the selection by the result.
+    form->TxtMFormula.SetText(QStringLiteral("1+xy"));
+    form->TxtMFormula.SetSelStart(2);
+    form->TxtMFormula.SetSelLength(2);
+    Key(form->TxtMFormula, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(form->TxtMFormula.Text(), QStringLiteral("1+42"));
+    // Ctrl+S writes it behind the caret line.
+    form->TxtMFormula.SetText(QStringLiteral("6*7\r\n1"));
+    form->TxtMFormula.SetSelStart(1);
+    Key(form->TxtMFormula, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(form->TxtMFormula.Text(), QStringLiteral("6*7 = 42\r\n\r\n1"));
+    KeypadHooks().ResultToFormulaText.Reset();
+}
+
 TEST_F(Keys, DeleteCalculatesAfterTheDeletionAtHighLevels)
 {
     AutoCalcMode = 4;
