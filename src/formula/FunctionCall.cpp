@@ -112,7 +112,9 @@ QString CallFunction(const QString& arguments, const QString& name, const QStrin
         const int16_t found = UserFunctionHooks().CallUserFunction(args, call.Name, separator,
                                                                     locals, resultSlot);
         if (found == 1) {
-            InUserFun = 0;
+            // A calling body goes on after a nested call: its errors still belong to it.
+            if (CallDepth == 0)
+                InUserFun = 0;
             return ExpandExponent(TrimBlanks(CalcStates[0].RegInp), 0);
         }
         if (scope == Scope::UserOnly)

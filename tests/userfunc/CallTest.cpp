@@ -226,6 +226,18 @@ TEST_F(CallTest, ErrorAfterANestedCallStillStopsTheCallingBody)
     EXPECT_EQ(CalcErr.Text, QStringLiteral("(関数内部)変数[nothere]は定義されていません。"));
     EXPECT_EQ(LastDebugLine(), QStringLiteral("変数[nothere]は定義されていません。[Line 2/5]"));
     EXPECT_FALSE(DebugText.contains(QStringLiteral("not reached")));
+
+    // The same after an ErrMessage.Print: the error is still the calling body's own.
+    Compile(Lines({"Func one()", "  Return 1", "End Func",
+                   "Func warned()",               // 4: body line 1
+                   "  ErrMessage.Print \"warn\"",  // 5
+                   "  y = one() + nothere",       // 6
+                   "End Func"}));
+    DebugText.clear();
+    EXPECT_EQ(Eval("warned()"), QStringLiteral("?"));
+    EXPECT_TRUE(DebugText.contains(QStringLiteral("変数[nothere]は定義されていません。")))
+        << DebugText.toStdString();
+    EXPECT_FALSE(DebugText.contains(QStringLiteral("変数[y]")));
 }
 
 }  // namespace
