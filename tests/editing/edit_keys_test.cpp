@@ -286,6 +286,7 @@ TEST_F(Keys, CtrlSAndCtrlAWriteTheCurrentResult)
     form->TxtMFormula.SetSelLength(2);
     Key(form->TxtMFormula, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(form->TxtMFormula.Text(), QStringLiteral("1+42"));
+    EXPECT_EQ(form->TxtMFormula.SelLength(), 0);  // nothing else is selected by the key
     // Ctrl+S writes it behind the caret line.
     form->TxtMFormula.SetText(QStringLiteral("6*7\r\n1"));
     form->TxtMFormula.SetSelStart(1);

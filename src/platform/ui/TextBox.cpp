@@ -105,6 +105,12 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
+        // A multi-line edit box has no select-all key: Ctrl+A reaches the program's own key
+        // handlers as any other key and changes nothing by itself.
+        if (e->matches(QKeySequence::SelectAll)) {
+            e->accept();
+            return;
+        }
         if (!KeepWithinLimit(box_, e))
             QPlainTextEdit::keyPressEvent(e);
     }

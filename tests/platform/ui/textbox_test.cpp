@@ -224,6 +224,25 @@ TEST(TextBoxKeys, KeyPressCancelsAndChangesCharacters)
     EXPECT_EQ(f.Txt.Text(), QStringLiteral("Bc\r\n"));
 }
 
+TEST(TextBoxKeys, CtrlASelectsAllOnlyInASingleLineBox)
+{
+    BoxForm f;
+    int downs = 0;
+    f.Txt.KeyDown.Bind([&](int16_t& code, int16_t shift) { downs += code == 65 && shift == 2; });
+    f.Txt.SetText(QStringLiteral("abc\r\ndef"));
+    f.Txt.SetSelStart(2);
+    Key(f.Txt.Widget(), Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(f.Txt.SelStart(), 2);
+    EXPECT_EQ(f.Txt.SelLength(), 0);
+    EXPECT_EQ(f.Txt.Text(), QStringLiteral("abc\r\ndef"));
+
+    f.Line.SetText(QStringLiteral("xyz"));
+    f.Line.SetSelStart(1);
+    Key(f.Line.Widget(), Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    EXPECT_EQ(f.Line.SelLength(), 3);
+}
+
 TEST(TextBoxKeys, EventsCarryCodesInOrder)
 {
     BoxForm f;
