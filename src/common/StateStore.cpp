@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "common/BaseConversion.h"
 #include "common/CalcWindow.h"
@@ -168,12 +169,15 @@ public:
         : target_(target), path_(target + QStringLiteral(".new"))
     {
         QFile::remove(path_);
+        batch_.emplace(path_);
     }
     const QString& Path() const { return path_; }
     // Puts the new file in place of the old one once it holds the last key of the save; keeps
     // the old one when the new file could not be written whole.
     void Commit()
     {
+        // The keys were held in memory; the new file is written here, once.
+        batch_.reset();
         const QString missing = QStringLiteral("?");
         const bool complete =
             QFileInfo(path_).isFile() &&
@@ -188,6 +192,7 @@ public:
 private:
     QString target_;
     QString path_;
+    std::optional<platform::ProfileWriteBatch> batch_;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QList>
 
+#include <map>
 #include <optional>
 
 #include "platform/runtime/CodePage.h"
@@ -181,9 +182,28 @@ QString Unquote(const QString& value)
     return value;
 }
 
+// The documents of the paths that a ProfileWriteBatch holds: nullopt when the file could not be
+// read, so that no write of the batch replaces it.
+struct HeldDocument {
+    std::optional<Document> doc;
+    bool changed = false;
+};
+std::map<QString, HeldDocument>& HeldDocuments()
+{
+    static std::map<QString, HeldDocument> held;
+    return held;
+}
+
+std::optional<Document> LoadDocument(const QString& path)
+{
+    const auto it = HeldDocuments().find(path);
+    if (it != HeldDocuments().end()) return it->second.doc;
+    return Document::Load(path);
+}
+
 std::optional<QString> ReadValue(const QString& section, const QString& key, const QString& path)
 {
-    const std::optional<Document> doc = Document::Load(path);
+    const std::optional<Document> doc = LoadDocument(path);
     if (!doc) return std::nullopt;
     const std::optional<QString> value = doc->Value(section, key);
     if (!value) return std::nullopt;
@@ -223,12 +243,33 @@ QString GetPrivateProfileString(const QString& section, const QString& key,
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& path)
 {
-    std::optional<Document> doc = Document::Load(path);
-    if (!doc) return false;
     qsizetype lineEnd = 0;
     while (lineEnd < value.size() && value.at(lineEnd) != u'\r' && value.at(lineEnd) != u'\n') ++lineEnd;
+    const auto held = HeldDocuments().find(path);
+    if (held != HeldDocuments().end()) {
+        if (!held->second.doc) return false;
+        held->second.doc->Set(section, key, value.left(lineEnd));
+        held->second.changed = true;
+        return true;
+    }
+    std::optional<Document> doc = Document::Load(path);
+    if (!doc) return false;
     doc->Set(section, key, value.left(lineEnd));
     return WriteFileAtomic(path, doc->ToBytes());
+}
+
+ProfileWriteBatch::ProfileWriteBatch(const QString& path) : path_(path)
+{
+    HeldDocuments()[path_] = HeldDocument{Document::Load(path_), false};
+}
+
+ProfileWriteBatch::~ProfileWriteBatch()
+{
+    const auto it = HeldDocuments().find(path_);
+    if (it == HeldDocuments().end()) return;
+    const HeldDocument held = std::move(it->second);
+    HeldDocuments().erase(it);
+    if (held.changed && held.doc) WriteFileAtomic(path_, held.doc->ToBytes());
 }
 
 }  // namespace platform

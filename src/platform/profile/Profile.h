@@ -36,4 +36,18 @@ QString GetPrivateProfileString(const QString& section, const QString& key,
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& path);
 
+// Holds the writes to one profile file in memory while it lives: reads and writes of that path
+// see the held text, and the file is written once, when the batch ends. A save of many keys in
+// a row so writes the file once instead of once per key. Batches of one path do not nest.
+class ProfileWriteBatch {
+public:
+    explicit ProfileWriteBatch(const QString& path);
+    ~ProfileWriteBatch();
+    ProfileWriteBatch(const ProfileWriteBatch&) = delete;
+    ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
+
+private:
+    QString path_;
+};
+
 }  // namespace platform

@@ -174,3 +174,38 @@ TEST_F(ProfileTest, UnwritableFileReportsFailureAndChangesNothing)
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(Bytes(), "[A]\r\nOne=1\r\n");
 }
+
+TEST_F(ProfileTest, BatchHoldsTheWritesAndWritesTheFileOnceAtItsEnd)
+{
+    const QByteArray before = "[A]\r\nOne=1\r\n";
+    Put(before);
+    {
+        ProfileWriteBatch batch(path_);
+        ASSERT_TRUE(Write("A", "One", "2"));
+        ASSERT_TRUE(Write("B", "Two", "3"));
+        // Reads see the held text; the file is not touched yet.
+        EXPECT_EQ(Str("A", "One"), "2");
+        EXPECT_EQ(Int("B", "Two"), 3);
+        EXPECT_EQ(Bytes(), before);
+    }
+    // The same text as the writes one by one give.
+    EXPECT_EQ(Bytes(), "[A]\r\nOne=2\r\n\r\n[B]\r\nTwo=3\r\n");
+    // Without a batch each write goes to the file at once again.
+    ASSERT_TRUE(Write("A", "One", "4"));
+    EXPECT_EQ(Bytes(), "[A]\r\nOne=4\r\n\r\n[B]\r\nTwo=3\r\n");
+}
+
+TEST_F(ProfileTest, BatchOfAMissingFileCreatesItAndAnUnusedBatchWritesNothing)
+{
+    {
+        ProfileWriteBatch unused(path_);
+        EXPECT_EQ(Str("A", "One"), "<none>");
+    }
+    EXPECT_FALSE(QFileInfo::exists(path_));
+    {
+        ProfileWriteBatch batch(path_);
+        ASSERT_TRUE(Write("A", "One", "1"));
+        EXPECT_FALSE(QFileInfo::exists(path_));
+    }
+    EXPECT_EQ(Bytes(), "[A]\r\nOne=1\r\n");
+}
