@@ -594,7 +594,8 @@ bool Form::TryMenuShortcut(int16_t keyCode, int16_t shift)
 {
     for (Menu* m : menus_) {
         if (m->MatchesShortcut(keyCode, shift)) {
-            if (!m->CommandAvailable())
+            // An item whose command has no handler yet leaves the key to the focused control.
+            if (!m->CommandAvailable() || !m->Click.IsBound())
                 return false;
             m->Click.Raise();
             return true;

@@ -353,6 +353,16 @@ TEST(Menus, ShortcutRunsTheItemBeforeTheFocusedBox)
     EXPECT_EQ(keys, 1);
 }
 
+TEST(Menus, ShortcutOfAnItemWithoutHandlerReachesTheBox)
+{
+    MenuForm f;
+    int keys = 0;
+    f.Txt.KeyDown.Bind([&](int16_t&, int16_t) { ++keys; });
+    QKeyEvent ctrlC(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+    QCoreApplication::sendEvent(f.Txt.Widget(), &ctrlC);
+    EXPECT_EQ(keys, 1);
+}
+
 TEST(Menus, PopupMenuRunsTheChosenItemAndDoesNotToggleChecks)
 {
     MenuForm f;
