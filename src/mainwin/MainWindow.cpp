@@ -453,7 +453,9 @@ void MainWindowBase::FirstActivationBlock()
         if (MachineLevel == 0)
             FaceHooks().LayoutAllPanels(0);
     }
-    StandInLayout();
+    // Without a face there is no keypad for the key catcher to serve: typing goes to the editor.
+    if (StandInLayout())
+        FocusEditTarget();
     inFirstActivation_ = false;
 }
 

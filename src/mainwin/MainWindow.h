@@ -57,8 +57,9 @@ protected:
     virtual void FirstActivationStart() = 0;
     // The window-specific resize handling.
     virtual void ResizeWindow() = 0;
-    // Places the editors, the message line and the combos while no face layout is installed.
-    void StandInLayout();
+    // Places the editors, the message line and the combos while no face layout is installed;
+    // false when a face layout is installed and placed nothing.
+    bool StandInLayout();
     // Keeps NormalGeometry: the last position and size in the normal window state.
     void NoteNormalGeometry();
 

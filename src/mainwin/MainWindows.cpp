@@ -25,13 +25,13 @@ int32_t LastWindowLeft = 0;
 HeldFrameRecord HeldFrame;
 QString AppHelpFile;
 
-void MainWindowBase::StandInLayout()
+bool MainWindowBase::StandInLayout()
 {
     // The face layouts place the editors once they are installed.
     if (FaceHooks().LayoutAllPanels.IsSet() || FaceHooks().PlaceDisplayControls.IsSet()) {
         for (int mode = 0; mode < 5; ++mode)
             StandInTab[mode].SetVisible(false);
-        return;
+        return false;
     }
     // The editors are shown, so the editor panel counts as open: they keep the focus and take
     // typing.
@@ -82,6 +82,7 @@ void MainWindowBase::StandInLayout()
     for (platform::ComboBox* box : {&CboFavorite, &CboFunction, &CboVal})
         box->ZOrder(0);
     GetKey.ZOrder(1);
+    return true;
 }
 
 void MainWindowBase::StandInTab_Click(int16_t index)

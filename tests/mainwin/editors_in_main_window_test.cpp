@@ -137,6 +137,18 @@ TEST_F(MainWindowEditors, EnterInTheSheetCalculatesAndAppendsTheResultByTheSetti
     EXPECT_EQ(w.CboVal.List(1), QStringLiteral("a"));
 }
 
+TEST_F(MainWindowEditors, TypingRightAfterTheStartReachesTheActiveEditor)
+{
+    CalcWindow& w = Open();
+    QWidget* focus = w.Widget()->focusWidget();
+    ASSERT_EQ(focus, w.TxtFormula.Widget());
+    for (const QChar c : QStringLiteral("6*7")) {
+        QKeyEvent press(QEvent::KeyPress, int(c.unicode()), Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(focus, &press);
+    }
+    EXPECT_EQ(w.TxtFormula.Text(), QStringLiteral("6*7"));
+}
+
 TEST_F(MainWindowEditors, TheStandInTabsSwitchToTheSheetAndBack)
 {
     CalcWindow& w = Open();
