@@ -33,6 +33,20 @@ FormulaBoxAccess* JoinPathBox()
     return nullptr;
 }
 
+// The start shared by the Log and trigonometric keys: leaves join mode and gives the entry as
+// result text with its literal prefix; false when the key cannot work now.
+bool StartFunctionKey(QString& value, QString& prefix)
+{
+    if (!EditTargetUsable())
+        return false;
+    CalcState& s = Live();
+    JoinMode = 0;
+    s.JoinText.clear();
+    value = FormatResult(s.RegInp);
+    GetLiteralPrefix(prefix, value, CalcMode);
+    return true;
+}
+
 QString& RegisterOfKey()
 {
     CalcState& s = Live();
@@ -71,14 +85,10 @@ void DrawAngleLamps(int16_t live, int16_t angle)
 
 void LogKey(int16_t n)
 {
-    if (!EditTargetUsable())
+    QString v, p;
+    if (!StartFunctionKey(v, p))
         return;
     CalcState& s = Live();
-    JoinMode = 0;
-    s.JoinText.clear();
-    QString v = FormatResult(s.RegInp);
-    QString p;
-    GetLiteralPrefix(p, v, CalcMode);
     FormulaBoxAccess* box = JoinPathBox();
     if (!box) {
         QString& r = RegisterOfKey();
@@ -110,14 +120,10 @@ void LogKey(int16_t n)
 
 void TrigKey(int16_t n)
 {
-    if (!EditTargetUsable())
+    QString v, p;
+    if (!StartFunctionKey(v, p))
         return;
     CalcState& s = Live();
-    JoinMode = 0;
-    s.JoinText.clear();
-    QString v = FormatResult(s.RegInp);
-    QString p;
-    GetLiteralPrefix(p, v, CalcMode);
     FormulaBoxAccess* box = JoinPathBox();
     if (!box) {
         QString& r = RegisterOfKey();
