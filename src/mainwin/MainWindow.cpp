@@ -132,6 +132,11 @@ MainWindowBase::MainWindowBase(const QString& name, const QString& indentAdjustC
     MnuOLEDragMode.Click.Bind(this, &MainWindowBase::MnuOLEDragMode_Click);
     MnuTop.Click.Bind(this, &MainWindowBase::MnuTop_Click);
     StandInTab.Bind(&platform::CommandButton::Click, this, &MainWindowBase::StandInTab_Click);
+    static const char* const kTabCaptions[5] = {"式", "シート", "メモ", "クリップ", "変数"};
+    for (int mode = 0; mode < 5; ++mode) {
+        StandInTab[mode].SetCaption(QString::fromUtf8(kTabCaptions[mode]));
+        StandInTab[mode].SetTabStop(false);
+    }
     moveWatcher_ = std::make_unique<MoveWatcher>([this] { NoteNormalGeometry(); });
     if (Widget())
         Widget()->installEventFilter(moveWatcher_.get());

@@ -57,12 +57,9 @@ bool MainWindowBase::StandInLayout()
         y += lineHeight + 4 * py;
 
     // The editor tabs, one per TextMode; the current one is shown pushed in (disabled).
-    static const char* const kTabCaptions[5] = {"式", "シート", "メモ", "クリップ", "変数"};
     const double tabWidth = (width - 16 * px) / 5;
     for (int mode = 0; mode < 5; ++mode) {
         platform::CommandButton& tab = StandInTab[mode];
-        tab.SetCaption(QString::fromUtf8(kTabCaptions[mode]));
-        tab.SetTabStop(false);
         tab.SetEnabled(mode != TextMode);
         tab.Move(margin + mode * (tabWidth + 4 * px), y, tabWidth, lineHeight);
         tab.SetVisible(true);
