@@ -8,6 +8,7 @@
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
 #include "userfunc/ScriptServices.h"
+#include "userfunc/editor/UserFunEditor.h"
 
 int main(int argc, char** argv)
 {
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     InstallMainWindows();
     InstallKeypadServices();
     InstallEditingServices();
+    InstallUserFunEditor();
 
     SetProgramCommandLine(CommandLineFromArguments(arguments));
     if (!Main())

@@ -11,6 +11,8 @@
 
 namespace platform {
 class ComboBox;
+class DataObject;
+class Form;
 }
 
 // CR LF, then every keyword and snippet word of the completion list, the scope and literal
@@ -98,6 +100,30 @@ struct EditingServices {
     Hook<void(FormulaBoxAccess& box, int16_t button, int16_t shift, double x, double y)> ShowTextHint;
     // The user-function editor's popup menu (button 2, phase 0 press, 1 double click, 2 release).
     Hook<void(int16_t button, int16_t mode)> ShowEditorPopUp;
+    // Drag and drop in a box: the dragged data passes over the box, is dropped on it, and the
+    // drag that started in the box has ended with the effect the target chose.
+    Hook<void(FormulaBoxAccess& box, platform::DataObject& data, int32_t& effect, int16_t button, int16_t shift,
+              double x, double y, int16_t state)>
+        EditOLEDragOver;
+    Hook<void(FormulaBoxAccess& box, platform::DataObject& data, int32_t& effect, int16_t button, int16_t shift,
+              double x, double y)>
+        EditOLEDragDrop;
+    Hook<void(FormulaBoxAccess& box, int32_t& effect)> EditOLECompleteDrag;
+    // The drop mode (0 none, 1 manual) of the main window and its five editors.
+    Hook<void(int16_t mode)> SetDropModeAll;
+
+    // ---- The user-function editor's shared commands ----
+    // Fills the completion list for the word typed in the editor box and shows it under the
+    // caret (hides it when nothing matches).
+    Hook<void()> FillEditorCompletion;
+    // Selects the whole text of the edit target, or collapses the selection when all of it is
+    // selected.
+    Hook<void()> ToggleSelectAll;
+    // The find dialog placed below the owner window (above it when it does not fit), working on
+    // the edit target.
+    Hook<void(platform::Form& owner)> ShowFindDialogBeside;
+    // The text-slot dialog (popupArg 0 load, 1 save) opened afresh beside the owner window.
+    Hook<void(platform::Form& owner, int16_t popupArg)> ShowSlotDialogBeside;
     // Enter past a closing bracket: when BracketRight is 1, the box is the focused formula box,
     // a ")" follows the caret, no error is recorded and Enter was hit, the caret steps over the
     // bracket; 1 when it did.
