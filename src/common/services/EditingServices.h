@@ -12,7 +12,6 @@
 namespace platform {
 class ComboBox;
 class DataObject;
-class Form;
 }
 
 // CR LF, then every keyword and snippet word of the completion list, the scope and literal
@@ -119,11 +118,6 @@ struct EditingServices {
     // Selects the whole text of the edit target, or collapses the selection when all of it is
     // selected.
     Hook<void()> ToggleSelectAll;
-    // The find dialog placed below the owner window (above it when it does not fit), working on
-    // the edit target.
-    Hook<void(platform::Form& owner)> ShowFindDialogBeside;
-    // The text-slot dialog (popupArg 0 load, 1 save) opened afresh beside the owner window.
-    Hook<void(platform::Form& owner, int16_t popupArg)> ShowSlotDialogBeside;
     // Enter past a closing bracket: when BracketRight is 1, the box is the focused formula box,
     // a ")" follows the caret, no error is recorded and Enter was hit, the caret steps over the
     // bracket; 1 when it did.

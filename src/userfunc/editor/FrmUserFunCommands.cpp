@@ -13,6 +13,8 @@
 #include "common/WindowMetrics.h"
 #include "common/services/EditKeyState.h"
 #include "common/services/EditingServices.h"
+#include "common/services/KeypadServices.h"
+#include "common/services/WindowRegistry.h"
 #include "common/services/UserFunctionServices.h"
 #include "editing/LineEditing.h"
 #include "editing/LineHelpers.h"
@@ -22,6 +24,7 @@
 #include "keypad/Keypad.h"
 #include "mainwin/EditTarget.h"
 #include "mainwin/MainWindowState.h"
+#include "mainwin/PopupPlacement.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/shell/Screens.h"
 #include "userfunc/Executor.h"
@@ -54,8 +57,12 @@ int32_t OffsetFromNarrow(const QString& text, int32_t narrowOffset)
 void FrmUserFun::ShowSlotDialog(int16_t popupArg)
 {
     EditingHooks().HideCompletion();
+    const QString slotDialog = QStringLiteral("SelectFile");
+    UnloadNamedForm(slotDialog);
     EditTarget = 1;
-    EditingHooks().ShowSlotDialogBeside(*this, popupArg);
+    PopupArg = popupArg;
+    if (platform::Form* dialog = LoadNamedForm(slotDialog))
+        PlaceDialogBesideFace(*this, 0, *dialog, 16, 16, 16, 16, 28);
 }
 
 void FrmUserFun::MnuLoad_Click() { ShowSlotDialog(0); }
@@ -108,7 +115,7 @@ void FrmUserFun::MnuFind_Click()
 {
     EditingHooks().HideCompletion();
     EditTarget = 1;
-    EditingHooks().ShowFindDialogBeside(*this);
+    PlacePopup(*this, QStringLiteral("FrmQXFind"));
 }
 
 void FrmUserFun::MnuErrJump_Click()

@@ -1,10 +1,13 @@
 #include "userfunc/editor/UserFunEditor.h"
 
 #include "common/Settings.h"
+#include "common/CalcWindow.h"
 #include "common/Startup.h"
 #include "common/WindowHelpers.h"
+#include "common/services/WindowRegistry.h"
 #include "common/services/UserFunctionServices.h"
 #include "formula/TextBoxAccess.h"
+#include "mainwin/PopupPlacement.h"
 #include "userfunc/ScriptState.h"
 #include "userfunc/UserFunEditorServices.h"
 #include "userfunc/editor/FrmUserFun.h"
@@ -31,10 +34,14 @@ QString UserFunPositionFile()
 
 void PlaceUserFunEditor()
 {
-    // Created afresh from its design, so that it loads the text of the mode now asked for.
+    // Created afresh from its design, so that it loads the text of the mode now asked for, and
+    // shown below the main window (above it when it does not fit there).
+    if (MainForm) {
+        PlacePopup(*MainForm, UserFunEditorWindow);
+        return;
+    }
     platform::Unload(UserFunEditorWindow);
-    FrmUserFun& window = UserFunEditorWindow.Get();
-    SetTopMost(window, ::Top, 1);
+    SetTopMost(UserFunEditorWindow.Get(), ::Top, 1);
 }
 
 void CloseUserFunEditor() { platform::Unload(UserFunEditorWindow); }
@@ -116,6 +123,9 @@ void InstallUserFunEditor()
         if (FrmUserFun* w = Loaded())
             w->HScrlSize.SendKeyDown(keyCode);
     };
+
+    RegisterFormLoader(QStringLiteral("FrmUserFun"), []() -> platform::Form* { return &UserFunEditorWindow.Get(); });
+    RegisterFormUnloader(QStringLiteral("FrmUserFun"), [] { platform::Unload(UserFunEditorWindow); });
 
     UserFunctionServices& script = UserFunctionHooks();
     script.UserFunEditorForm = []() -> platform::Form* { return &UserFunEditorWindow.Get(); };
