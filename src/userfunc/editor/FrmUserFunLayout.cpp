@@ -65,10 +65,17 @@ void FrmUserFun::LayoutUserFunEditor(int16_t flag)
         TxtUserFunMessage.Move(TxtUserFun.Left(), paneTop, std::max(0.0, scaleWidth - TxtUserFun.Left() - 120),
                                scaleHeight - paneTop - 120 < 0 ? 6000 : std::max(0.0, scaleHeight - paneTop - 130));
 
-        // The list shows whole items only: the horizontal splitter follows its rounded height.
+        // The list shows whole items only: the horizontal splitter follows its rounded height,
+        // and so do the editor and the vertical splitter, which share the list's height; the
+        // debug pane keeps its bottom edge.
+        const double paneBottom = TxtUserFunMessage.Top() + TxtUserFunMessage.Height();
         Separate_0 = float(LstUserFunc.Top() + LstUserFunc.Height());
         PicSeparate[0].SetTop(Separate_0);
-        TxtUserFunMessage.SetTop(PicSeparate[0].Top() + PicSeparate[0].Height());
+        TxtUserFunMessage.Move(TxtUserFunMessage.Left(), PicSeparate[0].Top() + PicSeparate[0].Height(),
+                               TxtUserFunMessage.Width(),
+                               std::max(0.0, paneBottom - PicSeparate[0].Top() - PicSeparate[0].Height()));
+        TxtUserFun.SetHeight(LstUserFunc.Height());
+        PicSeparate[1].SetHeight(LstUserFunc.Height());
     }
     PicDummy.Move(PicDummy.Left(), TxtUserFun.Top() + TxtUserFun.Height(), 2.0 * TwipsPerPixelX,
                   2.0 * TwipsPerPixelY);

@@ -275,6 +275,13 @@ TEST_F(EditorWindowTest, TheFontBatchSizesTheButtonRow)
     EXPECT_DOUBLE_EQ(w.HScrlSize.Width(), w.ScaleWidth());
     EXPECT_DOUBLE_EQ(w.BtnClear.Left(), w.CmdCancel.Left() + w.CmdCancel.Width() + 200);
     EXPECT_DOUBLE_EQ(w.TxtUserFun.Top(), w.ImgOK.Top() + w.ImgOK.Height() + 100);
+    // The editor, the vertical splitter and the list (whole items at the large font) share their
+    // height; the horizontal splitter lies under them and the pane reaches down to its margin.
+    EXPECT_DOUBLE_EQ(w.TxtUserFun.Height(), w.LstUserFunc.Height());
+    EXPECT_DOUBLE_EQ(w.PicSeparate[1].Height(), w.LstUserFunc.Height());
+    EXPECT_DOUBLE_EQ(w.Separate_0, w.TxtUserFun.Top() + w.TxtUserFun.Height());
+    EXPECT_DOUBLE_EQ(w.TxtUserFunMessage.Top(), w.Separate_0 + 170);
+    EXPECT_DOUBLE_EQ(w.TxtUserFunMessage.Top() + w.TxtUserFunMessage.Height(), w.ScaleHeight() - 130);
 }
 
 // ---- Splitters and layout (C22) ----
