@@ -12,6 +12,8 @@
 namespace platform {
 class ComboBox;
 class DataObject;
+class Form;
+class UiObject;
 }
 
 // CR LF, then every keyword and snippet word of the completion list, the scope and literal
@@ -83,6 +85,8 @@ struct EditingServices {
     Hook<void()> AcceptCompletion;
     // Moves the list's selection by one entry up (-1) or down (1), within the list.
     Hook<void(int16_t step)> MoveCompletionSelection;
+    // Fills the list for the user-function editor's box (the editor window, its TxtUserFun).
+    Hook<void(platform::Form& editor, FormulaBoxAccess& box)> FillEditorCompletion;
 
     // ---- The shared behaviours of the text boxes (editor flag 0: a main-window box) ----
     Hook<void(FormulaBoxAccess& box, int16_t& keyCode, int16_t shift, int16_t editorFlag)> EditKeyDown;
@@ -99,25 +103,18 @@ struct EditingServices {
     Hook<void(FormulaBoxAccess& box, int16_t button, int16_t shift, double x, double y)> ShowTextHint;
     // The user-function editor's popup menu (button 2, phase 0 press, 1 double click, 2 release).
     Hook<void(int16_t button, int16_t mode)> ShowEditorPopUp;
-    // Drag and drop in a box: the dragged data passes over the box, is dropped on it, and the
-    // drag that started in the box has ended with the effect the target chose.
-    Hook<void(FormulaBoxAccess& box, platform::DataObject& data, int32_t& effect, int16_t button, int16_t shift,
-              double x, double y, int16_t state)>
+    // OLE drag and drop of the text boxes: a drag started from a remembered selection, drag-over
+    // (files are refused), the drop that inserts (or moves) the text, and the end of a drag.
+    Hook<void(FormulaBoxAccess& box, platform::DataObject& data, int32_t& allowedEffects)> EditOLEStartDrag;
+    Hook<void(FormulaBoxAccess& box, platform::DataObject& data, int32_t& effect, int16_t button,
+              int16_t shift, double x, double y, int16_t state)>
         EditOLEDragOver;
-    Hook<void(FormulaBoxAccess& box, platform::DataObject& data, int32_t& effect, int16_t button, int16_t shift,
-              double x, double y)>
+    Hook<void(FormulaBoxAccess& box, platform::DataObject& data, int32_t& effect, int16_t button,
+              int16_t shift, double x, double y)>
         EditOLEDragDrop;
     Hook<void(FormulaBoxAccess& box, int32_t& effect)> EditOLECompleteDrag;
-    // The drop mode (0 none, 1 manual) of the main window and its five editors.
-    Hook<void(int16_t mode)> SetDropModeAll;
-
-    // ---- The user-function editor's shared commands ----
-    // Fills the completion list for the word typed in the editor box and shows it under the
-    // caret (hides it when nothing matches).
-    Hook<void()> FillEditorCompletion;
-    // Selects the whole text of the edit target, or collapses the selection when all of it is
-    // selected.
-    Hook<void()> ToggleSelectAll;
+    // The wheel hook of the user-function editor's box (Ctrl+wheel steps its font).
+    Hook<void(platform::UiObject& box)> HookTxtUserFun;
     // Enter past a closing bracket: when BracketRight is 1, the box is the focused formula box,
     // a ")" follows the caret, no error is recorded and Enter was hit, the caret steps over the
     // bracket; 1 when it did.

@@ -298,8 +298,8 @@ void FrmUserFun::Form_Load()
     HScrlSize_Bat();
 
     TxtUserFun.SetWordBreakNone();
-    // The Ctrl+wheel of the editor steps the font-size bar (TxtUserFun_MouseWheel).
-    TxtUserFun.MouseWheel.Bind(this, &FrmUserFun::TxtUserFun_MouseWheel);
+    // The Ctrl+wheel of the editor steps the font-size bar.
+    EditingHooks().HookTxtUserFun(TxtUserFun);
     FirstEditorActivation = 1;
     // The window is shown by whoever opens it (PlaceUserFunEditor); a window loaded only because
     // another part reached one of its controls stays hidden.

@@ -186,7 +186,6 @@ private:
     // The font-size bar.
     void HScrlSize_Change();
     void HScrlSize_Scroll();
-    void TxtUserFun_MouseWheel(int16_t& delta, int16_t shift);
 
     // The splitters.
     void PicSeparate_MouseDown(int16_t index, int16_t button, int16_t shift, double x, double y);

@@ -12,6 +12,7 @@
 #include "common/WindowHelpers.h"
 #include "common/WindowMetrics.h"
 #include "common/services/EditKeyState.h"
+#include "common/services/CommandServices.h"
 #include "common/services/EditingServices.h"
 #include "common/services/KeypadServices.h"
 #include "common/services/WindowRegistry.h"
@@ -141,7 +142,7 @@ void FrmUserFun::MnuCommentDel_Click()
     Update(0);
 }
 
-void FrmUserFun::MnuAllSelect_Click() { EditingHooks().ToggleSelectAll(); }
+void FrmUserFun::MnuAllSelect_Click() { CommandHooks().ToggleSelectAll(); }
 
 void FrmUserFun::ForgetRunError()
 {
@@ -262,15 +263,6 @@ void FrmUserFun::HScrlSize_Scroll()
     HScrlSize.Refresh();
 }
 
-void FrmUserFun::TxtUserFun_MouseWheel(int16_t& delta, int16_t)
-{
-    // Ctrl held in the editor: one notch is one line step of the font-size bar.
-    if (KeyShiftState != 2)
-        return;
-    HScrlSize.SendKeyDown(delta > 0 ? 38 : 40);
-    delta = 0;
-}
-
 // ---- The splitters ----
 
 bool FrmUserFun::DragButton(int16_t button)
@@ -367,7 +359,7 @@ void FrmUserFun::TxtUserFun_Change()
         return;
     }
     if (RefillPending == 1) {
-        EditingHooks().FillEditorCompletion();
+        EditingHooks().FillEditorCompletion(*this, *editorAccess_);
         RefillPending = 0;
     }
     if (EditorKeyChange == 1 && UserFunMode == 0 && AutoIndentCount != 0) {
@@ -453,7 +445,13 @@ void FrmUserFun::TxtUserFun_MouseUp(int16_t button, int16_t shift, double x, dou
 
 void FrmUserFun::TxtUserFun_OLEStartDrag(platform::DataObject& data, int32_t& allowedEffects)
 {
-    EditingHooks().SetDropModeAll(1);
+    // Every box a drag may end in takes the drop itself.
+    if (CalcWindow* main = MainForm) {
+        main->SetOLEDropMode(1);
+        for (platform::TextBox* box : {&main->TxtFormula, &main->TxtMFormula, &main->TxtMemo, &main->TxtClip,
+                                       &main->TxtMVal})
+            box->SetOLEDropMode(1);
+    }
     TxtUserFun.SetOLEDropMode(1);
     SetOLEDropMode(1);
     KeepVariablesView = 1;
