@@ -355,9 +355,7 @@ void FrmUserFun::Form_Activate()
             SetCaption(QStringLiteral("パターンマッチ"));
         }
         TxtUserFunMessage.SetText(DebugText);
-        UndoSnap& newest = UndoSnaps[UserFunMode == 1 ? 1 : 0][0];
-        GetSelection(*editorAccess_, newest.SelStart, newest.SelEnd);
-        newest.Text = TxtUserFun.Text();
+        Snapshots()[0] = EditorState();
         if (UserFunMode == 0) {
             CompileUserFunctions(1);
             FillUserFunList();
@@ -455,71 +453,48 @@ void FrmUserFun::Sample_PatternMatch()
     TxtUserFun.SetSelText(sample);
 }
 
+UndoSnap* FrmUserFun::Snapshots() { return UndoSnaps[UserFunMode == 1 ? 1 : 0]; }
+
+UndoSnap FrmUserFun::EditorState() const
+{
+    UndoSnap snap;
+    GetSelection(*editorAccess_, snap.SelStart, snap.SelEnd);
+    snap.Text = TxtUserFun.Text();
+    return snap;
+}
+
 void FrmUserFun::SetBackUpUserFun(int16_t)
 {
     const QString text = TxtUserFun.Text();
-    UndoSnap* ring = UndoSnaps[UserFunMode == 1 ? 1 : 0];
-    if (text.isEmpty() || text == ring[0].Text)
+    if (text.isEmpty() || text == Snapshots()[0].Text)
         return;
-    UndoSnap snap;
-    GetSelection(*editorAccess_, snap.SelStart, snap.SelEnd);
-    snap.Text = text;
-    PushHistory(ring, snap);
+    PushHistory(Snapshots(), EditorState());
 }
 
-void FrmUserFun::Cut()
+void FrmUserFun::CutOrClear(bool cut)
 {
-    if (TargetBox == 1) {
-        if (TxtUserFunMessage.Text().isEmpty())
-            return;
-        PushHistory(BackUpRing[RingTxtUserFunMessage], TxtUserFunMessage.Text());
-        if (TxtUserFunMessage.SelLength() > 0) {
-            CopySelText(*paneAccess_);
-            TxtUserFunMessage.SetSelText(QString());
-        }
-        TxtUserFunMessage.SetFocus();
+    // The box that last had the focus; its snapshot is stored whether the text changes or not.
+    platform::TextBox& box = TargetBox == 1 ? TxtUserFunMessage : TxtUserFun;
+    if (box.Text().isEmpty())
         return;
-    }
-    if (TxtUserFun.Text().isEmpty())
-        return;
-    UndoSnap snap;
-    GetSelection(*editorAccess_, snap.SelStart, snap.SelEnd);
-    snap.Text = TxtUserFun.Text();
-    PushHistory(UndoSnaps[UserFunMode == 1 ? 1 : 0], snap);
-    if (TxtUserFun.SelLength() > 0) {
-        CopySelText(*editorAccess_);
-        TxtUserFun.SetSelText(QString());
-    }
-    TxtUserFun.SetFocus();
-    Update(0);
-}
-
-void FrmUserFun::Clear()
-{
-    if (TargetBox == 1) {
-        if (TxtUserFunMessage.Text().isEmpty())
-            return;
-        PushHistory(BackUpRing[RingTxtUserFunMessage], TxtUserFunMessage.Text());
-        if (TxtUserFunMessage.SelLength() > 0)
-            TxtUserFunMessage.SetSelText(QString());
-        else
-            TxtUserFunMessage.SetText(QString());
-        TxtUserFunMessage.SetFocus();
-        return;
-    }
-    if (TxtUserFun.Text().isEmpty())
-        return;
-    UndoSnap snap;
-    GetSelection(*editorAccess_, snap.SelStart, snap.SelEnd);
-    snap.Text = TxtUserFun.Text();
-    PushHistory(UndoSnaps[UserFunMode == 1 ? 1 : 0], snap);
-    if (TxtUserFun.SelLength() > 0)
-        TxtUserFun.SetSelText(QString());
+    if (&box == &TxtUserFun)
+        PushHistory(Snapshots(), EditorState());
     else
-        TxtUserFun.SetText(QString());
-    TxtUserFun.SetFocus();
-    Update(0);
+        PushHistory(BackUpRing[RingTxtUserFunMessage], box.Text());
+    if (box.SelLength() > 0) {
+        if (cut)
+            CopySelText(&box == &TxtUserFun ? *editorAccess_ : *paneAccess_);
+        box.SetSelText(QString());
+    } else if (!cut) {
+        box.SetText(QString());
+    }
+    box.SetFocus();
+    if (&box == &TxtUserFun)
+        Update(0);
 }
+
+void FrmUserFun::Cut() { CutOrClear(true); }
+void FrmUserFun::Clear() { CutOrClear(false); }
 
 void FrmUserFun::Undo()
 {
@@ -530,10 +505,7 @@ void FrmUserFun::Undo()
         return;
     }
     UndoSnapshotPending = 1;
-    UndoSnap kept;
-    GetSelection(*editorAccess_, kept.SelStart, kept.SelEnd);
-    kept.Text = TxtUserFun.Text();
-    const UndoSnap back = RotateHistory(UndoSnaps[UserFunMode == 1 ? 1 : 0], kept);
+    const UndoSnap back = RotateHistory(Snapshots(), EditorState());
     TxtUserFun.SetText(back.Text);
     RestoreSelection(*editorAccess_, back.SelStart, back.SelEnd);
     TxtUserFun.SetFocus();

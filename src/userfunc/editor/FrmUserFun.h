@@ -22,6 +22,7 @@
 #include "platform/ui/Timer.h"
 
 class TextBoxAccess;
+struct UndoSnap;
 
 class FrmUserFun : public platform::Form {
 public:
@@ -227,6 +228,11 @@ private:
 
     // Drops the message of a run error (FunErr) from the debug pane and forgets the error.
     void ForgetRunError();
+    // The undo snapshots of the mode shown, and the editor's text and selection as one.
+    static UndoSnap* Snapshots();
+    UndoSnap EditorState() const;
+    // Cut (with the clipboard) or clear in the box that last had the focus.
+    void CutOrClear(bool cut);
     // Sets the three font sizes of the boxes.
     void SetBoxFontSize(double points);
 

@@ -1,5 +1,7 @@
 #include "userfunc/editor/UserFunEditor.h"
 
+#include <functional>
+
 #include "common/Settings.h"
 #include "common/CalcWindow.h"
 #include "common/Startup.h"
@@ -26,6 +28,15 @@ namespace {
 
 // The window when it is loaded, without loading it.
 FrmUserFun* Loaded() { return UserFunEditorWindow.Loaded(); }
+
+// A routine that runs a public member of the window while it is loaded (and nothing otherwise).
+std::function<void()> OnLoadedWindow(void (FrmUserFun::*member)())
+{
+    return [member] {
+        if (FrmUserFun* w = Loaded())
+            (w->*member)();
+    };
+}
 
 }  // namespace
 
@@ -125,26 +136,11 @@ void InstallUserFunEditor()
         if (FrmUserFun* w = Loaded())
             w->HScrlSize.SendKeyDown(keyCode);
     };
-    editor.Cut = [] {
-        if (FrmUserFun* w = Loaded())
-            w->Cut();
-    };
-    editor.Clear = [] {
-        if (FrmUserFun* w = Loaded())
-            w->Clear();
-    };
-    editor.Undo = [] {
-        if (FrmUserFun* w = Loaded())
-            w->Undo();
-    };
-    editor.MnuOLEDragMode_Click = [] {
-        if (FrmUserFun* w = Loaded())
-            w->MnuOLEDragMode_Click();
-    };
-    editor.MnuAutoUpdate_Click = [] {
-        if (FrmUserFun* w = Loaded())
-            w->MnuAutoUpdate_Click();
-    };
+    editor.Cut = OnLoadedWindow(&FrmUserFun::Cut);
+    editor.Clear = OnLoadedWindow(&FrmUserFun::Clear);
+    editor.Undo = OnLoadedWindow(&FrmUserFun::Undo);
+    editor.MnuOLEDragMode_Click = OnLoadedWindow(&FrmUserFun::MnuOLEDragMode_Click);
+    editor.MnuAutoUpdate_Click = OnLoadedWindow(&FrmUserFun::MnuAutoUpdate_Click);
     editor.CheckOLEDragMode = [](int16_t checked) {
         if (FrmUserFun* w = Loaded())
             w->MnuOLEDragMode.SetChecked(checked != 0);
