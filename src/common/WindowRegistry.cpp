@@ -50,3 +50,14 @@ platform::Form* LoadNamedForm(const QString& formName)
         return nullptr;
     }
 }
+
+// The face's name for the same table: a finder loads on reference like a loader.
+void RegisterFormFinder(const QString& formName, std::function<platform::Form*()> find)
+{
+    RegisterFormLoader(formName, std::move(find));
+}
+
+platform::Form* NamedForm(const QString& formName)
+{
+    return LoadNamedForm(formName);
+}

@@ -18,3 +18,9 @@ void UnloadNamedForm(const QString& formName);
 void RegisterFormLoader(const QString& formName, std::function<platform::Form*()> load);
 // The window registered under the name, loaded when it is not; nullptr when none is registered.
 platform::Form* LoadNamedForm(const QString& formName);
+// How to reach a window by its name (loading it when the owner's finder loads on reference), so
+// that the face can place the popups the keypad engine names.
+void RegisterFormFinder(const QString& formName, std::function<platform::Form*()> find);
+// The window registered under the name; nullptr when none is registered or the finder gives
+// none.
+platform::Form* NamedForm(const QString& formName);
