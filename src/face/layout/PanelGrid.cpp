@@ -1,0 +1,99 @@
+#include "face/layout/PanelGrid.h"
+
+#include <cmath>
+#include <vector>
+
+#include "common/WindowMetrics.h"
+#include "platform/ui/Control.h"
+
+double LeftOf(const FaceButton& key) { return key.Control ? key.Control->Left() : 0; }
+double TopOf(const FaceButton& key) { return key.Control ? key.Control->Top() : 0; }
+double WidthOf(const FaceButton& key) { return key.Control ? key.Control->Width() : 0; }
+double HeightOf(const FaceButton& key) { return key.Control ? key.Control->Height() : 0; }
+
+void SetLeftOf(FaceButton& key, double twips)
+{
+    if (key.Control)
+        key.Control->SetLeft(twips);
+}
+
+void SetTopOf(FaceButton& key, double twips)
+{
+    if (key.Control)
+        key.Control->SetTop(twips);
+}
+
+void SetWidthOf(FaceButton& key, double twips)
+{
+    if (key.Control)
+        key.Control->SetWidth(twips);
+}
+
+void SetHeightOf(FaceButton& key, double twips)
+{
+    if (key.Control)
+        key.Control->SetHeight(twips);
+}
+
+void CopyColumn(FaceButton& to, const FaceButton& from)
+{
+    SetWidthOf(to, WidthOf(from));
+    SetLeftOf(to, LeftOf(from));
+}
+
+void CopyRow(FaceButton& to, const FaceButton& from)
+{
+    SetHeightOf(to, HeightOf(from));
+    SetTopOf(to, TopOf(from));
+}
+
+void CopyColumns(PanelKeyArray& keys, std::span<const KeyCopy> copies)
+{
+    for (const KeyCopy& c : copies)
+        CopyColumn(keys[c.to], keys[c.from]);
+}
+
+void CopyRows(PanelKeyArray& keys, std::span<const KeyCopy> copies)
+{
+    for (const KeyCopy& c : copies)
+        CopyRow(keys[c.to], keys[c.from]);
+}
+
+void CopyColumns(PanelKeyArray& keys, std::initializer_list<KeyCopy> copies)
+{
+    CopyColumns(keys, std::span<const KeyCopy>(copies.begin(), copies.size()));
+}
+
+void CopyRows(PanelKeyArray& keys, std::initializer_list<KeyCopy> copies)
+{
+    CopyRows(keys, std::span<const KeyCopy>(copies.begin(), copies.size()));
+}
+
+int32_t ShorterSidePixels(const FaceButton& key)
+{
+    return ArrayMin({WidthOf(key) / double(TwipsPerPixelX), HeightOf(key) / double(TwipsPerPixelY)});
+}
+
+int32_t CaptionSizeFor(int32_t shorterSide, double divisor)
+{
+    return int32_t(std::nearbyint(shorterSide / divisor * 3));
+}
+
+void FitKeyFonts(FaceButton& panel, PanelKeyArray& keys, std::span<const double> divisors, PressedLook look,
+                 int16_t panelPaintMode)
+{
+    DrawFaceButton(panel, 0, panelPaintMode);
+    FitKeys(keys, divisors, look);
+}
+
+void FitKeys(PanelKeyArray& keys, std::span<const double> divisors, PressedLook look)
+{
+    for (size_t i = 0; i < divisors.size() && i < keys.size(); ++i) {
+        FaceButton& key = keys[i];
+        const int32_t m = ShorterSidePixels(key);
+        if (divisors[i] != NoDivisor)
+            key.FontSize = CaptionSizeFor(m, divisors[i]);
+        const int16_t pressed = look == PressedLook::Kept && key.Pressed == 1 ? 1 : 0;
+        DrawFaceButton(key, pressed, 0);
+    }
+}
