@@ -26,6 +26,22 @@ N_ZolveCalc::N_ZolveCalc()
          {&Frame_N_ZolveCalc, &Frame0, &Frame1_Calc, &Frame1_Memory, &Frame2, &Frame3_Top, &Frame3_Middle,
           &Frame3_Bottom, &Frame4_Top, &Frame4_Middle, &Frame4_Bottom, &Frame4_Angle})
         frame->SetTabStop(false);
+    // The editors and the message line lie in the editing area, the history combos in the clear
+    // and undo panel; the face layouts place them relative to these frames.
+    for (platform::TextBox* box : {&TxtFormula, &TxtMFormula, &TxtMemo, &TxtClip, &TxtMVal, &TxtMessage})
+        box->SetContainer(&Frame2);
+    for (platform::ComboBox* combo : {&CboFavorite, &CboFunction, &CboVal})
+        combo->SetContainer(&Frame4_Top);
+}
+
+N_ZolveCalc::~N_ZolveCalc()
+{
+    // The frames go before the window's own controls: the text boxes and combos go back to the
+    // window first, so that no frame takes them along.
+    for (platform::TextBox* box : {&TxtFormula, &TxtMFormula, &TxtMemo, &TxtClip, &TxtMVal, &TxtMessage})
+        box->SetContainer(this);
+    for (platform::ComboBox* combo : {&CboFavorite, &CboFunction, &CboVal})
+        combo->SetContainer(this);
 }
 
 void N_ZolveCalc::StartScreen()

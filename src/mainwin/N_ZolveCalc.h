@@ -7,6 +7,7 @@
 class N_ZolveCalc : public MainWindowBase {
 public:
     N_ZolveCalc();
+    ~N_ZolveCalc() override;
 
     void StartScreen() override;
     int16_t IsSkinnedFace() const override { return 1; }

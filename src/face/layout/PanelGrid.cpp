@@ -6,42 +6,51 @@
 #include "common/WindowMetrics.h"
 #include "platform/ui/Control.h"
 
-double LeftOf(const FaceButton& key) { return key.Control ? key.Control->Left() : 0; }
-double TopOf(const FaceButton& key) { return key.Control ? key.Control->Top() : 0; }
-double WidthOf(const FaceButton& key) { return key.Control ? key.Control->Width() : 0; }
-double HeightOf(const FaceButton& key) { return key.Control ? key.Control->Height() : 0; }
+double LeftOf(const platform::Control* control) { return control ? control->Left() : 0; }
+double TopOf(const platform::Control* control) { return control ? control->Top() : 0; }
+double WidthOf(const platform::Control* control) { return control ? control->Width() : 0; }
+double HeightOf(const platform::Control* control) { return control ? control->Height() : 0; }
 
-void SetLeftOf(FaceButton& key, double twips)
+void SetLeftOf(platform::Control* control, double twips)
 {
-    if (key.Control)
-        key.Control->SetLeft(twips);
+    if (control)
+        control->SetLeft(twips);
 }
 
-void SetTopOf(FaceButton& key, double twips)
+void SetTopOf(platform::Control* control, double twips)
 {
-    if (key.Control)
-        key.Control->SetTop(twips);
+    if (control)
+        control->SetTop(twips);
 }
 
-void SetWidthOf(FaceButton& key, double twips)
+void SetWidthOf(platform::Control* control, double twips)
 {
-    if (key.Control)
-        key.Control->SetWidth(twips);
+    if (control)
+        control->SetWidth(twips);
 }
 
-void SetHeightOf(FaceButton& key, double twips)
+void SetHeightOf(platform::Control* control, double twips)
 {
-    if (key.Control)
-        key.Control->SetHeight(twips);
+    if (control)
+        control->SetHeight(twips);
 }
 
-void CopyColumn(FaceButton& to, const FaceButton& from)
+double LeftOf(const FaceButton& key) { return LeftOf(key.Control); }
+double TopOf(const FaceButton& key) { return TopOf(key.Control); }
+double WidthOf(const FaceButton& key) { return WidthOf(key.Control); }
+double HeightOf(const FaceButton& key) { return HeightOf(key.Control); }
+void SetLeftOf(FaceButton& key, double twips) { SetLeftOf(key.Control, twips); }
+void SetTopOf(FaceButton& key, double twips) { SetTopOf(key.Control, twips); }
+void SetWidthOf(FaceButton& key, double twips) { SetWidthOf(key.Control, twips); }
+void SetHeightOf(FaceButton& key, double twips) { SetHeightOf(key.Control, twips); }
+
+void CopyColumn(platform::Control* to, const platform::Control* from)
 {
     SetWidthOf(to, WidthOf(from));
     SetLeftOf(to, LeftOf(from));
 }
 
-void CopyRow(FaceButton& to, const FaceButton& from)
+void CopyRow(platform::Control* to, const platform::Control* from)
 {
     SetHeightOf(to, HeightOf(from));
     SetTopOf(to, TopOf(from));

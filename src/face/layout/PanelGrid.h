@@ -17,7 +17,15 @@ namespace platform {
 class Control;
 }
 
-// ---- The place of a key ----
+// ---- The place of a control, and of a key through its record ----
+double LeftOf(const platform::Control* control);
+double TopOf(const platform::Control* control);
+double WidthOf(const platform::Control* control);
+double HeightOf(const platform::Control* control);
+void SetLeftOf(platform::Control* control, double twips);
+void SetTopOf(platform::Control* control, double twips);
+void SetWidthOf(platform::Control* control, double twips);
+void SetHeightOf(platform::Control* control, double twips);
 double LeftOf(const FaceButton& key);
 double TopOf(const FaceButton& key);
 double WidthOf(const FaceButton& key);
@@ -38,9 +46,11 @@ void CopyColumns(PanelKeyArray& keys, std::span<const KeyCopy> copies);
 void CopyRows(PanelKeyArray& keys, std::span<const KeyCopy> copies);
 void CopyColumns(PanelKeyArray& keys, std::initializer_list<KeyCopy> copies);
 void CopyRows(PanelKeyArray& keys, std::initializer_list<KeyCopy> copies);
-// The same between any two records (a key and a frame, for example).
-void CopyColumn(FaceButton& to, const FaceButton& from);
-void CopyRow(FaceButton& to, const FaceButton& from);
+// The same between any two controls or records (a key and a frame, for example).
+void CopyColumn(platform::Control* to, const platform::Control* from);
+void CopyRow(platform::Control* to, const platform::Control* from);
+inline void CopyColumn(FaceButton& to, const FaceButton& from) { CopyColumn(to.Control, from.Control); }
+inline void CopyRow(FaceButton& to, const FaceButton& from) { CopyRow(to.Control, from.Control); }
 
 // ---- Caption fonts ----
 // A key without a font divisor keeps the FontSize its skin gave it.
