@@ -6,7 +6,7 @@
 #include "common/Settings.h"
 #include "face/FaceFixture.h"
 #include "face/engine/FaceButton.h"
-#include "face/layout/StyleLayouts.h"
+#include "face/layout/SimpleAndPortraitStyles.h"
 #include "mainwin/N_ZolveCalc.h"
 
 namespace {

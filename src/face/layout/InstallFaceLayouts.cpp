@@ -2,7 +2,7 @@
 
 #include "face/engine/PanelServices.h"
 #include "face/layout/PanelLayouts.h"
-#include "face/layout/StyleLayouts.h"
+#include "face/layout/SimpleAndPortraitStyles.h"
 
 void InstallFaceLayouts()
 {

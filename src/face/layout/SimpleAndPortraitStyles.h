@@ -14,9 +14,3 @@ void LayoutStyle4Portrait(FaceButton& face, PanelKeyArray& cells);
 void LayoutStyle5Portrait(FaceButton& face, PanelKeyArray& cells);
 void LayoutStyle6Portrait(FaceButton& face, PanelKeyArray& cells);
 void LayoutStyle7Portrait(FaceButton& face, PanelKeyArray& cells);
-
-// TEMPORARY until the layout engine lands: its visibility routine, bar repaint and portrait
-// rule.
-void ApplyStyleVisibility(PanelKeyArray& cells, int16_t flag);
-void RepaintBars(FaceButton& face, PanelKeyArray& cells);
-bool WindowIsPortrait();

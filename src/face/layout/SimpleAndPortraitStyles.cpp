@@ -8,7 +8,7 @@
 #include "common/Startup.h"
 #include "common/WindowMetrics.h"
 #include "face/layout/PanelGrid.h"
-#include "face/layout/StyleLayouts.h"
+#include "face/layout/SimpleAndPortraitStyles.h"
 #include "face/layout/WeightCells.h"
 #include "mainwin/N_ZolveCalc.h"
 
