@@ -5,6 +5,7 @@
 #include "common/Startup.h"
 #include "editing/InstallEditingServices.h"
 #include "face/engine/InstallFaceServices.h"
+#include "face/layout/InstallFaceLayoutServices.h"
 #include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     InstallKeypadServices();
     InstallEditingServices();
     InstallFaceServices();
+    InstallFaceLayoutServices();
 
     SetProgramCommandLine(CommandLineFromArguments(arguments));
     if (!Main())
