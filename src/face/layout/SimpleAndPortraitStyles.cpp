@@ -9,6 +9,7 @@
 #include "common/WindowMetrics.h"
 #include "face/layout/PanelGrid.h"
 #include "face/layout/SimpleAndPortraitStyles.h"
+#include "face/layout/StyleLayouts.h"
 #include "face/layout/WeightCells.h"
 #include "mainwin/N_ZolveCalc.h"
 
@@ -76,7 +77,7 @@ void LayoutPortrait5to7(FaceButton& face, PanelKeyArray& cells, const double (&r
 
 void LayoutStyle5(FaceButton& face, PanelKeyArray& cells)
 {
-    if (WindowIsPortrait()) {
+    if (IsPortraitWindow()) {
         LayoutStyle5Portrait(face, cells);
         return;
     }
@@ -176,7 +177,7 @@ void LayoutStyle5(FaceButton& face, PanelKeyArray& cells)
 
 void LayoutStyle6(FaceButton& face, PanelKeyArray& cells)
 {
-    if (WindowIsPortrait()) {
+    if (IsPortraitWindow()) {
         LayoutStyle6Portrait(face, cells);
         return;
     }
@@ -185,7 +186,7 @@ void LayoutStyle6(FaceButton& face, PanelKeyArray& cells)
 
 void LayoutStyle7(FaceButton& face, PanelKeyArray& cells)
 {
-    if (WindowIsPortrait()) {
+    if (IsPortraitWindow()) {
         LayoutStyle7Portrait(face, cells);
         return;
     }
