@@ -11,7 +11,7 @@
 
 namespace {
 
-class StyleLayoutTest : public FaceFixture {
+class WindowStyleLayoutTest : public FaceFixture {
 protected:
     void SetUp() override
     {
@@ -53,7 +53,7 @@ protected:
     PanelKeyArray cells;
 };
 
-TEST_F(StyleLayoutTest, Style5WorkedExample)
+TEST_F(WindowStyleLayoutTest, Style5WorkedExample)
 {
     WindowStyle = 5;
     BarLine = 2;
@@ -84,7 +84,7 @@ TEST_F(StyleLayoutTest, Style5WorkedExample)
     EXPECT_NEAR(Bar(17).Top(), 10, 1e-9);
 }
 
-TEST_F(StyleLayoutTest, TheDividerMovesOneUnitPerBarLineStep)
+TEST_F(WindowStyleLayoutTest, TheDividerMovesOneUnitPerBarLineStep)
 {
     Shape(900, 450);
     for (int16_t style : {5, 6, 7}) {
@@ -107,7 +107,7 @@ TEST_F(StyleLayoutTest, TheDividerMovesOneUnitPerBarLineStep)
     }
 }
 
-TEST_F(StyleLayoutTest, Styles6And7WorkedExample)
+TEST_F(WindowStyleLayoutTest, Styles6And7WorkedExample)
 {
     BarLine = 2;
     Shape(900, 520);
@@ -134,7 +134,7 @@ TEST_F(StyleLayoutTest, Styles6And7WorkedExample)
     ExpectRect(w.Frame1_Calc, {450, 10, 455, 500}, "Frame1_Calc");
 }
 
-TEST_F(StyleLayoutTest, PortraitStyles1To4StackTheRowsByTheirWeights)
+TEST_F(WindowStyleLayoutTest, PortraitStyles1To4StackTheRowsByTheirWeights)
 {
     const double weights[4][5] = {
         {25, 20, 8, 35, 40}, {29, 38, 8, 25, 28}, {23, 18, 16, 33, 38}, {21, 15, 10, 37, 45}};
@@ -163,7 +163,7 @@ TEST_F(StyleLayoutTest, PortraitStyles1To4StackTheRowsByTheirWeights)
     }
 }
 
-TEST_F(StyleLayoutTest, PortraitStyles5To7StackFourPanelsAtFullWidth)
+TEST_F(WindowStyleLayoutTest, PortraitStyles5To7StackFourPanelsAtFullWidth)
 {
     const double weights[3][4] = {{15, 12, 36, 52}, {20, 10, 35, 50}, {40, 10, 30, 35}};
     const auto layouts = {LayoutStyle5Portrait, LayoutStyle6Portrait, LayoutStyle7Portrait};
@@ -180,7 +180,7 @@ TEST_F(StyleLayoutTest, PortraitStyles5To7StackFourPanelsAtFullWidth)
     }
 }
 
-TEST_F(StyleLayoutTest, DerivedStyle1PortraitExample)
+TEST_F(WindowStyleLayoutTest, DerivedStyle1PortraitExample)
 {
     Shape(900, 1280, true);
     LayoutStyle1Portrait(face, cells);
@@ -195,7 +195,7 @@ TEST_F(StyleLayoutTest, DerivedStyle1PortraitExample)
     EXPECT_NEAR(w.Frame1_Calc.Height(), 400, 1e-9);
 }
 
-TEST_F(StyleLayoutTest, ASquareWindowKeepsTheLandscapeLayout)
+TEST_F(WindowStyleLayoutTest, ASquareWindowKeepsTheLandscapeLayout)
 {
     for (int16_t style : {5, 6, 7}) {
         WindowStyle = style;
