@@ -76,13 +76,17 @@ constexpr int16_t kDecRowAnchors[] = {26, 23, 7, 4, 1, 0};
 constexpr KeyCopy kDecCopyDown[] = {{7, 23}, {8, 22},  {9, 21},  {18, 20}, {19, 16}, {4, 7},  {5, 8},
                                     {6, 9},  {17, 18}, {15, 19}, {1, 4},   {2, 5},   {3, 6},  {14, 15},
                                     {0, 1},  {10, 2},  {11, 3},  {12, 17}, {13, 14}};
-// Columns C2 to C4 copy their rows from the column on their left ("＋" spans two rows apart);
-// C5 copies from C3.
+// The keys of columns C2 to C4 take their rows from the column on their left ("＋" is placed
+// apart, over two rows); those of C5 take them from C3.
 constexpr KeyCopy kDecCopyAcross[] = {{22, 23}, {8, 7}, {5, 4},  {2, 1},   {10, 0},  {24, 26}, {21, 22}, {9, 8},
                                       {6, 5},   {3, 2}, {11, 10}, {25, 24}, {20, 21}, {18, 9},  {12, 11}};
 constexpr KeyCopy kDecCopyAcrossC5[] = {{16, 21}, {19, 9}, {15, 6}, {14, 3}, {13, 11}};
-constexpr double kDecDivisors[] = {5,   5,   5,   5,   5,   5,   5,   5,   5,   5,   6.2, 9,   6.7, 6.7,
-                                   6.7, 6.7, 6.7, 6.7, 6.7, 6.7, 8,   6.7, 6.7, 6.7, 5,   5,   5};
+// Font divisors of keys 0-9, 10-19 and 20-26, a row each (NoDivisor: the skin's size stays).
+constexpr double kDecDivisors[] = {
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    6.2, 9, 6.7, 6.7, 6.7, 6.7, 6.7, 6.7, 6.7, 6.7,
+    8, 6.7, 6.7, 6.7, 5, 5, 5
+};
 
 // ---- Base 16 ----
 constexpr double kHexCols[] = {8, 12, 1, 12, 1, 12, 2, 12, 3, 15, 8};
@@ -93,17 +97,24 @@ constexpr KeyCopy kHexCopyDown[] = {{7, 23}, {8, 22}, {9, 20}, {19, 16}, {13, 21
                                     {5, 8},  {6, 9},  {12, 19}, {1, 4},  {2, 5},   {3, 6}, {28, 12}};
 constexpr KeyCopy kHexCopyAcross[] = {{24, 26}, {22, 23}, {8, 7}, {5, 4},  {2, 1},   {10, 0},  {25, 24},
                                       {20, 22}, {9, 8},   {6, 5}, {3, 2},  {16, 20}, {19, 9},  {12, 6}};
-constexpr double kHexDivisors[] = {5, 5, 5, 5, 5, 5,   5, 5, 5, 5, 5, NoDivisor, 5, 6.2, 5,
-                                   5, 5, 5, 5, 5, 5, 6.2, 5, 5, 5, 5, 5, NoDivisor, 6.7};
+// Font divisors of keys 0-9, 10-19 and 20-28, a row each (NoDivisor: the skin's size stays).
+constexpr double kHexDivisors[] = {
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, NoDivisor, 5, 6.2, 5, 5, 5, 5, 5, 5,
+    5, 6.2, 5, 5, 5, 5, 5, NoDivisor, 6.7
+};
 
 // ---- Base 8 ----
 constexpr double kOctCols[] = {8, 15, 1, 15, 1, 15, 6, 17, 8};
 constexpr double kOctRows[] = {5, 11, 4, 16, 1, 16, 1, 16, 1, 16, 5};
 constexpr int16_t kOctColumnAnchors[] = {4, 5, 6, 13};
 constexpr int16_t kOctRowAnchors[] = {26, 7, 4, 1, 0};
-constexpr double kOctDivisors[] = {5, 5, 5, 5, 5, 5, 5, 5, NoDivisor, NoDivisor, 5, NoDivisor, NoDivisor, 6.2, 5,
-                                   5, NoDivisor, 5, 5, NoDivisor, NoDivisor, 6.2, NoDivisor, NoDivisor, 5, 5, 5, 5,
-                                   NoDivisor};
+// Font divisors of keys 0-9, 10-19 and 20-28, a row each (NoDivisor: the skin's size stays).
+constexpr double kOctDivisors[] = {
+    5, 5, 5, 5, 5, 5, 5, 5, NoDivisor, NoDivisor,
+    5, NoDivisor, NoDivisor, 6.2, 5, 5, NoDivisor, 5, 5, NoDivisor,
+    NoDivisor, 6.2, NoDivisor, NoDivisor, 5, 5, 5, 5, NoDivisor
+};
 
 // ---- Base 2 ----
 constexpr double kBinCols[] = {8, 23, 2, 23, 5, 17, 8};
@@ -111,9 +122,12 @@ constexpr double kBinRows[] = {5, 11, 4, 23, 2, 14, 2, 12, 2, 12, 5};
 constexpr int16_t kBinColumnAnchors[] = {0, 1, 21};
 constexpr int16_t kBinRowAnchors[] = {26, 0, 10, 11, 19};
 constexpr KeyCopy kBinCopyAcross[] = {{24, 26}, {25, 26}, {1, 0}, {23, 10}, {22, 10}, {20, 10}, {16, 11}, {12, 19}};
-constexpr double kBinDivisors[] = {9,   9,   NoDivisor, NoDivisor, NoDivisor, NoDivisor, NoDivisor, NoDivisor,
-                                   NoDivisor, NoDivisor, 6.2, 6.2, 6.2, 6.2, 5, 5, 6.2, 5, 5, 6.2, 6.2, 6.2, 6.2,
-                                   6.2, 5,   5,   5,   NoDivisor, NoDivisor};
+// Font divisors of keys 0-9, 10-19 and 20-28, a row each (NoDivisor: the skin's size stays).
+constexpr double kBinDivisors[] = {
+    9, 9, NoDivisor, NoDivisor, NoDivisor, NoDivisor, NoDivisor, NoDivisor, NoDivisor, NoDivisor,
+    6.2, 6.2, 6.2, 6.2, 5, 5, 6.2, 5, 5, 6.2,
+    6.2, 6.2, 6.2, 6.2, 5, 5, 5, NoDivisor, NoDivisor
+};
 
 // ---- Time ----
 constexpr double kTimeCols[] = {8, 12, 1, 12, 1, 12, 1, 12, 2, 17, 8};
@@ -127,8 +141,12 @@ constexpr KeyCopy kTimeDigitCopyWidths[] = {{7, 19}, {8, 12}, {9, 28}, {4, 19}, 
 constexpr KeyCopy kTimeCopyAcross[] = {{24, 26}, {22, 23}, {12, 19}, {8, 7}, {5, 4},  {2, 1},  {10, 0},
                                        {25, 26}, {20, 23}, {28, 19}, {9, 7}, {6, 4},  {3, 1},  {16, 20},
                                        {27, 28}};
-constexpr double kTimeDivisors[] = {5,   5,   5,   5,   5, 5,         5, 5,   5,         5,   5,   NoDivisor, 5.4, 6.2, 5,
-                                    5,   NoDivisor, 5, 5, 5.4, NoDivisor, 6.2, NoDivisor, NoDivisor, 5, 5, 5, 5.4, 5.4};
+// Font divisors of keys 0-9, 10-19 and 20-28, a row each (NoDivisor: the skin's size stays).
+constexpr double kTimeDivisors[] = {
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, NoDivisor, 5.4, 6.2, 5, 5, NoDivisor, 5, 5, 5.4,
+    NoDivisor, 6.2, NoDivisor, NoDivisor, 5, 5, 5, 5.4, 5.4
+};
 
 }  // namespace
 
