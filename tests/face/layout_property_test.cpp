@@ -75,8 +75,9 @@ bool MayShare(int16_t panel, int a, int b)
 
 // Checks the visible keys of one panel; `slack` is how far the bar cells may reach over their
 // neighbours and their frame (the one pixel of the window-style widths).
-void CheckPanel(int16_t panel, const platform::Control& frame, const std::vector<std::pair<int, const platform::Control*>>& items,
-                double slack, const std::string& where)
+void CheckPanel(int16_t panel, const platform::Control& frame,
+                const std::vector<std::pair<int, const platform::Control*>>& items, double slack,
+                const std::string& where)
 {
     if (!Shows(frame))
         return;
@@ -88,7 +89,8 @@ void CheckPanel(int16_t panel, const platform::Control& frame, const std::vector
         const Box b = BoxOf(*control);
         EXPECT_GE(b.left, -eps) << where << " " << frame.Name().toStdString() << " key " << index;
         EXPECT_GE(b.top, -eps) << where << " " << frame.Name().toStdString() << " key " << index;
-        EXPECT_LE(b.right, frame.Width() + slack + eps) << where << " " << frame.Name().toStdString() << " key " << index;
+        EXPECT_LE(b.right, frame.Width() + slack + eps)
+            << where << " " << frame.Name().toStdString() << " key " << index;
         EXPECT_LE(b.bottom, frame.Height() + eps) << where << " " << frame.Name().toStdString() << " key " << index;
         shown.emplace_back(index, b);
     }

@@ -79,11 +79,12 @@ TEST_P(DefaultWindowRender, ShowsTheWholeFaceLaidOut)
     if (!dir.isEmpty()) {
         QWidget* widget = w.Widget();
         ASSERT_NE(widget, nullptr);
-        const QString name = c.allPanels ? QStringLiteral("%1/face-style%2-%3.png")
-                                               .arg(QString::fromLocal8Bit(dir))
-                                               .arg(c.style)
-                                               .arg(c.portrait ? QStringLiteral("portrait") : QStringLiteral("landscape"))
-                                         : QStringLiteral("%1/face-default.png").arg(QString::fromLocal8Bit(dir));
+        const QString name = c.allPanels
+                                 ? QStringLiteral("%1/face-style%2-%3.png")
+                                       .arg(QString::fromLocal8Bit(dir))
+                                       .arg(c.style)
+                                       .arg(c.portrait ? QStringLiteral("portrait") : QStringLiteral("landscape"))
+                                 : QStringLiteral("%1/face-default.png").arg(QString::fromLocal8Bit(dir));
         QDir().mkpath(QString::fromLocal8Bit(dir));
         EXPECT_TRUE(widget->grab().save(name)) << name.toStdString();
     }

@@ -63,27 +63,12 @@ void LayoutFrame0(FaceButton& panel, PanelKeyArray& keys)
     if (!panel.Control)
         return;
     const WeightCells cols(kDisplayColumns, WidthOf(panel));
-    SetWidthOf(keys[2], cols.CellSize(1));
-    SetWidthOf(keys[3], cols.CellSize(2));
-    SetWidthOf(keys[4], cols.CellSize(2));
-    SetWidthOf(keys[1], cols.CellSize(3));
-    SetWidthOf(keys[0], cols.CellSize(4));
-    SetLeftOf(keys[2], cols.CellPos(1));
-    SetLeftOf(keys[3], cols.CellPos(2));
-    SetLeftOf(keys[4], cols.CellPos(2));
-    SetLeftOf(keys[1], cols.CellPos(3));
-    SetLeftOf(keys[0], cols.CellPos(4));
-    CopyColumns(keys, {{5, 1}, {6, 1}});
-
-    const WeightCells offRows(kOffRows, HeightOf(panel));
-    SetHeightOf(keys[2], offRows.CellSize(1));
-    SetTopOf(keys[2], offRows.CellPos(1));
-
+    // OFF, PASTE (COPY below it), the operator cell, the value display.
+    PlaceColumns(keys, cols, {2, 3, 1, 0});
+    CopyColumns(keys, {{4, 3}, {5, 1}, {6, 1}});
+    PlaceRows(keys, WeightCells(kOffRows, HeightOf(panel)), {2});
     const WeightCells rows(kDisplayRows, HeightOf(panel));
-    SetHeightOf(keys[3], rows.CellSize(1));
-    SetHeightOf(keys[4], rows.CellSize(2));
-    SetTopOf(keys[3], rows.CellPos(1));
-    SetTopOf(keys[4], rows.CellPos(2));
+    PlaceRows(keys, rows, {3, 4});
     for (int k : {1, 0}) {
         SetHeightOf(keys[k], rows.EntrySpan(1, 3));
         SetTopOf(keys[k], TopOf(keys[3]));

@@ -34,27 +34,15 @@ void ShowKeysExcept(PanelKeyArray& keys, std::initializer_list<int16_t> hidden)
     }
 }
 
-// Places keys in the cells of a weight list, in cell order: all sizes first, then all
-// positions.
-void PlaceColumns(PanelKeyArray& keys, const WeightCells& cells, std::span<const int16_t> anchors)
+// The first steps of every keypad: the keys of the base shown and the others hidden, MC, DC
+// and MENU on the top row. False while the records are not bound to the keypad yet.
+bool StartKeypad(FaceButton& panel, PanelKeyArray& keys, std::initializer_list<int16_t> hidden)
 {
-    for (size_t c = 0; c < anchors.size(); ++c)
-        SetWidthOf(keys[anchors[c]], cells.CellSize(int(c) + 1));
-    for (size_t c = 0; c < anchors.size(); ++c)
-        SetLeftOf(keys[anchors[c]], cells.CellPos(int(c) + 1));
-}
-
-void PlaceRows(PanelKeyArray& keys, const WeightCells& cells, std::span<const int16_t> anchors)
-{
-    for (size_t r = 0; r < anchors.size(); ++r)
-        SetHeightOf(keys[anchors[r]], cells.CellSize(int(r) + 1));
-    for (size_t r = 0; r < anchors.size(); ++r)
-        SetTopOf(keys[anchors[r]], cells.CellPos(int(r) + 1));
-}
-
-void PlaceTopRow(FaceButton& panel, PanelKeyArray& keys)
-{
+    if (!panel.Control)
+        return false;
+    ShowKeysExcept(keys, hidden);
     PlaceColumns(keys, WeightCells(kTopRowCols, WidthOf(panel)), kTopRowKeys);
+    return true;
 }
 
 // Two keys that share the width of another key in halves, with a gap between them: the left half
@@ -152,10 +140,8 @@ constexpr double kTimeDivisors[] = {
 
 void LayoutKeypadDec(FaceButton& panel, PanelKeyArray& keys)
 {
-    if (!panel.Control)
+    if (!StartKeypad(panel, keys, {27, 28}))
         return;
-    ShowKeysExcept(keys, {27, 28});
-    PlaceTopRow(panel, keys);
     const WeightCells cols(kDecCols, WidthOf(panel));
     const double u = cols.Unit();
     PlaceColumns(keys, cols, kDecColumnAnchors);
@@ -186,10 +172,8 @@ void FitFontKeypadDec(FaceButton& panel, PanelKeyArray& keys)
 
 void LayoutKeypadHex(FaceButton& panel, PanelKeyArray& keys)
 {
-    if (!panel.Control)
+    if (!StartKeypad(panel, keys, {11, 27}))
         return;
-    ShowKeysExcept(keys, {11, 27});
-    PlaceTopRow(panel, keys);
     const WeightCells cols(kHexCols, WidthOf(panel));
     const double u = cols.Unit();
     PlaceColumns(keys, cols, kHexColumnAnchors);
@@ -232,10 +216,8 @@ void FitFontKeypadHex(FaceButton& panel, PanelKeyArray& keys)
 
 void LayoutKeypadOct(FaceButton& panel, PanelKeyArray& keys)
 {
-    if (!panel.Control)
+    if (!StartKeypad(panel, keys, {8, 9, 11, 12, 16, 19, 20, 22, 23, 28}))
         return;
-    ShowKeysExcept(keys, {8, 9, 11, 12, 16, 19, 20, 22, 23, 28});
-    PlaceTopRow(panel, keys);
     const WeightCells cols(kOctCols, WidthOf(panel));
     const double u = cols.Unit();
     PlaceColumns(keys, cols, kOctColumnAnchors);
@@ -273,10 +255,8 @@ void FitFontKeypadOct(FaceButton& panel, PanelKeyArray& keys)
 
 void LayoutKeypadBin(FaceButton& panel, PanelKeyArray& keys)
 {
-    if (!panel.Control)
+    if (!StartKeypad(panel, keys, {2, 3, 4, 5, 6, 7, 8, 9, 27, 28}))
         return;
-    ShowKeysExcept(keys, {2, 3, 4, 5, 6, 7, 8, 9, 27, 28});
-    PlaceTopRow(panel, keys);
     const WeightCells cols(kBinCols, WidthOf(panel));
     const double u = cols.Unit();
     PlaceColumns(keys, cols, kBinColumnAnchors);
@@ -285,14 +265,8 @@ void LayoutKeypadBin(FaceButton& panel, PanelKeyArray& keys)
     SplitInHalves(keys, 1, 22, 20, u * 2);
     CopyColumns(keys, {{11, 0}, {19, 0}, {16, 1}, {12, 1}, {13, 21}});
     // The operators halve C3 with a gap of one unit.
-    const double gap = u * 2 / 2;
-    const double half = (WidthOf(keys[13]) - gap) / 2;
-    for (int k : {17, 14, 18, 15})
-        SetWidthOf(keys[k], half);
-    for (int k : {17, 18})
-        SetLeftOf(keys[k], LeftOf(keys[13]));
-    for (int k : {14, 15})
-        SetLeftOf(keys[k], LeftOf(keys[13]) + gap + (WidthOf(keys[13]) - gap) / 2);
+    SplitInHalves(keys, 13, 17, 14, u * 2 / 2);
+    SplitInHalves(keys, 13, 18, 15, u * 2 / 2);
 
     const WeightCells rows(kBinRows, HeightOf(panel));
     const double g = rows.Unit() * 2 / 2;
@@ -318,10 +292,8 @@ void FitFontKeypadBin(FaceButton& panel, PanelKeyArray& keys)
 
 void LayoutKeypadTime(FaceButton& panel, PanelKeyArray& keys)
 {
-    if (!panel.Control)
+    if (!StartKeypad(panel, keys, {11}))
         return;
-    ShowKeysExcept(keys, {11});
-    PlaceTopRow(panel, keys);
     const WeightCells cols(kTimeCols, WidthOf(panel));
     const double u = cols.Unit();
     PlaceColumns(keys, cols, kTimeColumnAnchors);

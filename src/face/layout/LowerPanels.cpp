@@ -56,26 +56,11 @@ void LayoutFrame3Bottom(FaceButton& panel, PanelKeyArray& keys)
 {
     if (!panel.Control)
         return;
-    const WeightCells cols(kEditKeyCols, WidthOf(panel));
-    SetWidthOf(keys[6], cols.CellSize(1));
-    SetWidthOf(keys[5], cols.CellSize(2));
-    SetLeftOf(keys[6], cols.CellPos(1));
-    SetLeftOf(keys[5], cols.CellPos(2));
+    PlaceColumns(keys, WeightCells(kEditKeyCols, WidthOf(panel)), {6, 5});
     CopyColumns(keys, kEditKeyColumnCopies);
-
-    const WeightCells halves(kEditKeyHalfCols, WidthOf(panel));
-    const int16_t halfAnchors[] = {9, 10, 2};
-    for (int c = 0; c < 3; ++c)
-        SetWidthOf(keys[halfAnchors[c]], halves.CellSize(c + 1));
-    for (int c = 0; c < 3; ++c)
-        SetLeftOf(keys[halfAnchors[c]], halves.CellPos(c + 1));
+    PlaceColumns(keys, WeightCells(kEditKeyHalfCols, WidthOf(panel)), {9, 10, 2});
     CopyColumns(keys, kEditKeyHalfColumnCopies);
-
-    const WeightCells rows(kMemoryRows, HeightOf(panel));
-    for (int r = 0; r < 6; ++r)
-        SetHeightOf(keys[kEditKeyRowAnchors[r]], rows.CellSize(r + 1));
-    for (int r = 0; r < 6; ++r)
-        SetTopOf(keys[kEditKeyRowAnchors[r]], rows.CellPos(r + 1));
+    PlaceRows(keys, WeightCells(kMemoryRows, HeightOf(panel)), kEditKeyRowAnchors);
     CopyRows(keys, kEditKeyRowCopies);
     FitFontFrame3Bottom(panel, keys);
 }
@@ -102,23 +87,11 @@ void LayoutFrame4Bottom(FaceButton& panel, PanelKeyArray& keys, FaceButton& angl
     for (int k : {6, 7, 8})
         CopyColumn(keys[k], angle);
 
-    const WeightCells tax(kTaxCols, WidthOf(panel));
-    SetWidthOf(keys[9], tax.CellSize(1));
-    SetWidthOf(keys[10], tax.CellSize(2));
-    SetLeftOf(keys[9], tax.CellPos(1));
-    SetLeftOf(keys[10], tax.CellPos(2));
-
-    const WeightCells shift(kShiftCols, WidthOf(panel));
-    for (int c = 0; c < 4; ++c)
-        SetWidthOf(keys[11 + c], shift.CellSize(c + 1));
-    for (int c = 0; c < 4; ++c)
-        SetLeftOf(keys[11 + c], shift.CellPos(c + 1));
+    PlaceColumns(keys, WeightCells(kTaxCols, WidthOf(panel)), {9, 10});
+    PlaceColumns(keys, WeightCells(kShiftCols, WidthOf(panel)), {11, 12, 13, 14});
 
     const WeightCells rows(kFunctionRows, HeightOf(panel));
-    for (int r = 0; r < 7; ++r)
-        SetHeightOf(keys[kFunctionRowAnchors[r]], rows.CellSize(r + 1));
-    for (int r = 0; r < 7; ++r)
-        SetTopOf(keys[kFunctionRowAnchors[r]], rows.CellPos(r + 1));
+    PlaceRows(keys, rows, kFunctionRowAnchors);
     // The angle panel stands beside the first three rows and the gaps between them.
     SetHeightOf(angle, rows.EntrySpan(1, 5));
     SetTopOf(angle, TopOf(keys[0]));
@@ -141,19 +114,11 @@ void LayoutFrame1Memory(FaceButton& panel, PanelKeyArray& keys)
 {
     if (!panel.Control)
         return;
-    const WeightCells commands(kMemoryCommandCols, WidthOf(panel));
-    for (int c = 0; c < 7; ++c)
-        SetWidthOf(keys[15 + c], commands.CellSize(c + 1));
-    for (int c = 0; c < 7; ++c)
-        SetLeftOf(keys[15 + c], commands.CellPos(c + 1));
+    PlaceColumns(keys, WeightCells(kMemoryCommandCols, WidthOf(panel)), {15, 16, 17, 18, 19, 20, 21});
 
     const WeightCells cols(kMemoryRowCols, WidthOf(panel));
     const double u = cols.Unit();
-    const int16_t rowKeys[] = {5, 0, 10};
-    for (int c = 0; c < 3; ++c)
-        SetWidthOf(keys[rowKeys[c]], cols.CellSize(c + 1));
-    for (int c = 0; c < 3; ++c)
-        SetLeftOf(keys[rowKeys[c]], cols.CellPos(c + 1));
+    PlaceColumns(keys, cols, {5, 0, 10});
 
     // The band reaches one gutter beyond the outer columns; a focus frame leaves half a gutter on
     // the left and the gutter divided by 1.6 on the right of the keys it surrounds.
@@ -174,11 +139,7 @@ void LayoutFrame1Memory(FaceButton& panel, PanelKeyArray& keys)
 
     const WeightCells rows(kMemoryRows, HeightOf(panel));
     const double v = rows.Unit();
-    const int16_t rowAnchors[] = {15, 5, 6, 7, 8, 9};
-    for (int r = 0; r < 6; ++r)
-        SetHeightOf(keys[rowAnchors[r]], rows.CellSize(r + 1));
-    for (int r = 0; r < 6; ++r)
-        SetTopOf(keys[rowAnchors[r]], rows.CellPos(r + 1));
+    PlaceRows(keys, rows, {15, 5, 6, 7, 8, 9});
     // The band covers a memory row and the row gap above and below it; it goes to the selected
     // row, and another MemRow leaves it where it is.
     const double rowGap = kMemoryRows[4];

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/WindowMetrics.h"
+#include "face/layout/WeightCells.h"
 #include "platform/ui/Control.h"
 
 double LeftOf(const platform::Control* control) { return control ? control->Left() : 0; }
@@ -76,6 +77,32 @@ void CopyColumns(PanelKeyArray& keys, std::initializer_list<KeyCopy> copies)
 void CopyRows(PanelKeyArray& keys, std::initializer_list<KeyCopy> copies)
 {
     CopyRows(keys, std::span<const KeyCopy>(copies.begin(), copies.size()));
+}
+
+void PlaceColumns(PanelKeyArray& keys, const WeightCells& cells, std::span<const int16_t> anchors)
+{
+    for (size_t c = 0; c < anchors.size(); ++c)
+        SetWidthOf(keys[anchors[c]], cells.CellSize(int(c) + 1));
+    for (size_t c = 0; c < anchors.size(); ++c)
+        SetLeftOf(keys[anchors[c]], cells.CellPos(int(c) + 1));
+}
+
+void PlaceRows(PanelKeyArray& keys, const WeightCells& cells, std::span<const int16_t> anchors)
+{
+    for (size_t r = 0; r < anchors.size(); ++r)
+        SetHeightOf(keys[anchors[r]], cells.CellSize(int(r) + 1));
+    for (size_t r = 0; r < anchors.size(); ++r)
+        SetTopOf(keys[anchors[r]], cells.CellPos(int(r) + 1));
+}
+
+void PlaceColumns(PanelKeyArray& keys, const WeightCells& cells, std::initializer_list<int16_t> anchors)
+{
+    PlaceColumns(keys, cells, std::span<const int16_t>(anchors.begin(), anchors.size()));
+}
+
+void PlaceRows(PanelKeyArray& keys, const WeightCells& cells, std::initializer_list<int16_t> anchors)
+{
+    PlaceRows(keys, cells, std::span<const int16_t>(anchors.begin(), anchors.size()));
 }
 
 int32_t ShorterSidePixels(const FaceButton& key)

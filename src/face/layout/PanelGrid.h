@@ -13,6 +13,8 @@
 
 #include "face/engine/FaceButton.h"
 
+class WeightCells;
+
 namespace platform {
 class Control;
 }
@@ -51,6 +53,13 @@ void CopyColumn(platform::Control* to, const platform::Control* from);
 void CopyRow(platform::Control* to, const platform::Control* from);
 inline void CopyColumn(FaceButton& to, const FaceButton& from) { CopyColumn(to.Control, from.Control); }
 inline void CopyRow(FaceButton& to, const FaceButton& from) { CopyRow(to.Control, from.Control); }
+
+// Places keys in the cells of a weight list, the n-th key in cell n: Widths and then Lefts
+// (columns), or Heights and then Tops (rows).
+void PlaceColumns(PanelKeyArray& keys, const WeightCells& cells, std::span<const int16_t> anchors);
+void PlaceRows(PanelKeyArray& keys, const WeightCells& cells, std::span<const int16_t> anchors);
+void PlaceColumns(PanelKeyArray& keys, const WeightCells& cells, std::initializer_list<int16_t> anchors);
+void PlaceRows(PanelKeyArray& keys, const WeightCells& cells, std::initializer_list<int16_t> anchors);
 
 // ---- Caption fonts ----
 // A key without a font divisor keeps the FontSize its skin gave it.

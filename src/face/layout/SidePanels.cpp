@@ -53,15 +53,9 @@ void LayoutFrame3Top(FaceButton& panel, PanelKeyArray& keys)
 {
     if (!panel.Control)
         return;
-    const WeightCells cols(kColumnOfFiveCols, WidthOf(panel));
-    SetWidthOf(keys[0], cols.CellSize(1));
-    SetLeftOf(keys[0], cols.CellPos(1));
+    PlaceColumns(keys, WeightCells(kColumnOfFiveCols, WidthOf(panel)), {0});
     CopyColumns(keys, {{1, 0}, {2, 0}, {3, 0}, {4, 0}});
-    const WeightCells rows(kColumnOfFiveRows, HeightOf(panel));
-    for (int i = 0; i < 5; ++i) {
-        SetHeightOf(keys[i], rows.CellSize(i + 1));
-        SetTopOf(keys[i], rows.CellPos(i + 1));
-    }
+    PlaceRows(keys, WeightCells(kColumnOfFiveRows, HeightOf(panel)), {0, 1, 2, 3, 4});
     FitFontFrame3Top(panel, keys);
 }
 
@@ -74,24 +68,14 @@ void LayoutFrame3Middle(FaceButton& panel, PanelKeyArray& keys)
 {
     if (!panel.Control)
         return;
-    const WeightCells titleCols(kClipTitleCols, WidthOf(panel));
-    SetWidthOf(keys[0], titleCols.CellSize(1));
-    SetLeftOf(keys[0], titleCols.CellPos(1));
-    SetWidthOf(keys[3], titleCols.CellSize(2));
-    SetLeftOf(keys[3], titleCols.CellPos(2));
-    const WeightCells optionCols(kClipOptionCols, WidthOf(panel));
-    for (int k : {1, 2}) {
-        SetWidthOf(keys[k], optionCols.CellSize(k));
-        SetLeftOf(keys[k], optionCols.CellPos(k));
-    }
+    PlaceColumns(keys, WeightCells(kClipTitleCols, WidthOf(panel)), {0, 3});
+    PlaceColumns(keys, WeightCells(kClipOptionCols, WidthOf(panel)), {1, 2});
     const WeightCells optionRows(kClipOptionRows, HeightOf(panel));
     for (int k : {1, 2}) {
         SetHeightOf(keys[k], optionRows.CellSize(1));
         SetTopOf(keys[k], optionRows.CellPos(1));
     }
-    const WeightCells titleRows(kClipTitleRows, HeightOf(panel));
-    SetHeightOf(keys[0], titleRows.CellSize(1));
-    SetTopOf(keys[0], titleRows.CellPos(1));
+    PlaceRows(keys, WeightCells(kClipTitleRows, HeightOf(panel)), {0});
     CopyRows(keys, {{3, 0}});
     FitFontFrame3Middle(panel, keys);
 }
@@ -105,9 +89,7 @@ void LayoutFrame4Top(FaceButton& panel, PanelKeyArray& keys)
 {
     if (!panel.Control)
         return;
-    const WeightCells cols(kColumnOfFiveCols, WidthOf(panel));
-    SetWidthOf(keys[0], cols.CellSize(1));
-    SetLeftOf(keys[0], cols.CellPos(1));
+    PlaceColumns(keys, WeightCells(kColumnOfFiveCols, WidthOf(panel)), {0});
     CopyColumns(keys, {{1, 0}});
     const std::array<platform::ComboBox*, 3> combos = HistoryCombos();
     for (platform::ComboBox* combo : combos)
@@ -118,10 +100,7 @@ void LayoutFrame4Top(FaceButton& panel, PanelKeyArray& keys)
             combo->SetLeft(LeftOf(keys[0]));
 
     const WeightCells rows(kColumnOfFiveRows, HeightOf(panel));
-    for (int k : {0, 1}) {
-        SetHeightOf(keys[k], rows.CellSize(k + 1));
-        SetTopOf(keys[k], rows.CellPos(k + 1));
-    }
+    PlaceRows(keys, rows, {0, 1});
     // The combos' height follows their font.
     for (int i = 0; i < 3; ++i)
         if (combos[i])
@@ -147,19 +126,12 @@ void LayoutFrame4Angle(FaceButton& panel, PanelKeyArray& keys)
 {
     if (!panel.Control)
         return;
-    const WeightCells cols(kAngleCols, WidthOf(panel));
-    SetWidthOf(keys[3], cols.CellSize(1));
-    SetWidthOf(keys[0], cols.CellSize(2));
-    SetLeftOf(keys[3], cols.CellPos(1));
-    SetLeftOf(keys[0], cols.CellPos(2));
+    PlaceColumns(keys, WeightCells(kAngleCols, WidthOf(panel)), {3, 0});
     CopyColumns(keys, {{4, 3}, {5, 3}, {1, 0}, {2, 0}});
+    // Each row holds a key and its lamp.
     const WeightCells rows(kAngleRows, HeightOf(panel));
-    for (int r = 0; r < 3; ++r) {
-        for (int k : {r, r + 3}) {
-            SetHeightOf(keys[k], rows.CellSize(r + 1));
-            SetTopOf(keys[k], rows.CellPos(r + 1));
-        }
-    }
+    PlaceRows(keys, rows, {0, 1, 2});
+    PlaceRows(keys, rows, {3, 4, 5});
     FitFontFrame4Angle(panel, keys);
 }
 
@@ -172,17 +144,9 @@ void LayoutFrame4Middle(FaceButton& panel, PanelKeyArray& keys)
 {
     if (!panel.Control)
         return;
-    const WeightCells cols(kBaseCols, WidthOf(panel));
-    for (int c = 0; c < 5; ++c)
-        SetWidthOf(keys[5 + c], cols.CellSize(c + 1));
-    for (int c = 0; c < 5; ++c)
-        SetLeftOf(keys[5 + c], cols.CellPos(c + 1));
+    PlaceColumns(keys, WeightCells(kBaseCols, WidthOf(panel)), {5, 6, 7, 8, 9});
     CopyColumns(keys, {{0, 5}, {1, 6}, {2, 7}, {3, 8}, {4, 9}});
-    const WeightCells rows(kBaseRows, HeightOf(panel));
-    SetHeightOf(keys[5], rows.CellSize(1));
-    SetTopOf(keys[5], rows.CellPos(1));
-    SetHeightOf(keys[0], rows.CellSize(2));
-    SetTopOf(keys[0], rows.CellPos(2));
+    PlaceRows(keys, WeightCells(kBaseRows, HeightOf(panel)), {5, 0});
     CopyRows(keys, {{6, 5}, {7, 5}, {8, 5}, {9, 5}, {1, 0}, {2, 0}, {3, 0}, {4, 0}});
     FitFontFrame4Middle(panel, keys);
 }

@@ -64,6 +64,57 @@ N_ZolveCalc* SkinnedWindow() { return dynamic_cast<N_ZolveCalc*>(MainForm); }
 
 platform::Control* Bar(PanelKeyArray& cells, int k) { return cells[k].Control; }
 
+// A frame or bar cell and the cell of a weight list it takes.
+struct Placed {
+    platform::Control* control;
+    int cell;
+};
+
+// Widths (a pixel wider than the cells) and then Lefts of the listed controls.
+void PlaceStyleColumns(const WeightCells& cells, std::initializer_list<Placed> placed)
+{
+    for (const Placed& p : placed)
+        SetWidthOf(p.control, StyleWidth(cells, p.cell));
+    for (const Placed& p : placed)
+        SetLeftOf(p.control, cells.CellPos(p.cell));
+}
+
+// Heights and then Tops of the listed controls.
+void PlaceStyleRows(const WeightCells& cells, std::initializer_list<Placed> placed)
+{
+    for (const Placed& p : placed)
+        SetHeightOf(p.control, cells.CellSize(p.cell));
+    for (const Placed& p : placed)
+        SetTopOf(p.control, cells.CellPos(p.cell));
+}
+
+// The columns of the simple styles: the left edge bars (11 to 15), the bars across the face (2,
+// 3, 0, 28, 1) and the right edge bars (23 to 27).
+void PlaceEdgeColumns(FaceButton& face, PanelKeyArray& cells)
+{
+    PlaceStyleColumns(WeightCells(kEdgeColumns, WidthOf(face)),
+                      {{Bar(cells, 11), 1}, {Bar(cells, 2), 2}, {Bar(cells, 23), 3}});
+    for (const auto& [source, group] : {std::pair{11, std::array{12, 13, 14, 15}}, {2, {3, 0, 28, 1}},
+                                         {23, {24, 25, 26, 27}}}) {
+        for (int k : group)
+            SetWidthOf(Bar(cells, k), WidthOf(Bar(cells, source)));
+        for (int k : group)
+            SetLeftOf(Bar(cells, k), LeftOf(Bar(cells, source)));
+    }
+}
+
+// The editing area over the face's whole width and a pixel more, and the frames that copy it.
+void PlaceFullWidth(FaceButton& face, N_ZolveCalc& w, std::initializer_list<platform::Control*> copies)
+{
+    const WeightCells full(kPortraitFullWidth, WidthOf(face));
+    SetWidthOf(&w.Frame2, StyleWidth(full, 1));
+    for (platform::Control* frame : copies)
+        SetWidthOf(frame, WidthOf(&w.Frame2));
+    SetLeftOf(&w.Frame2, full.CellPos(1));
+    for (platform::Control* frame : copies)
+        SetLeftOf(frame, LeftOf(&w.Frame2));
+}
+
 void LayoutStyle6Or7(FaceButton& face, PanelKeyArray& cells, const LeftColumnRows& left);
 void LayoutPortrait1to4(FaceButton& face, PanelKeyArray& cells, const double (&rows)[5]);
 void LayoutPortrait5to7(FaceButton& face, PanelKeyArray& cells, const double (&rows)[4]);
@@ -87,46 +138,24 @@ void LayoutStyle5(FaceButton& face, PanelKeyArray& cells)
     ApplyStyleVisibility(cells, 0);
     const double q = PixelY();
 
-    const WeightCells cols(kEdgeColumns, WidthOf(face));
-    SetWidthOf(Bar(cells, 11), StyleWidth(cols, 1));
-    SetWidthOf(Bar(cells, 2), StyleWidth(cols, 2));
-    SetWidthOf(Bar(cells, 23), StyleWidth(cols, 3));
-    SetLeftOf(Bar(cells, 11), cols.CellPos(1));
-    SetLeftOf(Bar(cells, 2), cols.CellPos(2));
-    SetLeftOf(Bar(cells, 23), cols.CellPos(3));
+    PlaceEdgeColumns(face, cells);
     // The editors are two pixels narrower than their column.
     SetWidthOf(&w->Frame3_Top, WidthOf(Bar(cells, 2)));
     SetWidthOf(&w->Frame2, WidthOf(Bar(cells, 2)) - 2 * PixelX());
     SetWidthOf(&w->Frame0, WidthOf(Bar(cells, 2)));
     for (platform::PictureBox* frame : {&w->Frame3_Top, &w->Frame2, &w->Frame0})
         SetLeftOf(frame, LeftOf(Bar(cells, 2)));
-    for (const auto& [source, group] : {std::pair{11, std::array{12, 13, 14, 15}}, {2, {3, 0, 28, 1}},
-                                         {23, {24, 25, 26, 27}}}) {
-        for (int k : group)
-            SetWidthOf(Bar(cells, k), WidthOf(Bar(cells, source)));
-        for (int k : group)
-            SetLeftOf(Bar(cells, k), LeftOf(Bar(cells, source)));
-    }
 
     // The memory panel, the divider and the keypad share the face's 88 units by BarLine.
     const int16_t barLine = BarLine;
     const double split[] = {0, 1, 0, double(int16_t(54 - barLine)), 0, 1, 0, double(int16_t(barLine + 33)), 0, 1, 0};
-    const WeightCells lower(split, WidthOf(face));
-    SetWidthOf(&w->Frame1_Memory, StyleWidth(lower, 2));
-    SetWidthOf(Bar(cells, 28), StyleWidth(lower, 3));
-    SetWidthOf(&w->Frame1_Calc, StyleWidth(lower, 4));
-    SetLeftOf(&w->Frame1_Memory, lower.CellPos(2));
-    SetLeftOf(Bar(cells, 28), lower.CellPos(3));
-    SetLeftOf(&w->Frame1_Calc, lower.CellPos(4));
+    PlaceStyleColumns(WeightCells(split, WidthOf(face)),
+                      {{&w->Frame1_Memory, 2}, {Bar(cells, 28), 3}, {&w->Frame1_Calc, 4}});
 
     // The rows, on the hidden bar cells 7 to 10 and the left column's frames.
     const WeightCells rows(kStyle5Rows, HeightOf(face));
-    platform::Control* rowCells[] = {Bar(cells, 7), &w->Frame3_Top, Bar(cells, 8), &w->Frame3_Middle,
-                                     Bar(cells, 9), &w->Frame3_Bottom, Bar(cells, 10)};
-    for (int r = 0; r < 7; ++r)
-        SetHeightOf(rowCells[r], rows.CellSize(r + 1));
-    for (int r = 0; r < 7; ++r)
-        SetTopOf(rowCells[r], rows.CellPos(r + 1));
+    PlaceStyleRows(rows, {{Bar(cells, 7), 1}, {&w->Frame3_Top, 2}, {Bar(cells, 8), 3}, {&w->Frame3_Middle, 4},
+                          {Bar(cells, 9), 5}, {&w->Frame3_Bottom, 6}, {Bar(cells, 10), 7}});
 
     // Copies and spans, each height before its top.
     auto copyRow = [&](platform::Control* to, platform::Control* from) { CopyRow(to, from); };
@@ -202,54 +231,26 @@ void LayoutStyle6Or7(FaceButton& face, PanelKeyArray& cells, const LeftColumnRow
         return;
     ApplyStyleVisibility(cells, 0);
 
-    const WeightCells cols(kEdgeColumns, WidthOf(face));
-    SetWidthOf(Bar(cells, 11), StyleWidth(cols, 1));
-    SetWidthOf(Bar(cells, 2), StyleWidth(cols, 2));
-    SetWidthOf(Bar(cells, 23), StyleWidth(cols, 3));
-    SetLeftOf(Bar(cells, 11), cols.CellPos(1));
-    SetLeftOf(Bar(cells, 2), cols.CellPos(2));
-    SetLeftOf(Bar(cells, 23), cols.CellPos(3));
-    for (const auto& [source, group] : {std::pair{11, std::array{12, 13, 14, 15}}, {2, {3, 0, 28, 1}},
-                                         {23, {24, 25, 26, 27}}}) {
-        for (int k : group)
-            SetWidthOf(Bar(cells, k), WidthOf(Bar(cells, source)));
-        for (int k : group)
-            SetLeftOf(Bar(cells, k), LeftOf(Bar(cells, source)));
-    }
+    PlaceEdgeColumns(face, cells);
 
     // The left column, the divider and the keypad share the face's 88 units by BarLine.
     const int16_t barLine = BarLine;
     const double split[] = {0, 1, 0, double(int16_t(45 - barLine)), 0, 1, 0, double(int16_t(barLine + 42)), 0, 1, 0};
-    const WeightCells lower(split, WidthOf(face));
-    const std::pair<platform::Control*, int> columns[] = {
-        {&w->Frame2, 2}, {&w->Frame1_Memory, 2}, {&w->Frame0, 2}, {Bar(cells, 28), 3}, {&w->Frame1_Calc, 4}};
-    for (const auto& [control, n] : columns) {
-        SetWidthOf(control, StyleWidth(lower, n));
-        SetLeftOf(control, lower.CellPos(n));
-    }
+    PlaceStyleColumns(
+        WeightCells(split, WidthOf(face)),
+        {{&w->Frame2, 2}, {&w->Frame1_Memory, 2}, {&w->Frame0, 2}, {Bar(cells, 28), 3}, {&w->Frame1_Calc, 4}});
 
     // The bar rows and the inner height, then the left column's three rows.
-    const WeightCells rows(kStyle67Rows, HeightOf(face));
-    platform::Control* rowCells[] = {Bar(cells, 12), Bar(cells, 13), Bar(cells, 14)};
-    const std::pair<int, platform::Control*> copies[] = {
-        {0, Bar(cells, 3)}, {0, Bar(cells, 24)}, {1, Bar(cells, 25)}, {1, &w->Frame1_Calc},
-        {2, Bar(cells, 0)}, {2, Bar(cells, 26)}, {1, Bar(cells, 28)}};
-    for (int r = 0; r < 3; ++r)
-        SetHeightOf(rowCells[r], rows.CellSize(r + 1));
-    for (const auto& [r, control] : copies)
-        SetHeightOf(control, HeightOf(rowCells[r]));
-    for (int r = 0; r < 3; ++r)
-        SetTopOf(rowCells[r], rows.CellPos(r + 1));
-    for (const auto& [r, control] : copies)
-        SetTopOf(control, TopOf(rowCells[r]));
+    PlaceStyleRows(WeightCells(kStyle67Rows, HeightOf(face)),
+                   {{Bar(cells, 12), 1}, {Bar(cells, 13), 2}, {Bar(cells, 14), 3}});
+    const std::pair<platform::Control*, int> copies[] = {
+        {Bar(cells, 3), 12}, {Bar(cells, 24), 12}, {Bar(cells, 25), 13}, {&w->Frame1_Calc, 13},
+        {Bar(cells, 0), 14}, {Bar(cells, 26), 14}, {Bar(cells, 28), 13}};
+    for (const auto& [control, source] : copies)
+        CopyRow(control, Bar(cells, source));
 
     const double leftRows[] = {0, 1, 0, left.editors, 0, 6, 0, left.memory, 0, 1, 0};
-    const WeightCells inner(leftRows, HeightOf(face));
-    platform::Control* stack[] = {&w->Frame2, &w->Frame0, &w->Frame1_Memory};
-    for (int r = 0; r < 3; ++r)
-        SetHeightOf(stack[r], inner.CellSize(r + 2));
-    for (int r = 0; r < 3; ++r)
-        SetTopOf(stack[r], inner.CellPos(r + 2));
+    PlaceStyleRows(WeightCells(leftRows, HeightOf(face)), {{&w->Frame2, 2}, {&w->Frame0, 3}, {&w->Frame1_Memory, 4}});
     RepaintBars(face, cells);
 }
 
@@ -264,29 +265,13 @@ void LayoutPortrait1to4(FaceButton& face, PanelKeyArray& cells, const double (&w
         return;
     ApplyStyleVisibility(cells, 0);
 
-    const WeightCells top(kPortraitTopRowCols, WidthOf(face));
-    const std::pair<platform::Control*, int> topRow[] = {
-        {&w->Frame3_Top, 1}, {&w->Frame3_Middle, 2}, {&w->Frame4_Middle, 2}, {&w->Frame4_Top, 3}};
-    for (const auto& [frame, n] : topRow)
-        SetWidthOf(frame, StyleWidth(top, n));
-    for (const auto& [frame, n] : topRow)
-        SetLeftOf(frame, top.CellPos(n));
+    PlaceStyleColumns(WeightCells(kPortraitTopRowCols, WidthOf(face)),
+                      {{&w->Frame3_Top, 1}, {&w->Frame3_Middle, 2}, {&w->Frame4_Middle, 2}, {&w->Frame4_Top, 3}});
 
-    const WeightCells full(kPortraitFullWidth, WidthOf(face));
-    SetWidthOf(&w->Frame2, StyleWidth(full, 1));
-    SetWidthOf(&w->Frame0, WidthOf(&w->Frame2));
-    SetWidthOf(&w->Frame1_Calc, WidthOf(&w->Frame2));
-    SetLeftOf(&w->Frame2, full.CellPos(1));
-    SetLeftOf(&w->Frame0, LeftOf(&w->Frame2));
-    SetLeftOf(&w->Frame1_Calc, LeftOf(&w->Frame2));
+    PlaceFullWidth(face, *w, {&w->Frame0, &w->Frame1_Calc});
 
-    const WeightCells memoryRow(kPortraitMemoryRowCols, WidthOf(face));
-    const std::pair<platform::Control*, int> memoryCols[] = {
-        {&w->Frame3_Bottom, 1}, {&w->Frame1_Memory, 2}, {&w->Frame4_Bottom, 3}};
-    for (const auto& [frame, n] : memoryCols)
-        SetWidthOf(frame, StyleWidth(memoryRow, n));
-    for (const auto& [frame, n] : memoryCols)
-        SetLeftOf(frame, memoryRow.CellPos(n));
+    PlaceStyleColumns(WeightCells(kPortraitMemoryRowCols, WidthOf(face)),
+                      {{&w->Frame3_Bottom, 1}, {&w->Frame1_Memory, 2}, {&w->Frame4_Bottom, 3}});
 
     const double list[] = {0, weights[0], 0, weights[1], 0, weights[2], 0, weights[3], 0, weights[4], 0};
     const WeightCells rows(list, HeightOf(face));
@@ -322,30 +307,46 @@ void LayoutPortrait5to7(FaceButton& face, PanelKeyArray& cells, const double (&w
         return;
     ApplyStyleVisibility(cells, 0);
 
-    platform::Control* stack[] = {&w->Frame2, &w->Frame0, &w->Frame1_Memory, &w->Frame1_Calc};
-    const WeightCells full(kPortraitFullWidth, WidthOf(face));
-    SetWidthOf(&w->Frame2, StyleWidth(full, 1));
-    for (platform::Control* frame : {stack[1], stack[3], stack[2]})
-        SetWidthOf(frame, WidthOf(&w->Frame2));
-    SetLeftOf(&w->Frame2, full.CellPos(1));
-    for (platform::Control* frame : {stack[1], stack[3], stack[2]})
-        SetLeftOf(frame, LeftOf(&w->Frame2));
-
+    PlaceFullWidth(face, *w, {&w->Frame0, &w->Frame1_Calc, &w->Frame1_Memory});
     const double list[] = {0, weights[0], 0, weights[1], 0, weights[2], 0, weights[3], 0};
-    const WeightCells rows(list, HeightOf(face));
-    for (int r = 0; r < 4; ++r)
-        SetHeightOf(stack[r], rows.CellSize(r + 1));
-    for (int r = 0; r < 4; ++r)
-        SetTopOf(stack[r], rows.CellPos(r + 1));
+    PlaceStyleRows(WeightCells(list, HeightOf(face)),
+                   {{&w->Frame2, 1}, {&w->Frame0, 2}, {&w->Frame1_Memory, 3}, {&w->Frame1_Calc, 4}});
     RepaintBars(face, cells);
 }
 
 }  // namespace
 
-void LayoutStyle1Portrait(FaceButton& face, PanelKeyArray& cells) { LayoutPortrait1to4(face, cells, kPortraitRows1to4[0]); }
-void LayoutStyle2Portrait(FaceButton& face, PanelKeyArray& cells) { LayoutPortrait1to4(face, cells, kPortraitRows1to4[1]); }
-void LayoutStyle3Portrait(FaceButton& face, PanelKeyArray& cells) { LayoutPortrait1to4(face, cells, kPortraitRows1to4[2]); }
-void LayoutStyle4Portrait(FaceButton& face, PanelKeyArray& cells) { LayoutPortrait1to4(face, cells, kPortraitRows1to4[3]); }
-void LayoutStyle5Portrait(FaceButton& face, PanelKeyArray& cells) { LayoutPortrait5to7(face, cells, kPortraitRows5to7[0]); }
-void LayoutStyle6Portrait(FaceButton& face, PanelKeyArray& cells) { LayoutPortrait5to7(face, cells, kPortraitRows5to7[1]); }
-void LayoutStyle7Portrait(FaceButton& face, PanelKeyArray& cells) { LayoutPortrait5to7(face, cells, kPortraitRows5to7[2]); }
+void LayoutStyle1Portrait(FaceButton& face, PanelKeyArray& cells)
+{
+    LayoutPortrait1to4(face, cells, kPortraitRows1to4[0]);
+}
+
+void LayoutStyle2Portrait(FaceButton& face, PanelKeyArray& cells)
+{
+    LayoutPortrait1to4(face, cells, kPortraitRows1to4[1]);
+}
+
+void LayoutStyle3Portrait(FaceButton& face, PanelKeyArray& cells)
+{
+    LayoutPortrait1to4(face, cells, kPortraitRows1to4[2]);
+}
+
+void LayoutStyle4Portrait(FaceButton& face, PanelKeyArray& cells)
+{
+    LayoutPortrait1to4(face, cells, kPortraitRows1to4[3]);
+}
+
+void LayoutStyle5Portrait(FaceButton& face, PanelKeyArray& cells)
+{
+    LayoutPortrait5to7(face, cells, kPortraitRows5to7[0]);
+}
+
+void LayoutStyle6Portrait(FaceButton& face, PanelKeyArray& cells)
+{
+    LayoutPortrait5to7(face, cells, kPortraitRows5to7[1]);
+}
+
+void LayoutStyle7Portrait(FaceButton& face, PanelKeyArray& cells)
+{
+    LayoutPortrait5to7(face, cells, kPortraitRows5to7[2]);
+}
