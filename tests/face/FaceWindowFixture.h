@@ -14,6 +14,7 @@
 #include "editing/InstallEditingServices.h"
 #include "face/engine/InstallFaceServices.h"
 #include "face/layout/InstallFaceLayoutServices.h"
+#include "face/skins/FaceSkins.h"
 #include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
@@ -39,6 +40,7 @@ protected:
         InstallEditingServices();
         InstallFaceServices();
         InstallFaceLayoutServices();
+        InstallFaceSkins();
         SetProgramCommandLine(QString());
         ResetSwitch = 0;
         StyleSwitch = 0;
