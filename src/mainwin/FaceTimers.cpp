@@ -129,6 +129,33 @@ void N_ZolveCalc::Timer_Timer()
         CursorAnimTick = 0;
 }
 
+// The fixed window's tick (the skinned window has its own): a press ends when the pointer
+// leaves the window, the held key drawn released; the timer keeps running.
+void MainWindowBase::Timer_Timer()
+{
+    if (EditTarget != 0 || KeyDownState != 0 || StyleSwitch != 0)
+        return;
+    const QPoint cursor = platform::shell::GetCursorPos();
+    if (BusyCursor == 1 && (cursor.x() != CursorPos[0] || cursor.y() != CursorPos[1]))
+        SetBusyCursor(-1);
+    const QRect client = ClientRectOnScreen();
+    const bool inside = cursor.x() > client.left() && cursor.x() < client.left() + client.width() &&
+                        cursor.y() > client.top() && cursor.y() < client.top() + client.height();
+    if (!inside) {
+        SetBusyCursor(-1);
+        FaceHooks().SetMainPointer(99, ::MousePointer);
+        FaceInput.ButtonHeld = 0;
+        FaceHooks().RestorePressedRect();
+        FaceInput.PendingKey = -1;
+        HideShownHint();
+        FaceHooks().RemoveHover();
+    }
+    if (::MousePointer == 2 && BusyCursor == 0 && Animation != 0)
+        AnimateCursor();
+    else
+        CursorAnimTick = 0;
+}
+
 void MainWindowBase::TimerClip_Timer()
 {
     if (StyleSwitch != 0)

@@ -360,4 +360,24 @@ TEST_F(TimerTest, LeavingTheWindowEndsAPress)
     KeyDownState = 0;
 }
 
+TEST_F(TimerTest, TheFixedWindowRestoresTheHeldKeyAndKeepsTicking)
+{
+    WriteSettings();
+    CalcWindow* w = MainWindowHooks().LoadMainWindow(0);
+    ASSERT_NE(w, nullptr);
+    w->Show();
+    w->Move(6000, 4500, w->Width(), w->Height());
+    QCursor::setPos(0, 0);
+    int restored = 0;
+    FaceHooks().RestorePressedRect = [&restored] { ++restored; };
+    FaceInput.PendingKey = 30;
+    FaceInput.ButtonHeld = 1;
+    w->Timer.SetEnabled(true);
+    w->Timer_Timer();
+    EXPECT_EQ(restored, 1);
+    EXPECT_EQ(FaceInput.PendingKey, -1);
+    EXPECT_EQ(FaceInput.ButtonHeld, 0);
+    EXPECT_TRUE(w->Timer.Enabled());
+}
+
 }  // namespace
