@@ -4,6 +4,8 @@
 #include "common/CommandLine.h"
 #include "common/Startup.h"
 #include "editing/InstallEditingServices.h"
+#include "face/engine/InstallFaceServices.h"
+#include "face/layout/InstallFaceLayoutServices.h"
 #include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
@@ -34,6 +36,8 @@ int main(int argc, char** argv)
     InstallKeypadServices();
     InstallEditingServices();
     InstallUserFunEditor();
+    InstallFaceServices();
+    InstallFaceLayoutServices();
 
     SetProgramCommandLine(CommandLineFromArguments(arguments));
     if (!Main())
