@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -16,7 +17,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "platform/shell/Dialogs.h"
 #include "platform/ui/Screen.h"
 
 namespace platform {
@@ -30,6 +30,16 @@ std::function<void(Toolbar&)>& CustomizeHandler()
 }
 
 const QString kSeparatorName = QStringLiteral("区切り");
+
+// Whether a user can answer the dialog: not on the offscreen and minimal platforms of tests and
+// unattended runs, nor when ZOLVE_UNATTENDED is set.
+bool UserPresent()
+{
+    if (!qEnvironmentVariableIsEmpty("ZOLVE_UNATTENDED"))
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
 
 // Follows the size of the toolbar's container.
 class ResizeWatch : public QObject {
@@ -297,7 +307,7 @@ void Toolbar::Customize()
     const QStringList before = shown_;
     if (CustomizeHandler()) {
         CustomizeHandler()(*this);
-    } else if (!shell::answers::Unattended()) {
+    } else if (UserPresent()) {
         QDialog dialog(bar_->window());
         dialog.setWindowTitle(QStringLiteral("ツール バーのカスタマイズ"));
         auto* available = new QListWidget(&dialog);

@@ -278,3 +278,12 @@ TEST_F(CompanionWindowTest, OffAndMenuEndCloseTheWindow)
     EXPECT_EQ(MainWindow(), nullptr);
     EXPECT_EQ(ProcessEndRequested, 1);
 }
+
+TEST_F(CompanionWindowTest, FirstActivationEvaluatesARestoredFormula)
+{
+    ZolveCalc& main = Open(QStringLiteral("[STATE]\r\nFormula=2+3*4\r\nInputMode=0\r\n"));
+    EXPECT_EQ(LoadPhase, 0);
+    EXPECT_TRUE(DisplayShows(QStringLiteral("14.")));
+    EXPECT_EQ(KeypadState[0].RegMem, QStringLiteral("14"));
+    EXPECT_EQ(main.CboFormula.Text(), QStringLiteral("2 + 3 * 4"));
+}
