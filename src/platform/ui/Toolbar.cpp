@@ -1,6 +1,7 @@
 #include "platform/ui/Toolbar.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -379,7 +381,9 @@ void Toolbar::Customize()
 
         auto* lists = new QHBoxLayout;
         auto* left = new QVBoxLayout;
-        left->addWidget(new QLabel(QStringLiteral("利用できるボタン(&V):"), &dialog));
+        auto* availableLabel = new QLabel(QStringLiteral("利用できるボタン(&V):"), &dialog);
+        availableLabel->setBuddy(available);
+        left->addWidget(availableLabel);
         left->addWidget(available);
         auto* middle = new QVBoxLayout;
         middle->addStretch();
@@ -387,7 +391,9 @@ void Toolbar::Customize()
         middle->addWidget(remove);
         middle->addStretch();
         auto* right = new QVBoxLayout;
-        right->addWidget(new QLabel(QStringLiteral("ツール バーのボタン(&T):"), &dialog));
+        auto* currentLabel = new QLabel(QStringLiteral("ツール バーのボタン(&T):"), &dialog);
+        currentLabel->setBuddy(current);
+        right->addWidget(currentLabel);
         right->addWidget(current);
         auto* side = new QVBoxLayout;
         side->addWidget(close);
@@ -400,6 +406,16 @@ void Toolbar::Customize()
         lists->addLayout(right);
         lists->addLayout(side);
         dialog.setLayout(lists);
+        dialog.resize(dialog.sizeHint().boundedTo(QSize(560, 280)));
+        // Below the window of the toolbar, so that the toolbar stays in sight.
+        if (const QWidget* owner = bar_->window(); owner && owner->screen()) {
+            const QRect area = owner->screen()->availableGeometry();
+            QPoint at = owner->frameGeometry().bottomLeft() + QPoint(0, 8);
+            at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - dialog.width())));
+            if (at.y() + dialog.height() > area.bottom())
+                at.setY(std::max(area.top(), owner->frameGeometry().top() - dialog.height() - 40));
+            dialog.move(at);
+        }
         dialog.exec();
         QStringList shown;
         for (int i = 0; i < current->count(); ++i)
