@@ -9,6 +9,26 @@ namespace resources {
 
 namespace {
 
+const QColor kOutline(0, 0, 0);
+const QColor kSkin(255, 255, 255);
+
+// The lower half of every hand: the palm and the wrist, ten rows from row 10 of a hand.
+void DrawPalm(QImage& image, int x, int y)
+{
+    pixelart::PutPattern(image, x, y + 10,
+                         {" #...#..........#",
+                          "  #.............#",
+                          "  #.............#",
+                          "   #............#",
+                          "   #...........# ",
+                          "    #..........# ",
+                          "    #.........#  ",
+                          "     #........#  ",
+                          "     #........#  ",
+                          "     ##########  "},
+                         kOutline, kSkin);
+}
+
 // The pointing hand; its fingertip is at (7, 0) of the pattern.
 void DrawPointingHand(QImage& image, int x, int y)
 {
@@ -22,72 +42,39 @@ void DrawPointingHand(QImage& image, int x, int y)
                           "     #..#..###  ",
                           "     #..#..#..##",
                           " ### #..#..#..#.#",
-                          " #..##........#.#",
-                          " #...#..........#",
-                          "  #.............#",
-                          "  #.............#",
-                          "   #............#",
-                          "   #...........# ",
-                          "    #..........# ",
-                          "    #.........#  ",
-                          "     #........#  ",
-                          "     #........#  ",
-                          "     ##########  "},
-                         QColor(0, 0, 0), QColor(255, 255, 255));
+                          " #..##........#.#"},
+                         kOutline, kSkin);
+    DrawPalm(image, x, y);
 }
 
 // The thumb and the forefinger touching: the finger bent down onto the thumb.
 void DrawPinchingHand(QImage& image, int x, int y)
 {
-    pixelart::PutPattern(image, x, y,
-                         {"                 ",
-                          "                 ",
-                          "                 ",
-                          "      ###        ",
+    pixelart::PutPattern(image, x, y + 3,
+                         {"      ###        ",
                           "     #...#       ",
                           "     #.#..#      ",
                           "     #..#.####   ",
                           "     #..#..#..## ",
                           " ### #..#..#..#.#",
-                          " #..##.##..#..#.#",
-                          " #...#..........#",
-                          "  #.............#",
-                          "  #.............#",
-                          "   #............#",
-                          "   #...........# ",
-                          "    #..........# ",
-                          "    #.........#  ",
-                          "     #........#  ",
-                          "     #........#  ",
-                          "     ##########  "},
-                         QColor(0, 0, 0), QColor(255, 255, 255));
+                          " #..##.##..#..#.#"},
+                         kOutline, kSkin);
+    DrawPalm(image, x, y);
 }
 
 // The closed hand: every finger folded.
 void DrawClosedHand(QImage& image, int x, int y)
 {
-    pixelart::PutPattern(image, x, y,
-                         {"                 ",
-                          "                 ",
-                          "                 ",
-                          "                 ",
-                          "                 ",
-                          "     ## ## ##    ",
+    pixelart::PutPattern(image, x, y + 5,
+                         {"     ## ## ##    ",
                           "    #..#..#..##  ",
                           "    #..#..#..#.# ",
                           "  ###..#..#..#.# ",
-                          " #..#..#..#..#.# ",
-                          " #..#.........#.#",
-                          "  #.............#",
-                          "  #.............#",
-                          "   #............#",
-                          "   #...........# ",
-                          "    #..........# ",
-                          "    #.........#  ",
-                          "     #........#  ",
-                          "     #........#  ",
-                          "     ##########  "},
-                         QColor(0, 0, 0), QColor(255, 255, 255));
+                          " #..#..#..#..#.# "},
+                         kOutline, kSkin);
+    DrawPalm(image, x, y);
+    // The folded fingers reach into the palm's first row.
+    pixelart::PutPattern(image, x, y + 10, {" #..#.........#.#"}, kOutline, kSkin);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // values are pixels from the top-left corner of the picture; a rectangle is Top, Left, Height,
 // Width, the order in which the face routines pass them.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace resources {
@@ -93,19 +94,22 @@ inline constexpr std::array<SmallGlyph, 15> CompanionSmallGlyphs = {{
 inline constexpr SmallGlyph CompanionSmallBlank = {u' ', 160, 15};
 
 // The glyph of a character (the blank one for any character without its own).
-constexpr LargeGlyph CompanionLargeGlyphOf(char16_t c)
+template <class Glyph, std::size_t N>
+constexpr Glyph CompanionGlyphOf(const std::array<Glyph, N>& glyphs, const Glyph& blank,
+                                 char16_t c)
 {
-    for (const LargeGlyph& g : CompanionLargeGlyphs)
+    for (const Glyph& g : glyphs)
         if (g.Character == c)
             return g;
-    return CompanionLargeBlank;
+    return blank;
+}
+constexpr LargeGlyph CompanionLargeGlyphOf(char16_t c)
+{
+    return CompanionGlyphOf(CompanionLargeGlyphs, CompanionLargeBlank, c);
 }
 constexpr SmallGlyph CompanionSmallGlyphOf(char16_t c)
 {
-    for (const SmallGlyph& g : CompanionSmallGlyphs)
-        if (g.Character == c)
-            return g;
-    return CompanionSmallBlank;
+    return CompanionGlyphOf(CompanionSmallGlyphs, CompanionSmallBlank, c);
 }
 
 // The three memory rows of the panel: 108 x 15 at x 172.

@@ -96,32 +96,36 @@ void PutPattern(QImage& image, int x, int y, std::initializer_list<const char*> 
     }
 }
 
-void PutText5x7(QImage& image, int x, int y, const QString& text, QColor ink)
+namespace {
+
+// Writes text in one of the fonts: each glyph's rows, then `advance` pixels on.
+template <class Font>
+void PutText(const Font& font, int advance, QImage& image, int x, int y, const QString& text,
+             QColor ink)
 {
     for (QChar ch : text) {
-        for (const Glyph5x7& g : kFont5x7) {
+        for (const auto& g : font) {
             if (g.Character == ch.unicode()) {
-                PutRows(image, x, y, g.Rows.data(), 7, ink);
+                PutRows(image, x, y, g.Rows.data(), int(g.Rows.size()), ink);
                 break;
             }
         }
-        x += 6;
+        x += advance;
     }
+}
+
+}  // namespace
+
+void PutText5x7(QImage& image, int x, int y, const QString& text, QColor ink)
+{
+    PutText(kFont5x7, 6, image, x, y, text, ink);
 }
 
 int TextWidth5x7(const QString& text) { return text.isEmpty() ? 0 : 6 * int(text.size()) - 1; }
 
 void PutText3x5(QImage& image, int x, int y, const QString& text, QColor ink)
 {
-    for (QChar ch : text) {
-        for (const Glyph3x5& g : kFont3x5) {
-            if (g.Character == ch.unicode()) {
-                PutRows(image, x, y, g.Rows.data(), 5, ink);
-                break;
-            }
-        }
-        x += 4;
-    }
+    PutText(kFont3x5, 4, image, x, y, text, ink);
 }
 
 int TextWidth3x5(const QString& text) { return text.isEmpty() ? 0 : 4 * int(text.size()) - 1; }

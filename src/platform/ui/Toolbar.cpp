@@ -379,22 +379,23 @@ void Toolbar::Customize()
                          [&] { fill(DesignArrangement()); });
         QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
 
+        // A list under its caption, whose access key reaches the list.
+        const auto captioned = [&dialog](const QString& caption, QListWidget* list) {
+            auto* column = new QVBoxLayout;
+            auto* label = new QLabel(caption, &dialog);
+            label->setBuddy(list);
+            column->addWidget(label);
+            column->addWidget(list);
+            return column;
+        };
         auto* lists = new QHBoxLayout;
-        auto* left = new QVBoxLayout;
-        auto* availableLabel = new QLabel(QStringLiteral("利用できるボタン(&V):"), &dialog);
-        availableLabel->setBuddy(available);
-        left->addWidget(availableLabel);
-        left->addWidget(available);
+        auto* left = captioned(QStringLiteral("利用できるボタン(&V):"), available);
         auto* middle = new QVBoxLayout;
         middle->addStretch();
         middle->addWidget(add);
         middle->addWidget(remove);
         middle->addStretch();
-        auto* right = new QVBoxLayout;
-        auto* currentLabel = new QLabel(QStringLiteral("ツール バーのボタン(&T):"), &dialog);
-        currentLabel->setBuddy(current);
-        right->addWidget(currentLabel);
-        right->addWidget(current);
+        auto* right = captioned(QStringLiteral("ツール バーのボタン(&T):"), current);
         auto* side = new QVBoxLayout;
         side->addWidget(close);
         side->addWidget(reset);
