@@ -222,7 +222,10 @@ platform::Bitmap CompanionMemoryPanelPicture()
     FillBody(image, QColor(52, 62, 84), QColor(30, 36, 50));
     for (const FaceKey& key : CompanionPanelKeys) {
         if (key.Command >= 29 && key.Command <= 31) {
+            // A memory row: an LCD strip set into the panel, bevelled like a key so that a
+            // press shows.
             DrawSunkenWindow(image, key.Rect, kLcd);
+            DrawBevelKey(image, key.Rect, kLcd);
             continue;
         }
         DrawBevelKey(image, key.Rect, PanelFace(key.Command));

@@ -123,14 +123,15 @@ void DrawSmallGlyph(QImage& image, const SmallGlyph& g)
         FillRect(image, x + 1, y + 4, 3, 1, kInk);
     if (s & D)
         FillRect(image, x + 1, y + 8, 3, 1, kInk);
+    // The small verticals run through the corners, so that the glyphs read as solid strokes.
     if (s & F)
-        FillRect(image, x, y + 1, 1, 3, kInk);
+        FillRect(image, x, y, 1, 5, kInk);
     if (s & E)
-        FillRect(image, x, y + 5, 1, 3, kInk);
+        FillRect(image, x, y + 4, 1, 5, kInk);
     if (s & B)
-        FillRect(image, x + 4, y + 1, 1, 3, kInk);
+        FillRect(image, x + 4, y, 1, 5, kInk);
     if (s & C)
-        FillRect(image, x + 4, y + 5, 1, 3, kInk);
+        FillRect(image, x + 4, y + 4, 1, 5, kInk);
 }
 
 }  // namespace
