@@ -32,6 +32,32 @@ void HideShownHint()
     }
 }
 
+// Edges are outside.
+bool StrictlyInside(const QPoint& p, int left, int top, int width, int height)
+{
+    return p.x() > left && p.x() < left + width && p.y() > top && p.y() < top + height;
+}
+
+// The start of both windows' hover ticks: nothing while another window has the input, a key
+// drives the face or the windows are switched; the busy cursor ends once the pointer moved.
+bool BeginFaceTick(QPoint& cursor)
+{
+    if (EditTarget != 0 || KeyDownState != 0 || StyleSwitch != 0)
+        return false;
+    cursor = platform::shell::GetCursorPos();
+    if (BusyCursor == 1 && (cursor.x() != CursorPos[0] || cursor.y() != CursorPos[1]))
+        SetBusyCursor(-1);
+    return true;
+}
+
+// What both windows do when the pointer has left the client area.
+void EndPressOutside()
+{
+    SetBusyCursor(-1);
+    FaceHooks().SetMainPointer(99, ::MousePointer);
+    FaceInput.ButtonHeld = 0;
+}
+
 }  // namespace
 
 QRect MainWindowBase::ClientRectOnScreen() const
@@ -74,20 +100,16 @@ void MainWindowBase::AnimateCursor()
 
 void N_ZolveCalc::Timer_Timer()
 {
-    if (EditTarget != 0 || KeyDownState != 0 || StyleSwitch != 0)
+    QPoint cursor;
+    if (!BeginFaceTick(cursor))
         return;
-    const QPoint cursor = platform::shell::GetCursorPos();
-    if (BusyCursor == 1 && (cursor.x() != CursorPos[0] || cursor.y() != CursorPos[1]))
-        SetBusyCursor(-1);
     const QRect client = ClientRectOnScreen();
 
     // Leaving the highlighted or held key: the key's rectangle widened by a pixel, edges out.
     const int32_t* r = FaceInput.PressRect;
     const int left = client.left() + r[1];
     const int top = client.top() + r[0];
-    const bool onKey = cursor.x() > left - 1 && cursor.x() < left + r[3] + 1 && cursor.y() > top - 1 &&
-                       cursor.y() < top + r[2] + 1;
-    if (!onKey) {
+    if (!StrictlyInside(cursor, left - 1, top - 1, r[3] + 2, r[2] + 2)) {
         if ((client.width() > 350 && HoverShown == 1 && SkinHoverShown == 1) || FaceInput.PressFlag == 1 ||
             FaceInput.DragArmed == 1) {
             HoverShown = 0;
@@ -109,12 +131,8 @@ void N_ZolveCalc::Timer_Timer()
     }
 
     // Leaving the window.
-    const bool inside = cursor.x() > client.left() && cursor.x() < client.left() + client.width() &&
-                        cursor.y() > client.top() && cursor.y() < client.top() + client.height();
-    if (!inside) {
-        SetBusyCursor(-1);
-        FaceHooks().SetMainPointer(99, ::MousePointer);
-        FaceInput.ButtonHeld = 0;
+    if (!StrictlyInside(cursor, client.left(), client.top(), client.width(), client.height())) {
+        EndPressOutside();
         FaceInput.PendingKey = -1;
         HideShownHint();
         Timer.SetEnabled(false);
@@ -124,6 +142,27 @@ void N_ZolveCalc::Timer_Timer()
 
     // The idle animation of the face pointer.
     if (::MousePointer == 2 && BusyCursor == 0 && Animation == 1 && !TimerDragOver.Enabled())
+        AnimateCursor();
+    else
+        CursorAnimTick = 0;
+}
+
+// The fixed window's tick (the skinned window has its own): a press ends when the pointer
+// leaves the window, the held key drawn released; the timer keeps running.
+void MainWindowBase::Timer_Timer()
+{
+    QPoint cursor;
+    if (!BeginFaceTick(cursor))
+        return;
+    const QRect client = ClientRectOnScreen();
+    if (!StrictlyInside(cursor, client.left(), client.top(), client.width(), client.height())) {
+        EndPressOutside();
+        FaceHooks().RestorePressedRect();
+        FaceInput.PendingKey = -1;
+        HideShownHint();
+        FaceHooks().RemoveHover();
+    }
+    if (::MousePointer == 2 && BusyCursor == 0 && Animation != 0)
         AnimateCursor();
     else
         CursorAnimTick = 0;

@@ -169,7 +169,6 @@ void MainWindowBase::SetBackUpFormula(int16_t mode) { ::SetBackUpFormula(mode); 
 void MainWindowBase::MnuOLEDragMode_Click() {}
 void MainWindowBase::MnuReport_Click(int16_t) {}
 void MainWindowBase::MnuTop_Click() {}
-void MainWindowBase::Timer_Timer() {}
 void MainWindowBase::Formula_Add(platform::TextBox& box)
 {
     if (FormulaBoxAccess* access = BoxAccess(&box))

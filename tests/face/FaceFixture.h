@@ -30,15 +30,21 @@ public:
     int16_t IsSkinnedFace() const override { return NFaceFlag; }
 };
 
+// A screen of 15 twips per pixel, 1600 x 1000 pixels, whatever the test machine has.
+inline void UseStandardScreen()
+{
+    platform::ScreenMetrics metrics;
+    metrics.twipsPerPixelX = 15;
+    metrics.twipsPerPixelY = 15;
+    metrics.geometry = QRect(0, 0, 1600, 1000);
+    platform::SetScreenMetricsOverride(metrics);
+}
+
 class FaceFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::ScreenMetrics metrics;
-        metrics.twipsPerPixelX = 15;
-        metrics.twipsPerPixelY = 15;
-        metrics.geometry = QRect(0, 0, 1600, 1000);
-        platform::SetScreenMetricsOverride(metrics);
+        UseStandardScreen();
         TwipsPerPixelX = 15;
         TwipsPerPixelY = 15;
         ResetEnvironment();

@@ -12,6 +12,7 @@
 #include "common/WindowMetrics.h"
 #include "common/services/MainWindowServices.h"
 #include "editing/InstallEditingServices.h"
+#include "face/FaceFixture.h"
 #include "face/engine/InstallFaceServices.h"
 #include "face/layout/InstallFaceLayoutServices.h"
 #include "face/skins/FaceSkins.h"
@@ -27,11 +28,7 @@ class FaceWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::ScreenMetrics metrics;
-        metrics.twipsPerPixelX = 15;
-        metrics.twipsPerPixelY = 15;
-        metrics.geometry = QRect(0, 0, 1600, 1000);
-        platform::SetScreenMetricsOverride(metrics);
+        UseStandardScreen();
         folders = std::make_unique<TempFolders>();
         InstallFormulaServices();
         InstallUserFunctionServices();

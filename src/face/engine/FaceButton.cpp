@@ -1,6 +1,7 @@
 #include "face/engine/FaceButton.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -45,43 +46,56 @@ QRgb FaceColorPixel(int32_t colour)
     return FacePixel(r, g, b);
 }
 
-// Lines as the drawing layer draws them: from the first point up to, not including, the second.
-// Horizontal and vertical lines only; parts outside the picture are left out.
-void HLine(QImage& image, int x1, int x2, int y, QRgb pixel)
-{
-    if (y < 0 || y >= image.height() || x1 == x2)
-        return;
-    int from = x1 < x2 ? x1 : x2 + 1;
-    int to = x1 < x2 ? x2 - 1 : x1;
-    from = std::max(from, 0);
-    to = std::min(to, image.width() - 1);
-    QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = from; x <= to; ++x)
-        line[x] = pixel;
-}
-
-void VLine(QImage& image, int x, int y1, int y2, QRgb pixel)
-{
-    if (x < 0 || x >= image.width() || y1 == y2)
-        return;
-    int from = y1 < y2 ? y1 : y2 + 1;
-    int to = y1 < y2 ? y2 - 1 : y1;
-    from = std::max(from, 0);
-    to = std::min(to, image.height() - 1);
-    for (int y = from; y <= to; ++y)
-        reinterpret_cast<QRgb*>(image.scanLine(y))[x] = pixel;
-}
-
-// The diagonal line from (0, i) up to (i, 0), end point left out.
-void RisingDiagonal(QImage& image, int i, QRgb pixel)
-{
-    for (int k = 0; k < i; ++k) {
-        const int x = k;
-        const int y = i - k;
-        if (x < image.width() && y >= 0 && y < image.height())
-            reinterpret_cast<QRgb*>(image.scanLine(y))[x] = pixel;
+// The key image under construction, written pixel by pixel: lines as the drawing layer draws
+// them (from the first point up to, not including, the second), horizontal, vertical and the
+// rising diagonal only; parts outside the picture are left out.
+class Raster {
+public:
+    explicit Raster(QImage& image)
+        : bits_(image.bits()), stride_(image.bytesPerLine() / 4), width_(image.width()), height_(image.height())
+    {
     }
-}
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void Fill(QRgb pixel)
+    {
+        for (int y = 0; y < height_; ++y)
+            std::fill_n(Row(y), width_, pixel);
+    }
+    void HLine(int x1, int x2, int y, QRgb pixel)
+    {
+        if (y < 0 || y >= height_ || x1 == x2)
+            return;
+        const int from = std::max(x1 < x2 ? x1 : x2 + 1, 0);
+        const int to = std::min(x1 < x2 ? x2 - 1 : x1, width_ - 1);
+        if (from <= to)
+            std::fill(Row(y) + from, Row(y) + to + 1, pixel);
+    }
+    void VLine(int x, int y1, int y2, QRgb pixel)
+    {
+        if (x < 0 || x >= width_ || y1 == y2)
+            return;
+        const int from = std::max(y1 < y2 ? y1 : y2 + 1, 0);
+        const int to = std::min(y1 < y2 ? y2 - 1 : y1, height_ - 1);
+        for (int y = from; y <= to; ++y)
+            Row(y)[x] = pixel;
+    }
+    // The diagonal line from (0, i) up to (i, 0), end point left out.
+    void RisingDiagonal(int i, QRgb pixel)
+    {
+        const int first = std::max(0, i - (height_ - 1));
+        const int last = std::min(i - 1, width_ - 1);
+        for (int x = first; x <= last; ++x)
+            Row(i - x)[x] = pixel;
+    }
+
+private:
+    QRgb* Row(int y) { return reinterpret_cast<QRgb*>(bits_) + qsizetype(y) * stride_; }
+    uchar* bits_;
+    qsizetype stride_;
+    int width_;
+    int height_;
+};
 
 QRgb RampPixel(int r, int g, int b, double step, double span, double offset)
 {
@@ -90,7 +104,7 @@ QRgb RampPixel(int r, int g, int b, double step, double span, double offset)
 }
 
 // Step 4: the face of an opaque key by its gradient style.
-void PaintFace(QImage& image, const FaceButton& key, int W, int H, double Wr, double Hr)
+void PaintFace(Raster& image, const FaceButton& key, int W, int H, double Wr, double Hr)
 {
     int r, g, b;
     SplitColor(key.FaceColor, r, g, b);
@@ -100,14 +114,14 @@ void PaintFace(QImage& image, const FaceButton& key, int W, int H, double Wr, do
     case 2:
         for (int x = 0; x <= W; ++x) {
             const double step = key.GradientStyle == 1 ? x : N(Wr - x);
-            VLine(image, x, 0, H, RampPixel(r, g, b, step, Wr, offset));
+            image.VLine(x, 0, H, RampPixel(r, g, b, step, Wr, offset));
         }
         break;
     case 3:
     case 4:
         for (int y = 0; y <= H; ++y) {
             const double step = key.GradientStyle == 3 ? y : N(Hr - y);
-            HLine(image, 0, W, y, RampPixel(r, g, b, step, Hr, offset));
+            image.HLine(0, W, y, RampPixel(r, g, b, step, Hr, offset));
         }
         break;
     case 5:
@@ -115,33 +129,33 @@ void PaintFace(QImage& image, const FaceButton& key, int W, int H, double Wr, do
         const int D = N(Wr + Hr);
         for (int i = 0; i <= D; ++i) {
             const double step = key.GradientStyle == 5 ? i : D - i;
-            RisingDiagonal(image, i, RampPixel(r, g, b, step, D, offset));
+            image.RisingDiagonal(i, RampPixel(r, g, b, step, D, offset));
         }
         break;
     }
     default:
-        image.fill(FacePixel(r, g, b));
+        image.Fill(FacePixel(r, g, b));
         break;
     }
 }
 
 // Step 6: the frame; the outermost ring ends black except its four corner pixels.
-void PaintFrame(QImage& image, int W, int H)
+void PaintFrame(Raster& image, int W, int H)
 {
     const QRgb grey = FacePixel(128, 128, 128);
     const QRgb black = FacePixel(0, 0, 0);
-    HLine(image, 0, W, 0, grey);
-    VLine(image, 0, 0, H, grey);
-    HLine(image, 0, W, H, grey);
-    VLine(image, W - 1, 0, H, grey);
-    HLine(image, 1, W - 1, 0, black);
-    VLine(image, 0, 1, H - 1, black);
-    HLine(image, 1, W - 1, H - 1, black);
-    VLine(image, W - 1, 1, H - 1, black);
+    image.HLine(0, W, 0, grey);
+    image.VLine(0, 0, H, grey);
+    image.HLine(0, W, H, grey);
+    image.VLine(W - 1, 0, H, grey);
+    image.HLine(1, W - 1, 0, black);
+    image.VLine(0, 1, H - 1, black);
+    image.HLine(1, W - 1, H - 1, black);
+    image.VLine(W - 1, 1, H - 1, black);
 }
 
 // Step 7: BevelWidth + 2 rings, light ones (top, left) first, inner rings lighter with a gradient.
-void PaintBevel(QImage& image, const FaceButton& key, int32_t light, int32_t dark, int W, int H)
+void PaintBevel(Raster& image, const FaceButton& key, int32_t light, int32_t dark, int W, int H)
 {
     const int rings = key.BevelWidth + 1;
     auto ringPixel = [&](int32_t colour, int ring) {
@@ -153,13 +167,13 @@ void PaintBevel(QImage& image, const FaceButton& key, int32_t light, int32_t dar
     };
     for (int ring = 0; ring <= rings; ++ring) {
         const QRgb pixel = ringPixel(light, ring);
-        HLine(image, ring + 2, W - ring - 2, ring + 1, pixel);
-        VLine(image, ring + 1, ring + 1, H - ring - 1, pixel);
+        image.HLine(ring + 2, W - ring - 2, ring + 1, pixel);
+        image.VLine(ring + 1, ring + 1, H - ring - 1, pixel);
     }
     for (int ring = 0; ring <= rings; ++ring) {
         const QRgb pixel = ringPixel(dark, ring);
-        HLine(image, ring + 1, W - ring - 1, H - ring - 2, pixel);
-        VLine(image, W - ring - 2, ring + 1, H - ring - 1, pixel);
+        image.HLine(ring + 1, W - ring - 1, H - ring - 2, pixel);
+        image.VLine(W - ring - 2, ring + 1, H - ring - 1, pixel);
     }
 }
 
@@ -372,7 +386,6 @@ void DrawFaceButton(FaceButton& key, int16_t pressed, int16_t)
 
     bar.PicTemp = platform::Bitmap(W, H, platform::RGB(240, 240, 240));
     platform::DeviceContext dc(bar.PicTemp);
-    QImage& image = bar.PicTemp.Image();
     if (key.Transparent == 1) {
         platform::DeviceContext* parent = ParentSurface(key.Parent);
         if (!parent)
@@ -380,6 +393,7 @@ void DrawFaceButton(FaceButton& key, int16_t pressed, int16_t)
         platform::BitBlt(dc, 0, 0, W, H, *parent, N(key.Control->Left() / TwipsPerPixelX),
                          N(key.Control->Top() / TwipsPerPixelY), platform::SRCCOPY);
     } else if (key.Transparent == 0) {
+        Raster image(bar.PicTemp.Image());
         PaintFace(image, key, W, H, Wr, Hr);
         if (key.HasSkinPicture == 1 && key.SkinPicture) {
             bar.PicSource = key.SkinPicture->Picture();
@@ -389,15 +403,17 @@ void DrawFaceButton(FaceButton& key, int16_t pressed, int16_t)
                                      bar.PicSource.Width(), bar.PicSource.Height());
             }
         }
-        PaintFrame(image, W, H);
-        PaintBevel(image, key, light, dark, W, H);
+        Raster finish(bar.PicTemp.Image());
+        PaintFrame(finish, W, H);
+        PaintBevel(finish, key, light, dark, W, H);
     }
     if (!key.Caption.isEmpty())
         PaintCaption(dc, key, p, H, Wr);
     if (key.IconMode == -1)
         PaintIcon(dc, key, p, H, Wr);
     PaintTint(key, pressed, dc, W, H);
-    ShowPicture(key.Control, bar.PicTemp.Clone());
+    // The next paint makes a new work picture: the control may keep this one.
+    ShowPicture(key.Control, bar.PicTemp);
 }
 
 bool SetFaceButton(platform::Control* control, FaceButton& key, const QString& caption, int32_t fontSize,

@@ -1,6 +1,7 @@
 #include "face/engine/FaceText.h"
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <QHash>
 #include <cmath>
 #include <memory>
@@ -19,8 +20,14 @@ QString CompletionFontName = QStringLiteral("ＭＳ Ｐゴシック");
 namespace {
 
 // Measuring a caption happens many times per paint (the caption fit steps the size down one
-// point at a time): the metrics of each font are made once.
-const QFontMetrics& MetricsOf(const platform::Font& font)
+// point at a time), and every key paint draws its caption twice: the font and its metrics are
+// made once per name, pixel size and style.
+struct CachedFont {
+    QFont font;
+    QFontMetrics metrics;
+};
+
+const CachedFont& CachedFontOf(const platform::Font& font)
 {
     struct Key {
         QString name;
@@ -33,18 +40,57 @@ const QFontMetrics& MetricsOf(const platform::Font& font)
         }
     };
     struct KeyHash {
-        size_t operator()(const Key& k) const { return qHash(k.name) ^ (size_t(k.pixels) << 2) ^ (k.bold ? 1 : 0) ^ (k.italic ? 2 : 0); }
+        size_t operator()(const Key& k) const
+        {
+            return qHash(k.name) ^ (size_t(k.pixels) << 2) ^ (k.bold ? 1 : 0) ^ (k.italic ? 2 : 0);
+        }
     };
-    static std::unordered_map<Key, std::unique_ptr<QFontMetrics>, KeyHash> cache;
+    static std::unordered_map<Key, std::unique_ptr<CachedFont>, KeyHash> cache;
     Key key{font.name, platform::FontPixelSize(font), font.bold, font.italic};
     auto it = cache.find(key);
     if (it == cache.end()) {
         if (cache.size() > 2000)
             cache.clear();
-        it = cache.emplace(key, std::make_unique<QFontMetrics>(platform::ToQFont(font))).first;
+        const QFont qfont = platform::ToQFont(font);
+        it = cache.emplace(key, std::make_unique<CachedFont>(CachedFont{qfont, QFontMetrics(qfont)})).first;
     }
     return *it->second;
 }
+
+const QFontMetrics& MetricsOf(const platform::Font& font)
+{
+    return CachedFontOf(font).metrics;
+}
+
+// Draws texts at cell positions on a device context's picture with one painter.
+class TextPainter {
+public:
+    TextPainter(platform::DeviceContext& dc, const platform::Font& font)
+        : dc_(dc), cached_(CachedFontOf(font)), painter_(&dc.Picture().Image())
+    {
+        painter_.setFont(cached_.font);
+    }
+    ~TextPainter()
+    {
+        painter_.end();
+        if (!changed_.isEmpty())
+            dc_.NotifyChanged(changed_.intersected(QRect(0, 0, dc_.Picture().Width(), dc_.Picture().Height())));
+    }
+    void Draw(int x, int y, const QString& text)
+    {
+        painter_.setPen(platform::ToQColor(dc_.TextColor()));
+        painter_.drawText(QPoint(x, y + cached_.metrics.ascent()), text);
+        // Italic and overhanging glyphs may reach a little beyond the advance width.
+        const int slack = cached_.metrics.height() / 2 + 1;
+        changed_ |= QRect(x - slack, y, cached_.metrics.horizontalAdvance(text) + 2 * slack, cached_.metrics.height());
+    }
+
+private:
+    platform::DeviceContext& dc_;
+    const CachedFont& cached_;
+    QPainter painter_;
+    QRect changed_;
+};
 
 platform::Font MakeFont(const QString& name, double size, int16_t bold, int16_t italic)
 {
@@ -94,15 +140,18 @@ bool PlaceText(platform::DeviceContext& dc, int32_t& x, int32_t& y, const QStrin
 void DrawCharacters(platform::DeviceContext& dc, int32_t& x, int32_t y, const QString& text, const platform::Font& font,
                     int32_t colour)
 {
+    if (dc.Picture().IsNull())
+        return;
     const bool display = colour == DisplayTextColor;
     const bool colours = display && RegFont == 1;
+    TextPainter painter(dc, font);
     for (QChar c : text) {
         if (colours)
             dc.SetTextColor(DisplayCharColor(c, text));
         else if (display)
             dc.SetTextColor(platform::RGB(0, 0, 0));
         const QString one(c);
-        platform::TextOut(dc, x, y, one);
+        painter.Draw(x, y, one);
         x += Width(font, one);
     }
 }
@@ -146,9 +195,9 @@ void DrawControlText(platform::DeviceContext& dc, int32_t& x, int32_t& y, const 
                      int32_t boxHeight)
 {
     const platform::Font font = MakeFont(fontName, int16_t(DrawFontSize(size)), bold, italic);
-    if (!PlaceText(dc, x, y, text, font, colour, boxWidth, boxHeight))
+    if (!PlaceText(dc, x, y, text, font, colour, boxWidth, boxHeight) || dc.Picture().IsNull())
         return;
-    platform::TextOut(dc, x, y, text);
+    TextPainter(dc, font).Draw(x, y, text);
 }
 
 void DrawControlTextColored(platform::DeviceContext& dc, int32_t& x, int32_t& y, const QString& text,

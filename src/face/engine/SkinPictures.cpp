@@ -126,7 +126,7 @@ void PlacePopupAtKey(const QString& formName, int32_t topIfUpper, int32_t topOth
     const int32_t captionPixels = int32_t(std::nearbyint((main.Height() - main.ScaleHeight()) / TwipsPerPixelY));
     HintOwner = -1;
     MainWindowHooks().HideHint();
-    platform::Form* popup = NamedForm(formName);
+    platform::Form* popup = LoadNamedForm(formName);
     if (!popup)
         return;
     const int32_t top = BarUp != 0 ? topIfUpper : topOtherwise;

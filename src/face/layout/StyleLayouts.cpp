@@ -21,26 +21,16 @@ platform::Control* Cell(PanelKeyArray& cells, int k)
     return cells[k].Control;
 }
 
-void SetWidth(platform::Control* c, double v)
+// Writes one geometry value of a control (nothing for a cell whose record was never bound).
+void Set(platform::Control* c, void (platform::Control::*setter)(double), double v)
 {
     if (c)
-        c->SetWidth(v);
+        (c->*setter)(v);
 }
-void SetLeft(platform::Control* c, double v)
-{
-    if (c)
-        c->SetLeft(v);
-}
-void SetHeight(platform::Control* c, double v)
-{
-    if (c)
-        c->SetHeight(v);
-}
-void SetTop(platform::Control* c, double v)
-{
-    if (c)
-        c->SetTop(v);
-}
+void SetWidth(platform::Control* c, double v) { Set(c, &platform::Control::SetWidth, v); }
+void SetLeft(platform::Control* c, double v) { Set(c, &platform::Control::SetLeft, v); }
+void SetHeight(platform::Control* c, double v) { Set(c, &platform::Control::SetHeight, v); }
+void SetTop(platform::Control* c, double v) { Set(c, &platform::Control::SetTop, v); }
 double Width(platform::Control* c) { return c ? c->Width() : 0; }
 double Left(platform::Control* c) { return c ? c->Left() : 0; }
 double Height(platform::Control* c) { return c ? c->Height() : 0; }

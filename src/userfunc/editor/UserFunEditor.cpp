@@ -160,7 +160,9 @@ void InstallUserFunEditor()
         };
     }
 
-    RegisterFormLoader(QStringLiteral("FrmUserFun"), []() -> platform::Form* { return &UserFunEditorWindow.Get(); });
+    RegisterFormLoader(QStringLiteral("FrmUserFun"), [](bool load) -> platform::Form* {
+        return load || UserFunEditorWindow.IsLoaded() ? &UserFunEditorWindow.Get() : nullptr;
+    });
     RegisterFormUnloader(QStringLiteral("FrmUserFun"), [] { platform::Unload(UserFunEditorWindow); });
 
     UserFunctionServices& script = UserFunctionHooks();
