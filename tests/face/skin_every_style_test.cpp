@@ -26,8 +26,9 @@ TEST_P(EverySkin, WithEveryButtonStyleAndFontStyleFillsAndDrawsTheFace)
             const std::string what = "skin " + std::to_string(skin) + " buttons " + std::to_string(buttonStyle) +
                                      " font " + std::to_string(fontStyle);
             for (int16_t p = 0; p < Count; ++p) {
-                if (p != Bar && p != F2)
+                if (p != Bar && p != F2) {
                     ASSERT_NE(Panel(p).Control, nullptr) << what << " panel " << p;
+                }
                 for (int k = 0; k <= kLastKey[p]; ++k) {
                     const FaceButton& key = Key(p, k);
                     ASSERT_NE(key.Control, nullptr) << what << " panel " << p << " key " << k;
@@ -50,9 +51,11 @@ TEST_P(EverySkin, WithEveryButtonStyleAndFontStyleFillsAndDrawsTheFace)
     LayoutAllPanels(1);
     for (int i = 0; i <= 26; ++i)
         ASSERT_FALSE(w->ImgButton_F1[i].Picture().IsNull()) << "key " << i;
-    for (int i = 0; i <= 25; ++i)
-        if (w->ImgButton_F1_Memory[i].Visible())
+    for (int i = 0; i <= 25; ++i) {
+        if (w->ImgButton_F1_Memory[i].Visible()) {
             ASSERT_FALSE(w->ImgButton_F1_Memory[i].Picture().IsNull()) << "memory " << i;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, EverySkin, ::testing::Range(int16_t(0), int16_t(10)),

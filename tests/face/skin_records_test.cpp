@@ -370,8 +370,9 @@ TEST_F(SkinFixture, ChangingTheSkinInHexShowsTheHexKeypad)
     EXPECT_EQ(Key(Hex, 12).Caption, QStringLiteral("F"));
     for (int i = 0; i <= 28; ++i) {
         EXPECT_EQ(w->ImgButton_F1[i].Visible(), i != 11 && i != 27) << i;
-        if (i != 11 && i != 27)
+        if (i != 11 && i != 27) {
             EXPECT_FALSE(w->ImgButton_F1[i].Picture().IsNull()) << i;
+        }
     }
 }
 

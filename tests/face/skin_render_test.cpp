@@ -22,9 +22,10 @@ protected:
     // A picture for every panel of the skin: a soft diagonal shade of its own colour.
     void WriteSkinPictures(int16_t skin)
     {
-        const char* files[] = {"Qx_Center_Middle.jpg", "Qx_Center_Bottom.jpg", "Qx_CursorBar.jpg", "Qx_Left_Top.jpg",
-                               "Qx_Left_Middle.jpg",   "Qx_Left_Bottom.jpg",   "Qx_Right_Top.jpg", "Qx_Right_Middle.jpg",
-                               "Qx_Right_Bottom.jpg",  "Qx_Angle.jpg",         "Qx_Dec.jpg",       "Qx_Hex.jpg",
+        const char* files[] = {"Qx_Center_Middle.jpg", "Qx_Center_Bottom.jpg", "Qx_CursorBar.jpg",
+                               "Qx_Left_Top.jpg",      "Qx_Left_Middle.jpg",   "Qx_Left_Bottom.jpg",
+                               "Qx_Right_Top.jpg",     "Qx_Right_Middle.jpg",  "Qx_Right_Bottom.jpg",
+                               "Qx_Angle.jpg",         "Qx_Dec.jpg",           "Qx_Hex.jpg",
                                "Qx_Oct.jpg",           "Qx_Bin.jpg",           "Qx_Time.jpg"};
         const QString folder = folders->program.path() + QStringLiteral("/Skins/Style%1/Medium/").arg(skin);
         QDir().mkpath(folder);
@@ -66,9 +67,11 @@ TEST_P(SkinRender, OpensWithTheStoredSkinOnEveryPanel)
          {&w.ImgButton_F0, &w.ImgButton_F1, &w.ImgButton_F1_Memory, &w.ImgButton_F3_Top, &w.ImgButton_F3_Middle,
           &w.ImgButton_F3_Bottom, &w.ImgButton_F4_Top, &w.ImgButton_F4_Middle, &w.ImgButton_F4_Bottom,
           &w.ImgButton_F4_Angle})
-        for (platform::Image& key : *keys)
-            if (key.Visible())
+        for (platform::Image& key : *keys) {
+            if (key.Visible()) {
                 EXPECT_FALSE(key.Picture().IsNull()) << key.Name().toStdString() << " " << key.Index();
+            }
+        }
 
     const QByteArray dir = qgetenv("ZOLVE_RENDER_DIR");
     if (!dir.isEmpty()) {

@@ -155,11 +155,6 @@ void SkinKeypad(int16_t skin, const KeypadSkin& keypad)
 
 // ---- Editor keys Frame3_Bottom ----
 
-constexpr PanelLook kF3BottomPanel = {
-    .face = {0xA5E06C, 0xA5E06C, 0x000000, 0x319C1F, 0xA5E06C, 0x6D634A, 0x060446, 0xB78C69, 0x5E311B, 0x9CB5EF},
-};
-constexpr PanelPicture kF3BottomPicture = {u"Qx_Left_Bottom.jpg", &W::ImgFrame3_Bottom, u"Qx_Right_Bottom.jpg",
-                                           &W::ImgFrame4_Bottom};
 constexpr KeyLook kF3BottomKeys[] = {
     // Editor keys: CLEAR, CHANGE, the brackets and the separator show their Tag.
     {.face = BC(6), .fore = BC(7), .shadow = BC(8), .bevel1 = 0xE0E0E0},
@@ -173,6 +168,17 @@ constexpr KeyLook kF3BottomKeys[] = {
     {.caption = u"", .face = BC(9), .fore = BC(10), .shadow = BC(11), .icon = &W::Img_F3_Right},
 };
 constexpr uint8_t kF3BottomKeyClasses[15] = {1, 1, 1, 1, 1, 0, 0, 3, 3, 4, 5, 0, 0, 0, 2};
+constexpr PanelSkin kF3BottomSkin = {
+    .frame = &W::Frame3_Bottom,
+    .panel = FacePanels::F3Bottom,
+    .look = {
+        .face = {0xA5E06C, 0xA5E06C, 0x000000, 0x319C1F, 0xA5E06C, 0x6D634A, 0x060446, 0xB78C69, 0x5E311B, 0x9CB5EF},
+    },
+    .picture = {u"Qx_Left_Bottom.jpg", &W::ImgFrame3_Bottom, u"Qx_Right_Bottom.jpg", &W::ImgFrame4_Bottom},
+    .keys = &W::ImgButton_F3_Bottom,
+    .classes = kF3BottomKeys,
+    .classOf = kF3BottomKeyClasses,
+};
 
 }  // namespace
 
@@ -182,13 +188,4 @@ void SkinKeypad_Dec(int16_t& skin) { SkinKeypad(skin, kDecSkin); }
 void SkinKeypad_Hex(int16_t& skin) { SkinKeypad(skin, kHexSkin); }
 void SkinKeypad_Time(int16_t& skin) { SkinKeypad(skin, kTimeSkin); }
 
-void SkinPanel_F3Bottom(int16_t& skin)
-{
-    const SkinRun run(skin);
-    if (!run)
-        return;
-    N_ZolveCalc& w = *run.window;
-    FillPanel(run, w.Frame3_Bottom, PanelBack[FacePanels::F3Bottom], kF3BottomPanel, kF3BottomPicture);
-    FillKeys(run, w.ImgButton_F3_Bottom, PanelKeys[FacePanels::F3Bottom], kF3BottomKeys, kF3BottomKeyClasses,
-             &w.Frame3_Bottom);
-}
+void SkinPanel_F3Bottom(int16_t& skin) { ApplyPanelSkin(skin, kF3BottomSkin); }

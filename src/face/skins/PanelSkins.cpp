@@ -1,8 +1,9 @@
 // The skins of the bar cells, the display panel, the memory panel and the side panels.
 //
 // Each panel: its background per skin (face colour, picture file and partner), the looks of its
-// key classes and the class of each key, and a routine that applies them for one skin. In the key
-// looks, offset is the gradient offset of skins 0 and 2 to 9 and offsetSkin1 that of skin 1.
+// key classes and the class of each key, gathered in one PanelSkin table that the panel's entry
+// routine applies for the skin asked. In the key looks, offset is the gradient offset of skins 0
+// and 2 to 9 and offsetSkin1 that of skin 1.
 #include "common/Settings.h"
 #include "face/skins/FaceSkins.h"
 #include "face/skins/SkinTables.h"
@@ -40,15 +41,6 @@ constexpr uint8_t kBarConstantShapes[29] = {2, 2, 2, 2, 3, 2, 3, 2, 2, 2, 2, 2, 
 
 // ---- Display panel Frame0 ----
 
-constexpr PanelLook kF0Panel = {
-    .face = {0x8E898D, 0x8E898D, 0x8E898D, 0x8E898D, 0x8E898D, 0x8E898D, 0x8E898D, 0xB78C69, 0xBC7B1B, 0x183667},
-    .factor = 30,
-    .style = 1,
-    .styleSkin1 = 1,
-    .bevelWidth = 1,
-    .bevel1 = 0xE0E0E0,
-};
-constexpr PanelPicture kF0Picture = {u"Qx_Center_Middle.jpg", &W::ImgFrame0};
 // The value item, the operator mark, OFF, PASTE and COPY, and the two cells no skin shows.
 constexpr KeyLook kF0Keys[] = {
     {.face = Fixed(0xFAF9BB), .fore = Fixed(kDisplayColours), .shadow = BC(11), .bevel1 = 0xA6C152,
@@ -62,15 +54,25 @@ constexpr KeyLook kF0Keys[] = {
      .bevel2 = 0xA6C152, .styleSkin1 = 5, .fontSize = 30, .fontSizeSkin1 = 30, .hide = true},
 };
 constexpr uint8_t kF0KeyClasses[7] = {0, 1, 2, 3, 3, 4, 4};
+constexpr PanelSkin kF0Skin = {
+    .frame = &W::Frame0,
+    .panel = FacePanels::F0,
+    .look = {
+        .face = {0x8E898D, 0x8E898D, 0x8E898D, 0x8E898D, 0x8E898D, 0x8E898D, 0x8E898D, 0xB78C69, 0xBC7B1B, 0x183667},
+        .factor = 30,
+        .style = 1,
+        .styleSkin1 = 1,
+        .bevelWidth = 1,
+        .bevel1 = 0xE0E0E0,
+    },
+    .picture = {u"Qx_Center_Middle.jpg", &W::ImgFrame0},
+    .keys = &W::ImgButton_F0,
+    .classes = kF0Keys,
+    .classOf = kF0KeyClasses,
+};
 
 // ---- Memory panel Frame1_Memory ----
 
-constexpr PanelLook kMemoryPanel = {
-    .face = {0xE3E84D, 0xE3E84D, 0x000000, 0xBBA33C, 0xE3E84D, 0x315F01, 0x864A80, 0x6F7291, 0xBC7B1B, 0x71B0FF},
-};
-constexpr PanelPicture kMemoryPicture = {u"Qx_Center_Bottom.jpg", &W::ImgFrame1_Memory};
-// The band of the selected row (key 22) has a picture of its own.
-constexpr PanelPicture kMemoryBandPicture = {u"Qx_CursorBar.jpg", &W::ImgCursorBar};
 constexpr KeyLook kMemoryKeys[] = {
     // The five rows, in the display's colours.
     {.face = BC(0), .fore = Fixed(kDisplayColours), .shadow = BC(2), .offset = C(5)},
@@ -85,24 +87,41 @@ constexpr KeyLook kMemoryKeys[] = {
     {.caption = u"", .face = Fixed(0x02FF02), .fore = BC(1), .shadow = BC(2)},
     {.caption = u"", .face = Fixed(0xFD0304), .fore = BC(1), .shadow = BC(2)},
 };
-constexpr uint8_t kMemoryKeyClasses[26] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 4, 5, 6, 7};
+constexpr uint8_t kMemoryKeyClasses[26] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2,
+                                           2, 2, 3, 3, 3, 3, 3, 3, 3, 4, 5, 6, 7};
+constexpr PanelSkin kMemorySkin = {
+    .frame = &W::Frame1_Memory,
+    .panel = FacePanels::Memory,
+    .look = {
+        .face = {0xE3E84D, 0xE3E84D, 0x000000, 0xBBA33C, 0xE3E84D, 0x315F01, 0x864A80, 0x6F7291, 0xBC7B1B, 0x71B0FF},
+    },
+    .picture = {u"Qx_Center_Bottom.jpg", &W::ImgFrame1_Memory},
+    .keys = &W::ImgButton_F1_Memory,
+    .classes = kMemoryKeys,
+    .classOf = kMemoryKeyClasses,
+    // The band of the selected row has a picture of its own.
+    .pictureKey = 22,
+    .keyPicture = {u"Qx_CursorBar.jpg", &W::ImgCursorBar},
+};
 
 // ---- Editor tabs Frame3_Top ----
 
-constexpr PanelLook kF3TopPanel = {
-    .face = {0xA5E06C, 0xA5E06C, 0x000000, 0x319C1F, 0x519E79, 0x6D634A, 0x060446, 0xB78C69, 0x5E311B, 0x9CB5EF},
-};
-constexpr PanelPicture kF3TopPicture = {u"Qx_Left_Top.jpg", &W::ImgFrame3_Top, u"Qx_Right_Top.jpg", &W::ImgFrame4_Top};
 constexpr KeyLook kF3TopKeys[] = {{.face = BC(27), .fore = BC(28), .shadow = BC(29)}};
 constexpr uint8_t kF3TopKeyClasses[5] = {0, 0, 0, 0, 0};
+constexpr PanelSkin kF3TopSkin = {
+    .frame = &W::Frame3_Top,
+    .panel = FacePanels::F3Top,
+    .look = {
+        .face = {0xA5E06C, 0xA5E06C, 0x000000, 0x319C1F, 0x519E79, 0x6D634A, 0x060446, 0xB78C69, 0x5E311B, 0x9CB5EF},
+    },
+    .picture = {u"Qx_Left_Top.jpg", &W::ImgFrame3_Top, u"Qx_Right_Top.jpg", &W::ImgFrame4_Top},
+    .keys = &W::ImgButton_F3_Top,
+    .classes = kF3TopKeys,
+    .classOf = kF3TopKeyClasses,
+};
 
 // ---- Clipboard panel Frame3_Middle ----
 
-constexpr PanelLook kF3MiddlePanel = {
-    .face = {0x3C8CAF, 0xA549E0, 0x000000, 0xA549E0, 0x3C8CAF, 0x315F01, 0x864A80, 0xB78C69, 0x5E311B, 0x71B0FF},
-};
-constexpr PanelPicture kF3MiddlePicture = {u"Qx_Left_Middle.jpg", &W::ImgFrame3_Middle, u"Qx_Right_Middle.jpg",
-                                           &W::ImgFrame4_Middle};
 constexpr KeyLook kF3MiddleKeys[] = {
     // The settings key shows no caption.
     {.caption = u"", .face = BC(9), .fore = BC(10), .shadow = BC(11)},
@@ -112,13 +131,20 @@ constexpr KeyLook kF3MiddleKeys[] = {
     {.face = BC(9), .fore = BC(10), .shadow = BC(11), .transparent = true},
 };
 constexpr uint8_t kF3MiddleKeyClasses[4] = {0, 1, 1, 2};
+constexpr PanelSkin kF3MiddleSkin = {
+    .frame = &W::Frame3_Middle,
+    .panel = FacePanels::F3Middle,
+    .look = {
+        .face = {0x3C8CAF, 0xA549E0, 0x000000, 0xA549E0, 0x3C8CAF, 0x315F01, 0x864A80, 0xB78C69, 0x5E311B, 0x71B0FF},
+    },
+    .picture = {u"Qx_Left_Middle.jpg", &W::ImgFrame3_Middle, u"Qx_Right_Middle.jpg", &W::ImgFrame4_Middle},
+    .keys = &W::ImgButton_F3_Middle,
+    .classes = kF3MiddleKeys,
+    .classOf = kF3MiddleKeyClasses,
+};
 
 // ---- Angle panel Frame4_Angle ----
 
-constexpr PanelLook kF4AnglePanel = {
-    .face = {0x3C8CAF, 0x3C8CAF, 0x3C8CAF, 0x4C9FE6, 0x4C9FE6, 0x038084, 0x038084, 0x038084, 0x3C8CAF, 0x4C9FE6},
-};
-constexpr PanelPicture kF4AnglePicture = {u"Qx_Angle.jpg", &W::ImgFrame4_Angle};
 constexpr KeyLook kF4AngleKeys[] = {
     {.face = BC(6), .fore = BC(7), .shadow = BC(8)},
     // The lamps of DEG, RAD and GRAD, unlit.
@@ -126,27 +152,40 @@ constexpr KeyLook kF4AngleKeys[] = {
      .bevel2 = kLampBevel2, .offset = Constant(30), .offsetSkin1 = Constant(30)},
 };
 constexpr uint8_t kF4AngleKeyClasses[6] = {0, 0, 0, 1, 1, 1};
+constexpr PanelSkin kF4AngleSkin = {
+    .frame = &W::Frame4_Angle,
+    .panel = FacePanels::F4Angle,
+    .look = {
+        .face = {0x3C8CAF, 0x3C8CAF, 0x3C8CAF, 0x4C9FE6, 0x4C9FE6, 0x038084, 0x038084, 0x038084, 0x3C8CAF, 0x4C9FE6},
+    },
+    .picture = {u"Qx_Angle.jpg", &W::ImgFrame4_Angle},
+    .keys = &W::ImgButton_F4_Angle,
+    .classes = kF4AngleKeys,
+    .classOf = kF4AngleKeyClasses,
+};
 
 // ---- Clear-and-undo panel Frame4_Top ----
 
-constexpr PanelLook kF4TopPanel = {
-    .face = {0xA5E06C, 0xA5E06C, 0x000000, 0x319C1F, 0x519E79, 0x6D634A, 0x060446, 0xB78C69, 0x5E311B, 0x9CB5EF},
-};
-constexpr PanelPicture kF4TopPicture = {u"Qx_Right_Top.jpg", &W::ImgFrame4_Top, u"Qx_Left_Top.jpg", &W::ImgFrame3_Top};
 // Both keys add 50 to the contrast term in every skin.
 constexpr KeyLook kF4TopKeys[] = {
     {.face = BC(21), .fore = BC(22), .shadow = BC(23), .offset = C50()},
     {.face = BC(24), .fore = BC(25), .shadow = BC(26), .offset = C50()},
 };
 constexpr uint8_t kF4TopKeyClasses[2] = {0, 1};
+constexpr PanelSkin kF4TopSkin = {
+    .frame = &W::Frame4_Top,
+    .panel = FacePanels::F4Top,
+    .look = {
+        .face = {0xA5E06C, 0xA5E06C, 0x000000, 0x319C1F, 0x519E79, 0x6D634A, 0x060446, 0xB78C69, 0x5E311B, 0x9CB5EF},
+    },
+    .picture = {u"Qx_Right_Top.jpg", &W::ImgFrame4_Top, u"Qx_Left_Top.jpg", &W::ImgFrame3_Top},
+    .keys = &W::ImgButton_F4_Top,
+    .classes = kF4TopKeys,
+    .classOf = kF4TopKeyClasses,
+};
 
 // ---- Base keys and lamps Frame4_Middle ----
 
-constexpr PanelLook kF4MiddlePanel = {
-    .face = {0x3C8CAF, 0xA549E0, 0x000000, 0xA549E0, 0x3C8CAF, 0x315F01, 0x864A80, 0xB78C69, 0x5E311B, 0x71B0FF},
-};
-constexpr PanelPicture kF4MiddlePicture = {u"Qx_Right_Middle.jpg", &W::ImgFrame4_Middle, u"Qx_Left_Middle.jpg",
-                                           &W::ImgFrame3_Middle};
 constexpr KeyLook kF4MiddleKeys[] = {
     {.face = BC(30), .fore = BC(31), .shadow = BC(32), .fontSizeSkin1 = 15},
     // The lamps above the base keys, unlit.
@@ -154,14 +193,20 @@ constexpr KeyLook kF4MiddleKeys[] = {
      .bevel2 = kLampBevel2, .offset = Constant(30), .offsetSkin1 = Constant(30), .fontSizeSkin1 = 13},
 };
 constexpr uint8_t kF4MiddleKeyClasses[10] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1};
+constexpr PanelSkin kF4MiddleSkin = {
+    .frame = &W::Frame4_Middle,
+    .panel = FacePanels::F4Middle,
+    .look = {
+        .face = {0x3C8CAF, 0xA549E0, 0x000000, 0xA549E0, 0x3C8CAF, 0x315F01, 0x864A80, 0xB78C69, 0x5E311B, 0x71B0FF},
+    },
+    .picture = {u"Qx_Right_Middle.jpg", &W::ImgFrame4_Middle, u"Qx_Left_Middle.jpg", &W::ImgFrame3_Middle},
+    .keys = &W::ImgButton_F4_Middle,
+    .classes = kF4MiddleKeys,
+    .classOf = kF4MiddleKeyClasses,
+};
 
 // ---- Function keys Frame4_Bottom ----
 
-constexpr PanelLook kF4BottomPanel = {
-    .face = {0xA5E06C, 0xA5E06C, 0x000000, 0x319C1F, 0xA5E06C, 0x6D634A, 0x060446, 0xB78C69, 0x5E311B, 0x9CB5EF},
-};
-constexpr PanelPicture kF4BottomPicture = {u"Qx_Right_Bottom.jpg", &W::ImgFrame4_Bottom, u"Qx_Left_Bottom.jpg",
-                                           &W::ImgFrame3_Bottom};
 constexpr KeyLook kF4BottomKeys[] = {
     // The powers, π, the tax and the shift keys.
     {.face = BC(6), .fore = BC(7), .shadow = BC(8), .bevel1 = 0xE0E0E0},
@@ -169,15 +214,18 @@ constexpr KeyLook kF4BottomKeys[] = {
     {.face = BC(9), .fore = BC(10), .shadow = BC(11)},
 };
 constexpr uint8_t kF4BottomKeyClasses[15] = {0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+constexpr PanelSkin kF4BottomSkin = {
+    .frame = &W::Frame4_Bottom,
+    .panel = FacePanels::F4Bottom,
+    .look = {
+        .face = {0xA5E06C, 0xA5E06C, 0x000000, 0x319C1F, 0xA5E06C, 0x6D634A, 0x060446, 0xB78C69, 0x5E311B, 0x9CB5EF},
+    },
+    .picture = {u"Qx_Right_Bottom.jpg", &W::ImgFrame4_Bottom, u"Qx_Left_Bottom.jpg", &W::ImgFrame3_Bottom},
+    .keys = &W::ImgButton_F4_Bottom,
+    .classes = kF4BottomKeys,
+    .classOf = kF4BottomKeyClasses,
+};
 
-// Fills a panel's background, picture and keys from its tables.
-void SkinPanel(const SkinRun& run, platform::PictureBox& frame, int16_t panel, const PanelLook& look,
-               const PanelPicture& picture, platform::ControlArray<platform::Image>& keys,
-               std::span<const KeyLook> classes, std::span<const uint8_t> classOf)
-{
-    FillPanel(run, frame, PanelBack[size_t(panel)], look, picture);
-    FillKeys(run, keys, PanelKeys[size_t(panel)], classes, classOf, &frame);
-}
 
 }  // namespace
 
@@ -191,83 +239,11 @@ void SkinPanel_Bar(int16_t& skin)
              constantColours ? kBarConstantShapes : kBarShapes, &run.window->Frame_N_ZolveCalc);
 }
 
-void SkinPanel_F0(int16_t& skin)
-{
-    const SkinRun run(skin);
-    if (!run)
-        return;
-    N_ZolveCalc& w = *run.window;
-    SkinPanel(run, w.Frame0, FacePanels::F0, kF0Panel, kF0Picture, w.ImgButton_F0, kF0Keys, kF0KeyClasses);
-}
-
-void SkinPanel_Memory(int16_t& skin)
-{
-    const SkinRun run(skin);
-    if (!run)
-        return;
-    N_ZolveCalc& w = *run.window;
-    FillPanel(run, w.Frame1_Memory, PanelBack[FacePanels::Memory], kMemoryPanel, kMemoryPicture);
-    LoadPanelPicture(run, PanelKeys[FacePanels::Memory][22], kMemoryBandPicture);
-    FillKeys(run, w.ImgButton_F1_Memory, PanelKeys[FacePanels::Memory], kMemoryKeys, kMemoryKeyClasses,
-             &w.Frame1_Memory);
-}
-
-void SkinPanel_F3Top(int16_t& skin)
-{
-    const SkinRun run(skin);
-    if (!run)
-        return;
-    N_ZolveCalc& w = *run.window;
-    SkinPanel(run, w.Frame3_Top, FacePanels::F3Top, kF3TopPanel, kF3TopPicture, w.ImgButton_F3_Top, kF3TopKeys,
-              kF3TopKeyClasses);
-}
-
-void SkinPanel_F3Middle(int16_t& skin)
-{
-    const SkinRun run(skin);
-    if (!run)
-        return;
-    N_ZolveCalc& w = *run.window;
-    SkinPanel(run, w.Frame3_Middle, FacePanels::F3Middle, kF3MiddlePanel, kF3MiddlePicture, w.ImgButton_F3_Middle,
-              kF3MiddleKeys, kF3MiddleKeyClasses);
-}
-
-void SkinPanel_F4Angle(int16_t& skin)
-{
-    const SkinRun run(skin);
-    if (!run)
-        return;
-    N_ZolveCalc& w = *run.window;
-    SkinPanel(run, w.Frame4_Angle, FacePanels::F4Angle, kF4AnglePanel, kF4AnglePicture, w.ImgButton_F4_Angle,
-              kF4AngleKeys, kF4AngleKeyClasses);
-}
-
-void SkinPanel_F4Top(int16_t& skin)
-{
-    const SkinRun run(skin);
-    if (!run)
-        return;
-    N_ZolveCalc& w = *run.window;
-    SkinPanel(run, w.Frame4_Top, FacePanels::F4Top, kF4TopPanel, kF4TopPicture, w.ImgButton_F4_Top, kF4TopKeys,
-              kF4TopKeyClasses);
-}
-
-void SkinPanel_F4Middle(int16_t& skin)
-{
-    const SkinRun run(skin);
-    if (!run)
-        return;
-    N_ZolveCalc& w = *run.window;
-    SkinPanel(run, w.Frame4_Middle, FacePanels::F4Middle, kF4MiddlePanel, kF4MiddlePicture, w.ImgButton_F4_Middle,
-              kF4MiddleKeys, kF4MiddleKeyClasses);
-}
-
-void SkinPanel_F4Bottom(int16_t& skin)
-{
-    const SkinRun run(skin);
-    if (!run)
-        return;
-    N_ZolveCalc& w = *run.window;
-    SkinPanel(run, w.Frame4_Bottom, FacePanels::F4Bottom, kF4BottomPanel, kF4BottomPicture, w.ImgButton_F4_Bottom,
-              kF4BottomKeys, kF4BottomKeyClasses);
-}
+void SkinPanel_F0(int16_t& skin) { ApplyPanelSkin(skin, kF0Skin); }
+void SkinPanel_Memory(int16_t& skin) { ApplyPanelSkin(skin, kMemorySkin); }
+void SkinPanel_F3Top(int16_t& skin) { ApplyPanelSkin(skin, kF3TopSkin); }
+void SkinPanel_F3Middle(int16_t& skin) { ApplyPanelSkin(skin, kF3MiddleSkin); }
+void SkinPanel_F4Angle(int16_t& skin) { ApplyPanelSkin(skin, kF4AngleSkin); }
+void SkinPanel_F4Top(int16_t& skin) { ApplyPanelSkin(skin, kF4TopSkin); }
+void SkinPanel_F4Middle(int16_t& skin) { ApplyPanelSkin(skin, kF4MiddleSkin); }
+void SkinPanel_F4Bottom(int16_t& skin) { ApplyPanelSkin(skin, kF4BottomSkin); }

@@ -22,6 +22,20 @@ const QString& PanelFont()
     return name;
 }
 
+// Loads (or clears) one picture for a record: its own file, then, in a picture skin that finds
+// none, the partner's file into the partner's holder.
+void LoadPanelPicture(const SkinRun& run, FaceButton& record, const PanelPicture& picture)
+{
+    N_ZolveCalc& w = *run.window;
+    const int16_t flag = run.PictureFlag();
+    LoadButtonPicture(run.definition, QString::fromUtf16(picture.file), w.*picture.holder, record, flag);
+    // A picture skin that finds no picture of its own borrows its partner's, loaded into the
+    // partner's holder; skins without pictures never try it.
+    if (flag == 1 && record.HasSkinPicture == 0 && picture.partnerFile)
+        LoadButtonPicture(run.definition, QString::fromUtf16(picture.partnerFile), w.*picture.partnerHolder, record,
+                          1);
+}
+
 }  // namespace
 
 int32_t SkinColour::Resolve() const
@@ -36,18 +50,6 @@ SkinRun::SkinRun(int16_t skin)
       // loaded, so it stays within 0 to 100.
       c(int16_t(100 - Contrast))
 {
-}
-
-void LoadPanelPicture(const SkinRun& run, FaceButton& record, const PanelPicture& picture)
-{
-    N_ZolveCalc& w = *run.window;
-    const int16_t flag = run.PictureFlag();
-    LoadButtonPicture(run.definition, QString::fromUtf16(picture.file), w.*picture.holder, record, flag);
-    // A picture skin that finds no picture of its own borrows its partner's, loaded into the
-    // partner's holder; skins without pictures never try it.
-    if (flag == 1 && record.HasSkinPicture == 0 && picture.partnerFile)
-        LoadButtonPicture(run.definition, QString::fromUtf16(picture.partnerFile), w.*picture.partnerHolder, record,
-                          1);
 }
 
 void FillPanel(const SkinRun& run, platform::Control& frame, FaceButton& record, const PanelLook& look,
@@ -88,6 +90,20 @@ void FillKeys(const SkinRun& run, platform::ControlArray<platform::Image>& contr
 {
     for (size_t i = 0; i < classOf.size(); ++i)
         FillKey(run, controls[int(i)], records[i], classes[classOf[i]], panelFrame);
+}
+
+void ApplyPanelSkin(int16_t skin, const PanelSkin& table)
+{
+    const SkinRun run(skin);
+    if (!run)
+        return;
+    N_ZolveCalc& w = *run.window;
+    platform::PictureBox& frame = w.*table.frame;
+    FillPanel(run, frame, PanelBack[size_t(table.panel)], table.look, table.picture);
+    PanelKeyArray& records = PanelKeys[size_t(table.panel)];
+    if (table.pictureKey >= 0)
+        LoadPanelPicture(run, records[size_t(table.pictureKey)], table.keyPicture);
+    FillKeys(run, w.*table.keys, records, table.classes, table.classOf, &frame);
 }
 
 }  // namespace skins

@@ -45,7 +45,7 @@ inline constexpr const char16_t* kTag = nullptr;
 // Everything a skin writes into one key record, for skin 1 and for every other skin.
 struct KeyLook {
     const char16_t* caption = kTag;  // kTag: the key's Tag text
-    SkinColour face, fore, shadow;
+    SkinColour face{}, fore{}, shadow{};
     int32_t bevel1 = 0xFFFFFF;
     int32_t bevel2 = 0x000000;
     Offset offset = C();
@@ -83,6 +83,20 @@ struct PanelLook {
     int32_t bevel1 = 0xFFFFFF;
 };
 
+// Everything a panel's skins write: its background per skin, its picture, its keys (key i takes
+// the look classes[classOf[i]]) and, in the memory panel, a picture of one key.
+struct PanelSkin {
+    platform::PictureBox N_ZolveCalc::* frame = nullptr;
+    int16_t panel = 0;  // the records: PanelBack and PanelKeys of FacePanels
+    PanelLook look{};
+    PanelPicture picture{};
+    platform::ControlArray<platform::Image> N_ZolveCalc::* keys = nullptr;
+    std::span<const KeyLook> classes{};
+    std::span<const uint8_t> classOf{};
+    int16_t pictureKey = -1;  // 0 or more: this key's record gets keyPicture
+    PanelPicture keyPicture{};
+};
+
 // One run of a skin definition: the live skinned window, the definition chosen for the skin
 // number and the contrast term. A run without a skinned window does nothing.
 struct SkinRun {
@@ -99,8 +113,6 @@ struct SkinRun {
 // the partner's picture in a picture skin that finds none of its own.
 void FillPanel(const SkinRun& run, platform::Control& frame, FaceButton& record, const PanelLook& look,
                const PanelPicture& picture);
-// Loads (or clears) one picture for a record: the panel's, then its partner's.
-void LoadPanelPicture(const SkinRun& run, FaceButton& record, const PanelPicture& picture);
 // Fills one key record from a look (and hides the control, sets its indent, transparency or
 // icon where the look asks).
 void FillKey(const SkinRun& run, platform::Image& control, FaceButton& record, const KeyLook& look,
@@ -108,5 +120,7 @@ void FillKey(const SkinRun& run, platform::Image& control, FaceButton& record, c
 // Fills keys 0 to classOf.size() - 1 of a key array, key i with the look classes[classOf[i]].
 void FillKeys(const SkinRun& run, platform::ControlArray<platform::Image>& controls, PanelKeyArray& records,
               std::span<const KeyLook> classes, std::span<const uint8_t> classOf, platform::UiObject* panelFrame);
+// Runs the definition of a skin number on a panel: the background, the pictures, the keys.
+void ApplyPanelSkin(int16_t skin, const PanelSkin& table);
 
 }  // namespace skins
