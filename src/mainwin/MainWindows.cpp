@@ -19,7 +19,7 @@ int16_t ResizeFallback = 0;
 int16_t MainActive = 0;
 int16_t FindDialogOpen = 0;
 int16_t ExEnvPage = 0;
-int16_t AppClosing = 0;
+int16_t MainUnloaded = 0;
 int32_t LastWindowTop = 0;
 int32_t LastWindowLeft = 0;
 HeldFrameRecord HeldFrame;

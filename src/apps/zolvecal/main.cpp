@@ -7,6 +7,7 @@
 #include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
+#include "memo/InstallMemoServices.h"
 #include "userfunc/ScriptServices.h"
 
 int main(int argc, char** argv)
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     InstallMainWindows();
     InstallKeypadServices();
     InstallEditingServices();
+    InstallMemoServices();
 
     SetProgramCommandLine(CommandLineFromArguments(arguments));
     if (!Main())

@@ -11,6 +11,7 @@
 
 namespace platform {
 class ComboBox;
+class Form;
 }
 
 // CR LF, then every keyword and snippet word of the completion list, the scope and literal
@@ -130,5 +131,13 @@ struct EditingServices {
     Hook<void()> ClearMessageBackUp;
     // Shows "[ALPHA]モード" (flag not 0) or "[NUMBER]モード" in the message line.
     Hook<void(int16_t flag)> ShowInputMode;
+
+    // ---- Used by the memo window ----
+    // The popup menu of the memo's rich-edit box (EditTarget becomes 2).
+    Hook<void()> ShowMemoPopUp;
+    // Flips the indent-adjust setting IndentAdjust by the main window's menu item.
+    Hook<void()> ToggleIndentAdjust;
+    // Unloads the find-and-replace window and opens it afresh below (or above) the given window.
+    Hook<void(platform::Form& owner)> PlaceFindPopup;
 };
 EditingServices& EditingHooks();

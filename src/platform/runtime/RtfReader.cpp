@@ -129,6 +129,16 @@ public:
         auto font = fonts_.find(defaultFont_);
         if (font != fonts_.end())
             document_.defaultFont = font->name;
+        // Text read before the font table was known takes the default font.
+        for (Paragraph& paragraph : document_.paragraphs) {
+            Paragraph joined;
+            for (rtf::Run& run : paragraph) {
+                if (run.format.font.isEmpty())
+                    run.format.font = document_.defaultFont;
+                AppendRun(joined, run.text, run.format);
+            }
+            paragraph = std::move(joined);
+        }
         return document_;
     }
 
@@ -535,7 +545,9 @@ private:
     {
         const GroupState& state = stack_.back();
         CharFormat f = state.format;
-        const auto font = fonts_.find(state.font < 0 ? defaultFont_ : state.font);
+        auto font = fonts_.find(state.font < 0 ? defaultFont_ : state.font);
+        if (font == fonts_.end())
+            font = fonts_.find(defaultFont_);  // a font missing from the table: the default one
         f.font = font != fonts_.end() ? font->name : QString();
         return f;
     }

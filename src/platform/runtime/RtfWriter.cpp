@@ -52,13 +52,17 @@ void AppendHexByte(QString& out, uint8_t byte)
     out += QLatin1Char(digits[byte & 15]);
 }
 
-// One character (one or two UTF-16 units) beyond ASCII: its code-page bytes, or \uN? per unit.
+// One character (one or two UTF-16 units) beyond ASCII: its code-page bytes when they read back
+// as the same character, otherwise \uN? per unit.
 void AppendWide(QString& out, const QString& ch)
 {
     if (FitsCp932(ch)) {
-        for (const char b : ToCp932(ch))
-            AppendHexByte(out, static_cast<uint8_t>(b));
-        return;
+        const QByteArray bytes = ToCp932(ch);
+        if (FromCp932(bytes) == ch) {
+            for (const char b : bytes)
+                AppendHexByte(out, static_cast<uint8_t>(b));
+            return;
+        }
     }
     for (const QChar unit : ch) {
         out += QLatin1String("\\u");
@@ -181,9 +185,9 @@ void AppendFormat(QString& out, const CharFormat& format, const QString& default
         Word(out, "f", font);
         state.font = font;
     }
-    if (format.twips > 0 && format.twips != state.twips) {
-        // Half points, rounded.
-        Word(out, "fs", (format.twips + 5) / 10);
+    if (format.twips != state.twips) {
+        // Half points, rounded; \fs0 goes back to the reader's default size.
+        Word(out, "fs", format.twips > 0 ? (format.twips + 5) / 10 : 0);
         state.twips = format.twips;
     }
     if (format.bold != state.bold)
