@@ -2,26 +2,48 @@
 
 #include "common/Settings.h"
 #include "common/WindowHelpers.h"
-#include "common/services/EditingServices.h"
+#include "common/WindowMetrics.h"
 #include "common/services/MainWindowServices.h"
 #include "common/services/MemoServices.h"
 #include "common/services/WindowRegistry.h"
-#include "mainwin/PopupPlacement.h"
 #include "memo/C_RichEdit.h"
 #include "memo/F_RichMemo.h"
-#include "memo/MemoCommands.h"
 #include "memo/MemoDialogs.h"
-#include "userfunc/ScriptServices.h"
-#include "userfunc/ScriptState.h"
+#include "platform/shell/Screens.h"
 
 namespace {
+
+// The memo goes just below the main window, or above it when it would leave the bottom of the
+// work area of the main window's monitor, and stays inside that work area horizontally; then it
+// is shown, top-most while Top is 1.
+void PlaceBelow(const platform::Form& main, platform::Form& memo)
+{
+    QRect area;
+    if (const std::optional<QRect> work = platform::shell::MonitorWorkArea(main.Widget()))
+        area = *work;
+    else
+        area = QRect(QPoint(0, 0), platform::shell::PrimaryScreenRect().size());
+    const double tpx = TwipsPerPixelX;
+    const double tpy = TwipsPerPixelY;
+    const double bottom = double(area.y() + area.height()) * tpy;
+    const double left = double(area.x()) * tpx;
+    const double right = double(area.x() + area.width()) * tpx;
+    const double top = main.Top() + main.Height() + memo.Height() + 10 * tpy > bottom
+                           ? main.Top() - memo.Height() - 13 * tpy
+                           : main.Top() + main.Height() + 13 * tpy;
+    double x = main.Left() >= left ? main.Left() + 5 * tpx : left + 5 * tpx;
+    if (main.Left() + memo.Width() > right)
+        x = right - memo.Width() - 5 * tpx;
+    memo.Move(x, top);
+    SetTopMost(memo, Top, 1);
+}
 
 void PlaceRichMemo()
 {
     platform::Unload(F_RichMemoForm);
     F_RichMemo& memo = F_RichMemoForm.Get();
     if (platform::Form* main = MainWindowHooks().MainWindowForm())
-        PlacePopup(*main, memo);
+        PlaceBelow(*main, memo);
 }
 
 void ShowRichMemoInFront()
@@ -38,12 +60,6 @@ void ShowRichMemoInFront()
 
 }  // namespace
 
-void ShowRichMemo()
-{
-    EditingHooks().HideCompletion();
-    OpenRichMemo();
-}
-
 void InstallMemoServices()
 {
     MemoServices& h = MemoHooks();
@@ -59,10 +75,28 @@ void InstallMemoServices()
         F_RichMemo* memo = F_RichMemoForm.Loaded();
         return memo && !platform::Unload(*memo);
     };
-    h.MemoStrikeOut = MemoStrikeOut;
-    h.MemoUndecked = MemoUndecked;
-    h.MemoUnderLine = MemoUnderLine;
-    h.ToggleSelectAllMemo = ToggleSelectAllMemo;
+    // The box's own commands and decorations, each on the memo while it is loaded.
+    auto onMemo = [](void (C_RichEdit::*member)()) {
+        return [member] {
+            if (MemoRichEdit)
+                (MemoRichEdit->*member)();
+        };
+    };
+    h.Cut = onMemo(&C_RichEdit::Cut);
+    h.Copy = onMemo(&C_RichEdit::Copy);
+    h.Paste = onMemo(&C_RichEdit::Paste);
+    h.Clear = onMemo(&C_RichEdit::Clear);
+    h.Undo = onMemo(&C_RichEdit::Undo);
+    h.SelStrikeOut = onMemo(&C_RichEdit::SelStrikeOut);
+    h.SelUndecked = onMemo(&C_RichEdit::SelUndecked);
+    h.SetSelUnderLine = [](int16_t style) {
+        if (MemoRichEdit)
+            MemoRichEdit->SetSelUnderLine(style);
+    };
+    h.CheckIndentAdjust = [](int16_t checked) {
+        if (F_RichMemo* memo = F_RichMemoForm.Loaded())
+            memo->MnuIndentAdjust.SetChecked(checked != 0);
+    };
     h.MemoFontDialog = MemoFontDialog;
     h.MemoTextColor = MemoTextColor;
     h.MemoBackColor = MemoBackColor;

@@ -3,7 +3,3 @@
 // the editing surface reach it (common/services/MemoServices.h), and registers the window for
 // the program's shut-down. The program's start and the tests call it once.
 void InstallMemoServices();
-
-// Opens the memo window: brought to the front when it is open, otherwise made afresh and placed
-// below the main window (above it when it does not fit).
-void ShowRichMemo();
