@@ -42,8 +42,13 @@ void PlaceRichMemo()
 {
     platform::Unload(F_RichMemoForm);
     F_RichMemo& memo = F_RichMemoForm.Get();
-    if (platform::Form* main = MainWindowHooks().MainWindowForm())
+    if (platform::Form* main = MainWindowHooks().MainWindowForm()) {
         PlaceBelow(*main, memo);
+        // The first activation ran inside the load already: its step that keeps the window
+        // inside the main window's monitor applies to the place the window has now (placed
+        // above a main window near the top, it would start above the screen).
+        FitFormToMonitor(*main, memo);
+    }
 }
 
 void ShowRichMemoInFront()
