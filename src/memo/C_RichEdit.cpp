@@ -353,80 +353,64 @@ void C_RichEdit::SetText(const QString& buffer)
 
 // ---- Character formats of the selection ----
 
-void C_RichEdit::SetSelTextColor(int32_t color)
+void C_RichEdit::ApplyFormat(uint32_t mask, const std::function<void(platform::rtf::CharFormat&)>& set,
+                             bool wholeText)
 {
     if (!Gate())
         return;
     platform::rtf::CharFormat f;
-    f.color = static_cast<uint32_t>(color) & 0xFFFFFFu;
-    box_->ApplyCharFormat(Mask::Color, f, false);
+    set(f);
+    box_->ApplyCharFormat(mask, f, wholeText);
+}
+
+namespace {
+uint32_t ColorOf(int32_t color) { return static_cast<uint32_t>(color) & 0xFFFFFFu; }
+}  // namespace
+
+void C_RichEdit::SetSelTextColor(int32_t color)
+{
+    ApplyFormat(Mask::Color, [&](auto& f) { f.color = ColorOf(color); }, false);
 }
 
 void C_RichEdit::SetTextColor(int32_t color)
 {
-    if (!Gate())
-        return;
-    platform::rtf::CharFormat f;
-    f.color = static_cast<uint32_t>(color) & 0xFFFFFFu;
-    box_->ApplyCharFormat(Mask::Color, f, true);
+    ApplyFormat(Mask::Color, [&](auto& f) { f.color = ColorOf(color); }, true);
 }
 
 void C_RichEdit::SetSelBackColor(int32_t color)
 {
-    if (!Gate())
-        return;
-    platform::rtf::CharFormat f;
-    f.back = static_cast<uint32_t>(color) & 0xFFFFFFu;
-    box_->ApplyCharFormat(Mask::BackColor, f, false);
+    ApplyFormat(Mask::BackColor, [&](auto& f) { f.back = ColorOf(color); }, false);
 }
 
 void C_RichEdit::SelProtected()
 {
-    if (!Gate())
-        return;
-    platform::rtf::CharFormat f;
-    f.protect = true;
-    box_->ApplyCharFormat(Mask::Protected, f, false);
+    ApplyFormat(Mask::Protected, [](auto& f) { f.protect = true; }, false);
 }
 
 void C_RichEdit::SelLink()
 {
-    if (Gate())
-        box_->ApplyCharFormat(Mask::Link, platform::rtf::CharFormat(), false);
+    ApplyFormat(Mask::Link, [](auto&) {}, false);
 }
 
 void C_RichEdit::SelUndecked()
 {
-    if (Gate())
-        box_->ApplyCharFormat(Mask::Underline | Mask::StrikeOut, platform::rtf::CharFormat(), false);
+    ApplyFormat(Mask::Underline | Mask::StrikeOut, [](auto&) {}, false);
 }
 
 void C_RichEdit::SelStrikeOut()
 {
-    if (!Gate())
-        return;
-    platform::rtf::CharFormat f;
-    f.strike = true;
-    box_->ApplyCharFormat(Mask::StrikeOut, f, false);
+    ApplyFormat(Mask::StrikeOut, [](auto& f) { f.strike = true; }, false);
 }
 
 void C_RichEdit::SetSelUnderLine(int16_t line)
 {
-    if (!Gate())
-        return;
-    platform::rtf::CharFormat f;
-    f.underline = static_cast<uint8_t>(line & 0xFF);
-    box_->ApplyCharFormat(Mask::Underline, f, false);
+    ApplyFormat(Mask::Underline, [&](auto& f) { f.underline = static_cast<uint8_t>(line & 0xFF); }, false);
 }
 
 void C_RichEdit::SetSelFontSize(int32_t size)
 {
-    if (!Gate())
-        return;
     // A character height from the font chooser comes negative; its size is the same.
-    platform::rtf::CharFormat f;
-    f.twips = std::abs(size) * Tpx();
-    box_->ApplyCharFormat(Mask::Size, f, false);
+    ApplyFormat(Mask::Size, [&](auto& f) { f.twips = std::abs(size) * Tpx(); }, false);
 }
 
 int32_t C_RichEdit::SelFontSize() const
@@ -441,11 +425,7 @@ QString C_RichEdit::SelFont() const
 
 void C_RichEdit::SetSelFont(const QString& fontName)
 {
-    if (!Gate())
-        return;
-    platform::rtf::CharFormat f;
-    f.font = TrimBlanks(LeftByBytes(TrimBlanks(fontName), 30));
-    box_->ApplyCharFormat(Mask::Face, f, false);
+    ApplyFormat(Mask::Face, [&](auto& f) { f.font = TrimBlanks(LeftByBytes(TrimBlanks(fontName), 30)); }, false);
 }
 
 int16_t C_RichEdit::SelItalic() const { return Gate() && box_->SelCharFormat().italic ? -1 : 0; }
@@ -453,20 +433,12 @@ int16_t C_RichEdit::SelBold() const { return Gate() && box_->SelCharFormat().bol
 
 void C_RichEdit::SetSelItalic(int16_t italic)
 {
-    if (!Gate())
-        return;
-    platform::rtf::CharFormat f;
-    f.italic = italic != 0;
-    box_->ApplyCharFormat(Mask::Italic, f, false);
+    ApplyFormat(Mask::Italic, [&](auto& f) { f.italic = italic != 0; }, false);
 }
 
 void C_RichEdit::SetSelBold(int16_t bold)
 {
-    if (!Gate())
-        return;
-    platform::rtf::CharFormat f;
-    f.bold = bold != 0;
-    box_->ApplyCharFormat(Mask::Bold, f, false);
+    ApplyFormat(Mask::Bold, [&](auto& f) { f.bold = bold != 0; }, false);
 }
 
 // ---- Rich text ----

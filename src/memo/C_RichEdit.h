@@ -11,6 +11,7 @@
 // ("" and 0) and change nothing, as the window procedure swallows every message then.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,9 @@
 namespace platform {
 class Form;
 class RichTextBox;
+namespace rtf {
+struct CharFormat;
+}
 }  // namespace platform
 
 // The window messages a window procedure of the box handles.
@@ -192,6 +196,8 @@ public:
 
 private:
     bool Gate() const;
+    // Sets the parts of a character format named by the mask, on the selection or the whole text.
+    void ApplyFormat(uint32_t mask, const std::function<void(platform::rtf::CharFormat&)>& set, bool wholeText);
     void ApplyStoredFont();
 
     std::unique_ptr<platform::RichTextBox> box_;

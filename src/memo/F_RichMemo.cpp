@@ -369,13 +369,5 @@ void F_RichMemo::MnuColorMode_Click()
     EditingHooks().HideCompletion();
     ColorMode = MnuColorMode.Checked() ? 0 : 1;
     MnuColorMode.SetChecked(ColorMode == 1);
-    C_RichEdit& memo = *richEdit_;
-    if (ColorMode == 1) {
-        memo.Syntax_Color = 1;
-        SyntaxColor(0, 0);
-        SyntaxColor(1, 0);
-    } else {
-        memo.Syntax_Color = 0;
-        SyntaxColor(0, 0);
-    }
+    ApplyColorMode(true);
 }

@@ -54,7 +54,10 @@ void MemoFontDialog()
     }
 }
 
-void MemoTextColor()
+namespace {
+
+// The colour chooser for the selection or, without one, for the whole memo.
+void ChooseMemoColor(void (C_RichEdit::*selection)(int32_t), void (C_RichEdit::*whole)(int32_t))
 {
     C_RichEdit* memo = MemoRichEdit;
     int32_t color = 0;
@@ -62,22 +65,14 @@ void MemoTextColor()
         return;
     memo->FontEffect_Flag = 1;
     if (!memo->SelText().isEmpty())
-        memo->SetSelTextColor(color);
+        (memo->*selection)(color);
     else
-        memo->SetTextColor(color);
+        (memo->*whole)(color);
     memo->Change_Flag = 1;
 }
 
-void MemoBackColor()
-{
-    C_RichEdit* memo = MemoRichEdit;
-    int32_t color = 0;
-    if (!memo || ChooseColorDialog(color) != 1)
-        return;
-    memo->FontEffect_Flag = 1;
-    if (!memo->SelText().isEmpty())
-        memo->SetSelBackColor(color);
-    else
-        memo->SetBackColor(color);
-    memo->Change_Flag = 1;
-}
+}  // namespace
+
+void MemoTextColor() { ChooseMemoColor(&C_RichEdit::SetSelTextColor, &C_RichEdit::SetTextColor); }
+
+void MemoBackColor() { ChooseMemoColor(&C_RichEdit::SetSelBackColor, &C_RichEdit::SetBackColor); }

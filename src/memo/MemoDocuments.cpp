@@ -55,15 +55,23 @@ bool ReadDocument(const QString& path, QString& content)
 
 }  // namespace
 
-int16_t F_RichMemo::OpenDialog(const QString& filter, QString& fileName, int flags)
+namespace {
+FileDialogRequest Request(const QString& title, const QString& filter, const QString& fileName, int flags)
 {
     FileDialogRequest request;
-    request.title = QStringLiteral("ファイルを開く");
+    request.title = title;
     request.filter = filter;
     request.filterIndex = 1;
     request.initialPath = fileName;
     request.flags = flags;
-    const std::optional<FileChoice> choice = GetOpenFileName(request, Widget());
+    return request;
+}
+}  // namespace
+
+int16_t F_RichMemo::OpenDialog(const QString& filter, QString& fileName, int flags)
+{
+    const std::optional<FileChoice> choice =
+        GetOpenFileName(Request(QStringLiteral("ファイルを開く"), filter, fileName, flags), Widget());
     if (!choice)
         return 0;
     fileName = choice->path;
@@ -72,13 +80,8 @@ int16_t F_RichMemo::OpenDialog(const QString& filter, QString& fileName, int fla
 
 int16_t F_RichMemo::SaveDialog(const QString& filter, QString& fileName, int flags)
 {
-    FileDialogRequest request;
-    request.title = QStringLiteral("名前を付けて保存");
-    request.filter = filter;
-    request.filterIndex = 1;
-    request.initialPath = fileName;
-    request.flags = flags;
-    const std::optional<FileChoice> choice = GetSaveFileName(request, Widget());
+    const std::optional<FileChoice> choice =
+        GetSaveFileName(Request(QStringLiteral("名前を付けて保存"), filter, fileName, flags), Widget());
     if (!choice)
         return 0;
     fileName = CutAtNul(choice->path);
@@ -134,13 +137,7 @@ void F_RichMemo::MnuLoad_Click()
             memo.FileName = path;
         }
     }
-    if (ColorMode == 1) {
-        memo.Syntax_Color = 1;
-        SyntaxColor(0, 0);
-        SyntaxColor(1, 0);
-    } else {
-        memo.Syntax_Color = 0;
-    }
+    ApplyColorMode(false);
 }
 
 bool F_RichMemo::MnuSave_Click()

@@ -4,6 +4,7 @@
 
 #include "common/TextHelpers.h"
 #include "memo/C_RichEdit.h"
+#include "memo/F_RichMemo.h"
 
 const QString MemoColorTable = QStringLiteral(
     "{\\colortbl ;\\red0\\green0\\blue0;\\red0\\green0\\blue255;\\red255\\green0\\blue0;"
@@ -175,4 +176,19 @@ void SyntaxColor(int16_t mode, int16_t scope)
     if (mode == 1 && memo->FirstLine != memo->GetFirstVisibleLine())
         memo->LineScroll(std::abs(memo->FirstLine - memo->GetFirstVisibleLine()));
     memo->No_Paint = 0;
+}
+
+void ApplyColorMode(bool removeWhenOff)
+{
+    if (!MemoRichEdit)
+        return;
+    if (ColorMode == 1) {
+        MemoRichEdit->Syntax_Color = 1;
+        SyntaxColor(0, 0);
+        SyntaxColor(1, 0);
+        return;
+    }
+    MemoRichEdit->Syntax_Color = 0;
+    if (removeWhenOff)
+        SyntaxColor(0, 0);
 }

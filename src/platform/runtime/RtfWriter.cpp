@@ -52,6 +52,12 @@ void AppendHexByte(QString& out, uint8_t byte)
     out += QLatin1Char(digits[byte & 15]);
 }
 
+// The UTF-16 units of the character at i: 2 for a surrogate pair, else 1.
+qsizetype CharLength(const QString& text, qsizetype i)
+{
+    return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+}
+
 // One character (one or two UTF-16 units) beyond ASCII: its code-page bytes when they read back
 // as the same character, otherwise \uN? per unit.
 void AppendWide(QString& out, const QString& ch)
@@ -86,10 +92,7 @@ void AppendText(QString& out, const QString& text)
         } else if (c < 0x80) {
             AppendHexByte(out, static_cast<uint8_t>(c));
         } else {
-            const qsizetype n = QChar::isHighSurrogate(c) && i + 1 < text.size() &&
-                                        text.at(i + 1).isLowSurrogate()
-                                    ? 2
-                                    : 1;
+            const qsizetype n = CharLength(text, i);
             AppendWide(out, text.mid(i, n));
             i += n - 1;
         }
@@ -108,10 +111,7 @@ void AppendFontName(QString& out, const QString& name)
             else
                 out += QChar(c);
         } else {
-            const qsizetype n = QChar::isHighSurrogate(c) && i + 1 < name.size() &&
-                                        name.at(i + 1).isLowSurrogate()
-                                    ? 2
-                                    : 1;
+            const qsizetype n = CharLength(name, i);
             AppendWide(out, name.mid(i, n));
             i += n - 1;
         }

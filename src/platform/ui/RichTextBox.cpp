@@ -13,6 +13,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "platform/runtime/CodePage.h"
@@ -124,6 +125,19 @@ QTextCharFormat QtFormatOf(const rtf::CharFormat& m)
     SetColor(f, m.color);
     SetBack(f, m.back);
     return f;
+}
+
+// Runs `each` on every fragment of the block, with the part of it that lies in [from, to).
+void ForEachFragment(const QTextBlock& block, int from, int to,
+                     const std::function<void(const QTextFragment&, int, int)>& each)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment frag = it.fragment();
+        const int s = std::max(from, frag.position());
+        const int e = std::min(to, frag.position() + frag.length());
+        if (s < e)
+            each(frag, s, e);
+    }
 }
 
 // Changes the parts named by the mask in a Qt format.
@@ -355,9 +369,7 @@ void RichTextBox::ReplaceSel(const QString& text, bool canUndo)
     c.beginEditBlock();
     if (c.hasSelection()) {
         // The new text takes the format of the selection's first character.
-        QTextCursor first(doc);
-        first.setPosition(c.selectionStart() + 1);
-        const QTextCharFormat format = first.charFormat();
+        const QTextCharFormat format = FirstSelectedFormat();
         c.removeSelectedText();
         c.setCharFormat(format);
     }
@@ -586,15 +598,17 @@ rtf::CharFormat RichTextBox::ModelOf(const QTextCharFormat& q) const
     return f;
 }
 
-rtf::CharFormat RichTextBox::SelCharFormat() const
+QTextCharFormat RichTextBox::FirstSelectedFormat() const
 {
     const QTextCursor c = edit_->textCursor();
     if (!c.hasSelection())
-        return ModelOf(c.charFormat());
+        return c.charFormat();
     QTextCursor first(edit_->document());
     first.setPosition(c.selectionStart() + 1);
-    return ModelOf(first.charFormat());
+    return first.charFormat();
 }
+
+rtf::CharFormat RichTextBox::SelCharFormat() const { return ModelOf(FirstSelectedFormat()); }
 
 void RichTextBox::ApplyCharFormat(uint32_t mask, const rtf::CharFormat& values, bool wholeText)
 {
@@ -609,18 +623,13 @@ void RichTextBox::ApplyCharFormat(uint32_t mask, const rtf::CharFormat& values, 
     QTextCursor c(doc);
     c.beginEditBlock();
     for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment frag = it.fragment();
-            const int s = std::max(from, frag.position());
-            const int e = std::min(to, frag.position() + frag.length());
-            if (s >= e)
-                continue;
+        ForEachFragment(b, from, to, [&](const QTextFragment& frag, int s, int e) {
             QTextCharFormat f = frag.charFormat();
             ApplyMask(f, mask, values);
             c.setPosition(s);
             c.setPosition(e, QTextCursor::KeepAnchor);
             c.setCharFormat(f);
-        }
+        });
     }
     c.endEditBlock();
     if (!sel.hasSelection() || wholeText) {
@@ -659,15 +668,9 @@ rtf::Document RichTextBox::DocumentOf(int from, int to) const
         if (b.position() > to)
             break;
         rtf::Paragraph paragraph;
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment frag = it.fragment();
-            const int s = std::max(from, frag.position());
-            const int e = std::min(to, frag.position() + frag.length());
-            if (s >= e)
-                continue;
-            rtf::AppendRun(paragraph, frag.text().mid(s - frag.position(), e - s),
-                           ModelOf(frag.charFormat()));
-        }
+        ForEachFragment(b, from, to, [&](const QTextFragment& frag, int s, int e) {
+            rtf::AppendRun(paragraph, frag.text().mid(s - frag.position(), e - s), ModelOf(frag.charFormat()));
+        });
         out.paragraphs.push_back(paragraph);
         if (b.position() + b.length() - 1 >= to)
             break;  // the range ends before this paragraph's break
@@ -776,22 +779,9 @@ bool RichTextBox::TypesCharItself(int16_t keyAscii) const
 
 void RichTextBox::DefaultCharAction(int16_t keyAscii)
 {
+    if (detail::EditControlCharacter(*this, keyAscii, true))
+        return;
     switch (keyAscii) {
-    case 1:
-        SetSel(0, -1);
-        return;
-    case 3:
-        Copy();
-        return;
-    case 22:
-        Paste();
-        return;
-    case 24:
-        Cut();
-        return;
-    case 26:
-        Undo();
-        return;
     case 8: {
         QTextCursor c = edit_->textCursor();
         c.deletePreviousChar();

@@ -154,6 +154,8 @@ protected:
 private:
     friend class detail::RichEdit;
     rtf::CharFormat DefaultFormat() const;
+    // The format of the first selected character, or the insertion format at the caret.
+    QTextCharFormat FirstSelectedFormat() const;
     rtf::CharFormat ModelOf(const QTextCharFormat& format) const;
     rtf::Document DocumentOf(int from, int to) const;
     void InsertDocument(QTextCursor& cursor, const rtf::Document& document);
