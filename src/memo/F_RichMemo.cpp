@@ -270,6 +270,9 @@ void F_RichMemo::Form_QueryUnload(int16_t& cancel, int16_t)
 
 void F_RichMemo::Form_Unload(int16_t&)
 {
+    // The edit commands no longer reach the box of a closed memo.
+    if (MemoRichEdit == richEdit_.get())
+        MemoRichEdit = nullptr;
     if (StyleSwitch != 0 || MainUnloaded != 1)
         return;
     // The program ends: the other windows go too.

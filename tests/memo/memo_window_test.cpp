@@ -307,6 +307,7 @@ TEST_F(MemoWindow, CloseWithUnsavedTextAsksAndCancelKeepsTheWindow)
     EXPECT_TRUE(platform::Unload(memo));
     EXPECT_EQ(MemoOpen, 0);
     EXPECT_EQ(answers::Pending(), 0);
+    EXPECT_EQ(MemoHooks().RichEditBox(), nullptr);  // the edit commands reach no closed memo
 }
 
 TEST_F(MemoWindow, CloseWithoutChangesOrTextAsksNothing)
