@@ -79,7 +79,8 @@ TEST(Rtf, EveryFormatReadsBackUnchanged)
 TEST(Rtf, CharactersOutsideTheCodePageAndEscapedCharacters)
 {
     // Hangul and an emoji have no code in the code page; the braces and the backslash are RTF's.
-    const QString text = U(u"한국 \U0001F600 {a\\b} \t€ ｶﾅ ①");
+    // The em dash has a code-page code that reads back as another dash, so it goes as \uN.
+    const QString text = U(u"한국 \U0001F600 {a\\b} \t€ ｶﾅ ① —―");
     const QString rtf = Write(Doc({{TextRun{text, Plain()}}}));
     EXPECT_TRUE(rtf.contains(QStringLiteral("\\u54620?")));  // 한, no negative number
     EXPECT_FALSE(rtf.contains(QStringLiteral("\\u-")));
@@ -158,6 +159,16 @@ TEST(Rtf, BrokenAndHostileInput)
     const std::optional<Document> huge = Read(QStringLiteral("{\\rtf1 \\fs99999999999999999999 y}"));
     ASSERT_TRUE(huge);
     EXPECT_EQ(huge->paragraphs.at(0).at(0).format.twips, 32760);
+}
+
+TEST(Rtf, TextBeforeTheFontTableTakesTheDefaultFont)
+{
+    const std::optional<Document> doc = Read(QStringLiteral("{\\rtf1 ab{\\fonttbl{\\f0 X;}}\\f0 cd\\par}"));
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->paragraphs.size(), 1u);
+    ASSERT_EQ(doc->paragraphs[0].size(), 1u);  // one run: the same format throughout
+    EXPECT_EQ(doc->paragraphs[0][0].format.font, QStringLiteral("X"));
+    EXPECT_EQ(Read(Write(*doc)), doc);
 }
 
 TEST(Rtf, ParagraphsEndAtTheirBreak)
