@@ -10,6 +10,24 @@ std::map<QString, std::function<void()>>& Unloaders()
     return table;
 }
 
+std::map<QString, std::function<platform::Form*(bool)>>& Loaders()
+{
+    static std::map<QString, std::function<platform::Form*(bool)>> table;
+    return table;
+}
+
+platform::Form* CallLoader(const QString& formName, bool load)
+{
+    const auto it = Loaders().find(formName);
+    if (it == Loaders().end() || !it->second)
+        return nullptr;
+    try {
+        return it->second(load);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 void RegisterFormUnloader(const QString& formName, std::function<void()> unload)
@@ -27,3 +45,11 @@ void UnloadNamedForm(const QString& formName)
     } catch (...) {
     }
 }
+
+void RegisterFormLoader(const QString& formName, std::function<platform::Form*(bool load)> loader)
+{
+    Loaders()[formName] = std::move(loader);
+}
+
+platform::Form* LoadNamedForm(const QString& formName) { return CallLoader(formName, true); }
+platform::Form* LoadedNamedForm(const QString& formName) { return CallLoader(formName, false); }

@@ -5,7 +5,7 @@
 
 #include "common/TextHelpers.h"
 #include "common/WindowMetrics.h"
-#include "memo/MemoCommands.h"
+#include "common/services/CommandServices.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/Screen.h"
@@ -248,7 +248,7 @@ void C_RichEdit::Clear()
     if (!Gate())
         return;
     if (SelText().isEmpty())
-        ToggleSelectAllMemo();
+        CommandHooks().ToggleSelectAllMemo();
     box_->Clear();
 }
 

@@ -7,6 +7,7 @@
 #include "common/WindowGeometry.h"
 #include "common/WindowHelpers.h"
 #include "common/WindowMetrics.h"
+#include "common/services/CommandServices.h"
 #include "common/services/EditingServices.h"
 #include "common/services/FaceServices.h"
 #include "common/services/MainWindowServices.h"
@@ -17,7 +18,6 @@
 #include "formula/CalcErrors.h"
 #include "mainwin/EditTarget.h"
 #include "mainwin/MainWindowState.h"
-#include "memo/MemoCommands.h"
 #include "memo/MemoDialogs.h"
 #include "memo/SyntaxColor.h"
 #include "platform/shell/Dialogs.h"
@@ -328,26 +328,23 @@ void F_RichMemo::MnuFind_Click()
 {
     EditingHooks().HideCompletion();
     EditTarget = 2;
-    EditingHooks().PlaceFindPopup(*this);
+    MainWindowHooks().PlacePopup(*this, QStringLiteral("FrmQXFind"));
 }
 
 void F_RichMemo::MnuForeColor_Click() { MemoTextColor(); }
 void F_RichMemo::MnuBackColor_Click() { MemoBackColor(); }
 void F_RichMemo::MnuFont_Click() { MemoFontDialog(); }
-void F_RichMemo::MnuStrikeOut_Click() { MemoStrikeOut(); }
-void F_RichMemo::MnuUnderLine0_Click() { MemoUnderLine(1); }
-void F_RichMemo::MnuUnderLine1_Click() { MemoUnderLine(2); }
-void F_RichMemo::MnuUndecked_Click() { MemoUndecked(); }
-void F_RichMemo::MnuAllSelect_Click() { ToggleSelectAllMemo(); }
+void F_RichMemo::MnuStrikeOut_Click() { CommandHooks().MemoStrikeOut(); }
+void F_RichMemo::MnuUnderLine0_Click() { CommandHooks().MemoUnderLine(1); }
+void F_RichMemo::MnuUnderLine1_Click() { CommandHooks().MemoUnderLine(2); }
+void F_RichMemo::MnuUndecked_Click() { CommandHooks().MemoUndecked(); }
+void F_RichMemo::MnuAllSelect_Click() { CommandHooks().ToggleSelectAllMemo(); }
 void F_RichMemo::MnuIndent_Click() { IndentActive(); }
 void F_RichMemo::MnuUnIndent_Click() { UnindentActive(); }
 
 void F_RichMemo::MnuIndentAdjust_Click()
 {
-    if (EditingHooks().ToggleIndentAdjust.IsSet())
-        EditingHooks().ToggleIndentAdjust();
-    else
-        IndentAdjust = IndentAdjust == 1 ? 0 : 1;
+    CommandHooks().ToggleIndentAdjust();
     MnuIndentAdjust.SetChecked(IndentAdjust != 0);
 }
 

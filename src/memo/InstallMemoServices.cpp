@@ -2,53 +2,29 @@
 
 #include "common/Settings.h"
 #include "common/WindowHelpers.h"
-#include "common/WindowMetrics.h"
 #include "common/services/MainWindowServices.h"
 #include "common/services/MemoServices.h"
 #include "common/services/WindowRegistry.h"
+#include "mainwin/PopupPlacement.h"
 #include "memo/C_RichEdit.h"
 #include "memo/F_RichMemo.h"
 #include "memo/MemoDialogs.h"
-#include "platform/shell/Screens.h"
 
 namespace {
 
-// The memo goes just below the main window, or above it when it would leave the bottom of the
-// work area of the main window's monitor, and stays inside that work area horizontally; then it
-// is shown, top-most while Top is 1.
-void PlaceBelow(const platform::Form& main, platform::Form& memo)
-{
-    QRect area;
-    if (const std::optional<QRect> work = platform::shell::MonitorWorkArea(main.Widget()))
-        area = *work;
-    else
-        area = QRect(QPoint(0, 0), platform::shell::PrimaryScreenRect().size());
-    const double tpx = TwipsPerPixelX;
-    const double tpy = TwipsPerPixelY;
-    const double bottom = double(area.y() + area.height()) * tpy;
-    const double left = double(area.x()) * tpx;
-    const double right = double(area.x() + area.width()) * tpx;
-    const double top = main.Top() + main.Height() + memo.Height() + 10 * tpy > bottom
-                           ? main.Top() - memo.Height() - 13 * tpy
-                           : main.Top() + main.Height() + 13 * tpy;
-    double x = main.Left() >= left ? main.Left() + 5 * tpx : left + 5 * tpx;
-    if (main.Left() + memo.Width() > right)
-        x = right - memo.Width() - 5 * tpx;
-    memo.Move(x, top);
-    SetTopMost(memo, Top, 1);
-}
-
 void PlaceRichMemo()
 {
-    platform::Unload(F_RichMemoForm);
-    F_RichMemo& memo = F_RichMemoForm.Get();
-    if (platform::Form* main = MainWindowHooks().MainWindowForm()) {
-        PlaceBelow(*main, memo);
-        // The first activation ran inside the load already: its step that keeps the window
-        // inside the main window's monitor applies to the place the window has now (placed
-        // above a main window near the top, it would start above the screen).
-        FitFormToMonitor(*main, memo);
+    platform::Form* main = MainWindowHooks().MainWindowForm();
+    if (!main) {
+        platform::Unload(F_RichMemoForm);
+        F_RichMemoForm.Get();
+        return;
     }
+    F_RichMemo& memo = PlacePopup(*main, F_RichMemoForm);
+    // The first activation ran inside the load already: its step that keeps the window inside
+    // the main window's monitor applies to the place the window has now (placed above a main
+    // window near the top, it would start above the screen).
+    FitFormToMonitor(*main, memo);
 }
 
 void ShowRichMemoInFront()
@@ -106,4 +82,7 @@ void InstallMemoServices()
     h.MemoTextColor = MemoTextColor;
     h.MemoBackColor = MemoBackColor;
     RegisterFormUnloader(QStringLiteral("F_RichMemo"), [] { platform::Unload(F_RichMemoForm); });
+    RegisterFormLoader(QStringLiteral("F_RichMemo"), [](bool load) -> platform::Form* {
+        return load ? &F_RichMemoForm.Get() : F_RichMemoForm.Loaded();
+    });
 }

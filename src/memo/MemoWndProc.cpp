@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "common/Settings.h"
+#include "common/services/CommandServices.h"
 #include "common/services/EditKeyState.h"
 #include "common/services/EditingServices.h"
 #include "common/services/FaceServices.h"
@@ -60,8 +61,8 @@ void RemoveBlanksBeforeCaret(C_RichEdit& memo, int32_t count)
 
 void ShowPopup()
 {
-    if (EditingHooks().ShowMemoPopUp.IsSet())
-        EditingHooks().ShowMemoPopUp();
+    if (CommandHooks().ShowMemoPopUp.IsSet())
+        CommandHooks().ShowMemoPopUp();
     else if (MemoPopupFallback)
         MemoPopupFallback();
 }

@@ -12,6 +12,7 @@
 
 #include "common/Settings.h"
 #include "common/StateStore.h"
+#include "common/services/CommandServices.h"
 #include "common/services/EditKeyState.h"
 #include "editing/InstallEditingServices.h"
 #include "memo/C_RichEdit.h"
@@ -40,6 +41,17 @@ protected:
         platform::shell::answers::Clear();
         InstallEditingServices();
         InstallMemoServices();
+        // The shared select-all toggle of the memo, as the editing surface has it: the whole
+        // text, or nothing when all of it but at most one character is selected already.
+        CommandHooks().ToggleSelectAllMemo = [] {
+            C_RichEdit& m = *MemoRichEdit;
+            const QString text = m.Text();
+            const qsizetype whole = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\r")).size();
+            if (!text.isEmpty() && std::abs(whole - m.SelText().size()) < 2)
+                m.SetSelLength(0);
+            else
+                m.SetSelection(0, int32_t(text.size()));
+        };
     }
     void TearDown() override
     {
@@ -51,6 +63,7 @@ protected:
         }
         platform::DestroyUnloadedForms();
         platform::shell::answers::Clear();
+        CommandHooks() = CommandServices();
     }
 
     F_RichMemo& Open()

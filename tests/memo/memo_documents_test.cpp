@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 
-#include "memo/MemoCommands.h"
 #include "memo/MemoDialogs.h"
 #include "memo/MemoFixture.h"
 #include "memo/SyntaxColor.h"
@@ -113,11 +112,11 @@ TEST_F(MemoDocuments, EveryFormatSurvivesRichTextWithJapanese)
     select(3, 2);
     m.SetSelItalic(-1);
     select(6, 2);
-    MemoUnderLine(1);
+    m.SetSelUnderLine(1);
     select(9, 2);
-    MemoUnderLine(2);
+    m.SetSelUnderLine(4);
     select(12, 2);
-    MemoStrikeOut();
+    m.SelStrikeOut();
     select(15, 2);
     m.SetSelTextColor(0x0000FF);
     select(18, 2);

@@ -4,8 +4,8 @@
 
 #include "common/WindowHelpers.h"
 #include "common/WindowMetrics.h"
+#include "common/services/CommandServices.h"
 #include "common/services/MemoServices.h"
-#include "memo/MemoCommands.h"
 #include "memo/MemoFixture.h"
 #include "platform/ui/Screen.h"
 
@@ -223,23 +223,31 @@ TEST_F(MemoWindow, EditMenuItemsFollowTheText)
     EXPECT_EQ(memo.MnuAllSelect.Caption(), U(u"すべて選択(&A)"));
 }
 
-TEST_F(MemoWindow, DecorationsWithoutASelectionDoNothing)
+TEST_F(MemoWindow, DecorationsOfTheSelection)
 {
-    Open();
+    F_RichMemo& memo = Open();
     Memo().SetText(QStringLiteral("word"));
-    Memo().SetSelStart(2);
-    MemoStrikeOut();
-    MemoUnderLine(1);
     Memo().SetSelStart(0);
     Memo().SetSelLength(4);
-    EXPECT_FALSE(Memo().Box()->SelCharFormat().strike);
-    EXPECT_EQ(Memo().Box()->SelCharFormat().underline, 0);
-    MemoUnderLine(2);
+    Memo().SetSelUnderLine(4);
     EXPECT_EQ(Memo().Box()->SelCharFormat().underline, 4);
-    MemoStrikeOut();
-    MemoUndecked();
+    Memo().SelStrikeOut();
+    EXPECT_TRUE(Memo().Box()->SelCharFormat().strike);
+    Memo().SelUndecked();  // underline and strike-out go
     EXPECT_EQ(Memo().Box()->SelCharFormat().underline, 0);
     EXPECT_FALSE(Memo().Box()->SelCharFormat().strike);
+
+    // The decoration items run the shared commands: 1 a solid line, 2 a broken one.
+    QStringList ran;
+    CommandHooks().MemoStrikeOut = [&] { ran << QStringLiteral("strike"); };
+    CommandHooks().MemoUndecked = [&] { ran << QStringLiteral("undecked"); };
+    CommandHooks().MemoUnderLine = [&](int16_t kind) { ran << QString::number(kind); };
+    memo.MnuStrikeOut.Click.Raise();
+    memo.MnuUnderLine0.Click.Raise();
+    memo.MnuUnderLine1.Click.Raise();
+    memo.MnuUndecked.Click.Raise();
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("strike"), QStringLiteral("1"), QStringLiteral("2"),
+                                QStringLiteral("undecked")}));
 }
 
 TEST_F(MemoWindow, ResizeKeepsTwoHundredPixels)

@@ -1,6 +1,5 @@
 // Formula colouring: the string work on RTF, and the colouring of the memo's text.
 #include "memo/MemoFixture.h"
-#include "memo/MemoCommands.h"
 #include "memo/SyntaxColor.h"
 #include "platform/runtime/Rtf.h"
 

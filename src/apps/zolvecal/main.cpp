@@ -4,11 +4,14 @@
 #include "common/CommandLine.h"
 #include "common/Startup.h"
 #include "editing/InstallEditingServices.h"
+#include "face/engine/InstallFaceServices.h"
+#include "face/layout/InstallFaceLayoutServices.h"
 #include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
 #include "memo/InstallMemoServices.h"
 #include "userfunc/ScriptServices.h"
+#include "userfunc/editor/UserFunEditor.h"
 
 int main(int argc, char** argv)
 {
@@ -19,6 +22,11 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     int toolkitArgc = argc > 0 ? 1 : 0;
+    // The program places its popups, hints and dialogs beside the main window itself; a Wayland
+    // session does not let a window choose its position, so the X11 compatibility layer is
+    // preferred there when it is available.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     QApplication app(toolkitArgc, argv);
     // The program ends when its main window unloads, not when a window closes.
     app.setQuitOnLastWindowClosed(false);
@@ -28,6 +36,9 @@ int main(int argc, char** argv)
     InstallMainWindows();
     InstallKeypadServices();
     InstallEditingServices();
+    InstallUserFunEditor();
+    InstallFaceServices();
+    InstallFaceLayoutServices();
     InstallMemoServices();
 
     SetProgramCommandLine(CommandLineFromArguments(arguments));

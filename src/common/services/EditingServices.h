@@ -11,7 +11,9 @@
 
 namespace platform {
 class ComboBox;
+class DataObject;
 class Form;
+class UiObject;
 }
 
 // CR LF, then every keyword and snippet word of the completion list, the scope and literal
@@ -83,6 +85,8 @@ struct EditingServices {
     Hook<void()> AcceptCompletion;
     // Moves the list's selection by one entry up (-1) or down (1), within the list.
     Hook<void(int16_t step)> MoveCompletionSelection;
+    // Fills the list for the user-function editor's box (the editor window, its TxtUserFun).
+    Hook<void(platform::Form& editor, FormulaBoxAccess& box)> FillEditorCompletion;
 
     // ---- The shared behaviours of the text boxes (editor flag 0: a main-window box) ----
     Hook<void(FormulaBoxAccess& box, int16_t& keyCode, int16_t shift, int16_t editorFlag)> EditKeyDown;
@@ -99,6 +103,21 @@ struct EditingServices {
     Hook<void(FormulaBoxAccess& box, int16_t button, int16_t shift, double x, double y)> ShowTextHint;
     // The user-function editor's popup menu (button 2, phase 0 press, 1 double click, 2 release).
     Hook<void(int16_t button, int16_t mode)> ShowEditorPopUp;
+    // OLE drag and drop of the text boxes: a drag started from a remembered selection, drag-over
+    // (files are refused), the drop that inserts (or moves) the text, and the end of a drag.
+    Hook<void(FormulaBoxAccess& box, platform::DataObject& data, int32_t& allowedEffects)> EditOLEStartDrag;
+    Hook<void(FormulaBoxAccess& box, platform::DataObject& data, int32_t& effect, int16_t button,
+              int16_t shift, double x, double y, int16_t state)>
+        EditOLEDragOver;
+    Hook<void(FormulaBoxAccess& box, platform::DataObject& data, int32_t& effect, int16_t button,
+              int16_t shift, double x, double y)>
+        EditOLEDragDrop;
+    Hook<void(FormulaBoxAccess& box, int32_t& effect)> EditOLECompleteDrag;
+    // The wheel hook of the user-function editor's box (Ctrl+wheel steps its font).
+    Hook<void(platform::UiObject& box)> HookTxtUserFun;
+    // The face's popup menu PopUp1 at the mouse, its items checked from the settings (the
+    // context-menu key on the key catcher).
+    Hook<void()> ShowPopUp1;
     // Enter past a closing bracket: when BracketRight is 1, the box is the focused formula box,
     // a ")" follows the caret, no error is recorded and Enter was hit, the caret steps over the
     // bracket; 1 when it did.
@@ -131,13 +150,5 @@ struct EditingServices {
     Hook<void()> ClearMessageBackUp;
     // Shows "[ALPHA]モード" (flag not 0) or "[NUMBER]モード" in the message line.
     Hook<void(int16_t flag)> ShowInputMode;
-
-    // ---- Used by the memo window ----
-    // The popup menu of the memo's rich-edit box (EditTarget becomes 2).
-    Hook<void()> ShowMemoPopUp;
-    // Flips the indent-adjust setting IndentAdjust by the main window's menu item.
-    Hook<void()> ToggleIndentAdjust;
-    // Unloads the find-and-replace window and opens it afresh below (or above) the given window.
-    Hook<void(platform::Form& owner)> PlaceFindPopup;
 };
 EditingServices& EditingHooks();

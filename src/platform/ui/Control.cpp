@@ -1,5 +1,6 @@
 #include "platform/ui/Control.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLoggingCategory>
 #include <QWidget>
@@ -65,7 +66,9 @@ void Control::SetContainer(Container* container)
         if (newForm)
             newForm->RegisterControl(this);
     }
-    if (QWidget* w = Widget()) {
+    // Without the application object (a window destroyed at exit) only the container changes.
+    QWidget* w = Widget();
+    if (w && QCoreApplication::instance()) {
         w->setParent(container->ClientArea());
         ApplyGeometry();
         w->setVisible(visible_);
