@@ -4,11 +4,8 @@
 // stepping a value round a range.
 #include <cstdint>
 
-// Remembers the shift state (1 Shift, 2 Ctrl, 4 Alt) and the virtual-key code of a key event in
-// FaceInput.LastKeyShift and FaceInput.LastKeyCode, replacing the pair remembered before.
-void SetLastKey(int16_t shift, int16_t keyCode);
-// True when the remembered pair is {shift, keyCode}.
-bool IsLastKey(int16_t shift, int16_t keyCode);
+// SetLastKey and IsLastKey live beside the FaceInput record they use.
+#include "common/services/FaceServices.h"
 
 // 1 when `wanted` is `keyIndex`, or when `wanted` is -1 and the point (x, y) lies in the
 // rectangle, its edges included (top <= y <= top + height, left <= x <= left + width); else 0.
