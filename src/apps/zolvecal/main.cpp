@@ -9,6 +9,7 @@
 #include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
+#include "memo/InstallMemoServices.h"
 #include "userfunc/ScriptServices.h"
 #include "userfunc/editor/UserFunEditor.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     InstallUserFunEditor();
     InstallFaceServices();
     InstallFaceLayoutServices();
+    InstallMemoServices();
 
     SetProgramCommandLine(CommandLineFromArguments(arguments));
     if (!Main())
