@@ -23,6 +23,7 @@
 #include "common/services/FormulaServices.h"
 #include "common/services/KeypadServices.h"
 #include "common/services/MainWindowServices.h"
+#include "common/services/MemoServices.h"
 #include "common/services/UserFunctionServices.h"
 #include "common/services/WindowRegistry.h"
 #include "formula/CalcDrivers.h"
@@ -501,6 +502,12 @@ void MainWindowBase::NoteNormalGeometry()
 void MainWindowBase::Form_QueryUnload(int16_t& cancel, int16_t)
 {
     cancel = 0;
+    // The memo is asked first, while the end can still be called off: kept open with its
+    // unsaved text, it keeps the program running.
+    if (StyleSwitch == 0 && MemoHooks().KeepRichMemoOpen()) {
+        cancel = 1;
+        return;
+    }
     EditTarget = 0;
     for (int16_t which = 0; which <= 5; ++which)
         EditingHooks().UnhookWndProc(which);
@@ -524,7 +531,7 @@ void MainWindowBase::Form_Unload(int16_t&)
     if (StyleSwitch != 0)
         return;
     SetBusyCursor(-1);
-    AppClosing = 1;
+    MainUnloaded = 1;
     UnloadNamedForm(QStringLiteral("TaskBar"));
     // When no other main window took this one's place, the program ends with it.
     if (MainForm == this) {

@@ -25,7 +25,7 @@ int16_t FacePainted = 0;
 int16_t CsrBlinkPhase = 0;
 int16_t FindDialogOpen = 0;
 int16_t ExEnvPage = 0;
-int16_t AppClosing = 0;
+int16_t MainUnloaded = 0;
 int32_t LastWindowTop = 0;
 int32_t LastWindowLeft = 0;
 HeldFrameRecord HeldFrame;

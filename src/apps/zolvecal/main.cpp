@@ -10,6 +10,7 @@
 #include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
+#include "memo/InstallMemoServices.h"
 #include "userfunc/ScriptServices.h"
 #include "userfunc/editor/UserFunEditor.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     InstallFaceServices();
     InstallFaceLayoutServices();
     InstallFaceSkins();
+    InstallMemoServices();
 
     SetProgramCommandLine(CommandLineFromArguments(arguments));
     if (!Main())

@@ -574,26 +574,8 @@ bool TextBox::TabMovesFocus() const
 
 void TextBox::DefaultCharAction(int16_t keyAscii)
 {
-    switch (keyAscii) {
-    case 3:
-        Copy();
+    if (detail::EditControlCharacter(*this, keyAscii, !locked_))
         return;
-    case 22:
-        Paste();
-        return;
-    case 24:
-        Cut();
-        return;
-    case 26:
-        if (!locked_)
-            Undo();
-        return;
-    case 1:
-        SetSel(0, -1);
-        return;
-    default:
-        break;
-    }
     if (locked_)
         return;
     if (keyAscii == 8) {

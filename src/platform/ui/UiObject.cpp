@@ -414,43 +414,6 @@ void UiObject::Refresh()
 
 namespace {
 
-// The character code that a key press types: the code-page-932 code of its character, the
-// control codes of Enter (13; 10 with Ctrl), Backspace, Tab, Esc and Ctrl with a letter, and 0
-// for a key that types nothing (and for any key with Alt, which types no character).
-int16_t KeyAsciiOf(const QKeyEvent& e)
-{
-    const Qt::KeyboardModifiers mods = e.modifiers();
-    if (mods & Qt::AltModifier)
-        return 0;
-    const bool ctrl = mods & Qt::ControlModifier;
-    switch (e.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return ctrl ? 10 : 13;
-    case Qt::Key_Backspace:
-        return ctrl ? 127 : 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return ctrl ? 0 : 9;
-    case Qt::Key_Escape:
-        return 27;
-    default:
-        break;
-    }
-    if (ctrl) {
-        if (e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z)
-            return static_cast<int16_t>(e.key() - Qt::Key_A + 1);
-        return 0;
-    }
-    const QString text = e.text();
-    if (text.isEmpty())
-        return 0;
-    const QChar c = text.at(0);
-    if (c.unicode() < 32 || c.unicode() == 127)
-        return 0;
-    return Asc(text.left(c.isHighSurrogate() ? 2 : 1));
-}
-
 bool IsActionKey(int16_t vk)
 {
     switch (vk) {
