@@ -15,6 +15,7 @@
 #include "face/FaceFixture.h"
 #include "face/engine/InstallFaceServices.h"
 #include "face/layout/InstallFaceLayoutServices.h"
+#include "face/skins/FaceSkins.h"
 #include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
@@ -36,6 +37,7 @@ protected:
         InstallEditingServices();
         InstallFaceServices();
         InstallFaceLayoutServices();
+        InstallFaceSkins();
         SetProgramCommandLine(QString());
         ResetSwitch = 0;
         StyleSwitch = 0;

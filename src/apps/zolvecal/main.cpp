@@ -6,6 +6,7 @@
 #include "editing/InstallEditingServices.h"
 #include "face/engine/InstallFaceServices.h"
 #include "face/layout/InstallFaceLayoutServices.h"
+#include "face/skins/FaceSkins.h"
 #include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     InstallUserFunEditor();
     InstallFaceServices();
     InstallFaceLayoutServices();
+    InstallFaceSkins();
     InstallMemoServices();
 
     SetProgramCommandLine(CommandLineFromArguments(arguments));
