@@ -1,0 +1,71 @@
+#include "companion/dialogs/DialogPlacement.h"
+
+#include <QWidget>
+
+#include "common/Startup.h"
+#include "common/WindowMetrics.h"
+#include "companion/core/CompanionServices.h"
+#include "companion/windows/CompanionWindowState.h"
+#include "companion/windows/ZolveCalc.h"
+#include "platform/shell/Screens.h"
+#include "platform/ui/Form.h"
+
+namespace companion {
+
+QString PositionFile() { return UserDataFolder() + QStringLiteral("Qxm_pos.ini"); }
+
+QRect CompanionWorkArea()
+{
+    if (ZolveCalc* main = MainWindow()) {
+        if (main->Widget() != nullptr) {
+            if (const auto area = platform::shell::MonitorWorkArea(main->Widget()->window()))
+                return *area;
+        }
+    }
+    return platform::shell::PrimaryScreenRect();
+}
+
+DialogPlace PlaceInWorkArea(double ownerLeft, double ownerTop, double ownerNonClientWidth,
+                            double ownerNonClientHeight, double dialogWidth, double dialogHeight,
+                            const QRect& workArea, int16_t twipsPerPixelX, int16_t twipsPerPixelY)
+{
+    const int32_t tpx = twipsPerPixelX;
+    const int32_t tpy = twipsPerPixelY;
+    DialogPlace place;
+    place.Top = ownerTop + ownerNonClientHeight + 2 * tpy;
+    place.Left = ownerLeft + ownerNonClientWidth + 2 * tpx;
+    const int32_t top = workArea.y() * tpy;
+    const int32_t bottom = (workArea.y() + workArea.height()) * tpy;
+    const int32_t left = workArea.x() * tpx;
+    const int32_t right = (workArea.x() + workArea.width()) * tpx;
+    if (place.Top < top)
+        place.Top = top + 5 * tpy;
+    if (place.Top + dialogHeight > bottom)
+        place.Top = bottom - dialogHeight - 5 * tpy;
+    if (place.Left < left)
+        place.Left = left + 5 * tpx;
+    if (place.Left + dialogWidth > right)
+        place.Left = right - dialogWidth - 5 * tpx;
+    return place;
+}
+
+void PlaceDialog(platform::Form& owner, platform::Form& dialog)
+{
+    const int16_t tpx = TwipsPerPixelX > 0 ? TwipsPerPixelX : 15;
+    const int16_t tpy = TwipsPerPixelY > 0 ? TwipsPerPixelY : 15;
+    const DialogPlace place = PlaceInWorkArea(
+        owner.Left(), owner.Top(), owner.Width() - owner.ScaleWidth(),
+        owner.Height() - owner.ScaleHeight(), dialog.Width(), dialog.Height(),
+        CompanionWorkArea(), tpx, tpy);
+    dialog.Move(place.Left, place.Top);
+}
+
+void NoteDialogActivated()
+{
+    DialogActivated = 1;
+    MainActive = 0;
+}
+
+void DialogBeep() { CompanionWindowHooks().Beep(); }
+
+}  // namespace companion
