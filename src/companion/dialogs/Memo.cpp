@@ -25,6 +25,31 @@ constexpr int kClientHeight = 24;
 int16_t Tpx() { return TwipsPerPixelX > 0 ? TwipsPerPixelX : 15; }
 int16_t Tpy() { return TwipsPerPixelY > 0 ? TwipsPerPixelY : 15; }
 
+// Below the main window with a 13-pixel gap, or above it when the memo would reach past the
+// work area's bottom; from the main window's left edge, kept inside the work area's sides.
+void PlaceMemo(Memo& memo)
+{
+    const int32_t tpx = Tpx();
+    const int32_t tpy = Tpy();
+    ZolveCalc* main = MainWindow();
+    if (main != nullptr) {
+        const QRect area = CompanionWorkArea();
+        const double bottom = double(area.y() + area.height()) * tpy;
+        const double right = double(area.x() + area.width()) * tpx;
+        const double left = double(area.x()) * tpx;
+        if (main->Top() + main->Height() + memo.Height() + 10 * tpy > bottom)
+            memo.SetTop(main->Top() - memo.Height() - 13 * tpy);
+        else
+            memo.SetTop(main->Top() + main->Height() + 13 * tpy);
+        if (memo.Width() + main->Left() > right)
+            memo.SetLeft(right - memo.Width() - 5 * tpx);
+        else if (main->Left() < left)
+            memo.SetLeft(left + 5 * tpx);
+        else
+            memo.SetLeft(main->Left() + 5 * tpx);
+    }
+}
+
 }  // namespace
 
 Memo::Memo() : Form(QStringLiteral("Memo"))
@@ -64,6 +89,8 @@ void Memo::Form_Resize()
         return;
     sizing_ = true;
     Move(Left(), Top(), Width() - ScaleWidth() + wantW, Height() - ScaleHeight() + wantH);
+    // The place depends on the window's outer size: it is found again with the new frame.
+    PlaceMemo(*this);
     sizing_ = false;
 }
 
@@ -90,23 +117,7 @@ void ShowMemo(int16_t n)
     memo.SetHeight(memo.Height() - memo.ScaleHeight() + kClientHeight * tpy);
     memo.TextMemo.SetFontSize(ScaleFontSize(12));
     memo.TextMemo.Move(0, 0, kClientWidth * tpx, kClientHeight * tpy);
-    ZolveCalc* main = MainWindow();
-    if (main != nullptr) {
-        const QRect area = CompanionWorkArea();
-        const double bottom = double(area.y() + area.height()) * tpy;
-        const double right = double(area.x() + area.width()) * tpx;
-        const double left = double(area.x()) * tpx;
-        if (main->Top() + main->Height() + memo.Height() + 10 * tpy > bottom)
-            memo.SetTop(main->Top() - memo.Height() - 13 * tpy);
-        else
-            memo.SetTop(main->Top() + main->Height() + 13 * tpy);
-        if (memo.Width() + main->Left() > right)
-            memo.SetLeft(right - memo.Width() - 5 * tpx);
-        else if (main->Left() < left)
-            memo.SetLeft(left + 5 * tpx);
-        else
-            memo.SetLeft(main->Left() + 5 * tpx);
-    }
+    PlaceMemo(memo);
     SetTopMost_MI(memo, EnvSettings.TopWin, 1);
 }
 
