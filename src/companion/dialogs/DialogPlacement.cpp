@@ -66,6 +66,14 @@ void NoteDialogActivated()
     MainActive = 0;
 }
 
+void UseDialogFont(platform::Form& dialog)
+{
+    for (platform::Control* control : dialog.ControlList()) {
+        if (control->FontName().isEmpty())
+            control->SetFontName(dialog.FontName());
+    }
+}
+
 void DialogBeep() { CompanionWindowHooks().Beep(); }
 
 }  // namespace companion

@@ -40,6 +40,10 @@ DialogPlace PlaceInWorkArea(double ownerLeft, double ownerTop, double ownerNonCl
 // SelectFile): the dialog counts as opened and the main window as no longer active.
 void NoteDialogActivated();
 
+// Gives every control of the dialog that has no font of its own the dialog's font name (its
+// size stays: 9 points unless the control was given another).
+void UseDialogFont(platform::Form& dialog);
+
 // The system beep of the dialogs.
 void DialogBeep();
 

@@ -65,6 +65,7 @@ Env::Env() : Form(QStringLiteral("Env"))
     SetFontName(QStringLiteral("ＭＳ 明朝"));
     SetFontSize(9);
     LayOutControls();
+    UseDialogFont(*this);
 
     Load.Bind(this, &Env::Form_Load);
     Activate.Bind(this, &Env::Form_Activate);

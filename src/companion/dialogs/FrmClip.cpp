@@ -41,6 +41,7 @@ FrmClip::FrmClip() : Form(QStringLiteral("FrmClip"))
     BtnUndo.SetTabIndex(3);
     Timer1.SetInterval(500);
     Timer1.SetEnabled(true);
+    UseDialogFont(*this);
 
     Load.Bind(this, &FrmClip::Form_Load);
     Resize.Bind(this, &FrmClip::Form_Resize);

@@ -48,10 +48,12 @@ Help::Help() : Form(QStringLiteral("Help"))
     CmdPrint.Move(3960, 0, 1635, 345);
     CmdPrint.SetFontSize(9);
     ListFun.Move(60, 435, 5535, 1980);
+    ListFun.SetFontSize(12);
     CmdOK.SetTabIndex(0);
     ChkInside.SetTabIndex(1);
     CmdPrint.SetTabIndex(2);
     ListFun.SetTabIndex(3);
+    UseDialogFont(*this);
 
     Load.Bind(this, &Help::Form_Load);
     Activate.Bind(this, &Help::Form_Activate);

@@ -76,6 +76,12 @@ Key::Key() : Form(QStringLiteral("Key"))
     SetFontName(QStringLiteral("ＭＳ 明朝"));
     SetFontSize(12);
     LayOutControls();
+    for (platform::UiObject* big : {static_cast<platform::UiObject*>(&ListFun),
+                                    static_cast<platform::UiObject*>(&CboFun),
+                                    static_cast<platform::UiObject*>(&CboKey[0]),
+                                    static_cast<platform::UiObject*>(&CboKey[1])})
+        big->SetFontSize(12);
+    UseDialogFont(*this);
 
     Load.Bind(this, &Key::Form_Load);
     Activate.Bind(this, &Key::Form_Activate);
@@ -112,10 +118,8 @@ Key::Key() : Form(QStringLiteral("Key"))
 
 void Key::LayOutControls()
 {
-    const auto small = [](platform::UiObject& control) {
-        control.SetFontName(QStringLiteral("ＭＳ 明朝"));
-        control.SetFontSize(9);
-    };
+    // Buttons, boxes, labels and the message stay at 9 points.
+    const auto small = [](platform::UiObject& control) { control.SetFontSize(9); };
     struct Top {
         platform::CommandButton* Button;
         const char16_t* Caption;

@@ -117,6 +117,7 @@ Security::Security() : Form(QStringLiteral("Security"))
     ChkPriority.SetCaption(QStringLiteral("(&1)計算の優先順位を有効にする"));
     ChkPriority.SetForeColor(kRed);
     ChkPriority.Move(90, 4200, 4000, 300);
+    UseDialogFont(*this);
 
     Load.Bind(this, &Security::Form_Load);
     Activate.Bind(this, &Security::Form_Activate);

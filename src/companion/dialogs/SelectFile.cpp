@@ -49,12 +49,12 @@ SelectFile::SelectFile() : Form(QStringLiteral("SelectFile"))
     CmdFirst.Move(2220, 60, 1020, 345);
     for (platform::UiObject* big : {static_cast<platform::UiObject*>(&TextFileName),
                                     static_cast<platform::UiObject*>(&ListFile)}) {
-        big->SetFontName(QStringLiteral("ＭＳ 明朝"));
         big->SetFontSize(12);
     }
     TextFileName.SetMaxLength(kTitleBytes);
     TextFileName.Move(60, 480, 3600, 390);
     ListFile.Move(60, 930, 3600, 2900);
+    UseDialogFont(*this);
 
     Load.Bind(this, &SelectFile::Form_Load);
     Activate.Bind(this, &SelectFile::Form_Activate);

@@ -58,6 +58,7 @@ Sound::Sound() : Form(QStringLiteral("Sound"))
     CmdTest.SetCaption(QStringLiteral("ﾃｽﾄ"));
     CmdTest.Move(4240, 2790, 1100, 345);
     FileSound.SetPattern(kPattern);
+    UseDialogFont(*this);
 
     Load.Bind(this, &Sound::Form_Load);
     Activate.Bind(this, &Sound::Form_Activate);

@@ -32,6 +32,10 @@ TEST_F(CompanionDialogTest, KeyListLinesLineUpByBytes)
     // The number is the list position: command 59 stands tenth.
     EXPECT_TRUE(key.ListFun.List(10).startsWith(QStringLiteral("(010)００入力")));
     EXPECT_EQ(key.ListFun.ListIndex(), 0);
+    // The list's font is fixed-pitch with full-width characters two columns wide.
+    const QFontMetrics metrics(key.ListFun.Widget()->font());
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("入")), 2 * metrics.horizontalAdvance(u'0'));
+    EXPECT_EQ(metrics.horizontalAdvance(u'W'), metrics.horizontalAdvance(u'i'));
     EXPECT_EQ(key.CboFun.Text(), QStringLiteral("入力"));
     EXPECT_EQ(key.Message.Text(), QStringLiteral("キー設定は有効です｡"));
     EXPECT_FALSE(key.CmdJump.Visible());
