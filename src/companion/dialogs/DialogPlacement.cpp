@@ -9,6 +9,7 @@
 #include "companion/windows/ZolveCalc.h"
 #include "platform/shell/Screens.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/ListBox.h"
 
 namespace companion {
 
@@ -72,6 +73,32 @@ void UseDialogFont(platform::Form& dialog)
         if (control->FontName().isEmpty())
             control->SetFontName(dialog.FontName());
     }
+}
+
+bool KeepMinimumSize(platform::Form& dialog, double minWidth, double minHeight)
+{
+    if (dialog.WindowState() == platform::StateMinimized)
+        return false;
+    if (dialog.Width() < minWidth)
+        dialog.SetWidth(minWidth);
+    if (dialog.Height() < minHeight)
+        dialog.SetHeight(minHeight);
+    return true;
+}
+
+void SelectAsClick(platform::ListBox& list, int index)
+{
+    if (list.ListIndex() == index)
+        list.Click.Raise();
+    else
+        list.SetListIndex(index);
+}
+
+void PutOnClipboard(const QString& text)
+{
+    ClipboardServices& clipboard = CompanionClipboardHooks();
+    clipboard.Clear();
+    clipboard.SetText(text);
 }
 
 void DialogBeep() { CompanionWindowHooks().Beep(); }

@@ -9,6 +9,7 @@
 
 namespace platform {
 class Form;
+class ListBox;
 }
 
 namespace companion {
@@ -43,6 +44,17 @@ void NoteDialogActivated();
 // Gives every control of the dialog that has no font of its own the dialog's font name (its
 // size stays: 9 points unless the control was given another).
 void UseDialogFont(platform::Form& dialog);
+
+// The resize rule of the sizable dialogs: a window below its minimum size is raised to it. False
+// while the window is minimised (its layout then waits).
+bool KeepMinimumSize(platform::Form& dialog, double minWidth, double minHeight);
+
+// Selects a list line as a click on it does: Click is raised also when the line is selected
+// already.
+void SelectAsClick(platform::ListBox& list, int index);
+
+// Empties the clipboard and puts the text on it.
+void PutOnClipboard(const QString& text);
 
 // The system beep of the dialogs.
 void DialogBeep();

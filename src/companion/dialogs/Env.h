@@ -127,7 +127,7 @@ private:
         platform::CheckBox* Box;
         int Slot;
     };
-    std::array<SlotBox, 24> SlotBoxes() ;
+    std::array<SlotBox, 24> SlotBoxes();
     void LayOutControls();
     void SetSoundBit(int16_t value, int16_t bit);
     void OpenSoundChooser(int16_t slot);

@@ -62,12 +62,8 @@ void FrmClip::Form_Load()
 
 void FrmClip::Form_Resize()
 {
-    if (WindowState() == platform::StateMinimized)
+    if (!KeepMinimumSize(*this, 3200, 2000))
         return;
-    if (Width() < 3200)
-        SetWidth(3200);
-    if (Height() < 2000)
-        SetHeight(2000);
     TextClip.SetWidth(std::max(0.0, ScaleWidth() - TextClip.Left() - 120));
     TextClip.SetHeight(std::max(0.0, ScaleHeight() - TextClip.Top() - 120));
 }

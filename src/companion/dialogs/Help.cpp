@@ -87,12 +87,8 @@ void Help::Form_Activate() { MainActive = 0; }
 
 void Help::Form_Resize()
 {
-    if (WindowState() == platform::StateMinimized)
+    if (!KeepMinimumSize(*this, 3100, 1300))
         return;
-    if (Width() < 3100)
-        SetWidth(3100);
-    if (Height() < 1300)
-        SetHeight(1300);
     ListFun.SetWidth(std::max(0.0, ScaleWidth() - 120));
     ListFun.SetHeight(std::max(0.0, ScaleHeight() - 510));
     CmdPrint.SetLeft(ScaleWidth() - CmdPrint.Width());
@@ -123,9 +119,7 @@ QString Help::ListText() const
 
 void Help::CmdPrint_Click()
 {
-    ClipboardServices& clipboard = CompanionClipboardHooks();
-    clipboard.Clear();
-    clipboard.SetText(ListText());
+    PutOnClipboard(ListText());
 }
 
 void Help::CmdOK_Click() { platform::Unload(*this); }

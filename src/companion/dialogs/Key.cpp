@@ -216,19 +216,15 @@ void Key::Form_Activate()
 {
     NoteDialogActivated();
     RebuildList();
-    SelectLine(0);
+    SelectAsClick(ListFun, 0);
     CboFun.SetListIndex(0);
     ApplySlotControls();
 }
 
 void Key::Form_Resize()
 {
-    if (WindowState() == platform::StateMinimized)
+    if (!KeepMinimumSize(*this, 5926, 4000))
         return;
-    if (Width() < 5926)
-        SetWidth(5926);
-    if (Height() < 4000)
-        SetHeight(4000);
     const double sw = ScaleWidth();
     const double sh = ScaleHeight();
     const int32_t w = int32_t(sw);
@@ -293,13 +289,6 @@ int Key::CommandPosition(int command) const
     return 0;
 }
 
-void Key::SelectLine(int position)
-{
-    if (ListFun.ListIndex() == position)
-        ListFun_Click();
-    else
-        ListFun.SetListIndex(position);
-}
 
 void Key::ListFun_Click()
 {
@@ -512,7 +501,7 @@ void Key::FindCommandByKey(int16_t keyCode, int16_t shift)
     for (int p = 0; p < CommandCount; ++p) {
         const int command = CommandOrder[p];
         if (KeyAssignEditA[command] == pressed || KeyAssignEditB[command] == pressed) {
-            SelectLine(p);
+            SelectAsClick(ListFun, p);
             return;
         }
     }
@@ -520,7 +509,7 @@ void Key::FindCommandByKey(int16_t keyCode, int16_t shift)
 
 void Key::Message_GotFocus() { ListFun.SetFocus(); }
 
-void Key::CmdJump_Click() { SelectLine(JumpTarget); }
+void Key::CmdJump_Click() { SelectAsClick(ListFun, JumpTarget); }
 
 // ---------------------------------------------------------------------------------------------
 // Buttons.
@@ -529,7 +518,7 @@ void Key::CmdFirst_Click()
 {
     ResetKeyTable(KeyAssignEditA, KeyAssignEditB);
     RebuildList();
-    SelectLine(0);
+    SelectAsClick(ListFun, 0);
 }
 
 void Key::OpenSelectFile(int16_t mode)

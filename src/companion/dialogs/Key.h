@@ -116,7 +116,6 @@ private:
     void LayOutControls();
     void ReadSlotControls(int command, int slot);
     void OpenSelectFile(int16_t mode);
-    void SelectLine(int position);
 
     bool applying_ = false;
 };

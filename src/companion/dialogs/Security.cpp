@@ -152,17 +152,13 @@ void Security::Form_Activate()
     NoteDialogActivated();
     const int failing = RunSelfTest();
     if (failing >= 0)
-        SelectLine(failing);
+        SelectAsClick(ListFormula, failing);
 }
 
 void Security::Form_Resize()
 {
-    if (WindowState() == platform::StateMinimized)
+    if (!KeepMinimumSize(*this, 5100, 3700))
         return;
-    if (Width() < 5100)
-        SetWidth(5100);
-    if (Height() < 3700)
-        SetHeight(3700);
     const double sw = ScaleWidth();
     const double sh = ScaleHeight();
     CmdReport.SetLeft(sw - CmdReport.Width());
@@ -256,13 +252,6 @@ void Security::ShowResult()
     }
 }
 
-void Security::SelectLine(int index)
-{
-    if (ListFormula.ListIndex() == index)
-        ListFormula_Click();
-    else
-        ListFormula.SetListIndex(index);
-}
 
 QString Security::EntryLine()
 {
@@ -317,14 +306,14 @@ void Security::CmdListEdit_Click(int16_t Index)
                 ListFormula.AddItem(line, 0);
             } else {
                 ListFormula.AddItem(line, selected);
-                SelectLine(selected);
+                SelectAsClick(ListFormula, selected);
             }
         } else {
             if (selected < 0) {
                 ListFormula.AddItem(line);
             } else {
                 ListFormula.AddItem(line, selected + 1);
-                SelectLine(selected == 0 ? 0 : selected + 1);
+                SelectAsClick(ListFormula, selected == 0 ? 0 : selected + 1);
             }
         }
         return;
@@ -342,7 +331,7 @@ void Security::CmdListEdit_Click(int16_t Index)
     const int left = ListFormula.ListCount();
     if (left == 0)
         return;
-    SelectLine(selected < left ? selected : left - 1);
+    SelectAsClick(ListFormula, selected < left ? selected : left - 1);
 }
 
 void Security::TextFormula_KeyDown(int16_t, int16_t& KeyCode, int16_t)
@@ -367,14 +356,14 @@ void Security::ChkPriority_Click()
     CommitTestLine();
     const int failing = RunSelfTest();
     if (failing >= 0)
-        SelectLine(failing);
+        SelectAsClick(ListFormula, failing);
 }
 
 void Security::CmdOK_Click()
 {
     const int failing = RunSelfTest();
     if (failing >= 0) {
-        SelectLine(failing);
+        SelectAsClick(ListFormula, failing);
         return;
     }
     // The list is kept only once it is saved: a failed save leaves the window open.
@@ -422,9 +411,7 @@ QString Security::ReportText()
 
 void Security::CmdReport_Click()
 {
-    ClipboardServices& clipboard = CompanionClipboardHooks();
-    clipboard.Clear();
-    clipboard.SetText(ReportText());
+    PutOnClipboard(ReportText());
 }
 
 }  // namespace companion

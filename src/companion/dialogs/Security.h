@@ -76,8 +76,6 @@ public:
 private:
     // Evaluates the formula box and marks the result black (pass) or red with a beep (fail).
     void ShowResult();
-    // Selects a line as a click on it does (also when it is selected already).
-    void SelectLine(int index);
     QString EntryLine();
 
     bool loadingPriority_ = false;

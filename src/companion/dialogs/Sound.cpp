@@ -96,12 +96,8 @@ void Sound::Form_Activate()
 
 void Sound::Form_Resize()
 {
-    if (WindowState() == platform::StateMinimized)
+    if (!KeepMinimumSize(*this, kMinWidth, kMinHeight))
         return;
-    if (Width() < kMinWidth)
-        SetWidth(kMinWidth);
-    if (Height() < kMinHeight)
-        SetHeight(kMinHeight);
     const double sw = ScaleWidth();
     const double sh = ScaleHeight();
     const int32_t w = int32_t(sw);

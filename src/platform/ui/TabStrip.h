@@ -1,8 +1,8 @@
 #pragma once
 // A tab strip: tabs over a framed body, in as many rows as its width needs (the row of the
-// selected tab next to the body). It holds no controls of its own; the program
-// lays its page panels over the body and shows the one that belongs to the selected tab. Tabs
-// are counted from 1. Click is raised whenever the selected tab changes, by the mouse, by the
+// selected tab next to the body). It holds no controls of its own; the program lays its page
+// panels over the body and shows the one that belongs to the selected tab. Tabs are counted
+// from 1. Click is raised whenever the selected tab changes, by the mouse, by the
 // keyboard or by SetSelectedIndex in code.
 #include <QString>
 #include <cstdint>
