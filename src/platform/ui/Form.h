@@ -137,6 +137,8 @@ public:
     // The control of the form with the name (the first one, for a control array); nullptr when
     // the form has none.
     Control* Controls(const QString& name) const;
+    // Every control of the form, those inside its containers included, in the order made.
+    const std::vector<Control*>& ControlList() const { return controls_; }
     // Whether a control other than `except` would take the focus by the Tab key.
     bool HasOtherTabStop(const Control* except) const;
 
