@@ -203,5 +203,7 @@ void InstallHintWindow()
         ShowHint(text, fore, shadow, face, x, y, below, above, keep != 0);
     };
     RegisterFormUnloader(QStringLiteral("Hint"), [] { platform::Unload(HintForm); });
-    RegisterFormLoader(QStringLiteral("Hint"), []() -> platform::Form* { return &HintForm.Get(); });
+    RegisterFormLoader(QStringLiteral("Hint"), [](bool load) -> platform::Form* {
+        return load ? &HintForm.Get() : HintForm.Loaded();
+    });
 }

@@ -22,6 +22,8 @@
 #include "platform/ui/Form.h"
 #include "userfunc/ScriptServices.h"
 
+inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
+
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override

@@ -33,6 +33,7 @@ int main(int argc, char** argv)
     InstallKeypadServices();
     InstallEditingServices();
 
+    SetProgramArguments(arguments);
     SetProgramCommandLine(CommandLineFromArguments(arguments));
     if (!Main())
         return 0;

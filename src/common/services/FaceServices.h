@@ -160,6 +160,10 @@ struct FaceServices {
     // The mouse buttons held at the last mouse move over a skinned-face key (0 none): the hint
     // shows nothing while one is held.
     Hook<int16_t()> FaceMoveButton;
+    // Skinned face: builds the drop-target rectangles for a drag that starts in a text box.
+    Hook<void()> BuildDropTargets;
+    // Unloads the small popup windows of the face when one of them has been activated.
+    Hook<void()> UnloadSubForms;
 };
 FaceServices& FaceHooks();
 
@@ -191,6 +195,12 @@ struct FaceInputRecord {
     int16_t FireOn = 0;             // 1 run on press, 2 run on release, 0 never
     int16_t PressPhase = 0;         // 0 nothing; 1 or 3 a key drawn pressed; 2 angle choice
     int16_t PressMode = 0;          // 1 keyboard
+    // Drag state shared by the face and the text boxes: 1 while a drag started here is under way;
+    // the face key a value was dragged from (50-54 memories, 999 the value item, 0 none); the
+    // drop target (150 a drag from a text box, -1 once a drop used it, face targets otherwise).
+    int16_t DragArmed = 0;
+    int16_t DragSource = 0;
+    int16_t DropTarget = 0;
 };
 extern FaceInputRecord FaceInput;
 // The skinned-face panels whose keys the keypad captions.
