@@ -344,13 +344,13 @@ void FrmQXPopUp::BindHandlers()
     Bind(MnuErrJump3, [this] { MnuErrJump3_Click(); });
 
     // PopUp4.
-    Bind(MnuCopy4, [] { KeypadHooks().CopyCheckedMem(MemMenuRow); });
-    Bind(MnuPaste4, [] { KeypadHooks().PasteToCheckedMem(MemMenuRow, 0, QString()); });
+    Bind(MnuCopy4, [] { KeypadHooks().CopyCheckedMem(MemoryPopupRow); });
+    Bind(MnuPaste4, [] { KeypadHooks().PasteToCheckedMem(MemoryPopupRow, 0, QString()); });
     MnuReport4.Bind(&platform::Menu::Click, this, &FrmQXPopUp::MnuReport4_Click);
     Bind(MnuOLEDragMode4, dragMode);
     Bind(MnuClear4, [this] { MnuClear4_Click(); });
     Bind(MnuUndo4, [this] { MnuUndo_Click(); });
-    Bind(MnuMemo4, [] { OpenMemLabel(MemMenuRow); });
+    Bind(MnuMemo4, [] { OpenMemLabel(MemoryPopupRow); });
 
     // PopUp6: the rich edit's own commands (these do not close the completion list).
     Bind(MnuPaste60, [] { MemoHooks().Paste(); });
@@ -417,7 +417,7 @@ void FrmQXPopUp::MnuReport4_Click(int16_t index)
 void FrmQXPopUp::MnuClear4_Click()
 {
     KeypadHooks().SaveUndoState();
-    KeypadHooks().ClearMemory(MemMenuRow);
+    KeypadHooks().ClearMemory(MemoryPopupRow);
     if (NFaceFlag == 0)
         FaceHooks().BlitToScreen(PanelOrigin[1][0] + 9, PanelOrigin[1][1] + 1, 178, 226);
 }
@@ -594,7 +594,7 @@ void InstallPopupMenus()
     EditingHooks().ShowTextPopUp = ShowTextPopUp;
     EditingHooks().ShowEditorPopUp = ShowEditorPopUp;
     MainWindowHooks().ShowPopUp4 = ShowPopUp4;
-    CommandHooks().ShowPopUp1 = ShowPopUp1;
+    FaceHooks().ShowPopUp1 = ShowPopUp1;
     CommandHooks().ShowMemoPopUp = ShowMemoPopUp;
     RegisterFormUnloader(QStringLiteral("FrmQXPopUp"), [] { platform::Unload(FrmQXPopUpForm); });
     RegisterFormLoader(QStringLiteral("FrmQXPopUp"), [](bool load) -> platform::Form* {

@@ -16,6 +16,7 @@
 #include "common/StateStore.h"
 #include "common/services/MainWindowServices.h"
 #include "editing/InstallEditingServices.h"
+#include "face/engine/InstallFaceServices.h"
 #include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
@@ -33,6 +34,7 @@ protected:
         InstallMainWindows();
         InstallKeypadServices();
         InstallEditingServices();
+        InstallFaceServices();
         SetProgramCommandLine(QString());
         ResetSwitch = 0;
         StyleSwitch = 0;

@@ -47,9 +47,7 @@ struct CommandServices {
     Hook<void()> OpenHomePage;
     Hook<void()> RunNewInstance;
 
-    // ---- Popup menus ----
-    // The face's menu (the display's value item, the context-menu key on the key catcher).
-    Hook<void()> ShowPopUp1;
+    // ---- Popup menus (the face's menu PopUp1 is FaceServices::ShowPopUp1) ----
     // The memo's menu (a right-button press in the memo's rich edit).
     Hook<void()> ShowMemoPopUp;
 };
