@@ -74,6 +74,12 @@ void InstallWindowServices(CalcWindow& window)
         return window.MnuReport.Exists(index) ? window.MnuReport[index].Caption() : QString();
     };
     hooks.EditorPanelPosition = [&window](double& left, double& top) {
+        // Without a face the stand-in layout puts the editors straight on the window.
+        if (!FaceHooks().LayoutAllPanels.IsSet() && !FaceHooks().PlaceDisplayControls.IsSet()) {
+            left = window.TxtFormula.Left();
+            top = window.TxtFormula.Top();
+            return;
+        }
         if (platform::PictureBox* panel = window.EditorPanel()) {
             left = panel->Left();
             top = panel->Top();
@@ -132,10 +138,13 @@ MainWindowBase::MainWindowBase(const QString& name, const QString& indentAdjustC
     Timer.Tick.Bind(this, &MainWindowBase::Timer_Timer);
     BindMenus();
     StandInTab.Bind(&platform::CommandButton::Click, this, &MainWindowBase::StandInTab_Click);
+    StandInTab.Bind(&platform::CommandButton::OLEDragOver, this, &MainWindowBase::StandInTab_OLEDragOver);
+    StandInTab.Bind(&platform::CommandButton::OLEDragDrop, this, &MainWindowBase::StandInTab_OLEDragDrop);
     static const char* const kTabCaptions[5] = {"式", "シート", "メモ", "クリップ", "変数"};
     for (int mode = 0; mode < 5; ++mode) {
         StandInTab[mode].SetCaption(QString::fromUtf8(kTabCaptions[mode]));
         StandInTab[mode].SetTabStop(false);
+        StandInTab[mode].SetOLEDropMode(1);
     }
     moveWatcher_ = std::make_unique<MoveWatcher>([this] { NoteNormalGeometry(); });
     if (Widget())

@@ -8,6 +8,7 @@
 
 #include "common/CalcWindow.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/DataObject.h"
 
 class MainWindowBase : public CalcWindow {
 public:
@@ -50,6 +51,11 @@ public:
     // variables box, in TextMode order. The face's own tabs replace them.
     platform::ControlArray<platform::CommandButton> StandInTab{this, QStringLiteral("StandInTab"), 0, 4};
     void StandInTab_Click(int16_t index);
+    // A text dropped on a tab goes into that editor at its caret, as on the face's tabs.
+    void StandInTab_OLEDragOver(int16_t index, platform::DataObject& data, int32_t& effect, int16_t button,
+                                int16_t shift, double x, double y, int16_t state);
+    void StandInTab_OLEDragDrop(int16_t index, platform::DataObject& data, int32_t& effect, int16_t button,
+                                int16_t shift, double x, double y);
 
 protected:
     MainWindowBase(const QString& name, const QString& indentAdjustCaption, const QString& homePageName);

@@ -14,6 +14,7 @@
 #include "mainwin/PopupPlacement.h"
 #include "mainwin/N_ZolveCalc.h"
 #include "mainwin/ZolveCalc.h"
+#include "platform/ui/DataObject.h"
 #include "platform/ui/Screen.h"
 
 int16_t FaceReady = 0;
@@ -37,8 +38,14 @@ bool MainWindowBase::StandInLayout()
         return false;
     }
     // The editors are shown, so the editor panel counts as open: they keep the focus and take
-    // typing.
-    BarUp = 1;
+    // typing, and the menu items of the panel are enabled.
+    if (BarUp != 1) {
+        BarUp = 1;
+        FaceHooks().EnableFormulaMenus();
+    }
+    // The face sizes the hints and popups by its display font; the editors' normal size stands in.
+    if (BaseFontSize <= 0)
+        BaseFontSize = 12;
     const double px = platform::PixelsToTwipsX(1);
     const double py = platform::PixelsToTwipsY(1);
     const double margin = 8 * px;
@@ -95,6 +102,29 @@ void MainWindowBase::StandInTab_Click(int16_t index)
     if (index != 3)
         if (FormulaBoxAccess* box = MainWindowHooks().FormulaBox(index))
             box->SetFocus();
+}
+
+void MainWindowBase::StandInTab_OLEDragOver(int16_t, platform::DataObject& data, int32_t& effect, int16_t,
+                                            int16_t, double, double, int16_t)
+{
+    if (!data.GetFormat(platform::CFText) || data.GetFormat(platform::CFFiles))
+        effect = platform::DropEffectNone;
+}
+
+void MainWindowBase::StandInTab_OLEDragDrop(int16_t index, platform::DataObject& data, int32_t& effect,
+                                            int16_t, int16_t, double, double)
+{
+    effect = platform::DropEffectNone;
+    if (!data.GetFormat(platform::CFText) || data.GetFormat(platform::CFFiles) || index == 3)
+        return;
+    if (index != TextMode) {
+        SelectTextMode(index, 0);
+        StandInLayout();
+    }
+    if (FormulaBoxAccess* box = MainWindowHooks().FormulaBox(index)) {
+        box->SetSelText(data.GetData(platform::CFText));
+        box->SetFocus();
+    }
 }
 
 void SwitchMainWindow()

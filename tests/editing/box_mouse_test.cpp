@@ -13,6 +13,7 @@
 #include "editing/WindowHooks.h"
 #include "formula/QuickCalc.h"
 #include "mainwin/HintWindow.h"
+#include "mainwin/MainWindow.h"
 #include "mainwin/MainWindowFixture.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/ui/DataObject.h"
@@ -168,6 +169,21 @@ TEST_F(BoxMouse, UndoInTheClipboardBoxShowsThePreviousTextAndPutsItOnTheClipboar
     // Closing a completion list while the clipboard box is active keeps the mirror running.
     MainWindowHooks().SetTimerClipEnabled(0);
     EXPECT_TRUE(w.TimerClip.Enabled());
+}
+
+TEST_F(BoxMouse, ATextDroppedOnAnEditorTabGoesIntoThatEditor)
+{
+    CalcWindow& w = Open(QStringLiteral("TextMode=1\r\n"));
+    auto& window = static_cast<MainWindowBase&>(w);
+    w.TxtFormula.SetText(QStringLiteral("1+"));
+    w.TxtFormula.SetSelStart(2);
+    platform::DataObject text;
+    text.SetData(QStringLiteral("sqrt(2)"));
+    int32_t effect = platform::DropEffectCopy;
+    window.StandInTab[0].OLEDragDrop.Raise(text, effect, 1, 0, 0.0, 0.0);
+    EXPECT_EQ(TextMode, 0);
+    EXPECT_EQ(w.TxtFormula.Text(), QStringLiteral("1+sqrt(2)"));
+    EXPECT_TRUE(w.TxtFormula.Visible());
 }
 
 // ---- Tool tips ----
