@@ -28,6 +28,7 @@
 #include "mainwin/EditorHistory.h"
 #include "mainwin/EditorWindow.h"
 #include "mainwin/HintWindow.h"
+#include "mainwin/MainMenus.h"
 #include "mainwin/MainWindowState.h"
 #include "mainwin/PopupPlacement.h"
 #include "platform/shell/Desktop.h"
@@ -158,61 +159,54 @@ void UndoActive()
         SetUndoEdit();
 }
 
+namespace {
+// Collapses a selection that holds all of the text to its end and forgets the drag selection,
+// or selects all of the text and remembers it for dragging.
+void SelectAllOrCollapse(FormulaBoxAccess& box, bool allSelected)
+{
+    if (allSelected) {
+        SetSelection(box, GetSelEnd(box), 0);
+        DragSelValid = 0;
+        DragSelStart = 0;
+        DragSelExtent = 0;
+        DragText.clear();
+    } else {
+        const int32_t length = int32_t(box.Text().size());
+        box.SetSelection(0, length);
+        DragSelValid = 1;
+        DragSelStart = 0;
+        DragSelExtent = length;
+        DragText = GetSelText(box);
+    }
+}
+}  // namespace
+
+bool WholeMemoSelected(FormulaBoxAccess& box)
+{
+    const QString text = box.Text();
+    const qsizetype folded = QString(text).replace(kCrLf, QStringLiteral("\r")).size();
+    const qsizetype selected = QString(GetSelText(box)).replace(kCrLf, QStringLiteral("\r")).size();
+    return !text.isEmpty() && std::abs(folded - selected) < 2;
+}
+
 void ToggleSelectAll()
 {
     HideCompletion();
     FormulaBoxAccess* box = nullptr;
     if (GetEditTarget(box) != 0 || !box)
         return;
-    const QString text = box->Text();
-    if (text == GetSelText(*box)) {
-        SetSelection(*box, GetSelEnd(*box), 0);
-        DragSelValid = 0;
-        DragSelStart = 0;
-        DragSelExtent = 0;
-        DragText.clear();
-    } else {
-        box->SetSelection(0, int32_t(text.size()));
-        DragSelValid = 1;
-        DragSelStart = 0;
-        DragSelExtent = int32_t(text.size());
-        DragText = GetSelText(*box);
-    }
+    // An empty box counts as all selected.
+    SelectAllOrCollapse(*box, box->Text() == GetSelText(*box));
 }
 
 void ToggleSelectAllMemo()
 {
     HideCompletion();
-    FormulaBoxAccess* box = MemoHooks().RichEditBox();
-    if (!box)
-        return;
-    const QString text = box->Text();
-    const QString folded = QString(text).replace(kCrLf, QStringLiteral("\r"));
-    const QString selected = QString(GetSelText(*box)).replace(kCrLf, QStringLiteral("\r"));
-    // A selection that misses one character of the folded text still counts as all of it.
-    if (!text.isEmpty() && std::abs(folded.size() - selected.size()) < 2) {
-        SetSelection(*box, GetSelEnd(*box), 0);
-        DragSelValid = 0;
-        DragSelStart = 0;
-        DragSelExtent = 0;
-        DragText.clear();
-    } else {
-        box->SetSelection(0, int32_t(text.size()));
-        DragSelValid = 1;
-        DragSelStart = 0;
-        DragSelExtent = int32_t(box->Text().size());
-        DragText = GetSelText(*box);
-    }
+    if (FormulaBoxAccess* box = MemoHooks().RichEditBox())
+        SelectAllOrCollapse(*box, WholeMemoSelected(*box));
 }
 
-void ToggleIndentAdjust()
-{
-    HideCompletion();
-    if (!MainForm)
-        return;
-    IndentAdjust = MainForm->MnuIndentAdjust.Checked() ? 0 : 1;
-    MainForm->MnuIndentAdjust.SetChecked(IndentAdjust != 0);
-}
+void ToggleIndentAdjust() { FlipByTick(&CalcWindow::MnuIndentAdjust, IndentAdjust); }
 
 void JumpToErrorLine()
 {

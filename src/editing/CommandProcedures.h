@@ -14,6 +14,8 @@
 #include <QString>
 #include <cstdint>
 
+class FormulaBoxAccess;
+
 // The address the home-page command offers.
 extern const QString HomePageAddress;
 
@@ -27,6 +29,9 @@ void UndoActive();
 void CutFormulaText();
 void ToggleSelectAll();
 void ToggleSelectAllMemo();
+// The memo's test for a selection of all of its text: with line breaks folded to one character,
+// the text is not empty and the selection misses at most one character of it.
+bool WholeMemoSelected(FormulaBoxAccess& box);
 void ToggleIndentAdjust();
 void JumpToErrorLine();
 void MemoStrikeOut();

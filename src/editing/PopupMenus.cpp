@@ -582,10 +582,7 @@ void ShowMemoPopUp()
     f.MnuCut6.SetEnabled(!selected.isEmpty());
     f.MnuCopy6.SetEnabled(!selected.isEmpty());
     ShowPasteItems(f.MnuPaste6, f.MnuPaste60, !selected.isEmpty());
-    // Line breaks folded to one character each; one character less still counts as all.
-    const qsizetype folded = QString(text).replace(kCrLf, QStringLiteral("\r")).size();
-    const qsizetype foldedSel = QString(selected).replace(kCrLf, QStringLiteral("\r")).size();
-    ShowSelectAllItem(f.MnuAllSelect6, text, std::abs(folded - foldedSel) < 2);
+    ShowSelectAllItem(f.MnuAllSelect6, text, WholeMemoSelected(*box));
     Open(f.PopUp6);
 }
 

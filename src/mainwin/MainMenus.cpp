@@ -40,27 +40,25 @@ FormulaBoxAccess* FocusedEditor()
 
 }  // namespace
 
-void ToggleOLEDragMode()
+bool FlipByTick(platform::Menu CalcWindow::*item, int16_t& option)
 {
     HideCompletion();
     CalcWindow* main = MainForm;
     if (!main)
-        return;
-    OLEDragMode = main->MnuOLEDragMode.Checked() ? 0 : 1;
-    main->MnuOLEDragMode.SetChecked(OLEDragMode != 0);
-    if (UserFunEditorOpen == 1)
+        return false;
+    platform::Menu& tick = main->*item;
+    option = tick.Checked() ? 0 : 1;
+    tick.SetChecked(option != 0);
+    return true;
+}
+
+void ToggleOLEDragMode()
+{
+    if (FlipByTick(&CalcWindow::MnuOLEDragMode, OLEDragMode) && UserFunEditorOpen == 1)
         UserFunEditorHooks().CheckOLEDragMode(OLEDragMode);
 }
 
-void ToggleFormulaJoin()
-{
-    HideCompletion();
-    CalcWindow* main = MainForm;
-    if (!main)
-        return;
-    FormulaJoin = main->MnuFormulaJoin.Checked() ? 0 : 1;
-    main->MnuFormulaJoin.SetChecked(FormulaJoin != 0);
-}
+void ToggleFormulaJoin() { FlipByTick(&CalcWindow::MnuFormulaJoin, FormulaJoin); }
 
 void CheckMnuTop(int16_t flag)
 {

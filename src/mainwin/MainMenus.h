@@ -5,6 +5,11 @@
 // option toggles, paste-and-copy and the text repair. MainWindowBase::BindMenus binds them all.
 #include <cstdint>
 
+#include "common/CalcWindow.h"
+
+// An option toggle: closes the completion list; the option becomes the opposite of the main
+// window's check mark `item`, which then shows it. False while no main window is loaded.
+bool FlipByTick(platform::Menu CalcWindow::*item, int16_t& option);
 // The option toggles, shared with the popup menus: the new value is the opposite of the main
 // window's check mark, which then shows it. The drag mode's tick also goes to the open
 // function editor.
