@@ -39,6 +39,7 @@ int main(int argc, char** argv)
     InstallFaceServices();
     InstallFaceLayoutServices();
 
+    SetProgramArguments(arguments);
     SetProgramCommandLine(CommandLineFromArguments(arguments));
     if (!Main())
         return 0;
