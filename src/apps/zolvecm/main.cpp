@@ -1,19 +1,27 @@
 #include <QApplication>
-#include <QDir>
+#include <QStringList>
 
-#include "common/Startup.h"
-#include "companion/core/CompanionServices.h"
-#include "companion/core/CompanionSettings.h"
+#include "companion/windows/InstallCompanionWindows.h"
+#include "companion/windows/MainWindowLifecycle.h"
 
-// The companion calculator. Its window comes with the face; until then the program sets up its
-// calculator core and its settings file and ends.
+// The companion calculator: a small keypad calculator that can start the formula calculator
+// with its value and memories.
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // The whole command line belongs to the program's own switches: the toolkit sees only the
+    // program's name, so that it takes none of them ("-reverse", "-title" ...) for its own.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    int toolkitArgc = argc > 0 ? 1 : 0;
+    QApplication app(toolkitArgc, argv);
     QApplication::setApplicationName(QStringLiteral("zolvecm"));
-    companion::InstallDesktopServices();
-    QDir().mkpath(UserDataFolder());
-    companion::IniPath = UserDataFolder() + QStringLiteral("Qxm.ini");
-    companion::SetFixedSettings();
-    return 0;
+    // The program ends when its shut-down says so; in resident mode it outlives its window.
+    app.setQuitOnLastWindowClosed(false);
+
+    companion::InstallCompanionWindows();
+    companion::SetCompanionCommandLine(arguments.join(u' '));
+    if (!companion::StartUp())
+        return 0;
+    return app.exec();
 }

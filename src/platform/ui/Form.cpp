@@ -253,22 +253,29 @@ void Form::SetMinimumSize(double width, double height)
 double Form::ScaleWidth() const { return PixelsToTwipsX(client_->width()); }
 double Form::ScaleHeight() const { return PixelsToTwipsY(client_->height()); }
 
+bool Form::AdoptFrameMargins()
+{
+    const QMargins m = FrameMargins(window_);
+    if (m == knownMargins_)
+        return false;
+    // The window manager framed the window: the outer size stays as it was set and the client
+    // area gives way.
+    knownMargins_ = m;
+    const QSize client = client_->size();
+    ApplyWindowGeometry();
+    if (client_->size() != client)
+        Resize.Raise();
+    return true;
+}
+
 void Form::WindowResized()
 {
     LayoutWindowChildren();
     if (applyingGeometry_)
         return;
-    const QMargins m = FrameMargins(window_);
-    if (m != knownMargins_) {
-        // The window manager framed the window: the outer size stays as it was set and the
-        // client area gives way.
-        knownMargins_ = m;
-        const QSize client = client_->size();
-        ApplyWindowGeometry();
-        if (client_->size() != client)
-            Resize.Raise();
+    if (AdoptFrameMargins())
         return;
-    }
+    const QMargins m = knownMargins_;
     const int outerW = window_->width() + m.left() + m.right();
     const int outerH = window_->height() + m.top() + m.bottom();
     bool changed = false;
@@ -293,6 +300,8 @@ void Form::WindowMoved()
         left_ = PixelsToTwipsX(p.x());
     if (p.y() != TwipsToPixelsY(top_))
         top_ = PixelsToTwipsY(p.y());
+    // A frame the window manager adds after the window is shown may arrive with a move only.
+    AdoptFrameMargins();
 }
 
 int16_t Form::WindowState() const
@@ -388,7 +397,12 @@ void Form::MakeActive()
     Activate.Raise();
 }
 
-void Form::WindowActivated() { MakeActive(); }
+void Form::WindowActivated()
+{
+    if (!applyingGeometry_)
+        AdoptFrameMargins();
+    MakeActive();
+}
 
 void Form::WindowCloseRequested() { UnloadForm(*this, UnloadFromControlMenu); }
 

@@ -209,6 +209,8 @@ private:
     void WindowCloseRequested();
 
     void ApplyWindowGeometry();
+    // Takes in frame margins that the window manager has changed; true when they changed.
+    bool AdoptFrameMargins();
     void LayoutWindowChildren();
     void ApplyWindowFlags();
     void SetOuter(double left, double top, double width, double height);

@@ -276,7 +276,7 @@ QCursor UiObject::PointerCursor() const
                             line[x] = 0;
                 }
             }
-            return QCursor(QPixmap::fromImage(image), 0, 0);
+            return QCursor(QPixmap::fromImage(image), mouseIconHotSpot_.x(), mouseIconHotSpot_.y());
         }
         shape = Qt::ArrowCursor;
         break;
@@ -285,10 +285,12 @@ QCursor UiObject::PointerCursor() const
     return QCursor(shape);
 }
 
-void UiObject::SetMouseIcon(const Bitmap& picture, std::optional<ColorRef> transparent)
+void UiObject::SetMouseIcon(const Bitmap& picture, std::optional<ColorRef> transparent,
+                            QPoint hotSpot)
 {
     mouseIcon_ = picture;
     mouseIconTransparent_ = transparent;
+    mouseIconHotSpot_ = hotSpot;
     if (mousePointer_ == PointerCustom)
         ApplyPointer();
 }

@@ -9,6 +9,7 @@
 // or cancelled by the handler. Mouse events carry the button (1 left, 2 right, 4 middle), the
 // shift mask and the position in twips relative to the object's client area. A double click
 // arrives as MouseDown, MouseUp, Click, DblClick, MouseUp.
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <cstdint>
@@ -94,9 +95,10 @@ public:
     void SetMousePointer(int16_t pointer);
     // The picture shown as the pointer while MousePointer is 99 (PointerCustom); its pixels of
     // the transparent colour, when one is given, are left out. The hot spot is its top-left
-    // corner.
+    // corner unless another point of the picture is given.
     const Bitmap& MouseIcon() const { return mouseIcon_; }
-    void SetMouseIcon(const Bitmap& picture, std::optional<ColorRef> transparent = std::nullopt);
+    void SetMouseIcon(const Bitmap& picture, std::optional<ColorRef> transparent = std::nullopt,
+                      QPoint hotSpot = QPoint());
 
     // Font of the object's text. The name is one of the program's font names; the drawing
     // layer maps it to an installed font.
@@ -246,6 +248,7 @@ private:
     int16_t mousePointer_ = PointerDefault;
     Bitmap mouseIcon_;
     std::optional<ColorRef> mouseIconTransparent_;
+    QPoint mouseIconHotSpot_;
     QString fontName_;
     double fontSize_ = 9.0;
     bool fontBold_ = false;

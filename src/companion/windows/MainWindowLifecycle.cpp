@@ -1,0 +1,298 @@
+#include "companion/windows/MainWindowLifecycle.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QRect>
+#include <QWidget>
+#include <QTimer>
+#include <cmath>
+
+#include "common/Startup.h"
+#include "common/WindowHelpers.h"
+#include "common/WindowMetrics.h"
+#include "companion/core/CompanionSettings.h"
+#include "companion/core/DisplayValues.h"
+#include "companion/windows/CompanionDialogHooks.h"
+#include "companion/windows/CompanionWindowState.h"
+#include "companion/windows/FaceDrawing.h"
+#include "companion/windows/Hint.h"
+#include "companion/windows/ZolveCalc.h"
+#include "platform/shell/HandOff.h"
+#include "platform/shell/Screens.h"
+#include "platform/sound/Sound.h"
+#include "platform/ui/Screen.h"
+
+#include <QSystemTrayIcon>
+
+namespace companion {
+
+int16_t ProcessEndRequested = 0;
+int16_t StationBlocked = 0;
+
+namespace {
+
+const QString kHandOffKey = QStringLiteral("zolvecm");
+constexpr int16_t kHelpQuit = 2;
+
+QString& CommandLineStore()
+{
+    static QString text;
+    return text;
+}
+
+// 1 while the end of residence unloads the main window: its shut-down then neither copies,
+// saves nor sounds a second time.
+int16_t g_residenceEnding = 0;
+
+bool TrayAvailable()
+{
+    if (CompanionDialogHooks().TrayAvailable.IsSet())
+        return CompanionDialogHooks().TrayAvailable();
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+// The dialogs a resident shut-down unloads, in this order (the hint and the memory-panel
+// picture are the main window's own).
+void UnloadSubWindows()
+{
+    CompanionDialogServices& dialogs = CompanionDialogHooks();
+    dialogs.UnloadDialog(CompanionDialog::Env);
+    dialogs.UnloadDialog(CompanionDialog::Memo);
+    dialogs.UnloadDialog(CompanionDialog::Key);
+    platform::Unload(HintForm);
+    dialogs.UnloadDialog(CompanionDialog::Help);
+    dialogs.UnloadDialog(CompanionDialog::SelectFile);
+    UnloadTemp();
+    dialogs.UnloadDialog(CompanionDialog::Security);
+    dialogs.UnloadDialog(CompanionDialog::Sound);
+}
+
+QRect WorkAreaOf(const platform::Form* form)
+{
+    if (form != nullptr && form->Widget() != nullptr) {
+        if (const auto area = platform::shell::MonitorWorkArea(form->Widget()->window()))
+            return *area;
+    }
+    return platform::shell::PrimaryScreenRect();
+}
+
+}  // namespace
+
+void SetCompanionCommandLine(const QString& text) { CommandLineStore() = text; }
+const QString& CompanionCommandLine() { return CommandLineStore(); }
+
+bool StartUp()
+{
+    // A second start hands its command line to the running instance, which shows its main
+    // window (also while it is resident with the window closed), and ends.
+    if (!platform::shell::StartHandOffListener(kHandOffKey)) {
+        platform::shell::SendToRunningInstance(kHandOffKey, CompanionCommandLine());
+        return false;
+    }
+    platform::shell::SetHandOffReceiver([](const QString&) { ShowMainWindowFromHolder(); });
+    QDir().mkpath(UserDataFolder());
+    HolderLoad();
+    return ProcessEndRequested == 0;
+}
+
+void HolderLoad()
+{
+    TwipsPerPixelY = platform::Screen::TwipsPerPixelY();
+    TwipsPerPixelX = platform::Screen::TwipsPerPixelX();
+    IniPath = UserDataFolder() + QStringLiteral("Qxm.ini");
+    EnvSettings.Station =
+        int16_t(ReadIniInt_MI(QStringLiteral("ENVIRONMENT"), QStringLiteral("Station"), 0, IniPath));
+    // Without a notification area there is no residence, as on a system older than the
+    // version-4 shell: a window closed behind an icon that cannot be shown could never be
+    // reached again.
+    WindowsMajor = TrayAvailable() ? 10 : 3;
+    StationBlocked = WindowsMajor < 4 ? 1 : 0;
+    if (StationBlocked != 0)
+        EnvSettings.Station = 0;
+    if (EnvSettings.Station != 0) {
+        if (!CompanionDialogHooks().AddTrayIcon()) {
+            EnvSettings.Station = 0;
+            StationBlocked = 1;
+        } else {
+            ZolveCalc& main = ZolveCalcForm.Get();
+            if (EnvSettings.StationStart != 0) {
+                main.Show();
+                MainShown = 1;
+            }
+            return;
+        }
+    }
+    ZolveCalcForm.Get().Show();
+    MainShown = 1;
+}
+
+void ShowMainWindowFromHolder()
+{
+    ZolveCalc& main = ZolveCalcForm.Get();
+    if (main.WindowState() == platform::StateMinimized)
+        main.SetWindowState(platform::StateNormal);
+    main.Show();
+    main.SetFocus();
+    MainShown = 1;
+}
+
+void ShutDown()
+{
+    ZolveCalc* main = MainWindow();
+    if (main != nullptr) {
+        main->SetWindowState(platform::StateNormal);
+        HideMemoryPanel(0);
+        main->Refresh();
+    }
+    if (g_residenceEnding == 0) {
+        if (EnvSettings.EndCopy != 0)
+            CopyValue();
+        if (EnvSettings.Save != 0)
+            WriteSettingsFile(IniPath);
+        if (main != nullptr)
+            OpenHelp(*main, kHelpQuit);
+        PlayEventSound(4, EnvSettings.Sound, SoundFiles[2]);
+    }
+    UnloadSubWindows();
+    if (EnvSettings.Station == 1 && g_residenceEnding == 0) {
+        MainShown = 0;
+        return;
+    }
+    CompanionDialogHooks().UnloadDialog(CompanionDialog::FrmClip);
+    CompanionDialogHooks().UnloadDialog(CompanionDialog::TaskBar);
+    EndProcess();
+}
+
+void EndResidence()
+{
+    ZolveCalc* main = MainWindow();
+    if (MainShown != 0 && main != nullptr) {
+        main->SetWindowState(platform::StateNormal);
+        if (EnvSettings.EndCopy != 0)
+            CopyValue();
+        if (EnvSettings.Save != 0)
+            WriteSettingsFile(IniPath);
+    }
+    CompanionDialogHooks().RemoveTrayIcon();
+    if (main != nullptr)
+        OpenHelp(*main, kHelpQuit);
+    PlayEventSound(4, EnvSettings.Sound, SoundFiles[2]);
+    g_residenceEnding = 1;
+    platform::Unload(ZolveCalcForm);
+    g_residenceEnding = 0;
+    UnloadSubWindows();
+    CompanionDialogHooks().UnloadDialog(CompanionDialog::FrmClip);
+    CompanionDialogHooks().UnloadDialog(CompanionDialog::TaskBar);
+    EndProcess();
+}
+
+void EndProcess()
+{
+    ProcessEndRequested = 1;
+    platform::shell::StopHandOffListener();
+    if (QCoreApplication::instance() != nullptr)
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
+}
+
+void LayoutMainWindow(int16_t formulaVsbl, int16_t toolbarVsbl, int16_t toolbarPlace)
+{
+    ZolveCalc* main = MainWindow();
+    if (main == nullptr)
+        return;
+    const int32_t tpx = TwipsPerPixelX;
+    const int32_t tpy = TwipsPerPixelY;
+    int32_t toolbarHeight = 0;
+    int32_t topOffset = 0;
+    if (toolbarVsbl != 0) {
+        toolbarHeight = int32_t(std::lround(main->QxmToolbar.Height()));
+        if (toolbarPlace != 0)
+            topOffset = toolbarHeight;
+    }
+    main->QxmToolbar.SetAlign(toolbarPlace != 0 ? platform::vbAlignTop : platform::vbAlignBottom);
+    if (formulaVsbl == 1) {
+        main->Move(main->Left(), main->Top(), 284 * tpx + FrameWidth,
+                   87 * tpy + toolbarHeight + FrameHeight);
+        main->PicZolveCalc.Move(0, 31 * tpy + topOffset);
+        main->PicFormula.SetVisible(true);
+        main->PicFormula.Move(0, topOffset);
+    } else if (formulaVsbl == 0) {
+        main->Move(main->Left(), main->Top(), 284 * tpx + FrameWidth,
+                   56 * tpy + toolbarHeight + FrameHeight);
+        main->PicZolveCalc.Move(0, topOffset);
+        main->PicFormula.SetVisible(false);
+        main->PicFormula.Move(0, topOffset);
+    }
+}
+
+void FitToMonitor(platform::Form& stateForm, platform::Form& form)
+{
+    if (stateForm.WindowState() != platform::StateNormal)
+        return;
+    const QRect area = WorkAreaOf(MainWindow() != nullptr ? MainWindow() : &form);
+    const double tpx = TwipsPerPixelX;
+    const double tpy = TwipsPerPixelY;
+    const double left = area.x(), top = area.y();
+    const double right = area.x() + area.width(), bottom = area.y() + area.height();
+    if (form.Top() < top * tpy)
+        form.SetTop((top + 5) * tpy);
+    if (form.Top() + form.Height() > bottom * tpy)
+        form.SetTop(bottom * tpy - form.Height() - 5 * tpy);
+    if (form.Left() < left * tpx)
+        form.SetLeft((left + 5) * tpx);
+    if (form.Left() + form.Width() > right * tpx)
+        form.SetLeft(right * tpx - form.Width() - 5 * tpx);
+}
+
+void SetTopMost_MI(platform::Form& form, int16_t mode, int16_t activate)
+{
+    SetTopMost(form, mode, activate);
+}
+
+void CenterForm_MI(platform::Form& form)
+{
+    if (form.WindowState() != platform::StateNormal)
+        return;
+    form.Move((platform::Screen::Width() - form.Width()) / 2,
+              (platform::Screen::Height() - form.Height()) / 2);
+}
+
+void CloseSubForms()
+{
+    if (DialogActivated == 0)
+        return;
+    CompanionDialogServices& dialogs = CompanionDialogHooks();
+    dialogs.UnloadDialog(CompanionDialog::Memo);
+    dialogs.UnloadDialog(CompanionDialog::Env);
+    dialogs.UnloadDialog(CompanionDialog::Key);
+    dialogs.UnloadDialog(CompanionDialog::Security);
+    dialogs.UnloadDialog(CompanionDialog::SelectFile);
+    DialogActivated = 0;
+}
+
+void CheckTopMenu(int16_t topWin)
+{
+    if (ZolveCalc* main = MainWindow())
+        main->MnuTop.SetChecked(topWin != 0);
+}
+
+void PlayEventSound(int16_t kind, int16_t sound, const QString& path)
+{
+    using namespace platform::sound;
+    int32_t flags = 0;
+    if ((sound & 0x40) == 0)
+        flags |= SND_ASYNC;
+    if ((sound & 0x80) != 0)
+        flags |= SND_NOSTOP;
+    if ((sound & kind) != 0)
+        PlaySound(path, flags | SND_NODEFAULT);
+}
+
+void OpenHelp(platform::Form&, int16_t) {}
+
+void MeasureFrame(platform::Form& form)
+{
+    FrameWidth = int32_t(std::lround(form.Width() - form.ScaleWidth()));
+    FrameHeight = int32_t(std::lround(form.Height() - form.ScaleHeight()));
+}
+
+}  // namespace companion

@@ -1,0 +1,121 @@
+#include "platform/sound/Sound.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QSoundEffect>
+#include <QTimer>
+#include <QUrl>
+#include <map>
+#include <memory>
+#include <sys/stat.h>
+
+#include "platform/shell/Dialogs.h"
+
+namespace platform::sound {
+
+namespace {
+
+std::vector<PlayedSound>& Log()
+{
+    static std::vector<PlayedSound> log;
+    return log;
+}
+
+bool g_simulatedPlaying = false;
+
+// One effect per file, kept for the run so that a sound played again starts at once.
+std::map<QString, std::unique_ptr<QSoundEffect>>& Effects()
+{
+    static std::map<QString, std::unique_ptr<QSoundEffect>> effects;
+    return effects;
+}
+
+bool HasWaveHeader(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(12);
+    return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
+}
+
+}  // namespace
+
+bool IsPlayableSoundFile(const QString& path)
+{
+    if (path.trimmed().isEmpty() || !path.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive))
+        return false;
+    const QFileInfo info(path);
+    if (!info.isAbsolute() && !info.exists())
+        return false;
+    // The type is taken from the file itself (a link counts as what it points to) before the
+    // file is opened: opening a pipe or a device could block or have effects of its own.
+    struct stat st {};
+    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode) || st.st_size < 12 || st.st_size > MaxSoundFileBytes)
+        return false;
+    return HasWaveHeader(info.absoluteFilePath());
+}
+
+bool SoundPlaying()
+{
+    if (g_simulatedPlaying)
+        return true;
+    for (const auto& [path, effect] : Effects())
+        if (effect->isPlaying())
+            return true;
+    return false;
+}
+
+bool PlaySound(const QString& path, int32_t flags)
+{
+    if (!IsPlayableSoundFile(path))
+        return false;
+    if ((flags & SND_NOSTOP) && SoundPlaying())
+        return false;
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (shell::answers::Unattended() || !QCoreApplication::instance()) {
+        Log().push_back({file, flags});
+        return true;
+    }
+    // A new sound takes the place of the one playing.
+    for (const auto& [other, effect] : Effects())
+        if (effect->isPlaying())
+            effect->stop();
+    auto& effect = Effects()[file];
+    if (!effect) {
+        effect = std::make_unique<QSoundEffect>();
+        effect->setSource(QUrl::fromLocalFile(file));
+    }
+    effect->play();
+    if (flags & SND_ASYNC)
+        return true;
+    // To the end: the events go on while the sound plays, for at most MaxSyncPlayMs.
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QSoundEffect* playing = effect.get();
+    QObject::connect(playing, &QSoundEffect::playingChanged, &loop, [&loop, playing] {
+        if (!playing->isPlaying())
+            loop.quit();
+    });
+    QObject::connect(playing, &QSoundEffect::statusChanged, &loop, [&loop, playing] {
+        if (playing->status() == QSoundEffect::Error)
+            loop.quit();
+    });
+    timeout.start(MaxSyncPlayMs);
+    if (playing->status() != QSoundEffect::Error)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return true;
+}
+
+const std::vector<PlayedSound>& PlayedLog() { return Log(); }
+void ClearPlayedLog() { Log().clear(); }
+void SetSimulatedPlaying(bool playing) { g_simulatedPlaying = playing; }
+
+}  // namespace platform::sound

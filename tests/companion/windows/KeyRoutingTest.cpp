@@ -1,0 +1,208 @@
+// Keys on the face and in the formula bar: the face command of a key, its pressed look, the
+// memory panel held by Alt, characters without a key-down, and the formula bar's own rules.
+#include "WindowFixture.h"
+
+#include "companion/windows/CommandExecution.h"
+
+using namespace companion;
+
+namespace {
+
+constexpr QPoint kKeyFive(249 + 7, 21 + 7);
+
+}  // namespace
+
+TEST_F(CompanionWindowTest, PadKeysOnTheFaceComputeWithPriority)
+{
+    Open();
+    QWidget* face = FaceWidget();
+    Pad(face, Qt::Key_2, "2");
+    Pad(face, Qt::Key_Plus, "+");
+    Pad(face, Qt::Key_3, "3");
+    Pad(face, Qt::Key_Asterisk, "*");
+    EXPECT_TRUE(DisplayShows(QStringLiteral("5.")));
+    Pad(face, Qt::Key_4, "4");
+    Pad(face, Qt::Key_Enter, "\r");
+    EXPECT_TRUE(DisplayShows(QStringLiteral("14.")));
+    EXPECT_EQ(MainWindow()->CboFormula.Text(), QStringLiteral("(2 + 3 * 4)"));
+    EXPECT_EQ(KeypadState[0].InputMode, 0);
+}
+
+TEST_F(CompanionWindowTest, WithoutPriorityTheSameKeysGiveTwenty)
+{
+    Open(QStringLiteral("Priority=0\r\n"));
+    QWidget* face = FaceWidget();
+    for (const auto& [key, text] : {std::pair{Qt::Key_2, "2"}, {Qt::Key_Plus, "+"}, {Qt::Key_3, "3"},
+                                    {Qt::Key_Asterisk, "*"}, {Qt::Key_4, "4"}, {Qt::Key_Enter, "\r"}})
+        Pad(face, key, QString::fromLatin1(text));
+    EXPECT_TRUE(DisplayShows(QStringLiteral("20.")));
+}
+
+TEST_F(CompanionWindowTest, KeySlotsAndClashes)
+{
+    Open();
+    QWidget* face = FaceWidget();
+    // Ctrl+pad 1 is MEMORY1 (its slot B): the entry goes into memory 1.
+    Pad(face, Qt::Key_7, "7");
+    Stroke(face, Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(KeypadState[0].MemReg[0], QStringLiteral("7"));
+    // T toggles always-on-top, both ways.
+    Stroke(face, Qt::Key_T, Qt::NoModifier, "t");
+    EXPECT_EQ(EnvSettings.TopWin, 1);
+    EXPECT_TRUE(MainWindow()->MnuTop.Checked());
+    Stroke(face, Qt::Key_T, Qt::NoModifier, "t");
+    EXPECT_EQ(EnvSettings.TopWin, 0);
+    // A key in slot B of command 5 and slot A of command 7: the lower command wins.
+    KeyAssignB[5] = {0, 81};
+    KeyAssignA[7] = {0, 81};
+    Stroke(face, Qt::Key_Escape, Qt::ShiftModifier);  // nothing: OFF needs the release
+    ExecuteCommand(10);
+    Stroke(face, Qt::Key_Q, Qt::NoModifier, "q");
+    EXPECT_EQ(KeypadState[0].RegInp, QStringLiteral("5"));
+}
+
+TEST_F(CompanionWindowTest, CommandsOutsideTheTableOnlySound)
+{
+    const QString wav = MakeWav(QStringLiteral("key.wav"));
+    Open(QStringLiteral("Sound=2\r\n[STATE]\r\nSoundFile1=") + wav + QStringLiteral("\r\n"));
+    const KeypadStateRecord before = KeypadState[0];
+    platform::sound::ClearPlayedLog();
+    ExecuteCommand(69);
+    ExecuteCommand(-1);
+    ASSERT_EQ(platform::sound::PlayedLog().size(), 2u);
+    EXPECT_EQ(platform::sound::PlayedLog()[0].Path, wav);
+    EXPECT_EQ(KeypadState[0].RegInp, before.RegInp);
+    EXPECT_EQ(KeypadState[0].LastInpMode, before.LastInpMode);
+}
+
+TEST_F(CompanionWindowTest, AltHeldShowsTheMemoryPanelUntilAKeyIsReleased)
+{
+    Open();
+    QWidget* face = FaceWidget();
+    Press(face, Qt::Key_Alt, Qt::NoModifier);  // the Alt key's own press carries Alt
+    EXPECT_EQ(MemoryPanelShown, 1);
+    EXPECT_EQ(FaceImage(), MQX_MENU().Image());
+    // While it is shown a digit does nothing.
+    Press(face, Qt::Key_5, Qt::AltModifier);
+    EXPECT_EQ(KeypadState[0].RegInp, QString());
+    EXPECT_EQ(MemoryPanelShown, 1);
+    Release(face, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(MemoryPanelShown, 0);
+    EXPECT_TRUE(DisplayShows(QStringLiteral("0.")));
+    // Tab takes a shown panel away.
+    ExecuteCommand(32);
+    ASSERT_EQ(MemoryPanelShown, 1);
+    Press(face, Qt::Key_Tab);
+    EXPECT_EQ(MemoryPanelShown, 0);
+}
+
+TEST_F(CompanionWindowTest, FaceKeyShownPressedUntilAnyRelease)
+{
+    Open();
+    QWidget* face = FaceWidget();
+    const QImage before = FaceImage();
+    Press(face, Qt::Key_5, Qt::NoModifier, "5");
+    EXPECT_EQ(KeyShownPressed, 1);
+    EXPECT_EQ(KeypadState[0].RegInp, QStringLiteral("5"));
+    EXPECT_NE(FaceImage().copy(249, 21, 14, 14), before.copy(249, 21, 14, 14));
+    Release(face, Qt::Key_Shift);  // any key's release ends the press
+    EXPECT_EQ(KeyShownPressed, 0);
+    EXPECT_EQ(FaceImage().copy(249, 21, 14, 14), before.copy(249, 21, 14, 14));
+    // COPY (Ctrl+C) is drawn pressed and copies at the release.
+    Press(face, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard, QString());
+    Release(face, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard, QStringLiteral("5"));
+}
+
+TEST_F(CompanionWindowTest, CharacterWithoutKeyDownOnTheFace)
+{
+    Open();
+    QWidget* face = FaceWidget();
+    // A digit from an input method acts as press and release at once.
+    Commit(face, QStringLiteral("7"));
+    EXPECT_EQ(KeypadState[0].RegInp, QStringLiteral("7"));
+    EXPECT_EQ(KeyShownPressed, 0);
+    // "(" is looked up as key code 40 with no shift: SCRDOWN, which gives the keyboard to the
+    // formula bar.
+    Commit(face, QStringLiteral("("));
+    EXPECT_EQ(KeypadState[0].InputMode, 1);
+}
+
+TEST_F(CompanionWindowTest, CaretCommandWithTheFormulaBarHiddenKeepsTheFace)
+{
+    Open(QStringLiteral("FormulaVsbl=0\r\n"));
+    QWidget* face = FaceWidget();
+    Stroke(face, Qt::Key_Left);
+    EXPECT_EQ(KeypadState[0].InputMode, 0);
+    Stroke(face, Qt::Key_8, Qt::NoModifier, "8");
+    EXPECT_EQ(KeypadState[0].RegInp, QStringLiteral("8"));
+}
+
+TEST_F(CompanionWindowTest, FormulaBarTypesOnlyWhatTheCommandsChoose)
+{
+    Open();
+    KeyAssignA[1] = {0, 81};  // ONE on the letter Q
+    FocusFormulaBox(1);
+    ASSERT_EQ(KeypadState[0].InputMode, 1);
+    QWidget* bar = FormulaWidget();
+    const QImage before = FaceImage();
+    Press(bar, Qt::Key_Q, Qt::NoModifier, "q");
+    EXPECT_EQ(MainWindow()->CboFormula.Text(), QStringLiteral("1"));
+    EXPECT_EQ(KeyShownPressed, 1);
+    EXPECT_NE(FaceImage().copy(232, 38, 14, 14), before.copy(232, 38, 14, 14));
+    Release(bar, Qt::Key_Q, Qt::NoModifier, "q");
+    EXPECT_EQ(KeyShownPressed, 0);
+    EXPECT_EQ(FaceImage().copy(232, 38, 14, 14), before.copy(232, 38, 14, 14));
+    // A character whose key matches no command is not typed; a blank is.
+    Stroke(bar, Qt::Key_W, Qt::NoModifier, "w");
+    Stroke(bar, Qt::Key_Space, Qt::NoModifier, " ");
+    EXPECT_EQ(MainWindow()->CboFormula.Text(), QStringLiteral("1 "));
+    // F9 and F10 (ZERO2, ZERO3) do nothing here.
+    Stroke(bar, Qt::Key_F9);
+    Stroke(bar, Qt::Key_F10);
+    EXPECT_EQ(MainWindow()->CboFormula.Text(), QStringLiteral("1 "));
+    // F1 matches MEMORY1 and types nothing.
+    Stroke(bar, Qt::Key_F1);
+    EXPECT_EQ(MainWindow()->CboFormula.Text(), QStringLiteral("1 "));
+}
+
+TEST_F(CompanionWindowTest, FormulaBarEqualSelectsAllAndTheNextOperatorAppends)
+{
+    Open();
+    FocusFormulaBox(1);
+    QWidget* bar = FormulaWidget();
+    Stroke(bar, Qt::Key_2, Qt::NoModifier, "2");
+    Stroke(bar, Qt::Key_Plus, Qt::ShiftModifier, "+");
+    Stroke(bar, Qt::Key_3, Qt::NoModifier, "3");
+    Stroke(bar, Qt::Key_Return, Qt::NoModifier, "\r");
+    platform::ComboBox& box = MainWindow()->CboFormula;
+    EXPECT_EQ(box.Text(), QStringLiteral("2 + 3"));
+    EXPECT_EQ(box.SelStart(), 0);
+    EXPECT_EQ(box.SelLength(), 5);
+    EXPECT_TRUE(DisplayShows(QStringLiteral("5.")));
+    Stroke(bar, Qt::Key_Asterisk, Qt::ShiftModifier, "*");
+    Stroke(bar, Qt::Key_4, Qt::NoModifier, "4");
+    Stroke(bar, Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(box.Text(), QStringLiteral("2 + 3 * 4"));
+    EXPECT_TRUE(DisplayShows(QStringLiteral("14.")));
+}
+
+TEST_F(CompanionWindowTest, FormulaHistoryStepsWithoutEvaluating)
+{
+    Open();
+    platform::ComboBox& box = MainWindow()->CboFormula;
+    box.AddItem(QStringLiteral("1 + 1"));
+    box.AddItem(QStringLiteral("7 * 6"));
+    FocusFormulaBox(1);
+    QWidget* bar = FormulaWidget();
+    Stroke(bar, Qt::Key_Down);
+    EXPECT_EQ(box.Text(), QStringLiteral("1 + 1"));
+    EXPECT_TRUE(DisplayShows(QStringLiteral("0.")));
+    Stroke(bar, Qt::Key_Down);
+    EXPECT_EQ(box.Text(), QStringLiteral("7 * 6"));
+    EXPECT_TRUE(DisplayShows(QStringLiteral("0.")));
+    // A choice with the mouse is taken and evaluated.
+    box.SetListIndex(0);
+    EXPECT_TRUE(DisplayShows(QStringLiteral("2.")));
+}

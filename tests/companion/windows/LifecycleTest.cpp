@@ -1,0 +1,289 @@
+// The main window's life: its layout, the sounds of start, key and end, the first paint's
+// self-test, the shut-down that saves, residence where the desktop has a notification area, and
+// the end of residence.
+#include "WindowFixture.h"
+
+#include <QScreen>
+#include <sys/stat.h>
+
+#include "platform/ui/Screen.h"
+
+#include "companion/windows/CommandExecution.h"
+#include "companion/windows/MainWindowToolbar.h"
+
+using namespace companion;
+
+namespace {
+
+QString Entries(const QString& path) { return IniEntries(ReadText(path)).join(u'\n'); }
+
+}  // namespace
+
+TEST_F(CompanionWindowTest, LayoutSizes)
+{
+    ZolveCalc& main = Open();
+    // Formula bar shown, no toolbar: 284 x 87 inside, the face 31 down.
+    EXPECT_EQ(main.ScaleWidth(), 284 * 15.0);
+    EXPECT_EQ(main.ScaleHeight(), 87 * 15.0);
+    EXPECT_EQ(main.PicZolveCalc.Top(), 31 * 15.0);
+    EXPECT_EQ(main.PicZolveCalc.Width(), 284 * 15.0);
+    EXPECT_EQ(main.PicZolveCalc.Height(), 56 * 15.0);
+    EXPECT_EQ(main.PicFormula.Height(), 31 * 15.0);
+    const std::array<std::array<double, 4>, 4> lines = {
+        {{0, 0, 282, 0}, {0, 0, 0, 28}, {0, 28, 281, 28}, {281, 0, 281, 29}}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(main.Line[i].X1(), lines[i][0] * 15) << i;
+        EXPECT_EQ(main.Line[i].Y1(), lines[i][1] * 15) << i;
+        EXPECT_EQ(main.Line[i].X2(), lines[i][2] * 15) << i;
+        EXPECT_EQ(main.Line[i].Y2(), lines[i][3] * 15) << i;
+    }
+    // The toolbar shown at the top: the formula bar below it and the face 31 further down.
+    EnvSettings.ToolbarVsbl = 1;
+    EnvSettings.ToolbarPlace = 1;
+    ShowToolbar(1);
+    LayoutMainWindow(1, 1, 1);
+    const double h = main.QxmToolbar.Height();
+    EXPECT_GT(h, 0);
+    EXPECT_EQ(main.QxmToolbar.Top(), 0);
+    EXPECT_EQ(main.PicFormula.Top(), h);
+    EXPECT_EQ(main.PicZolveCalc.Top(), 31 * 15 + h);
+    EXPECT_EQ(main.ScaleHeight(), 87 * 15 + h);
+    // At the bottom: both start from the inner top, the toolbar below the face.
+    LayoutMainWindow(1, 1, 0);
+    EXPECT_EQ(main.PicFormula.Top(), 0);
+    EXPECT_EQ(main.PicZolveCalc.Top(), 31 * 15.0);
+    EXPECT_EQ(main.QxmToolbar.Top(), 87 * 15.0);
+    // No formula bar, no toolbar: the face alone.
+    EnvSettings.ToolbarVsbl = 0;
+    EnvSettings.FormulaVsbl = 0;
+    ShowToolbar(0);
+    LayoutMainWindow(0, 0, 0);
+    EXPECT_EQ(main.ScaleHeight(), 56 * 15.0);
+    EXPECT_EQ(main.PicZolveCalc.Top(), 0);
+    EXPECT_FALSE(main.PicFormula.Visible());
+}
+
+TEST_F(CompanionWindowTest, WithoutCaptionTheWindowIsItsInside)
+{
+    ZolveCalc& main = Open(QStringLiteral("CaptionVsbl=0\r\nMenuVsbl=0\r\nFormulaVsbl=0\r\n"));
+    EXPECT_EQ(main.Width(), 284 * 15.0);
+    EXPECT_EQ(main.Height(), 56 * 15.0);
+    EXPECT_EQ(FrameWidth, 0);
+    EXPECT_EQ(FrameHeight, 0);
+    // MenuVsbl 0: no menu bar, and the menus read without access keys.
+    EXPECT_FALSE(main.MnuEdit.Visible());
+    EXPECT_EQ(main.MnuEdit.Caption(), QStringLiteral("編集"));
+    EXPECT_EQ(main.MnuOpt.Caption(), QStringLiteral("ｵﾌﾟｼｮﾝ"));
+}
+
+TEST_F(CompanionWindowTest, WindowOffTheScreenComesBackWithAMargin)
+{
+    WriteText(Ini(), QStringLiteral("[ENVIRONMENT]\r\nVer=58\r\n[SCREEN]\r\nTop=-3000\r\nLeft=-6000\r\n"));
+    HolderLoad();
+    ZolveCalc& main = *MainWindow();
+    const QRect area = main.Widget()->screen()->availableGeometry();
+    EXPECT_EQ(main.Top(), (area.y() + 5) * 15.0);
+    EXPECT_EQ(main.Left(), (area.x() + 5) * 15.0);
+    main.Move((area.x() + area.width()) * 15.0, (area.y() + area.height()) * 15.0);
+    FitToMonitor(main, main);
+    EXPECT_EQ(main.Left() + main.Width(), (area.x() + area.width() - 5) * 15.0);
+    EXPECT_EQ(main.Top() + main.Height(), (area.y() + area.height() - 5) * 15.0);
+}
+
+TEST_F(CompanionWindowTest, NewSettingsFileCentresAndOpensTheSelfTestOnce)
+{
+    HolderLoad();  // no settings file at all
+    ZolveCalc& main = *MainWindow();
+    EXPECT_EQ(SettingsVersion, 0);
+    const double screenW = platform::Screen::Width();
+    // Centred (the frame that the window gets when it is shown may shift it a pixel or two).
+    EXPECT_NEAR(main.Left(), (screenW - main.Width()) / 2, 15.0 * 3);
+    main.PicZolveCalc_Paint();
+    main.PicZolveCalc_Paint();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], CompanionDialog::Security);
+    EXPECT_EQ(SettingsVersion, 58);
+}
+
+TEST_F(CompanionWindowTest, SecurityOpensTheSelfTestAtEveryStart)
+{
+    ZolveCalc& main = Open(QStringLiteral("Security=1\r\n"));
+    main.PicZolveCalc_Paint();
+    main.PicZolveCalc_Paint();
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(CompanionWindowTest, SoundModes)
+{
+    using namespace platform::sound;
+    const QString start = MakeWav(QStringLiteral("start.wav"));
+    const QString key = MakeWav(QStringLiteral("key.wav"));
+    const QString end = MakeWav(QStringLiteral("end.wav"));
+    struct Case {
+        int16_t sound;
+        std::vector<std::pair<QString, int32_t>> played;
+    };
+    const Case cases[] = {
+        {7, {{start, SND_ASYNC | SND_NODEFAULT}, {key, SND_ASYNC | SND_NODEFAULT},
+             {end, SND_ASYNC | SND_NODEFAULT}}},
+        {0x47, {{start, SND_NODEFAULT}, {key, SND_NODEFAULT}, {end, SND_NODEFAULT}}},
+        {2, {{key, SND_ASYNC | SND_NODEFAULT}}},
+        {0x87, {{start, SND_ASYNC | SND_NOSTOP | SND_NODEFAULT},
+                {key, SND_ASYNC | SND_NOSTOP | SND_NODEFAULT},
+                {end, SND_ASYNC | SND_NOSTOP | SND_NODEFAULT}}},
+    };
+    for (const Case& c : cases) {
+        ClearPlayedLog();
+        PlayEventSound(1, c.sound, start);
+        PlayEventSound(2, c.sound, key);
+        PlayEventSound(4, c.sound, end);
+        ASSERT_EQ(PlayedLog().size(), c.played.size()) << c.sound;
+        for (size_t i = 0; i < c.played.size(); ++i) {
+            EXPECT_EQ(PlayedLog()[i].Path, c.played[i].first) << c.sound;
+            EXPECT_EQ(PlayedLog()[i].Flags, c.played[i].second) << c.sound;
+        }
+    }
+    // Bit 0x80 drops a new sound while one plays; without it the new one plays.
+    ClearPlayedLog();
+    SetSimulatedPlaying(true);
+    PlayEventSound(2, 0x82, key);
+    EXPECT_TRUE(PlayedLog().empty());
+    PlayEventSound(2, 0x02, key);
+    EXPECT_EQ(PlayedLog().size(), 1u);
+    SetSimulatedPlaying(false);
+}
+
+TEST_F(CompanionWindowTest, OnlyRegularWaveFilesArePlayed)
+{
+    using platform::sound::IsPlayableSoundFile;
+    EXPECT_TRUE(IsPlayableSoundFile(MakeWav(QStringLiteral("ok.WAV"))));
+    // Not ".wav", not a wave header, too big, a folder, a pipe, missing or empty: nothing.
+    const QString wrongName = MakeWav(QStringLiteral("sound.mp3"));
+    EXPECT_FALSE(IsPlayableSoundFile(wrongName));
+    const QString text = UserFolder() + QStringLiteral("text.wav");
+    WriteText(text, QStringLiteral("this is not a sound file at all"));
+    EXPECT_FALSE(IsPlayableSoundFile(text));
+    const QString big = MakeWav(QStringLiteral("big.wav"));
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(QByteArray(int(platform::sound::MaxSoundFileBytes), '\0'));
+    f.close();
+    EXPECT_FALSE(IsPlayableSoundFile(big));
+    QDir().mkpath(UserFolder() + QStringLiteral("folder.wav"));
+    EXPECT_FALSE(IsPlayableSoundFile(UserFolder() + QStringLiteral("folder.wav")));
+    const QString fifo = UserFolder() + QStringLiteral("pipe.wav");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(IsPlayableSoundFile(fifo));
+    EXPECT_FALSE(IsPlayableSoundFile(UserFolder() + QStringLiteral("missing.wav")));
+    EXPECT_FALSE(IsPlayableSoundFile(QString()));
+    EXPECT_FALSE(platform::sound::PlaySound(fifo, platform::sound::SND_ASYNC));
+    EXPECT_TRUE(platform::sound::PlayedLog().empty());
+}
+
+TEST_F(CompanionWindowTest, ShutDownSavesThroughTheSettingsWriterAndEnds)
+{
+    const QString end = MakeWav(QStringLiteral("end.wav"));
+    ZolveCalc& main = Open(QStringLiteral("Sound=4\r\nEndCopy=1\r\n[STATE]\r\nSoundFile2=") + end +
+                           QStringLiteral("\r\n"));
+    main.Show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(LoadPhase, 0);
+    Stroke(FaceWidget(), Qt::Key_7, Qt::NoModifier, "7");
+    Stroke(FaceWidget(), Qt::Key_F1);  // into memory 1
+    platform::sound::ClearPlayedLog();
+    EXPECT_TRUE(platform::Unload(ZolveCalcForm));
+    EXPECT_EQ(clipboard, QStringLiteral("7"));
+    const QString saved = Entries(Ini());
+    EXPECT_TRUE(saved.contains(QStringLiteral("[STATE] MemReg0=7"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("[KEYBOARD] ")));
+    EXPECT_EQ(platform::sound::PlayedLog().size(), 1u);
+    EXPECT_EQ(ProcessEndRequested, 1);
+    EXPECT_NE(std::find(unloaded.begin(), unloaded.end(), CompanionDialog::TaskBar), unloaded.end());
+}
+
+TEST_F(CompanionWindowTest, NoNotificationAreaMeansNoResidence)
+{
+    CompanionDialogHooks().TrayAvailable = [] { return false; };
+    int added = 0;
+    CompanionDialogHooks().AddTrayIcon = [&added] { return ++added > 0; };
+    ZolveCalc& main = Open(QStringLiteral("Station=1\r\nStationStart=0\r\n"));
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(EnvSettings.Station, 0);
+    EXPECT_LT(WindowsMajor, 4);
+    EXPECT_TRUE(main.Visible());
+    EXPECT_EQ(MainShown, 1);
+    // Closing the window ends the program, as without residence.
+    LoadPhase = 0;
+    platform::Unload(ZolveCalcForm);
+    EXPECT_EQ(ProcessEndRequested, 1);
+}
+
+TEST_F(CompanionWindowTest, ResidentWindowWaitsBehindTheIcon)
+{
+    CompanionDialogHooks().TrayAvailable = [] { return true; };
+    int added = 0;
+    CompanionDialogHooks().AddTrayIcon = [&added] { return ++added > 0; };
+    WriteSettings(QStringLiteral("Station=1\r\nStationStart=0\r\n"));
+    HolderLoad();
+    EXPECT_EQ(added, 1);
+    ASSERT_NE(MainWindow(), nullptr);
+    EXPECT_FALSE(MainWindow()->Visible());
+    EXPECT_EQ(MainShown, 0);
+    // Never activated: a close skips the shut-down.
+    EXPECT_EQ(LoadPhase, 1);
+    // The icon (or a second start of the program) shows it.
+    ShowMainWindowFromHolder();
+    EXPECT_TRUE(MainWindow()->Visible());
+    EXPECT_EQ(MainShown, 1);
+    EXPECT_EQ(LoadPhase, 0);
+    // Closing it saves and keeps the process.
+    platform::Unload(ZolveCalcForm);
+    EXPECT_EQ(ProcessEndRequested, 0);
+    EXPECT_EQ(MainShown, 0);
+    EXPECT_TRUE(QFileInfo::exists(Ini()));
+}
+
+TEST_F(CompanionWindowTest, EndOfResidenceSavesAndSoundsOnce)
+{
+    CompanionDialogHooks().TrayAvailable = [] { return true; };
+    CompanionDialogHooks().AddTrayIcon = [] { return true; };
+    int removed = 0;
+    CompanionDialogHooks().RemoveTrayIcon = [&removed] { ++removed; };
+    const QString end = MakeWav(QStringLiteral("end.wav"));
+    ZolveCalc& main = Open(QStringLiteral("Station=1\r\nStationStart=1\r\nSound=4\r\nEndCopy=1\r\n"
+                                          "[STATE]\r\nSoundFile2=") +
+                           end + QStringLiteral("\r\n"));
+    main.Show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(LoadPhase, 0);
+    int copies = 0;
+    CompanionClipboardHooks().SetText = [&copies](const QString&) { ++copies; };
+    platform::sound::ClearPlayedLog();
+    QFile::remove(Ini());
+    EndResidence();
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(platform::sound::PlayedLog().size(), 1u);
+    EXPECT_EQ(removed, 1);
+    EXPECT_TRUE(QFileInfo::exists(Ini()));
+    EXPECT_EQ(MainWindow(), nullptr);
+    EXPECT_EQ(ProcessEndRequested, 1);
+}
+
+TEST_F(CompanionWindowTest, OffAndMenuEndCloseTheWindow)
+{
+    Open();
+    MainWindow()->Show();
+    QCoreApplication::processEvents();
+    ExecuteCommand(24);
+    EXPECT_EQ(MainWindow(), nullptr);
+    EXPECT_EQ(ProcessEndRequested, 1);
+}
+
+TEST_F(CompanionWindowTest, FirstActivationEvaluatesARestoredFormula)
+{
+    ZolveCalc& main = Open(QStringLiteral("[STATE]\r\nFormula=2+3*4\r\nInputMode=0\r\n"));
+    EXPECT_EQ(LoadPhase, 0);
+    EXPECT_TRUE(DisplayShows(QStringLiteral("14.")));
+    EXPECT_EQ(KeypadState[0].RegMem, QStringLiteral("14"));
+    EXPECT_EQ(main.CboFormula.Text(), QStringLiteral("2 + 3 * 4"));
+}
