@@ -1,18 +1,5 @@
 #include "common/FaceInputHelpers.h"
 
-#include "common/services/FaceServices.h"
-
-void SetLastKey(int16_t shift, int16_t keyCode)
-{
-    FaceInput.LastKeyShift = shift;
-    FaceInput.LastKeyCode = keyCode;
-}
-
-bool IsLastKey(int16_t shift, int16_t keyCode)
-{
-    return FaceInput.LastKeyShift == shift && FaceInput.LastKeyCode == keyCode;
-}
-
 int16_t MatchKeyRect(int16_t wanted, int16_t keyIndex, int16_t top, int16_t left, int16_t height,
                      int16_t width, float y, float x)
 {

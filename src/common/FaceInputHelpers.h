@@ -1,14 +1,10 @@
 #pragma once
-// Small routines of the face's input that both programs use: the remembered key event that the
-// key maps are searched for, the inclusive rectangle test of the fixed faces' hit tests, and
-// stepping a value round a range.
+// Small routines of the face's input that both programs use: the inclusive rectangle test of the
+// fixed faces' hit tests and stepping a value round a range. The remembered key event that the key
+// maps are searched for (SetLastKey, IsLastKey) stands beside its record in the face services.
 #include <cstdint>
 
-// Remembers the shift state (1 Shift, 2 Ctrl, 4 Alt) and the virtual-key code of a key event in
-// FaceInput.LastKeyShift and FaceInput.LastKeyCode, replacing the pair remembered before.
-void SetLastKey(int16_t shift, int16_t keyCode);
-// True when the remembered pair is {shift, keyCode}.
-bool IsLastKey(int16_t shift, int16_t keyCode);
+#include "common/services/FaceServices.h"
 
 // 1 when `wanted` is `keyIndex`, or when `wanted` is -1 and the point (x, y) lies in the
 // rectangle, its edges included (top <= y <= top + height, left <= x <= left + width); else 0.
