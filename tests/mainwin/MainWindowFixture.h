@@ -16,7 +16,9 @@
 #include "common/StateStore.h"
 #include "common/services/MainWindowServices.h"
 #include "editing/InstallEditingServices.h"
+#include "face/engine/FaceButton.h"
 #include "face/engine/InstallFaceServices.h"
+#include "face/layout/InstallFaceLayoutServices.h"
 #include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
@@ -35,6 +37,7 @@ protected:
         InstallKeypadServices();
         InstallEditingServices();
         InstallFaceServices();
+        InstallFaceLayoutServices();
         SetProgramCommandLine(QString());
         ResetSwitch = 0;
         StyleSwitch = 0;
@@ -46,6 +49,10 @@ protected:
         if (MainForm)
             platform::Unload(*MainForm);
         QCoreApplication::processEvents();
+        // The face's key records pointed at the unloaded window's controls: the next test starts
+        // without them.
+        PanelBack = {};
+        PanelKeys = {};
     }
     // Loads the skinned window (fixed: the fixed one) with extra ENVIRONMENT settings; Save 0
     // keeps the test folders clean.
