@@ -1,5 +1,7 @@
 #include "face/engine/FoundationStandIn.h"
 #include "common/Settings.h"
+#include "common/CalcWindow.h"
+#include "common/Startup.h"
 #include "common/services/FaceServices.h"
 int16_t HoverShown = 0;
 int16_t SkinHoverShown = 0;

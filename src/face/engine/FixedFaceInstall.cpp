@@ -1,0 +1,54 @@
+// Puts the fixed face's routines into the face hooks that the main windows and the keypad engine
+// call.
+#include "common/Startup.h"
+#include "common/services/FaceServices.h"
+#include "face/engine/FaceDispatch.h"
+#include "face/engine/FixedFace.h"
+
+void InstallFixedFaceServices()
+{
+    InstallFaceDispatch();
+    FaceServices& h = FaceHooks();
+    h.BlitToScreen = [](int32_t top, int32_t left, int32_t height, int32_t width) {
+        FixedBlitToScreen(top, left, height, width);
+    };
+    h.CopyFromScreenDC = [](int32_t srcX, int32_t srcY, int32_t dstX, int32_t dstY, int32_t width, int32_t height) {
+        CopyFromScreenPicture(srcX, srcY, dstX, dstY, width, height);
+    };
+    h.CreateFixedFaceSurfaces = [] { CreateFixedFaceSurfaces(); };
+    h.ReleaseFixedFaceSurfaces = [] { ReleaseFixedFaceSurfaces(); };
+    h.SizeDisplayControls = [] {
+        if (NFaceFlag == 0)
+            FixedSizeDisplayControls();
+    };
+    h.RestorePressedRect = [] {
+        const FaceRect& r = FaceInput.PressRect;
+        FixedRestoreRect(r.Top, r.Left, r.Height, r.Width);
+    };
+    h.PressedFrameAtRect = [] {
+        const FaceRect& r = FaceInput.PressRect;
+        PressedFrame(r.Top, r.Left, r.Height, r.Width);
+    };
+    h.FaceHitTest = [](int16_t code) {
+        if (NFaceFlag == 0)
+            FaceHitTest(code);
+    };
+    h.UnloadSubForms = [] { UnloadSubForms(); };
+    // The keyboard's key animation runs the key tests by name with a command code.
+    h.HitTest = [](const QString& test, int16_t code) {
+        static const struct {
+            const char* Name;
+            void (*Test)(int16_t);
+        } tests[] = {
+            {"HitDisplayPanel", HitDisplayPanel}, {"HitMemoryPanel", HitMemoryPanel}, {"HitPanelBar", HitPanelBar},
+            {"HitLeftPanel", HitLeftPanel},       {"HitRightPanel", HitRightPanel},   {"HitBinKeypad", HitBinKeypad},
+            {"HitOctKeypad", HitOctKeypad},       {"HitDecKeypad", HitDecKeypad},     {"HitHexKeypad", HitHexKeypad},
+            {"HitTimeKeypad", HitTimeKeypad},
+        };
+        for (const auto& t : tests)
+            if (test == QLatin1String(t.Name)) {
+                t.Test(code);
+                return;
+            }
+    };
+}
