@@ -180,8 +180,6 @@ extern int16_t KeyDownState;
 // The hint shown now: -1 none, 7 the quick-calculation tip, 8 an editor tip, 50-54 a memory key.
 extern int16_t HintOwner;
 
-// STAND-IN
-struct FaceRect { int32_t Top = 0, Left = 0, Height = 0, Width = 0; };
 // The face's press and hover state; the main windows use these fields.
 struct FaceInputRecord {
     int16_t PendingKey = -1;        // -1 none, 999 the value item, -9999 set by the completion list
@@ -194,17 +192,6 @@ struct FaceInputRecord {
     int16_t FireOn = 0;             // 1 run on press, 2 run on release, 0 never
     int16_t PressPhase = 0;         // 0 nothing; 1 or 3 a key drawn pressed; 2 angle choice
     int16_t PressMode = 0;          // 1 keyboard
-    // STAND-IN until the face foundation lands.
-    float MouseY = 0;
-    float MouseX = 0;
-    int16_t LastButton = 0;
-    int16_t PressFlag = 0;
-    int16_t DeleteSelPending = 0;
-    int16_t DragArmed = 0;
-    int16_t DropTarget = 0;
-    int16_t DragSource = 0;
-    FaceRect PressRect;
-    FaceRect HoverRect;
 };
 extern FaceInputRecord FaceInput;
 // The skinned-face panels whose keys the keypad captions.
