@@ -359,7 +359,7 @@ void MainWindowBase::Form_Load()
         KeypadHooks().AllClear(0);
 
     if (skinned)
-        LayoutBusy = 0;
+        WindowFitBusy = 0;
     FirstActivation = 1;
     FirstKeyFocus = 1;
     if (!skinned) {

@@ -4,6 +4,7 @@
 #include "common/CommandLine.h"
 #include "common/Startup.h"
 #include "editing/InstallEditingServices.h"
+#include "face/engine/InstallFaceServices.h"
 #include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     InstallMainWindows();
     InstallKeypadServices();
     InstallEditingServices();
+    InstallFaceServices();
 
     SetProgramCommandLine(CommandLineFromArguments(arguments));
     if (!Main())

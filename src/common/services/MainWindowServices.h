@@ -137,7 +137,7 @@ struct MainWindowServices {
         PlaceFacePopup;
     // Lays a popup form out through its public resize member before it is placed.
     Hook<void(const QString& form)> ResizePopupForm;
-    // The memory popup menu of row MemMenuRow.
+    // The memory popup menu of row MemoryPopupRow.
     Hook<void()> ShowPopUp4;
     // 1 while the main window is minimised (a face key's command does not run then).
     Hook<int16_t()> IsMainFormMinimized;
