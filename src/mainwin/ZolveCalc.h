@@ -24,9 +24,25 @@ public:
     platform::Image ImgOrgQX_PARTS{this, QStringLiteral("ImgOrgQX_PARTS")};
     platform::Image ImgOrgQX_PIC{this, QStringLiteral("ImgOrgQX_PIC")};
 
+    // The face's mouse events: the window turns the mouse position into a key of the face.
+    void Form_MouseDown(int16_t button, int16_t shift, double x, double y);
+    void Form_MouseMove(int16_t button, int16_t shift, double x, double y);
+    void Form_MouseUp(int16_t button, int16_t shift, double x, double y);
+    void Form_FaceDblClick();
+    void Form_Click();
+    void PicBlack_MouseMove(int16_t button, int16_t shift, double x, double y);
+
 protected:
     void FirstActivationStart() override;
     void ResizeWindow() override;
+
+private:
+    // MouseX and MouseY: the event's position in whole pixels of the client area.
+    void TakeMousePosition(double x, double y);
+    // Shows the face cursor n (0 normal, 1 pressed) as the window's pointer.
+    void ShowFaceCursor(int16_t n);
+    // Draws the held key released and forgets its command; the hint goes.
+    void CancelHeldKey();
 };
 
 // The fixed window; touching it loads it.

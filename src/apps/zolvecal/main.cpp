@@ -4,6 +4,7 @@
 #include "common/CommandLine.h"
 #include "common/Startup.h"
 #include "editing/InstallEditingServices.h"
+#include "face/engine/FixedFace.h"
 #include "face/engine/InstallFaceServices.h"
 #include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     InstallKeypadServices();
     InstallEditingServices();
     InstallFaceServices();
+    InstallFixedFaceServices();
 
     SetProgramCommandLine(CommandLineFromArguments(arguments));
     if (!Main())

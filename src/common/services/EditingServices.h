@@ -95,8 +95,6 @@ struct EditingServices {
     Hook<void(FormulaBoxAccess& box, int16_t button, int16_t shift, double x, double y)> EditMouseDown;
     Hook<void(FormulaBoxAccess& box, int16_t button, int16_t shift, double x, double y)> EditMouseUp;
     Hook<void(int16_t button, int16_t mode)> ShowTextPopUp;
-    // The popup menu of the display value (PopUp1) at the mouse, its items ticked by the settings.
-    Hook<void()> ShowPopUp1;
     Hook<void(FormulaBoxAccess& box, int16_t button, int16_t shift, double x, double y)> ShowTextHint;
     // The user-function editor's popup menu (button 2, phase 0 press, 1 double click, 2 release).
     Hook<void(int16_t button, int16_t mode)> ShowEditorPopUp;

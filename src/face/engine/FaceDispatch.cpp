@@ -12,7 +12,9 @@
 #include "common/services/MainWindowServices.h"
 #include "common/services/WindowRegistry.h"
 #include "face/engine/FixedFace.h"
-#include "face/engine/FoundationStandIn.h"
+#include "face/engine/FaceInputState.h"
+#include "face/engine/Pointers.h"
+#include "face/engine/PanelServices.h"
 #include "keypad/Keypad.h"
 
 int16_t PopupActivated = 0;
@@ -124,7 +126,7 @@ void LayoutFace(int16_t& width, int16_t& height, int16_t& up, int16_t& down, int
         SelectMemoryRowOf(MemRow, Csr);
         DrawMemoryFocusOf(MemFocus);
         if (fixed)
-            FixedShowModeKeypad(CalcMode);
+            ShowModeKeypad(CalcMode);
     }
     if (left == 1) {
         for (int16_t row = 0; row < 5; ++row)
@@ -153,7 +155,7 @@ void LayoutFace(int16_t& width, int16_t& height, int16_t& up, int16_t& down, int
     } else {
         SkinnedBranches().FitWindow(up, down, left, right);
     }
-    LayoutBusy = 0;
+    WindowFitBusy = 0;
     if (MainForm)
         FitFormToMonitor(*MainForm, *MainForm);
 }
@@ -184,8 +186,8 @@ void DrawHover(int32_t top, int32_t left, int32_t height, int32_t width, int32_t
 void RemoveHover()
 {
     if (HoverShown == 1) {
-        const FaceRect& h = FaceInput.HoverRect;
-        DrawHover(h.Top, h.Left, h.Height, h.Width, 0);
+        const int32_t* h = FaceInput.HoverRect;
+        DrawHover(h[0], h[1], h[2], h[3], 0);
         HoverShown = 0;
     }
     HoverPending = 0;
@@ -297,7 +299,8 @@ void InstallFaceDispatch()
     h.HideMemoryFocus = [](int16_t page) { HideMemoryFocusOf(page); };
     h.CycleMemoryFocus = [](int16_t page) { CycleMemoryFocus(page); };
     h.ResetMemoryFocus = [] { ResetMemoryFocus(); };
-    h.ShowModeKeypad = [](int16_t mode) { Fixed() ? FixedShowModeKeypad(mode) : SkinnedBranches().ShowModeKeypad(mode); };
+    h.ShowModeKeypad = [](int16_t mode) { ShowModeKeypad(mode); };
+    FixedFaceHooks().ShowModeKeypad = [](int16_t mode) { FixedShowModeKeypad(mode); };
     h.DrawFunctionCaptions = [](int16_t mode) { DrawFunctionCaptionsOf(mode); };
     h.DrawDisplayIndicators = [](int16_t mode, const QString& opr, int16_t repaint) {
         DrawDisplayIndicatorsOf(mode, opr, repaint);

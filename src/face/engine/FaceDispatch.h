@@ -25,7 +25,6 @@ struct SkinnedFaceBranches {
     Hook<void(int16_t row, int16_t show)> SelectMemoryRow;
     Hook<void(int16_t page)> DrawMemoryFocus;
     Hook<void(int16_t page)> HideMemoryFocus;
-    Hook<void(int16_t mode)> ShowModeKeypad;
     Hook<void(int16_t mode)> DrawFunctionCaptions;
     Hook<void(int16_t mode, const QString& opr, int32_t repaint)> DrawDisplayIndicators;
     Hook<void()> DrawSignKey;

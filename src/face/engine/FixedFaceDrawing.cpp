@@ -130,8 +130,8 @@ void FixedRestoreRect(int32_t top, int32_t left, int32_t height, int32_t width)
     if (!image)
         return;
     BitBlt(*image, left, top, width, height, ScreenDC, PressSave.X, PressSave.Y, platform::SRCCOPY);
-    const FaceRect& r = FaceInput.PressRect;
-    FixedBlitToScreen(r.Top, r.Left, r.Height, r.Width);
+    const int32_t* r = FaceInput.PressRect;
+    FixedBlitToScreen(r[0], r[1], r[2], r[3]);
 }
 
 void CopyFromScreenPicture(int32_t srcX, int32_t srcY, int32_t x, int32_t y, int32_t w, int32_t h)

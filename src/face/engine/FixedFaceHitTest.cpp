@@ -15,7 +15,8 @@
 #include "common/services/MainWindowServices.h"
 #include "face/engine/FaceDispatch.h"
 #include "face/engine/FixedFace.h"
-#include "face/engine/FoundationStandIn.h"
+#include "face/engine/FaceInputState.h"
+#include "face/engine/Pointers.h"
 #include "keypad/Keypad.h"
 #include "mainwin/EditTarget.h"
 #include "resources/FixedFaceTables.h"
@@ -126,7 +127,7 @@ void MemoryKeyHit(int16_t i)
         ClearPressedRect();
         break;
     case -2:
-        MemMenuRow = i;
+        MemoryPopupRow = i;
         Store(int16_t(121 + i), 2, 1);
         break;
     default:
@@ -166,7 +167,7 @@ bool Act(const FaceKey& k)
         if (hover) {
             ClearPressedRect();
         } else if (right) {
-            EditingHooks().ShowPopUp1();
+            FaceHooks().ShowPopUp1();
             Store(-1, 0, 0);
         } else {
             PrepareValueDrag();
@@ -180,7 +181,7 @@ bool Act(const FaceKey& k)
         if (hover) {
             ClearPressedRect();
         } else {
-            PopupRequest = right ? 1 : 0;
+            MarkPopupPending = right ? 1 : 0;
             Store(k.Code, k.FireOn, k.PressPhase);
         }
         return true;
@@ -211,7 +212,7 @@ bool Act(const FaceKey& k)
             return false;
         if (hover || right)
             ClearPressedRect();
-        else if (AngleLive == 0)
+        else if (AngleKeysLive == 0)
             Dead();
         else
             // The unit itself changes when the command runs at the release, so that a press
@@ -321,8 +322,8 @@ int16_t HitKey(int16_t code, int16_t key, int32_t top, int32_t left, int32_t hei
         return 0;
     HoverPending = 1;
     if (HoverShown == 1) {
-        const FaceRect& h = FaceInput.HoverRect;
-        FixedDrawHover(h.Top, h.Left, h.Height, h.Width, 0);
+        const int32_t* h = FaceInput.HoverRect;
+        FixedDrawHover(h[0], h[1], h[2], h[3], 0);
         HoverShown = 0;
         HoverPending = MouseButton >= 7 && MouseButton <= 11 ? 1 : 0;
     }
@@ -364,8 +365,8 @@ void FaceHitTest(int16_t code)
     FaceInput.FireOn = 1;
     if (FaceInput.ButtonHeld == 1) {
         FaceInput.ButtonHeld = 0;
-        const FaceRect& r = FaceInput.PressRect;
-        FixedRestoreRect(r.Top, r.Left, r.Height, r.Width);
+        const int32_t* r = FaceInput.PressRect;
+        FixedRestoreRect(r[0], r[1], r[2], r[3]);
         FaceInput.PendingKey = -1;
     }
 
@@ -398,7 +399,7 @@ void FaceHitTest(int16_t code)
         HitRightPanel(code);
     }
 
-    const FaceRect press = FaceInput.PressRect;
+    const int32_t press[4] = {FaceInput.PressRect[0], FaceInput.PressRect[1], FaceInput.PressRect[2], FaceInput.PressRect[3]};
     switch (FaceInput.PressPhase) {
     case 1:
     case 3:
@@ -407,8 +408,8 @@ void FaceHitTest(int16_t code)
             DrawAngleLamps(0, CalcStates[0].Angle);
             FixedBlitToScreen(OriginTop(GroupRight) + AngleArea.Top, OriginLeft(GroupRight) + AngleArea.Left, 62, 54);
         }
-        PressedFrame(press.Top, press.Left, press.Height, press.Width);
-        FixedBlitToScreen(press.Top, press.Left, press.Height, press.Width);
+        PressedFrame(press[0], press[1], press[2], press[3]);
+        FixedBlitToScreen(press[0], press[1], press[2], press[3]);
         break;
     case 2:
         FaceInput.ButtonHeld = 1;
@@ -418,8 +419,8 @@ void FaceHitTest(int16_t code)
         break;
     }
     if (HoverPending == 1 && HoverShown == 0) {
-        const FaceRect& h = FaceInput.HoverRect;
-        FixedDrawHover(h.Top, h.Left, h.Height, h.Width, 1);
+        const int32_t* h = FaceInput.HoverRect;
+        FixedDrawHover(h[0], h[1], h[2], h[3], 1);
         HoverShown = 1;
     }
     if (FaceInput.FireOn == 1)

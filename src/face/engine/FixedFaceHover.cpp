@@ -6,7 +6,9 @@
 #include "common/Startup.h"
 #include "common/services/FaceServices.h"
 #include "face/engine/FixedFace.h"
-#include "face/engine/FoundationStandIn.h"
+#include "face/engine/FaceButton.h"
+#include "face/engine/FaceInputState.h"
+#include "face/engine/Pointers.h"
 #include "resources/FixedFaceTables.h"
 
 int16_t HoverPending = 0;

@@ -22,12 +22,12 @@ void InstallFixedFaceServices()
             FixedSizeDisplayControls();
     };
     h.RestorePressedRect = [] {
-        const FaceRect& r = FaceInput.PressRect;
-        FixedRestoreRect(r.Top, r.Left, r.Height, r.Width);
+        const int32_t* r = FaceInput.PressRect;
+        FixedRestoreRect(r[0], r[1], r[2], r[3]);
     };
     h.PressedFrameAtRect = [] {
-        const FaceRect& r = FaceInput.PressRect;
-        PressedFrame(r.Top, r.Left, r.Height, r.Width);
+        const int32_t* r = FaceInput.PressRect;
+        PressedFrame(r[0], r[1], r[2], r[3]);
     };
     h.FaceHitTest = [](int16_t code) {
         if (NFaceFlag == 0)

@@ -53,7 +53,7 @@ int16_t Trim(int16_t visibleFlag)
 
 void FixedLayoutGeometry(int16_t& width, int16_t& height, int16_t up, int16_t down, int16_t left, int16_t right)
 {
-    LayoutBusy = 1;
+    WindowFitBusy = 1;
     ZolveCalc* window = FixedWindow();
     int16_t w = 0, x0 = 0, h = 0, y0 = 0;
     const bool across = Axis(left, right, Trim(BarLeftVsbl), Trim(BarRightVsbl), 639, 527, 527, 415, 112, w, x0);
