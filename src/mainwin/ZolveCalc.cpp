@@ -23,8 +23,7 @@ ZolveCalc::ZolveCalc()
     SetBorderStyle(platform::BorderFixedSingle);
     Move(0, 0, 560.0 * 15, 420.0 * 15);
     // The editors, the message line and the paint watcher lie inside the editor panel.
-    for (platform::Control* control : std::initializer_list<platform::Control*>{
-             &TxtFormula, &TxtMFormula, &TxtMemo, &TxtClip, &TxtMVal, &TxtMessage, &PicDummy})
+    for (platform::Control* control : PanelControls())
         control->SetContainer(&PicBlack);
     PicDummy.Move(0, 0, 15, 15);
     // No tab stops beside the editors: with TabMode 1 the Tab key stays in the editor box.
@@ -43,6 +42,19 @@ ZolveCalc::ZolveCalc()
     DblClick.Bind(this, &ZolveCalc::Form_FaceDblClick);
     Click.Bind(this, &ZolveCalc::Form_Click);
     PicBlack.MouseMove.Bind(this, &ZolveCalc::PicBlack_MouseMove);
+}
+
+ZolveCalc::~ZolveCalc()
+{
+    // The editors outlive the editor panel (they belong to the base window): they go back to the
+    // window before the panel goes.
+    for (platform::Control* control : PanelControls())
+        control->SetContainer(this);
+}
+
+std::array<platform::Control*, 7> ZolveCalc::PanelControls()
+{
+    return {&TxtFormula, &TxtMFormula, &TxtMemo, &TxtClip, &TxtMVal, &TxtMessage, &PicDummy};
 }
 
 // ---- The face's mouse events ----

@@ -2,12 +2,15 @@
 // The main window with the fixed face: one picture of display, keypads and panels. The user
 // cannot resize it; its size follows its open panels. When its resizing fails it hands over to
 // the skinned window.
+#include <array>
+
 #include "mainwin/MainWindow.h"
 #include "platform/ui/Image.h"
 
 class ZolveCalc : public MainWindowBase {
 public:
     ZolveCalc();
+    ~ZolveCalc() override;
 
     int16_t IsSkinnedFace() const override { return 0; }
     platform::PictureBox* EditorPanel() override { return &PicBlack; }
@@ -37,6 +40,8 @@ protected:
     void ResizeWindow() override;
 
 private:
+    // The controls that lie inside the editor panel PicBlack.
+    std::array<platform::Control*, 7> PanelControls();
     // MouseX and MouseY: the event's position in whole pixels of the client area.
     void TakeMousePosition(double x, double y);
     // Shows the face cursor n (0 normal, 1 pressed) as the window's pointer.

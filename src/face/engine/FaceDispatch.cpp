@@ -308,7 +308,4 @@ void InstallFaceDispatch()
     h.DrawSignKey = [] { DrawSignKeyOf(); };
     h.DrawSeparatorKey = [] { DrawSeparatorKeyOf(); };
     h.ApplySkin = [](int16_t skin) { Fixed() ? FixedApplySkin(skin) : SkinnedBranches().ApplySkin(skin); };
-    h.PlaceDisplayControls = [](int16_t resize) {
-        Fixed() ? FixedPlaceDisplayControls(resize) : SkinnedBranches().PlaceDisplayControls(resize);
-    };
 }

@@ -30,7 +30,6 @@ struct SkinnedFaceBranches {
     Hook<void()> DrawSignKey;
     Hook<void()> DrawSeparatorKey;
     Hook<void(int16_t skin)> ApplySkin;
-    Hook<void(int16_t resize)> PlaceDisplayControls;
 };
 SkinnedFaceBranches& SkinnedBranches();
 

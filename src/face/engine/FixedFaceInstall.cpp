@@ -2,12 +2,14 @@
 // call.
 #include "common/Startup.h"
 #include "common/services/FaceServices.h"
+#include "face/engine/EditorArea.h"
 #include "face/engine/FaceDispatch.h"
 #include "face/engine/FixedFace.h"
 
 void InstallFixedFaceServices()
 {
     InstallFaceDispatch();
+    InstallEditorArea();
     FaceServices& h = FaceHooks();
     h.BlitToScreen = [](int32_t top, int32_t left, int32_t height, int32_t width) {
         FixedBlitToScreen(top, left, height, width);
@@ -17,10 +19,6 @@ void InstallFixedFaceServices()
     };
     h.CreateFixedFaceSurfaces = [] { CreateFixedFaceSurfaces(); };
     h.ReleaseFixedFaceSurfaces = [] { ReleaseFixedFaceSurfaces(); };
-    h.SizeDisplayControls = [] {
-        if (NFaceFlag == 0)
-            FixedSizeDisplayControls();
-    };
     h.RestorePressedRect = [] {
         const int32_t* r = FaceInput.PressRect;
         FixedRestoreRect(r[0], r[1], r[2], r[3]);

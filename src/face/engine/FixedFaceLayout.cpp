@@ -44,6 +44,9 @@ bool Axis(int16_t first, int16_t second, int16_t trimFirst, int16_t trimSecond, 
     return true;
 }
 
+// The height of the history combos (pixels).
+constexpr int ComboHeight = 24;
+
 int16_t Trim(int16_t visibleFlag)
 {
     return visibleFlag == 0 ? 8 : 0;
@@ -99,6 +102,9 @@ void FixedSizeDisplayControls()
     for (platform::ComboBox* box : {&window->CboFavorite, &window->CboFunction, &window->CboVal}) {
         box->SetFontSize(ScaleFontSize(11));
         box->SetWidth(88 * px);
+        // A combo box's height follows its font; ours is set once, to fit the 32-pixel pitch of
+        // the three boxes.
+        box->SetHeight(ComboHeight * py);
     }
 }
 
