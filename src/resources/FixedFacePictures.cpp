@@ -194,17 +194,23 @@ void PaintTimeLamp(QPainter& p, int x, int y, bool on)
 }
 
 // ---- Keypad tiles ----
-void PaintTile(QPainter& p, int mode, int x, int y)
+// The keypad of a mode, drawn once and placed both in the parts picture and (DEC) in the screen
+// picture, so that the two are the same pixels.
+QImage DrawTile(int mode)
 {
-    const QRect r(x, y, TileWidth, TileHeight);
+    QImage tile(TileWidth, TileHeight, QImage::Format_RGB32);
+    QPainter p(&tile);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const QRect r(0, 0, TileWidth, TileHeight);
     PaintPlate(p, r, kKeypadPlate.lighter(112), kKeypadPlate.darker(110));
     p.setPen(QColor(0, 0, 0));
     p.drawRect(r.adjusted(0, 0, -1, -1));
     // Key rectangles are relative to the lower group; the tile lies at its keypad area.
-    PaintTable(p, KeypadKeys(mode), x - KeypadArea.Left, y - KeypadArea.Top);
+    PaintTable(p, KeypadKeys(mode), -KeypadArea.Left, -KeypadArea.Top);
     if (mode == 4)
         for (int lamp = 0; lamp < 4; ++lamp)
-            PaintTimeLamp(p, x + TimeLampLefts[lamp] - KeypadArea.Left, y + TimeLampTop - KeypadArea.Top, false);
+            PaintTimeLamp(p, TimeLampLefts[lamp] - KeypadArea.Left, TimeLampTop - KeypadArea.Top, false);
+    return tile;
 }
 
 // ---- The screen picture ----
@@ -251,7 +257,7 @@ QImage DrawScreen()
         const QRect memory(o.x() + 1, o.y() + 9, 226, 178);
         PaintPlate(p, memory, kMemoryPlate.lighter(108), kMemoryPlate.darker(108));
         PaintSunken(p, memory.adjusted(1, 1, -1, -1));
-        PaintTile(p, 2, o.x() + KeypadArea.Left, o.y() + KeypadArea.Top);
+        p.drawImage(o.x() + KeypadArea.Left, o.y() + KeypadArea.Top, DrawTile(2));
     }
     // Left column: the clipboard caption beside its settings key.
     {
@@ -319,7 +325,7 @@ QImage DrawParts(const QImage& screen)
 
     // Keypad tiles.
     for (int mode = 0; mode < 5; ++mode)
-        PaintTile(p, mode, KeypadTiles[mode].X, KeypadTiles[mode].Y);
+        p.drawImage(KeypadTiles[mode].X, KeypadTiles[mode].Y, DrawTile(mode));
 
     // The small operator indicator's background.
     p.fillRect(QRect(parts::OperatorBack.X, parts::OperatorBack.Y, 33, 33), kLcd);
