@@ -38,6 +38,16 @@ struct FixedFaceWindowFixture : ::testing::Test, TempFolders {
         metrics.twipsPerPixelY = 15;
         metrics.geometry = QRect(0, 0, 1600, 1000);
         platform::SetScreenMetricsOverride(metrics);
+        // Every test starts from fresh settings and press state (also when several run in one
+        // process).
+        ResetEnvironment();
+        FaceInput = FaceInputRecord{};
+        for (CalcState& state : CalcStates)
+            state = CalcState{};
+        HoverShown = 0;
+        KeyDownState = 0;
+        MemRow = 0;
+        MemFocus = 0;
         InstallFormulaServices();
         InstallUserFunctionServices();
         InstallMainWindows();

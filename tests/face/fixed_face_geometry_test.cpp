@@ -67,7 +67,8 @@ TEST_F(FixedFaceGeometry, EverySetOfOpenPanelsGivesItsExactSize)
 {
     ZolveCalc& w = Load();
     for (int mask = 0; mask < 16; ++mask) {
-        Layout c{int16_t(mask & 1), int16_t((mask >> 1) & 1), int16_t((mask >> 2) & 1), int16_t((mask >> 3) & 1), 1};
+        Layout c{int16_t(mask & 1), int16_t((mask >> 1) & 1), int16_t((mask >> 2) & 1), int16_t((mask >> 3) & 1), 1,
+                 0, 0, 0, 0, {}, {}};
         const int x0 = c.Left == 1 ? 0 : 112, y0 = c.Up == 1 ? 0 : 184;
         c.Width = 639 - (c.Left ? 0 : 112) - (c.Right ? 0 : 112);
         c.Height = 429 - (c.Up ? 0 : 184) - (c.Down ? 0 : 188);

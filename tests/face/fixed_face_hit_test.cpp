@@ -207,15 +207,11 @@ TEST_F(FixedFaceHits, EveryKeyIsFoundWhereThePictureDrawsIt)
                 continue;
             const int y = T(t.Group) + k.Top + k.Height / 2, x = L(t.Group) + k.Left + k.Width / 2;
             SCOPED_TRACE(testing::Message() << "mode " << t.Mode << " code " << k.Code << " at " << x << "," << y);
-            if (k.Kind != Role::ValueItem && k.Look != Style::Corner)
+            if (k.Kind != Role::ValueItem && k.Look != Style::Corner) {
                 EXPECT_NE(image.pixel(x, y), image.pixel(L(t.Group) + k.Left - 1, T(t.Group) + k.Top - 1));
+            }
             const int16_t stored = At(t.Test, y, x);
-            if (k.Kind == Role::EditorTab || k.Kind == Role::BaseKey)
-                EXPECT_EQ(stored, k.Code);
-            else if (k.Kind == Role::ValueItem)
-                EXPECT_EQ(stored, 999);
-            else
-                EXPECT_EQ(stored, k.StoredCode());
+            EXPECT_EQ(stored, k.Kind == Role::ValueItem ? int16_t(999) : k.StoredCode());
         }
     }
 }

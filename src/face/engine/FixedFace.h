@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/gdi/DeviceContext.h"
+#include "resources/FixedFaceTables.h"
 
 namespace platform {
 class Form;
@@ -61,6 +62,10 @@ void FixedDrawMemoryFocus(int16_t page);
 void FixedHideMemoryFocus(int16_t page);
 // The three rectangles the memory focus changes: display value, indicator area, memory panel.
 void FixedBlitMemoryFocusAreas();
+// Draws a key rectangle of the window's image in its pressed look, composed from its released
+// look saved at `saved` in the screen picture: the face one pixel lower and further right, the
+// light and dark edges swapped.
+void ComposePressedLook(int32_t top, int32_t left, int32_t height, int32_t width, fixedface::Point saved);
 // Draws a latching key (editor tab, base key) pressed; with save 1 its released look is first
 // kept at the latch scratch of the screen picture.
 void LatchedKeyFrame(int16_t top, int16_t left, int16_t height, int16_t width, int16_t save);

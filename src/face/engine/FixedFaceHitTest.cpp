@@ -338,23 +338,8 @@ void PressedFrame(int32_t top, int32_t left, int32_t height, int32_t width)
     platform::DeviceContext* image = FixedFaceImage();
     if (!image)
         return;
-    const int sx = PressSave.X, sy = PressSave.Y;
-    const int W = width, H = height;
-    platform::BitBlt(ScreenDC, sx, sy, W, H, *image, left, top, platform::SRCCOPY);
-    auto copy = [&](int x, int y, int w, int h, int fx, int fy) {
-        platform::BitBlt(*image, x, y, w, h, ScreenDC, sx + fx, sy + fy, platform::SRCCOPY);
-    };
-    copy(left + 3, top + 3, W - 4, H - 4, 2, 2);
-    copy(left + W - 1, top, 1, H, 0, 0);
-    copy(left + 1, top + H - 1, W - 1, 1, 0, 0);
-    copy(left + 2, top + 2, 1, H - 4, 2, 2);
-    copy(left + 2, top + 5, 1, H - 6, 2, 3);
-    copy(left + 1, top, 1, H - 1, W - 1, 1);
-    copy(left, top, 1, H, W - 1, 0);
-    copy(left + 2, top + 2, W - 4, 1, 2, 2);
-    copy(left + 4, top + 2, W - 5, 1, 2, 2);
-    copy(left + 1, top + 1, W - 2, 1, 0, H - 1);
-    copy(left, top, W, 1, 0, H - 1);
+    platform::BitBlt(ScreenDC, PressSave.X, PressSave.Y, width, height, *image, left, top, platform::SRCCOPY);
+    ComposePressedLook(top, left, height, width, PressSave);
 }
 
 void FaceHitTest(int16_t code)

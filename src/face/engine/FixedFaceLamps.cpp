@@ -111,29 +111,37 @@ void FixedDrawPiKey(int16_t mode)
 
 // ---- Latched keys ----
 
+void ComposePressedLook(int32_t top, int32_t left, int32_t height, int32_t width, fixedface::Point saved)
+{
+    platform::DeviceContext* image = FixedFaceImage();
+    if (!image)
+        return;
+    const int W = width, H = height;
+    // Each copy takes a part of the saved released look, (fx, fy) inside it, to (x, y).
+    auto copy = [&](int x, int y, int w, int h, int fx, int fy) {
+        BitBlt(*image, x, y, w, h, ScreenDC, saved.X + fx, saved.Y + fy, SRCCOPY);
+    };
+    copy(left + 3, top + 3, W - 4, H - 4, 2, 2);      // the face moves one pixel right and down
+    copy(left + W - 1, top, 1, H, 0, 0);              // right column := left column
+    copy(left + 1, top + H - 1, W - 1, 1, 0, 0);      // bottom row := top row
+    copy(left + 2, top + 2, 1, H - 4, 2, 2);
+    copy(left + 2, top + 5, 1, H - 6, 2, 3);
+    copy(left + 1, top, 1, H - 1, W - 1, 1);          // columns 1 and 0 := right column
+    copy(left, top, 1, H, W - 1, 0);
+    copy(left + 2, top + 2, W - 4, 1, 2, 2);
+    copy(left + 4, top + 2, W - 5, 1, 2, 2);
+    copy(left + 1, top + 1, W - 2, 1, 0, H - 1);      // rows 1 and 0 := bottom row
+    copy(left, top, W, 1, 0, H - 1);
+}
+
 void LatchedKeyFrame(int16_t top, int16_t left, int16_t height, int16_t width, int16_t save)
 {
     platform::DeviceContext* image = FixedFaceImage();
     if (!image)
         return;
-    const int sx = LatchSave.X, sy = LatchSave.Y;
     if (save == 1)
-        BitBlt(ScreenDC, sx, sy, width, height, *image, left, top, SRCCOPY);
-    const int W = width, H = height;
-    auto copy = [&](int dx, int dy, int w, int h, int fx, int fy) {
-        BitBlt(*image, dx, dy, w, h, ScreenDC, sx + fx, sy + fy, SRCCOPY);
-    };
-    copy(left + 3, top + 3, W - 4, H - 4, 2, 2);
-    copy(left + W - 1, top, 1, H, 0, 0);
-    copy(left + 1, top + H - 1, W - 1, 1, 0, 0);
-    copy(left + 2, top + 2, 1, H - 4, 2, 2);
-    copy(left + 2, top + 5, 1, H - 6, 2, 3);
-    copy(left + 1, top, 1, H - 1, W - 1, 1);
-    copy(left, top, 1, H, W - 1, 0);
-    copy(left + 2, top + 2, W - 4, 1, 2, 2);
-    copy(left + 4, top + 2, W - 5, 1, 2, 2);
-    copy(left + 1, top + 1, W - 2, 1, 0, H - 1);
-    copy(left, top, W, 1, 0, H - 1);
+        BitBlt(ScreenDC, LatchSave.X, LatchSave.Y, width, height, *image, left, top, SRCCOPY);
+    ComposePressedLook(top, left, height, width, LatchSave);
 }
 
 // ---- Base keys ----
