@@ -39,6 +39,7 @@ int16_t MoveButton = 0;
 float PressPointX = 0;
 float PressPointY = 0;
 int16_t CursorAnimTick = 0;
+int16_t PopupActivated = 0;
 int16_t RunningKey = 0;
 int16_t AllBarsOpen = 0;
 int16_t KeyDownState = 0;

@@ -27,3 +27,30 @@ void UnloadNamedForm(const QString& formName)
     } catch (...) {
     }
 }
+
+namespace {
+
+std::map<QString, std::function<platform::Form*()>>& Finders()
+{
+    static std::map<QString, std::function<platform::Form*()>> table;
+    return table;
+}
+
+}  // namespace
+
+void RegisterFormFinder(const QString& formName, std::function<platform::Form*()> find)
+{
+    Finders()[formName] = std::move(find);
+}
+
+platform::Form* NamedForm(const QString& formName)
+{
+    const auto it = Finders().find(formName);
+    if (it == Finders().end() || !it->second)
+        return nullptr;
+    try {
+        return it->second();
+    } catch (...) {
+        return nullptr;
+    }
+}

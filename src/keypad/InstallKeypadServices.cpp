@@ -14,6 +14,7 @@ void InstallKeypadServices()
         AllClear(redraw);
     };
     h.RunKeyCommand = [](int16_t code) { RunKeyCommand(code); };
+    h.KeyToCommand = [](int16_t& keyCode) { KeyToCommand(KeyMap1, KeyMap2, keyCode); };
     h.ClearRegisters = [](int16_t redraw) { ClearRegisters(redraw); };
     h.SaveUndoState = [] { SaveUndoState(); };
     h.SwapCalcState = [](int a, int b) {

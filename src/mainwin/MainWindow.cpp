@@ -126,6 +126,13 @@ MainWindowBase::MainWindowBase(const QString& name, const QString& indentAdjustC
     DblClick.Bind(this, &MainWindowBase::Form_DblClick);
     ZPM.DblClick.Bind(this, &MainWindowBase::ZPM_DblClick);
     Timer.Tick.Bind(this, &MainWindowBase::Timer_Timer);
+    TimerClip.Tick.Bind(this, &MainWindowBase::TimerClip_Timer);
+    TimerCsr.Tick.Bind(this, &MainWindowBase::TimerCsr_Timer);
+    GetKey.GotFocus.Bind(this, &MainWindowBase::GetKey_GotFocus);
+    GetKey.KeyDown.Bind(this, &MainWindowBase::GetKey_KeyDown);
+    GetKey.KeyPress.Bind(this, &MainWindowBase::GetKey_KeyPress);
+    GetKey.KeyUp.Bind(this, &MainWindowBase::GetKey_KeyUp);
+    GetKey.LostFocus.Bind(this, &MainWindowBase::GetKey_LostFocus);
     MnuFile.Click.Bind(this, &MainWindowBase::MnuFile_Click);
     MnuExit.Click.Bind(this, &MainWindowBase::MnuExit_Click);
     MnuReport.Bind(&platform::Menu::Click, this, &MainWindowBase::MnuReport_Click);
@@ -306,6 +313,13 @@ void MainWindowBase::Form_Load()
     if (QuickStart != 1) {
         ValidateEnvironment();
         ValidateState();
+    } else {
+        // The panel flags lay the face out: a value other than 0 and 1 (from a switch or a
+        // hand-edited settings file) would leave the window without size. They are checked
+        // even when the quick start skips the other checks.
+        for (int16_t* flag : {&BarUp, &BarDown, &BarLeft, &BarRight})
+            if (*flag != 0 && *flag != 1)
+                *flag = 0;
     }
 
     // Window style: title bar, system menu, frame and buttons.

@@ -4,6 +4,7 @@
 // events, closing and saving, and the hand-off receiver. The skinned window (N_ZolveCalc) and
 // the fixed window (ZolveCalc) add their own controls and the steps only one of them takes.
 #include <QObject>
+#include <QRect>
 #include <memory>
 
 #include "common/CalcWindow.h"
@@ -38,6 +39,15 @@ public:
     void ZPM_DblClick();
     void MnuFile_Click();
     void MnuExit_Click();
+    // The key catcher: keys typed while it has the focus run calculator commands.
+    void GetKey_GotFocus();
+    void GetKey_KeyDown(int16_t& keyCode, int16_t shift);
+    void GetKey_KeyPress(int16_t& keyAscii);
+    void GetKey_KeyUp(int16_t& keyCode, int16_t shift);
+    void GetKey_LostFocus();
+    // The clipboard mirror of TxtClip and the blink of the memory-row cursor.
+    void TimerClip_Timer();
+    void TimerCsr_Timer();
 
     ~MainWindowBase() override;
 
@@ -62,6 +72,13 @@ protected:
     bool StandInLayout();
     // Keeps NormalGeometry: the last position and size in the normal window state.
     void NoteNormalGeometry();
+    // The client area on the screen, in pixels.
+    QRect ClientRectOnScreen() const;
+    // The idle animation of the face pointer, one timer tick (Cursor 0 to 3 by CursorAnimTick).
+    void AnimateCursor();
+    // The release of a held key by the keyboard (the second step of KeyUp): the echoed key drawn
+    // released, a release command run.
+    void ReleaseKeyboardPress(bool restoreEchoKey);
 
 private:
     void FirstActivationBlock();

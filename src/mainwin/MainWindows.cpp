@@ -17,6 +17,10 @@ int16_t FaceReady = 0;
 int16_t FirstKeyFocus = 0;
 int16_t ResizeFallback = 0;
 int16_t MainActive = 0;
+int16_t KeyDownSeen = 0;
+int16_t RepeatLock = 0;
+int16_t FacePainted = 0;
+int16_t CsrBlinkPhase = 0;
 int16_t FindDialogOpen = 0;
 int16_t ExEnvPage = 0;
 int16_t AppClosing = 0;
@@ -45,11 +49,27 @@ bool MainWindowBase::StandInLayout()
     TxtMessage.Move(margin, y, width, lineHeight);
     y += lineHeight + 4 * py;
 
+    // The skinned window keeps the editors and the message line in its editor panel and the
+    // combos in a panel of their own, inside the face frame: without a face those frames cover
+    // the stand-in's rows (the editor panel the whole face frame).
+    if (platform::PictureBox* face = FaceFrame()) {
+        if (platform::PictureBox* panel = EditorPanel())
+            panel->Move(-face->Left(), -face->Top(), ScaleWidth(), ScaleHeight());
+    }
     const bool formulaMode = TextMode == 0 || TextMode == 1;
     const double comboWidth = (width - 8 * px) / 3;
     double x = margin;
+    auto* comboPanel = dynamic_cast<platform::PictureBox*>(CboFavorite.Parent());
+    if (comboPanel) {
+        comboPanel->Move(margin, y, width, lineHeight);
+        comboPanel->SetVisible(formulaMode);
+        comboPanel->ZOrder(0);
+    }
     for (platform::ComboBox* box : {&CboFavorite, &CboFunction, &CboVal}) {
-        box->Move(x, y, comboWidth, lineHeight);
+        if (comboPanel)
+            box->Move(x - margin, 0, comboWidth, lineHeight);
+        else
+            box->Move(x, y, comboWidth, lineHeight);
         box->SetVisible(formulaMode);
         x += comboWidth + 4 * px;
     }

@@ -2,11 +2,16 @@
 // The main window with the skinned face: a face frame of panels with owner-drawn image keys,
 // laid out by the window style (WindowStyle 1 to 7) and resizable by the user.
 #include "mainwin/MainWindow.h"
+#include <array>
+
 #include "platform/ui/Image.h"
 
 class N_ZolveCalc : public MainWindowBase {
 public:
     N_ZolveCalc();
+    // The editors and combos live in frames of this window but belong to the window's contract:
+    // they go back to the window before the frames go.
+    ~N_ZolveCalc() override;
 
     void StartScreen() override;
     int16_t IsSkinnedFace() const override { return 1; }
@@ -28,7 +33,8 @@ public:
     platform::PictureBox Frame4_Top{&Frame_N_ZolveCalc, QStringLiteral("Frame4_Top")};
     platform::PictureBox Frame4_Middle{&Frame_N_ZolveCalc, QStringLiteral("Frame4_Middle")};
     platform::PictureBox Frame4_Bottom{&Frame_N_ZolveCalc, QStringLiteral("Frame4_Bottom")};
-    platform::PictureBox Frame4_Angle{&Frame_N_ZolveCalc, QStringLiteral("Frame4_Angle")};
+    // The angle keys' frame lies inside the function-key panel.
+    platform::PictureBox Frame4_Angle{&Frame4_Bottom, QStringLiteral("Frame4_Angle")};
 
     // The panel pictures.
     platform::Image ImgFrame0{&Frame0, QStringLiteral("ImgFrame0")};
@@ -51,22 +57,56 @@ public:
     platform::Image Img_F3_Enter{&Frame3_Middle, QStringLiteral("Img_F3_Enter")};
     platform::Image ImgCursorBar{&Frame1_Memory, QStringLiteral("ImgCursorBar")};
 
-    // The key arrays; the face layouts load their elements.
-    platform::ControlArray<platform::Image> ImgButton_Bar{&Frame_N_ZolveCalc, QStringLiteral("ImgButton_Bar"), {}};
-    platform::ControlArray<platform::Image> ImgButton_F0{&Frame0, QStringLiteral("ImgButton_F0"), {}};
-    platform::ControlArray<platform::Image> ImgButton_F1{&Frame1_Calc, QStringLiteral("ImgButton_F1"), {}};
-    platform::ControlArray<platform::Image> ImgButton_F1_Memory{&Frame1_Memory, QStringLiteral("ImgButton_F1_Memory"), {}};
-    platform::ControlArray<platform::Image> ImgButton_F3_Top{&Frame3_Top, QStringLiteral("ImgButton_F3_Top"), {}};
-    platform::ControlArray<platform::Image> ImgButton_F3_Middle{&Frame3_Middle, QStringLiteral("ImgButton_F3_Middle"), {}};
-    platform::ControlArray<platform::Image> ImgButton_F3_Bottom{&Frame3_Bottom, QStringLiteral("ImgButton_F3_Bottom"), {}};
-    platform::ControlArray<platform::Image> ImgButton_F4_Top{&Frame4_Top, QStringLiteral("ImgButton_F4_Top"), {}};
-    platform::ControlArray<platform::Image> ImgButton_F4_Middle{&Frame4_Middle, QStringLiteral("ImgButton_F4_Middle"), {}};
-    platform::ControlArray<platform::Image> ImgButton_F4_Bottom{&Frame4_Bottom, QStringLiteral("ImgButton_F4_Bottom"), {}};
-    platform::ControlArray<platform::Image> ImgButton_F4_Angle{&Frame4_Angle, QStringLiteral("ImgButton_F4_Angle"), {}};
+    // The key arrays (design: Tags, initial visibility; the layouts place them, the skins
+    // colour them).
+    platform::ControlArray<platform::Image> ImgButton_Bar{&Frame_N_ZolveCalc, QStringLiteral("ImgButton_Bar"), 0, 28};
+    platform::ControlArray<platform::Image> ImgButton_F0{&Frame0, QStringLiteral("ImgButton_F0"), 0, 6};
+    platform::ControlArray<platform::Image> ImgButton_F1{&Frame1_Calc, QStringLiteral("ImgButton_F1"), 0, 28};
+    platform::ControlArray<platform::Image> ImgButton_F1_Memory{&Frame1_Memory, QStringLiteral("ImgButton_F1_Memory"), 0, 25};
+    platform::ControlArray<platform::Image> ImgButton_F3_Top{&Frame3_Top, QStringLiteral("ImgButton_F3_Top"), 0, 4};
+    platform::ControlArray<platform::Image> ImgButton_F3_Middle{&Frame3_Middle, QStringLiteral("ImgButton_F3_Middle"), 0, 3};
+    platform::ControlArray<platform::Image> ImgButton_F3_Bottom{&Frame3_Bottom, QStringLiteral("ImgButton_F3_Bottom"), 0, 14};
+    platform::ControlArray<platform::Image> ImgButton_F4_Top{&Frame4_Top, QStringLiteral("ImgButton_F4_Top"), 0, 1};
+    platform::ControlArray<platform::Image> ImgButton_F4_Middle{&Frame4_Middle, QStringLiteral("ImgButton_F4_Middle"), 0, 9};
+    platform::ControlArray<platform::Image> ImgButton_F4_Bottom{&Frame4_Bottom, QStringLiteral("ImgButton_F4_Bottom"), 0, 14};
+    platform::ControlArray<platform::Image> ImgButton_F4_Angle{&Frame4_Angle, QStringLiteral("ImgButton_F4_Angle"), 0, 5};
+
+    // The frames' events: the outer frame lays out the whole face on a resize and tells of a
+    // repaint; every inner frame lays out its own keys on a resize.
+    void Frame_N_ZolveCalc_Resize();
+    void Frame_N_ZolveCalc_Paint();
+    void Frame_Resize(platform::PictureBox& frame);
+    // The key arrays' events, by key set (FaceKeySet), forwarded to the face engine.
+    template <int16_t KeySet>
+    void ImgButton_MouseDown(int16_t index, int16_t button, int16_t shift, double x, double y);
+    template <int16_t KeySet>
+    void ImgButton_MouseMove(int16_t index, int16_t button, int16_t shift, double x, double y);
+    template <int16_t KeySet>
+    void ImgButton_MouseUp(int16_t index, int16_t button, int16_t shift, double x, double y);
+    template <int16_t KeySet>
+    void ImgButton_DblClick(int16_t index);
+    template <int16_t KeySet>
+    void ImgButton_Click(int16_t index);
+    template <int16_t KeySet>
+    void ImgButton_OLEDragOver(int16_t index, platform::DataObject& data, int32_t& effect, int16_t button,
+                               int16_t shift, double x, double y, int16_t state);
+    void ImgButton_OLEDragDrop(int16_t index, platform::DataObject& data, int32_t& effect, int16_t button,
+                               int16_t shift, double x, double y);
+    void ImgButton_OLECompleteDrag(int16_t index, int32_t& effect);
+    // The hover and press timer.
+    void Timer_Timer() override;
 
 protected:
     void FirstActivationStart() override;
     void ResizeWindow() override;
+
+private:
+    void SetDesignData();
+    void BindFaceEvents();
+    template <int16_t KeySet>
+    void BindKeyArray(platform::ControlArray<platform::Image>& keys, bool dropTarget);
+    // The inner frames: the ten panels and the angle panel.
+    std::array<platform::PictureBox*, 11> InnerFrames();
 };
 
 // The skinned window; touching it loads it.

@@ -6,6 +6,7 @@
 #include "editing/InstallEditingServices.h"
 #include "face/engine/FixedFace.h"
 #include "face/engine/InstallFaceServices.h"
+#include "face/layout/InstallFaceLayoutServices.h"
 #include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     InstallKeypadServices();
     InstallEditingServices();
     InstallFaceServices();
+    InstallFaceLayoutServices();
     InstallFixedFaceServices();
 
     SetProgramCommandLine(CommandLineFromArguments(arguments));

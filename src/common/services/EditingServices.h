@@ -98,6 +98,9 @@ struct EditingServices {
     Hook<void(FormulaBoxAccess& box, int16_t button, int16_t shift, double x, double y)> ShowTextHint;
     // The user-function editor's popup menu (button 2, phase 0 press, 1 double click, 2 release).
     Hook<void(int16_t button, int16_t mode)> ShowEditorPopUp;
+    // The face's popup menu PopUp1 at the mouse, its items checked from the settings (the
+    // context-menu key on the key catcher).
+    Hook<void()> ShowPopUp1;
     // Enter past a closing bracket: when BracketRight is 1, the box is the focused formula box,
     // a ")" follows the caret, no error is recorded and Enter was hit, the caret steps over the
     // bracket; 1 when it did.

@@ -217,8 +217,10 @@ struct FaceServices {
     Hook<void()> ReleaseEchoKey;
     // Runs a command of a face key with RunningKey set (nothing while the window is minimised).
     Hook<void(int16_t code)> RunPendingKey;
-    // The popup menu of the context-menu key.
-    Hook<void()> ShowPopUp1;
+    // Closes the popup windows (QXClip, QXClear, QXOpr, QXEnv, FrmQXExEnv, QXVer, Memo,
+    // SelectFile, QXMenu) when one of them has been activated (PopupActivated), then clears the
+    // mark; a press on the face or in a formula box calls it.
+    Hook<void()> UnloadSubForms;
     // The OLE drag of a face value started by the window: offers DragText.
     Hook<void()> StartFaceDrag;
 };
@@ -256,6 +258,10 @@ extern float PressPointX;
 extern float PressPointY;
 // Idle ticks of the face cursor's animation; presses and keys set it to 0.
 extern int16_t CursorAnimTick;
+// 1 once a popup window (settings, clipboard, clear, memo, menu, operator, about, extended
+// settings, file selection) has been activated; its Form_Activate sets it, UnloadSubForms
+// clears it.
+extern int16_t PopupActivated;
 
 // The face's press state, shared by both faces and the keyboard road (fields in this order).
 struct FaceInputRecord {
@@ -283,6 +289,17 @@ struct FaceInputRecord {
     int32_t HoverRect[4] = {};      // key whose hover highlight is shown, same order
 };
 extern FaceInputRecord FaceInput;
+// Remembers the key event of the key catcher GetKey that the key maps are searched for.
+inline void SetLastKey(int16_t shift, int16_t keyCode)
+{
+    FaceInput.LastKeyShift = shift;
+    FaceInput.LastKeyCode = keyCode;
+}
+// 1 when the shift state and key code are those SetLastKey stored last, else 0.
+inline int16_t IsLastKey(int16_t shift, int16_t keyCode)
+{
+    return FaceInput.LastKeyShift == shift && FaceInput.LastKeyCode == keyCode ? 1 : 0;
+}
 // The skinned-face panels whose keys the keypad captions.
 enum FacePanel : int16_t {
     PanelDisplay = 0,   // Frame0: key 0 the value item

@@ -12,6 +12,9 @@ struct KeypadServices {
     Hook<void(int16_t redraw)> AllClear;
     // Executes one calculator command (114 minimises the main window).
     Hook<void(int16_t code)> RunKeyCommand;
+    // Looks the key remembered by SetLastKey up in the key maps and runs its command; the key
+    // code becomes 0 when a command took the key.
+    Hook<void(int16_t& keyCode)> KeyToCommand;
     // Resets the registers like the Clear key, without touching the message line.
     Hook<void(int16_t redraw)> ClearRegisters;
     // Normalises the entry and copies the live record over the undo copy.

@@ -31,6 +31,9 @@ struct FacePanelServices {
     // The keypads of the five bases, each with its own records on Frame1_Calc.
     PanelLayout LayoutKeypadBin, LayoutKeypadOct, LayoutKeypadDec, LayoutKeypadHex, LayoutKeypadTime;
 
+    // The whole face for WindowStyle (the face frame's record and the bar cells), and the
+    // repaint of the bar cells.
+    PanelLayout LayoutFaceStyle, RepaintBars;
     // Window styles 5 to 7 in landscape, and the portrait layouts of all seven styles (the face
     // frame's record and the bar cells).
     PanelLayout LayoutStyle5, LayoutStyle6, LayoutStyle7;
@@ -50,6 +53,8 @@ FacePanelServices& FacePanelHooks();
 struct FixedFaceServices {
     // Draws the keypad tile of a number base.
     Hook<void(int16_t mode)> ShowModeKeypad;
+    // Loads the fixed face's skin pictures (or the built-in ones).
+    Hook<void(int16_t skin)> ApplySkin;
 };
 FixedFaceServices& FixedFaceHooks();
 

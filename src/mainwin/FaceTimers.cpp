@@ -1,0 +1,190 @@
+// The timers of the main windows that serve the face: the hover and press timer of the skinned
+// window (it ends a hover or press when the pointer leaves the key or the window, starts the drag
+// of a prepared value and animates the face pointer), the clipboard mirror of TxtClip, and the
+// blink of the memory-row cursor.
+#include <QWidget>
+
+#include "common/CalcWindow.h"
+#include "common/Settings.h"
+#include "common/Startup.h"
+#include "common/StateStore.h"
+#include "common/WindowHelpers.h"
+#include "common/services/EditingServices.h"
+#include "common/services/FaceServices.h"
+#include "common/services/MainWindowServices.h"
+#include "mainwin/EditTarget.h"
+#include "mainwin/MainWindow.h"
+#include "mainwin/MainWindowState.h"
+#include "mainwin/N_ZolveCalc.h"
+#include "platform/shell/Clipboard.h"
+#include "platform/shell/Screens.h"
+#include "resources/FaceCursors.h"
+
+#include <cmath>
+
+namespace {
+
+void HideShownHint()
+{
+    if (HintOwner != -1) {
+        HintOwner = -1;
+        MainWindowHooks().HideHint();
+    }
+}
+
+}  // namespace
+
+QRect MainWindowBase::ClientRectOnScreen() const
+{
+    QWidget* client = ClientArea();
+    if (!client)
+        return QRect();
+    return QRect(client->mapToGlobal(QPoint(0, 0)), client->size());
+}
+
+void MainWindowBase::AnimateCursor()
+{
+    // The frames of the idle animation by tick; the sequence from 81 to 250 repeats.
+    int16_t frame = -1;
+    const int16_t t = CursorAnimTick;
+    if (t >= 100 && t <= 129)
+        frame = 2;
+    else if (t >= 130 && t <= 149)
+        frame = 0;
+    else if (t >= 150 && t <= 159)
+        frame = 2;
+    else if (t >= 160 && t <= 179)
+        frame = 0;
+    else if (t >= 180 && t <= 209)
+        frame = 3;
+    else if (t >= 210 && t <= 224)
+        frame = 1;
+    else if (t >= 225 && t <= 244)
+        frame = 0;
+    else if (t >= 245 && t <= 249)
+        frame = 2;
+    else if (t >= 250) {
+        frame = 0;
+        CursorAnimTick = 80;
+    }
+    if (frame >= 0)
+        SetMouseIcon(FaceHooks().CursorPicture(frame), resources::CursorTransparentColor);
+    ++CursorAnimTick;
+}
+
+void N_ZolveCalc::Timer_Timer()
+{
+    if (EditTarget != 0 || KeyDownState != 0 || StyleSwitch != 0)
+        return;
+    const QPoint cursor = platform::shell::GetCursorPos();
+    if (BusyCursor == 1 && (cursor.x() != CursorPos[0] || cursor.y() != CursorPos[1]))
+        SetBusyCursor(-1);
+    const QRect client = ClientRectOnScreen();
+
+    // Leaving the highlighted or held key: the key's rectangle widened by a pixel, edges out.
+    const int32_t* r = FaceInput.PressRect;
+    const int left = client.left() + r[1];
+    const int top = client.top() + r[0];
+    const bool onKey = cursor.x() > left - 1 && cursor.x() < left + r[3] + 1 && cursor.y() > top - 1 &&
+                       cursor.y() < top + r[2] + 1;
+    if (!onKey) {
+        if ((client.width() > 350 && HoverShown == 1 && SkinHoverShown == 1) || FaceInput.PressFlag == 1 ||
+            FaceInput.DragArmed == 1) {
+            HoverShown = 0;
+            FaceHooks().ReleaseMouseKey();
+            SkinHoverShown = 0;
+            SetBusyCursor(-1);
+            FaceHooks().SetMainPointer(99, ::MousePointer);
+            FaceInput.ButtonHeld = 0;
+            FaceInput.PendingKey = -1;
+            HideShownHint();
+            const bool animating = Animation == 1 && ::MousePointer == 2 && BusyCursor == 0;
+            if (!animating)
+                Timer.SetEnabled(false);
+            if (MoveButton == 1 && FaceInput.DragArmed == 1)
+                OLEDrag();
+        }
+        if (FaceInput.PressPhase == 0)
+            FaceHooks().RemoveHover();
+    }
+
+    // Leaving the window.
+    const bool inside = cursor.x() > client.left() && cursor.x() < client.left() + client.width() &&
+                        cursor.y() > client.top() && cursor.y() < client.top() + client.height();
+    if (!inside) {
+        SetBusyCursor(-1);
+        FaceHooks().SetMainPointer(99, ::MousePointer);
+        FaceInput.ButtonHeld = 0;
+        FaceInput.PendingKey = -1;
+        HideShownHint();
+        Timer.SetEnabled(false);
+        if (FaceInput.PressPhase == 0)
+            FaceHooks().RemoveHover();
+    }
+
+    // The idle animation of the face pointer.
+    if (::MousePointer == 2 && BusyCursor == 0 && Animation == 1 && !TimerDragOver.Enabled())
+        AnimateCursor();
+    else
+        CursorAnimTick = 0;
+}
+
+void MainWindowBase::TimerClip_Timer()
+{
+    if (StyleSwitch != 0)
+        return;
+    QString* ring = BackUpRing[3];
+    if (TextMode >= 0 && TextMode <= 3) {
+        TimerClip.SetEnabled(false);
+        ring[0] = platform::shell::ClipboardText();
+        if (ring[0] != TxtClip.Text()) {
+            ring[2] = ring[1];
+            ring[1] = TxtClip.Text();
+            TxtClip.SetText(ring[0]);
+        }
+        TimerClip.SetEnabled(true);
+    } else {
+        TimerClip.SetEnabled(false);
+    }
+    // The completion list stands at the caret: it closes when the window has moved.
+    if (EditTarget == 0) {
+        const int32_t top = int32_t(std::lround(Top()));
+        const int32_t left = int32_t(std::lround(Left()));
+        if (top != LastWindowTop || left != LastWindowLeft) {
+            LastWindowTop = top;
+            LastWindowLeft = left;
+            EditingHooks().HideCompletion();
+        }
+    }
+}
+
+void MainWindowBase::TimerCsr_Timer()
+{
+    if (FacePainted == 1) {
+        FacePainted = 0;
+        TimerCsr.SetInterval(500);
+        if (platform::PictureBox* editors = EditorPanel())
+            editors->Refresh();
+        if (Csr != 2)
+            TimerCsr.SetEnabled(false);
+    }
+    if (StyleSwitch == 0 && Csr == 2) {
+        int16_t look;
+        if (CsrBlinkPhase == -1) {
+            CsrBlinkPhase = 0;
+            look = 0;
+        } else {
+            CsrBlinkPhase = -1;
+            look = 2;
+        }
+        FaceHooks().HideMemoryFocus(MemFocus);
+        FaceHooks().SelectMemoryRow(MemRow, look);
+        FaceHooks().DrawMemoryFocus(MemFocus);
+        if (IsSkinnedFace() == 0) {
+            FacePainted = 3;
+            TimerCsr.SetInterval(500);
+            FaceHooks().BlitToScreen(int32_t(PanelOrigin[1][0]) + 9, int32_t(PanelOrigin[1][1]) + 1, 178, 226);
+            FacePainted = 0;
+        }
+    }
+}

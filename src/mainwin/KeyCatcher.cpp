@@ -1,0 +1,195 @@
+// The key catcher GetKey of both main windows: while it has the focus, the keyboard drives the
+// calculator. A key-down looks its key up in the key maps and runs the command (shown on the
+// face as a pressed key); a character that no handled key-down preceded is looked up by its
+// character; the key-up releases the key and runs a command that acts on release.
+#include "common/CalcWindow.h"
+#include "common/Settings.h"
+#include "common/Startup.h"
+#include "common/StateStore.h"
+#include "common/services/EditKeyState.h"
+#include "common/services/EditingServices.h"
+#include "common/services/FaceServices.h"
+#include "common/services/KeypadServices.h"
+#include "common/services/MainWindowServices.h"
+#include "mainwin/EditTarget.h"
+#include "mainwin/MainWindow.h"
+#include "mainwin/MainWindowState.h"
+
+namespace {
+
+// The key catcher keeps text composition off, so that keys arrive as plain keys.
+void KeepCompositionOff(platform::PictureBox& keyCatcher)
+{
+    if (keyCatcher.IMEMode() != 2)
+        keyCatcher.SetIMEMode(2);
+}
+
+// What every key event of the key catcher does before it looks the key up.
+void NoteKeyboardPress(platform::PictureBox& keyCatcher)
+{
+    NoteCursorPos();
+    KeepCompositionOff(keyCatcher);
+    CursorAnimTick = 0;
+    FaceHooks().SetMainPointer(99, ::MousePointer);
+    FaceInput.PressMode = 1;
+    MarkPopupPending = 0;
+}
+
+// The key code a typed character is looked up by: its upper-case code, or the virtual key of the
+// symbol keys.
+int16_t CharacterKeyCode(int16_t keyAscii)
+{
+    int16_t code = keyAscii;
+    if (code >= 'a' && code <= 'z')
+        code = int16_t(code - 'a' + 'A');
+    switch (code) {
+    case '+': return 107;
+    case '-': return 109;
+    case '*': return 106;
+    case '/': return 111;
+    case '.': return 110;
+    case '=': return 146;
+    case '\\': return 220;
+    case ',': return 188;
+    case '^': return 222;
+    default: return code;
+    }
+}
+
+}  // namespace
+
+void MainWindowBase::GetKey_GotFocus()
+{
+    const bool skinned = IsSkinnedFace() == 1;
+    KeyShiftState = 0;
+    KeyDownSeen = 0;
+    if (skinned)
+        FaceHooks().ClearEchoKey();
+    EditingHooks().HideCompletion();
+    FocusBox = 0;
+    if (FirstKeyFocus == 1 && QxFocus == 1) {
+        if (QxFocusMode != 0 && BarUp == 1) {
+            platform::TextBox* editors[5] = {&TxtFormula, &TxtMFormula, &TxtMemo, nullptr, &TxtMVal};
+            if (TextMode >= 0 && TextMode <= 4 && editors[TextMode])
+                editors[TextMode]->SetFocus();
+        }
+        FirstKeyFocus = 0;
+    }
+    ShiftEnter = 0;
+    if (DirectInput == 1 && BarUp == 1)
+        FocusEditTarget();
+    GetKey.SetIMEMode(2);
+}
+
+void MainWindowBase::GetKey_KeyDown(int16_t& keyCode, int16_t shift)
+{
+    const bool skinned = IsSkinnedFace() == 1;
+    KeyShiftState = shift;
+    // The Alt key alone opens the menu bar, on the skinned window without touching the face.
+    if (skinned && keyCode == 18 && shift == 4)
+        return;
+    KeyDownSeen = 1;
+    if (skinned)
+        KeyDownState = 1;
+    if (HintOwner != -1) {
+        HintOwner = -1;
+        MainWindowHooks().HideHint();
+    }
+    if (keyCode == 93) {
+        // The context-menu key opens the face's popup menu and runs no command.
+        if (skinned) {
+            FaceHooks().RemoveHover();
+            KeyDownState = 0;
+        }
+        EditingHooks().ShowPopUp1();
+        return;
+    }
+    if (!skinned)
+        KeyDownState = 1;
+    NoteKeyboardPress(GetKey);
+    if (shift != 0 || RepeatLock == 0) {
+        SetLastKey(shift, keyCode);
+        KeypadHooks().KeyToCommand(keyCode);
+    }
+    RepeatLock = KeyRepeat == 1 ? 0 : 1;
+}
+
+void MainWindowBase::GetKey_KeyPress(int16_t& keyAscii)
+{
+    if (KeyDownSeen == 1)
+        return;
+    const bool skinned = IsSkinnedFace() == 1;
+    KeyDownSeen = 0;
+    KeyDownState = 0;
+    int16_t code = CharacterKeyCode(keyAscii);
+    if (keyAscii >= 'a' && keyAscii <= 'z')
+        keyAscii = int16_t(keyAscii - 'a' + 'A');
+    NoteKeyboardPress(GetKey);
+    if (RepeatLock == 0) {
+        SetLastKey(0, code);
+        if (skinned)
+            KeyDownState = 2;
+        KeypadHooks().KeyToCommand(code);
+        if (skinned)
+            KeyDownState = 0;
+    }
+    RepeatLock = 0;
+    FaceInput.PressMode = 1;
+    MarkPopupPending = 0;
+    ReleaseKeyboardPress(false);
+}
+
+void MainWindowBase::GetKey_KeyUp(int16_t&, int16_t)
+{
+    const bool skinned = IsSkinnedFace() == 1;
+    FaceInput.PressMode = 1;
+    KeyShiftState = 0;
+    KeyDownSeen = 0;
+    RepeatLock = 0;
+    MarkPopupPending = 0;
+    if (!skinned)
+        KeyDownState = 0;
+    ReleaseKeyboardPress(true);
+    if (skinned)
+        KeyDownState = 0;
+}
+
+void MainWindowBase::ReleaseKeyboardPress(bool restoreEchoKey)
+{
+    if (FaceInput.ButtonHeld == 0 || FaceInput.FireOn == 0)
+        return;
+    const bool skinned = IsSkinnedFace() == 1;
+    const int16_t phase = FaceInput.PressPhase;
+    if (phase == 1 || (skinned && phase == 3)) {
+        if (NFaceFlag == 1) {
+            if (restoreEchoKey)
+                FaceHooks().ReleaseEchoKey();
+            else
+                FaceHooks().ButtonUpEcho();
+        } else {
+            FaceHooks().RestorePressedRect();
+        }
+    }
+    if (FaceInput.FireOn == 2 && FaceInput.PendingKey != 0) {
+        if (skinned)
+            FaceHooks().RunPendingKey(FaceInput.PendingKey);
+        else
+            KeypadHooks().RunKeyCommand(FaceInput.PendingKey);
+        FaceInput.PendingKey = -1;
+    }
+    FaceInput.ButtonHeld = 0;
+    FaceHooks().ClearPressedRect();
+}
+
+void MainWindowBase::GetKey_LostFocus()
+{
+    if (IsSkinnedFace() != 1)
+        return;
+    if (KeyDownState != 0) {
+        FaceHooks().ButtonUpEcho();
+        KeyDownState = 0;
+    }
+    RepeatLock = 0;
+    FaceInput.PressMode = 1;
+    MarkPopupPending = 0;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The real skinned main window with every service of the program installed (the face's stand-in
+// panels included), on a screen of 15 twips per pixel, in temporary program and data folders.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include "common/CalcWindow.h"
+#include "common/CommandLine.h"
+#include "common/IniFixture.h"
+#include "common/Settings.h"
+#include "common/Startup.h"
+#include "common/WindowMetrics.h"
+#include "common/services/MainWindowServices.h"
+#include "editing/InstallEditingServices.h"
+#include "face/engine/InstallFaceServices.h"
+#include "face/layout/InstallFaceLayoutServices.h"
+#include "formula/CalcErrors.h"
+#include "keypad/Keypad.h"
+#include "mainwin/MainWindowState.h"
+#include "mainwin/N_ZolveCalc.h"
+#include "platform/ui/Screen.h"
+#include "support/QStringPrinting.h"
+#include "userfunc/ScriptServices.h"
+
+class FaceWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::ScreenMetrics metrics;
+        metrics.twipsPerPixelX = 15;
+        metrics.twipsPerPixelY = 15;
+        metrics.geometry = QRect(0, 0, 1600, 1000);
+        platform::SetScreenMetricsOverride(metrics);
+        folders = std::make_unique<TempFolders>();
+        InstallFormulaServices();
+        InstallUserFunctionServices();
+        InstallMainWindows();
+        InstallKeypadServices();
+        InstallEditingServices();
+        InstallFaceServices();
+        InstallFaceLayoutServices();
+        SetProgramCommandLine(QString());
+        ResetSwitch = 0;
+        StyleSwitch = 0;
+        FirstActivation = 1;
+    }
+    void TearDown() override
+    {
+        if (MainForm)
+            platform::Unload(*MainForm);
+        QCoreApplication::processEvents();
+        folders.reset();
+        platform::SetScreenMetricsOverride(std::nullopt);
+    }
+    // A settings file of this version (the window keeps its place) with extra ENVIRONMENT lines.
+    void WriteSettings(const QString& environment = QString(), const QString& rest = QString())
+    {
+        WriteText(folders->UserIni(), QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\n") + environment + rest);
+    }
+    N_ZolveCalc& LoadSkinned()
+    {
+        CalcWindow* w = MainWindowHooks().LoadMainWindow(1);
+        EXPECT_NE(w, nullptr);
+        return *static_cast<N_ZolveCalc*>(w);
+    }
+    std::unique_ptr<TempFolders> folders;
+};

@@ -1,0 +1,66 @@
+// The skinned window's design data and the face laid out in it.
+#include "face/FaceWindowFixture.h"
+#include "face/engine/FaceButton.h"
+
+namespace {
+
+using SkinnedWindowTest = FaceWindowFixture;
+
+TEST_F(SkinnedWindowTest, KeyArraysFramesAndTagsAsDesigned)
+{
+    WriteSettings();
+    N_ZolveCalc& w = LoadSkinned();
+    const struct {
+        platform::ControlArray<platform::Image>* keys;
+        int last;
+    } arrays[] = {{&w.ImgButton_Bar, 28},      {&w.ImgButton_F0, 6},        {&w.ImgButton_F1, 28},
+                  {&w.ImgButton_F1_Memory, 25}, {&w.ImgButton_F3_Top, 4},    {&w.ImgButton_F3_Middle, 3},
+                  {&w.ImgButton_F3_Bottom, 14}, {&w.ImgButton_F4_Top, 1},    {&w.ImgButton_F4_Middle, 9},
+                  {&w.ImgButton_F4_Bottom, 14}, {&w.ImgButton_F4_Angle, 5}};
+    for (const auto& a : arrays) {
+        EXPECT_EQ(a.keys->LBound(), 0) << a.keys->Name().toStdString();
+        EXPECT_EQ(a.keys->UBound(), a.last) << a.keys->Name().toStdString();
+    }
+    // Frame4_Angle lies inside Frame4_Bottom; the editors in Frame2, the combos in Frame4_Top.
+    EXPECT_EQ(w.Frame4_Angle.Parent(), &w.Frame4_Bottom);
+    EXPECT_EQ(w.TxtFormula.Parent(), &w.Frame2);
+    EXPECT_EQ(w.TxtMessage.Parent(), &w.Frame2);
+    EXPECT_EQ(w.CboVal.Parent(), &w.Frame4_Top);
+    // Tags.
+    EXPECT_EQ(w.ImgButton_F1[12].Tag(), QStringLiteral("・,F,時,1111"));
+    EXPECT_EQ(w.ImgButton_F1[28].Tag(), QStringLiteral("FF,分"));
+    EXPECT_EQ(w.ImgButton_F1_Memory[9].Tag(), QStringLiteral("O-5"));
+    EXPECT_EQ(w.ImgButton_F1_Memory[21].Tag(), QStringLiteral("S"));
+    EXPECT_EQ(w.ImgButton_F3_Top[3].Tag(), QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞ"));
+    EXPECT_EQ(w.ImgButton_F4_Bottom[10].Tag(), QStringLiteral("税抜"));
+    EXPECT_EQ(w.ImgButton_F4_Angle[5].Tag(), QStringLiteral("L-GRAD"));
+    EXPECT_EQ(w.ImgButton_Bar[28].Tag(), QStringLiteral("Bar_F1_Line"));
+    EXPECT_EQ(w.ImgButton_Bar[4].Tag(), QStringLiteral("Bar_F3_Top_Left1"));
+    // Initially hidden: the memory panel's cursor bar and focus frames, the shift keys.
+    for (int i = 22; i <= 25; ++i)
+        EXPECT_FALSE(w.ImgButton_F1_Memory[i].Visible());
+    for (int i = 11; i <= 14; ++i)
+        EXPECT_FALSE(w.ImgButton_F4_Bottom[i].Visible());
+    EXPECT_TRUE(w.ImgButton_F4_Bottom[10].Visible());
+}
+
+TEST_F(SkinnedWindowTest, TheDefaultWindowShowsItsFaceLaidOut)
+{
+    WriteSettings();
+    N_ZolveCalc& w = LoadSkinned();
+    EXPECT_EQ(FaceReady, 1);
+    // The records are bound to the window's controls and painted.
+    EXPECT_EQ(PanelBack[FacePanels::Bar].Control, &w.Frame_N_ZolveCalc);
+    EXPECT_EQ(PanelKeys[FacePanels::Dec][13].Control, &w.ImgButton_F1[13]);
+    EXPECT_FALSE(w.ImgButton_F1[13].Picture().IsNull());
+    EXPECT_FALSE(w.ImgButton_Bar[28].Picture().IsNull());
+    // The panels lie side by side as style 1 has them.
+    EXPECT_GT(w.Frame0.Width(), 0);
+    EXPECT_LT(w.Frame3_Top.Left(), w.Frame2.Left());
+    EXPECT_LT(w.Frame2.Left(), w.Frame4_Top.Left());
+    EXPECT_LT(w.Frame2.Top(), w.Frame0.Top());
+    EXPECT_LT(w.Frame0.Top(), w.Frame1_Memory.Top());
+    EXPECT_LT(w.Frame1_Memory.Left(), w.Frame1_Calc.Left());
+}
+
+}  // namespace
