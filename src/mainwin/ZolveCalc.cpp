@@ -253,6 +253,9 @@ void ZolveCalc::FirstActivationStart()
 
 void ZolveCalc::ResizeWindow()
 {
+    // Nothing is laid out while the window is being built: it is not the live window yet.
+    if (MainForm != this)
+        return;
     // Any failing step puts the window back into its normal state and asks the Timer to hand
     // over to the skinned window; the handling goes on with the next step.
     auto failed = [this] {

@@ -165,8 +165,6 @@ struct FaceServices {
     Hook<void()> PressedFrameAtRect;
     // Fixed face: finds the panel and key under the mouse (code -1) and gives it its press look.
     Hook<void(int16_t code)> FaceHitTest;
-    // Closes the popup windows once one of them has been activated.
-    Hook<void()> UnloadSubForms;
 
     // ---- Used by the main window's editors ----
     // The normal face cursor of the main window.

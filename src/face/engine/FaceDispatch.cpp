@@ -17,7 +17,6 @@
 #include "face/engine/PanelServices.h"
 #include "keypad/Keypad.h"
 
-int16_t PopupActivated = 0;
 int16_t PiKeyLive = 0;
 
 SkinnedFaceBranches& SkinnedBranches()
@@ -249,16 +248,6 @@ void SetCsrTimer(int16_t csr)
         window->TimerCsr.SetEnabled(false);
 }
 
-void UnloadSubForms()
-{
-    if (PopupActivated == 0)
-        return;
-    for (const char* name :
-         {"QXClip", "QXClear", "QXOpr", "QXEnv", "FrmQXExEnv", "QXVer", "Memo", "SelectFile", "QXMenu"})
-        UnloadNamedForm(QString::fromLatin1(name));
-    PopupActivated = 0;
-}
-
 void InstallFaceDispatch()
 {
     FaceServices& h = FaceHooks();
@@ -299,13 +288,10 @@ void InstallFaceDispatch()
     h.HideMemoryFocus = [](int16_t page) { HideMemoryFocusOf(page); };
     h.CycleMemoryFocus = [](int16_t page) { CycleMemoryFocus(page); };
     h.ResetMemoryFocus = [] { ResetMemoryFocus(); };
-    h.ShowModeKeypad = [](int16_t mode) { ShowModeKeypad(mode); };
-    FixedFaceHooks().ShowModeKeypad = [](int16_t mode) { FixedShowModeKeypad(mode); };
     h.DrawFunctionCaptions = [](int16_t mode) { DrawFunctionCaptionsOf(mode); };
     h.DrawDisplayIndicators = [](int16_t mode, const QString& opr, int16_t repaint) {
         DrawDisplayIndicatorsOf(mode, opr, repaint);
     };
     h.DrawSignKey = [] { DrawSignKeyOf(); };
     h.DrawSeparatorKey = [] { DrawSeparatorKeyOf(); };
-    h.ApplySkin = [](int16_t skin) { Fixed() ? FixedApplySkin(skin) : SkinnedBranches().ApplySkin(skin); };
 }

@@ -29,12 +29,9 @@ struct SkinnedFaceBranches {
     Hook<void(int16_t mode, const QString& opr, int32_t repaint)> DrawDisplayIndicators;
     Hook<void()> DrawSignKey;
     Hook<void()> DrawSeparatorKey;
-    Hook<void(int16_t skin)> ApplySkin;
 };
 SkinnedFaceBranches& SkinnedBranches();
 
-// 1 once one of the popup windows has been activated; UnloadSubForms closes them and clears it.
-extern int16_t PopupActivated;
 // -1 while the pi key acts (the mode is DEC), else 0.
 extern int16_t PiKeyLive;
 
@@ -56,8 +53,6 @@ void CycleMemoryFocus(int16_t page);
 void ResetMemoryFocus();
 // Enables the memory cursor's blink timer for Csr 2, disables it for 0 and 1.
 void SetCsrTimer(int16_t csr);
-// Closes the popup windows once one of them has been activated.
-void UnloadSubForms();
 
 // Puts the shared routines into the face hooks that the earlier subsystems call.
 void InstallFaceDispatch();

@@ -167,7 +167,7 @@ bool Act(const FaceKey& k)
         if (hover) {
             ClearPressedRect();
         } else if (right) {
-            FaceHooks().ShowPopUp1();
+            EditingHooks().ShowPopUp1();
             Store(-1, 0, 0);
         } else {
             PrepareValueDrag();

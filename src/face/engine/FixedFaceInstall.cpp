@@ -5,11 +5,15 @@
 #include "face/engine/EditorArea.h"
 #include "face/engine/FaceDispatch.h"
 #include "face/engine/FixedFace.h"
+#include "face/engine/PanelServices.h"
 
 void InstallFixedFaceServices()
 {
     InstallFaceDispatch();
     InstallEditorArea();
+    // The fixed face's branches of the routines that serve both faces.
+    FixedFaceHooks().ShowModeKeypad = [](int16_t mode) { FixedShowModeKeypad(mode); };
+    FixedFaceHooks().ApplySkin = [](int16_t skin) { FixedApplySkin(skin); };
     FaceServices& h = FaceHooks();
     h.BlitToScreen = [](int32_t top, int32_t left, int32_t height, int32_t width) {
         FixedBlitToScreen(top, left, height, width);
@@ -31,7 +35,6 @@ void InstallFixedFaceServices()
         if (NFaceFlag == 0)
             FaceHitTest(code);
     };
-    h.UnloadSubForms = [] { UnloadSubForms(); };
     // The keyboard's key animation runs the key tests by name with a command code.
     h.HitTest = [](const QString& test, int16_t code) {
         static const struct {
