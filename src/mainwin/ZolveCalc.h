@@ -34,6 +34,7 @@ public:
     void Form_FaceDblClick();
     void Form_Click();
     void PicBlack_MouseMove(int16_t button, int16_t shift, double x, double y);
+    void PicDummy_Paint();
 
 protected:
     void FirstActivationStart() override;
