@@ -151,7 +151,7 @@ TEST_F(FixedFaceDrawing, BuiltInPicturesHaveTheirSizesAndBlankLiveCells)
 
 TEST_F(FixedFaceDrawing, SkinPicturesSmallerThanTheBuiltInOnesAreNotUsed)
 {
-    const QString folder = program.path() + QStringLiteral("/Skins/Style3/");
+    const QString folder = folders->program.path() + QStringLiteral("/Skins/Style3/");
     QDir().mkpath(folder);
     QImage(ScreenWidth, ScreenHeight, QImage::Format_RGB32).save(folder + QStringLiteral("Qx_Scr.jpg"), "JPG", 100);
     QImage small(100, 80, QImage::Format_RGB32);

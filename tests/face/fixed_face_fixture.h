@@ -1,6 +1,7 @@
 #pragma once
 // The fixed-face window (WindowStyle 0) loaded for real, with the program's services, fresh data
-// folders, a 96 dots-per-inch screen, and mouse events sent to its client area.
+// folders, a 96 dots-per-inch screen (the window fixture of the face tests), fresh state, and
+// mouse events sent to its client area.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,36 +9,24 @@
 #include <QWidget>
 
 #include "common/BaseConversion.h"
-#include "common/CommandLine.h"
-#include "common/IniFixture.h"
 #include "common/Settings.h"
 #include "common/Startup.h"
-#include "common/WindowMetrics.h"
 #include "common/services/CalcState.h"
 #include "common/services/EditKeyState.h"
 #include "common/services/FaceServices.h"
 #include "common/services/MainWindowServices.h"
-#include "editing/InstallEditingServices.h"
+#include "face/FaceWindowFixture.h"
 #include "face/engine/FixedFace.h"
-#include "face/engine/InstallFaceServices.h"
-#include "formula/CalcErrors.h"
 #include "keypad/KeyMap.h"
 #include "keypad/Keypad.h"
-#include "mainwin/MainWindowState.h"
 #include "mainwin/ZolveCalc.h"
-#include "platform/ui/Screen.h"
 #include "resources/FixedFaceTables.h"
 #include "support/QStringPrinting.h"
-#include "userfunc/ScriptServices.h"
 
-struct FixedFaceWindowFixture : ::testing::Test, TempFolders {
+struct FixedFaceWindowFixture : FaceWindowFixture {
     void SetUp() override
     {
-        platform::ScreenMetrics metrics;
-        metrics.twipsPerPixelX = 15;
-        metrics.twipsPerPixelY = 15;
-        metrics.geometry = QRect(0, 0, 1600, 1000);
-        platform::SetScreenMetricsOverride(metrics);
+        FaceWindowFixture::SetUp();
         // Every test starts from fresh settings and press state (also when several run in one
         // process).
         ResetEnvironment();
@@ -48,32 +37,9 @@ struct FixedFaceWindowFixture : ::testing::Test, TempFolders {
         KeyDownState = 0;
         MemRow = 0;
         MemFocus = 0;
-        InstallFormulaServices();
-        InstallUserFunctionServices();
-        InstallMainWindows();
-        InstallKeypadServices();
-        InstallEditingServices();
-        InstallFaceServices();
         InstallFixedFaceServices();
-        SetProgramCommandLine(QString());
-        ResetSwitch = 0;
-        StyleSwitch = 0;
-        FirstActivation = 1;
-    }
-    void TearDown() override
-    {
-        if (MainForm)
-            platform::Unload(*MainForm);
-        QCoreApplication::processEvents();
-        platform::SetScreenMetricsOverride(std::nullopt);
     }
 
-    // The settings file the window loads: the given ENVIRONMENT lines after the version and the
-    // fixed face.
-    void WriteSettings(const QString& lines = QString())
-    {
-        WriteText(UserIni(), QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\nWindowStyle=0\r\n") + lines);
-    }
     // All four panel groups open, each with its edge strip in view.
     static QString AllOpen()
     {
@@ -82,7 +48,7 @@ struct FixedFaceWindowFixture : ::testing::Test, TempFolders {
     }
     ZolveCalc& Load(const QString& lines = AllOpen())
     {
-        WriteSettings(lines);
+        WriteSettings(QStringLiteral("WindowStyle=0\r\n") + lines);
         CalcWindow* w = MainWindowHooks().LoadMainWindow(0);
         EXPECT_NE(w, nullptr);
         EXPECT_EQ(NFaceFlag, 0);
