@@ -12,7 +12,6 @@
 #include "common/services/KeypadServices.h"
 #include "mainwin/EditTarget.h"
 #include "mainwin/MainWindowState.h"
-#include "platform/shell/Screens.h"
 #include "platform/ui/Screen.h"
 #include "resources/FixedFacePictures.h"
 
@@ -298,35 +297,10 @@ void ZolveCalc::ResizeWindow()
 
 void ZolveCalc::Timer_Timer()
 {
-    if (EditTarget != 0 || KeyDownState != 0 || StyleSwitch != 0)
+    if (ResizeFallback != 1) {
+        MainWindowBase::Timer_Timer();
         return;
-    const QPoint cursor = platform::shell::GetCursorPos();
-    if (BusyCursor == 1 && (cursor.x() != CursorPos[0] || cursor.y() != CursorPos[1]))
-        SetBusyCursor(-1);
-    // Leaving the window draws a held key released and forgets it; the timer keeps running.
-    const QRect client = ClientRectOnScreen();
-    const bool inside = cursor.x() > client.left() && cursor.x() < client.left() + client.width() &&
-                        cursor.y() > client.top() && cursor.y() < client.top() + client.height();
-    if (!inside) {
-        SetBusyCursor(-1);
-        FaceHooks().SetMainPointer(99, ::MousePointer);
-        FaceInput.ButtonHeld = 0;
-        FaceHooks().RestorePressedRect();
-        FaceInput.PendingKey = -1;
-        if (HintOwner != -1) {
-            HintOwner = -1;
-            MainWindowHooks().HideHint();
-        }
-        FaceHooks().RemoveHover();
     }
-    // The idle animation of the face pointer.
-    if (::MousePointer == 2 && BusyCursor == 0 && Animation != 0)
-        AnimateCursor();
-    else
-        CursorAnimTick = 0;
-
-    if (ResizeFallback != 1)
-        return;
     // The fixed face could not be laid out: the skinned face takes over, in touch-panel mode.
     ResizeFallback = 0;
     Timer.SetEnabled(false);
