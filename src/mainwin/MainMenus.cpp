@@ -12,6 +12,7 @@
 #include "common/services/FaceServices.h"
 #include "common/services/KeypadServices.h"
 #include "common/services/UserFunctionServices.h"
+#include "common/services/WindowRegistry.h"
 #include "formula/CalcDrivers.h"
 #include "formula/CalcErrors.h"
 #include "formula/StatisticsReports.h"
@@ -66,25 +67,52 @@ void CheckMnuTop(int16_t flag)
         MainForm->MnuTop.SetChecked(flag != 0);
 }
 
-// The items that follow the editor panel and the active editor: the slot, find, link and repair
-// items need the panel open; the comment items and the error jump serve the two formula boxes,
-// the indent items also the memo; the error jump only while an error is recorded.
-void EnableModeMenus()
+void EnableFormulaMenus()
 {
-    CalcWindow* main = MainForm;
-    if (!main)
+    CalcWindow* w = MainForm;
+    if (!w)
         return;
-    const bool open = BarUp == 1;
-    for (platform::Menu* item : {&main->MnuLoad, &main->MnuSave, &main->MnuFind, &main->MnuFormulaJoin,
-                                 &main->MnuTxtRestore})
-        item->SetEnabled(open);
-    const bool formula = TextMode == 0 || TextMode == 1;
-    const bool indentable = TextMode >= 0 && TextMode <= 2;
-    main->MnuCommentIns.SetEnabled(formula && open);
-    main->MnuCommentDel.SetEnabled(formula && open);
-    main->MnuErrJump.SetEnabled(formula && CalcErr.Flag != 0);
-    for (platform::Menu* item : {&main->MnuIndent, &main->MnuUnIndent, &main->MnuIndentAdjust})
-        item->SetEnabled(indentable && open);
+    if (BarUp == 1) {
+        for (platform::Menu* item : {&w->MnuLoad, &w->MnuSave, &w->MnuFind, &w->MnuFormulaJoin})
+            item->SetEnabled(true);
+        if (TextMode == 0 || TextMode == 1) {
+            w->MnuErrJump.SetEnabled(CalcErr.Flag != 0);
+            w->MnuCommentIns.SetEnabled(true);
+            w->MnuCommentDel.SetEnabled(true);
+        }
+        if (TextMode >= 0 && TextMode <= 2)
+            for (platform::Menu* item : {&w->MnuIndent, &w->MnuIndentAdjust, &w->MnuUnIndent})
+                item->SetEnabled(true);
+        w->MnuTxtRestore.SetEnabled(true);
+        return;
+    }
+    for (platform::Menu* item : {&w->MnuLoad, &w->MnuSave, &w->MnuFind, &w->MnuFormulaJoin, &w->MnuErrJump})
+        item->SetEnabled(false);
+    UnloadNamedForm(QStringLiteral("FrmQXFind"));
+    for (platform::Menu* item : {&w->MnuCommentIns, &w->MnuCommentDel, &w->MnuIndent, &w->MnuIndentAdjust,
+                                 &w->MnuUnIndent, &w->MnuTxtRestore})
+        item->SetEnabled(false);
+}
+
+void EnableTextModeMenus(int16_t mode)
+{
+    CalcWindow* w = MainForm;
+    if (!w)
+        return;
+    for (platform::Menu* item : {&w->MnuCommentIns, &w->MnuCommentDel, &w->MnuErrJump, &w->MnuIndent,
+                                 &w->MnuIndentAdjust, &w->MnuUnIndent})
+        item->SetEnabled(false);
+    if (mode == 0 || mode == 1) {
+        if (CalcErr.Flag != 0)
+            w->MnuErrJump.SetEnabled(true);
+        if (BarUp == 1) {
+            w->MnuCommentIns.SetEnabled(true);
+            w->MnuCommentDel.SetEnabled(true);
+        }
+    }
+    if (mode >= 0 && mode <= 2 && BarUp == 1)
+        for (platform::Menu* item : {&w->MnuIndent, &w->MnuIndentAdjust, &w->MnuUnIndent})
+            item->SetEnabled(true);
 }
 
 void MainWindowBase::BindMenus()
@@ -219,7 +247,7 @@ void InstallMenuServices()
     if (!face.CheckMnuTop.IsSet())
         face.CheckMnuTop = CheckMnuTop;
     if (!face.EnableFormulaMenus.IsSet())
-        face.EnableFormulaMenus = EnableModeMenus;
+        face.EnableFormulaMenus = EnableFormulaMenus;
     if (!face.ShowTextMode.IsSet())
-        face.ShowTextMode = [](int16_t) { EnableModeMenus(); };
+        face.ShowTextMode = EnableTextModeMenus;
 }

@@ -17,9 +17,13 @@ void ToggleOLEDragMode();
 void ToggleFormulaJoin();
 // Shows the check mark of MnuTop of the main window by the flag.
 void CheckMnuTop(int16_t flag);
-// Enables the items that follow the editor panel (BarUp) and the active editor (TextMode): the
-// slot, find, link and repair items, the comment items (TextMode 0-1), the indent items
-// (TextMode 0-2) and the error jump (TextMode 0-1 while an error is recorded).
-void EnableModeMenus();
+// The editing items as the editor panel opens or closes: with BarUp 1 enables the slot, find, link
+// and repair items, for TextMode 0-1 the comment items and the error jump (only while an error is
+// recorded), for TextMode 0-2 the indent items; with the panel closed disables all of them and
+// closes the find window.
+void EnableFormulaMenus();
+// The editing items of the editor of a TextMode: the comment items (0-1, panel open), the error
+// jump (0-1, while an error is recorded) and the indent items (0-2, panel open); the others off.
+void EnableTextModeMenus(int16_t mode);
 // The face's services that only touch the menu bar, for as long as no face provides them.
 void InstallMenuServices();

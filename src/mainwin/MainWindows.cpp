@@ -36,7 +36,7 @@ QString AppHelpFile;
 bool MainWindowBase::StandInLayout()
 {
     // The face layouts place the editors once they are installed.
-    if (FaceHooks().LayoutAllPanels.IsSet() || FaceHooks().PlaceDisplayControls.IsSet()) {
+    if (IsSkinnedFace() == 1 ? FaceHooks().LayoutAllPanels.IsSet() : FaceHooks().PlaceDisplayControls.IsSet()) {
         for (int mode = 0; mode < 5; ++mode)
             StandInTab[mode].SetVisible(false);
         return false;

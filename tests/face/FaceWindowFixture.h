@@ -13,6 +13,7 @@
 #include "common/services/MainWindowServices.h"
 #include "editing/InstallEditingServices.h"
 #include "face/FaceFixture.h"
+#include "face/engine/FixedFace.h"
 #include "face/engine/InstallFaceServices.h"
 #include "face/layout/InstallFaceLayoutServices.h"
 #include "formula/CalcErrors.h"
@@ -36,6 +37,7 @@ protected:
         InstallEditingServices();
         InstallFaceServices();
         InstallFaceLayoutServices();
+        InstallFixedFaceServices();
         SetProgramCommandLine(QString());
         ResetSwitch = 0;
         StyleSwitch = 0;

@@ -17,6 +17,7 @@
 #include "common/services/MainWindowServices.h"
 #include "editing/InstallEditingServices.h"
 #include "face/engine/FaceButton.h"
+#include "face/engine/FixedFace.h"
 #include "face/engine/InstallFaceServices.h"
 #include "face/layout/InstallFaceLayoutServices.h"
 #include "formula/CalcErrors.h"
@@ -38,6 +39,7 @@ protected:
         InstallEditingServices();
         InstallFaceServices();
         InstallFaceLayoutServices();
+        InstallFixedFaceServices();
         SetProgramCommandLine(QString());
         ResetSwitch = 0;
         StyleSwitch = 0;

@@ -4,6 +4,7 @@
 #include "common/CommandLine.h"
 #include "common/Startup.h"
 #include "editing/InstallEditingServices.h"
+#include "face/engine/FixedFace.h"
 #include "face/engine/InstallFaceServices.h"
 #include "face/layout/InstallFaceLayoutServices.h"
 #include "formula/CalcErrors.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     InstallUserFunEditor();
     InstallFaceServices();
     InstallFaceLayoutServices();
+    InstallFixedFaceServices();
 
     SetProgramArguments(arguments);
     SetProgramCommandLine(CommandLineFromArguments(arguments));

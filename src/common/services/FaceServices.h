@@ -165,6 +165,8 @@ struct FaceServices {
     // Fixed face: repaints the pressed rectangle released, or draws it pressed.
     Hook<void()> RestorePressedRect;
     Hook<void()> PressedFrameAtRect;
+    // Fixed face: finds the panel and key under the mouse (code -1) and gives it its press look.
+    Hook<void(int16_t code)> FaceHitTest;
 
     // ---- Used by the main window's editors ----
     // The normal face cursor of the main window.
