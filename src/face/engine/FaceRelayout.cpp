@@ -32,9 +32,16 @@ void SetAllBarFlags(int16_t& up, int16_t& down, int16_t& left, int16_t& right)
     BarUpVsbl = BarDownVsbl = BarLeftVsbl = BarRightVsbl = 1;
 }
 
+// The face frame fills the client area. A face laid out for another frame size (the size kept
+// from the last run need not be the client area of this window) is laid out anew, or its lower
+// or right part would lie outside the window.
 void FillClientArea(N_ZolveCalc& window)
 {
-    window.Frame_N_ZolveCalc.Move(0, 0, window.ScaleWidth(), window.ScaleHeight());
+    platform::PictureBox& frame = window.Frame_N_ZolveCalc;
+    const double width = frame.Width(), height = frame.Height();
+    frame.Move(0, 0, window.ScaleWidth(), window.ScaleHeight());
+    if (frame.Width() != width || frame.Height() != height)
+        LayoutAllPanels(0);
 }
 
 bool IsFlag(int16_t v) { return v == 0 || v == 1; }
