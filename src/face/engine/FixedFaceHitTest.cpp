@@ -4,6 +4,7 @@
 #include "common/BaseConversion.h"
 #include "common/CalcWindow.h"
 #include "common/EntryLimits.h"
+#include "common/FaceInputHelpers.h"
 #include "common/Settings.h"
 #include "common/Startup.h"
 #include "common/TextHelpers.h"
@@ -316,9 +317,7 @@ int16_t HitKey(int16_t code, int16_t key, int32_t top, int32_t left, int32_t hei
 {
     if ((key == 126 || key == 127) && CalcMode != 2)
         return 0;
-    const bool inside = double(top) <= mouseY && mouseY <= double(top + height) && double(left) <= mouseX &&
-                        mouseX <= double(left + width);
-    if (!(code == key || (code == -1 && inside)))
+    if (MatchKeyRect(code, key, int16_t(top), int16_t(left), int16_t(height), int16_t(width), mouseY, mouseX) == 0)
         return 0;
     HoverPending = 1;
     if (HoverShown == 1) {
