@@ -10,6 +10,7 @@
 #include "common/services/EditingServices.h"
 #include "common/services/FaceServices.h"
 #include "editing/TextHints.h"
+#include "face/engine/FaceButton.h"
 #include "editing/WindowHooks.h"
 #include "formula/QuickCalc.h"
 #include "mainwin/HintWindow.h"
@@ -306,6 +307,20 @@ TEST_F(Wheel, TheWheelOverTheWindowMovesTheMemoryCursorWithoutWrapping)
     d = -120;
     MainFormWheel(d, platform::CtrlKeyMask);
     EXPECT_DOUBLE_EQ(w.Height(), std::floor(height * 1.05));
+}
+
+TEST_F(Wheel, TheWheelTurnedOverAKeyOfTheFaceReachesTheWindow)
+{
+    CalcWindow& w = Open();
+    WheelFontStep = 0;
+    MemRow = 1;
+    QWidget* key = PanelKeys[FacePanels::F0][0].Control->Widget();
+    ASSERT_NE(key, nullptr);
+    QWheelEvent e(QPointF(5, 5), key->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(key, &e);
+    EXPECT_EQ(MemRow, 2);
+    (void)w;
 }
 
 TEST(SettingsPageWheel, TheScrollValueStaysWithinTheRange)
