@@ -125,7 +125,6 @@ F_RichMemo::~F_RichMemo()
     if (MemoRichEdit == richEdit_.get())
         MemoRichEdit = nullptr;
     richEdit_.reset();
-    MemoPopupFallback = nullptr;
 }
 
 QString F_RichMemo::PositionFile()
@@ -154,7 +153,6 @@ void F_RichMemo::Form_Load()
     MnuColorMode.SetChecked(ColorMode == 1);
     MnuTxtMode.SetChecked(MemoTextMode == 1);
     MnuIndentAdjust.SetChecked(IndentAdjust != 0);
-    MemoPopupFallback = [this] { PopupMenu(MnuEdit); };
     LoadSettings();
     if (memo.Box())
         memo.Box()->SetWordBreakNone();

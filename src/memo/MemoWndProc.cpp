@@ -22,7 +22,6 @@
 int32_t LastTextLength = 0;
 int16_t ShiftDown = 0;
 int16_t CtrlDown = 0;
-std::function<void()> MemoPopupFallback;
 
 namespace {
 
@@ -61,10 +60,7 @@ void RemoveBlanksBeforeCaret(C_RichEdit& memo, int32_t count)
 
 void ShowPopup()
 {
-    if (CommandHooks().ShowMemoPopUp.IsSet())
-        CommandHooks().ShowMemoPopUp();
-    else if (MemoPopupFallback)
-        MemoPopupFallback();
+    CommandHooks().ShowMemoPopUp();
 }
 
 // Step 3 of the character message: indent, unindent and lock.

@@ -29,5 +29,3 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// Shows a popup menu for the memo when the editing surface offers none (set by the memo window).
-extern std::function<void()> MemoPopupFallback;

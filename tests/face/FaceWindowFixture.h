@@ -13,6 +13,7 @@
 #include "common/services/MainWindowServices.h"
 #include "editing/InstallEditingServices.h"
 #include "face/FaceFixture.h"
+#include "face/engine/FixedFace.h"
 #include "face/engine/InstallFaceServices.h"
 #include "face/layout/InstallFaceLayoutServices.h"
 #include "face/skins/FaceSkins.h"
@@ -37,6 +38,7 @@ protected:
         InstallEditingServices();
         InstallFaceServices();
         InstallFaceLayoutServices();
+        InstallFixedFaceServices();
         InstallFaceSkins();
         SetProgramCommandLine(QString());
         ResetSwitch = 0;

@@ -196,7 +196,7 @@ TEST_F(MemoWindow, DoubleClickSelectsTheLineAndTheRightButtonOpensThePopup)
     int popups = 0;
     platform::SetPopupMenuHandler([&](platform::Menu& menu) {
         ++popups;
-        EXPECT_EQ(menu.Name(), QStringLiteral("MnuEdit"));
+        EXPECT_EQ(menu.Name(), QStringLiteral("PopUp6"));
     });
     Memo().SetSelStart(14);
     Mouse(QEvent::MouseButtonPress, Qt::RightButton, QPoint(2, 2));

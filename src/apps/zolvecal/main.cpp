@@ -4,6 +4,7 @@
 #include "common/CommandLine.h"
 #include "common/Startup.h"
 #include "editing/InstallEditingServices.h"
+#include "face/engine/FixedFace.h"
 #include "face/engine/InstallFaceServices.h"
 #include "face/layout/InstallFaceLayoutServices.h"
 #include "face/skins/FaceSkins.h"
@@ -40,9 +41,11 @@ int main(int argc, char** argv)
     InstallUserFunEditor();
     InstallFaceServices();
     InstallFaceLayoutServices();
+    InstallFixedFaceServices();
     InstallFaceSkins();
     InstallMemoServices();
 
+    SetProgramArguments(arguments);
     SetProgramCommandLine(CommandLineFromArguments(arguments));
     if (!Main())
         return 0;

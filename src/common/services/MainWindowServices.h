@@ -68,6 +68,10 @@ public:
     // action) and a character (KeyPress, then the character is typed); both run at once.
     virtual void SendKeyDown(int16_t keyCode) {}
     virtual void SendChar(int16_t keyAscii) {}
+    // Starts an OLE drag from the box (its start and end events run before this returns), and
+    // the box's OLE drop mode (0 none, 1 manual).
+    virtual void OLEDrag() {}
+    virtual void SetOLEDropMode(int16_t mode) {}
 };
 
 struct MainWindowServices {

@@ -51,6 +51,14 @@ void CopyColumn(platform::Control* to, const platform::Control* from)
     SetLeftOf(to, LeftOf(from));
 }
 
+void CopyColumn(std::initializer_list<platform::Control*> to, const platform::Control* from)
+{
+    for (platform::Control* c : to)
+        SetWidthOf(c, WidthOf(from));
+    for (platform::Control* c : to)
+        SetLeftOf(c, LeftOf(from));
+}
+
 void CopyRow(platform::Control* to, const platform::Control* from)
 {
     SetHeightOf(to, HeightOf(from));

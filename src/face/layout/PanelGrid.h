@@ -51,6 +51,8 @@ void CopyRows(PanelKeyArray& keys, std::initializer_list<KeyCopy> copies);
 // The same between any two controls or records (a key and a frame, for example).
 void CopyColumn(platform::Control* to, const platform::Control* from);
 void CopyRow(platform::Control* to, const platform::Control* from);
+// Width of every listed control, then Left of every listed control, from `from`.
+void CopyColumn(std::initializer_list<platform::Control*> to, const platform::Control* from);
 inline void CopyColumn(FaceButton& to, const FaceButton& from) { CopyColumn(to.Control, from.Control); }
 inline void CopyRow(FaceButton& to, const FaceButton& from) { CopyRow(to.Control, from.Control); }
 
