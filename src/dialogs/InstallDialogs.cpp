@@ -2,6 +2,7 @@
 
 #include "common/services/MainWindowServices.h"
 #include "common/services/WindowRegistry.h"
+#include "dialogs/FrmQXExEnv.h"
 #include "dialogs/QXClip.h"
 #include "dialogs/QXEnv.h"
 #include "dialogs/QXVer.h"
@@ -20,6 +21,7 @@ void Register(const QString& name, platform::FormRef<T>& form)
 void InstallDialogs()
 {
     Register(QStringLiteral("QXEnv"), QXEnvForm);
+    Register(QStringLiteral("FrmQXExEnv"), FrmQXExEnvForm);
     Register(QStringLiteral("QXClip"), QXClipForm);
     Register(QStringLiteral("QXVer"), QXVerForm);
     MainWindowHooks().ResizePopupForm = [](const QString& name) {
