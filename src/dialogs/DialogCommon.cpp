@@ -104,8 +104,13 @@ void MakeFacePopupWindow(platform::Form& form)
     form.SetKeyPreview(true);
 }
 
-void SetClientSize(platform::Form& form, double width, double height)
+void SetClientSize(platform::Form& form, double width, double height, bool keep)
 {
+    if (!keep) {
+        form.SetWidth(form.Width() - form.ScaleWidth() + width);
+        form.SetHeight(form.Height() - form.ScaleHeight() + height);
+        return;
+    }
     auto apply = [&form, width, height] {
         if (form.WindowState() != platform::StateNormal)
             return;

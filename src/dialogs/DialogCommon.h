@@ -74,7 +74,8 @@ QString DigitCaption(int n);
 void MakeDialogWindow(platform::Form& form, const QString& caption);
 void MakeFacePopupWindow(platform::Form& form);
 // Gives the form a client area of the size (twips) whatever its frame: outer - client + wanted.
-void SetClientSize(platform::Form& form, double width, double height);
+// Unless `keep` is false, the size is kept when a frame added later takes room from the client.
+void SetClientSize(platform::Form& form, double width, double height, bool keep = true);
 
 // The pointer of the dialogs and popups: the program's arrow cursor as MouseIcon, shown by the
 // MousePointer setting (2, or while the busy pointer is on: the arrow cursor; else the system's).

@@ -45,7 +45,8 @@ Memo::Memo() : Form(QStringLiteral("Memo"))
     SetMaxButton(false);
     SetMinButton(false);
     SetShowInTaskbar(false);
-    SetClientSize(*this, 4275, 390);
+    // The opener sizes the window to its text box.
+    SetClientSize(*this, 4275, 390, false);
     TextMemo.Move(0, 30, 4275, 405);
     SetFont(TextMemo, DialogFontName, 12);
     TextMemo.SetMaxLength(MemoLabelBytes);

@@ -54,6 +54,9 @@ TEST_F(LabelEditor, EnterStoresTheLabelWithAnUndoSnapshotAndCloses)
     EXPECT_EQ(memo.TextMemo.SelLength(), 3) << "typing replaces the whole label";
     EXPECT_TRUE(memo.Visible());
     EXPECT_DOUBLE_EQ(memo.TextMemo.Top(), 0);
+    // The window is as large as its box, whatever frame it has.
+    EXPECT_NEAR(memo.ScaleWidth(), memo.TextMemo.Width(), 15);
+    EXPECT_NEAR(memo.ScaleHeight(), memo.TextMemo.Height(), 15);
     memo.TextMemo.SetText(QString(40, QChar(0x30AB)));
     Enter(memo.TextMemo);
     EXPECT_FALSE(MemoForm.IsLoaded());
