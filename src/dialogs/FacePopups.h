@@ -11,6 +11,7 @@
 // skinned face from the size of a face key, on the fixed face at fixed pixel sizes.
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
 
 #include "dialogs/DialogCommon.h"
 #include "platform/ui/Buttons.h"
@@ -103,6 +104,14 @@ public:
 // ---- What the three popups share ----
 // Esc (KeyCode 27) closes a face popup, whichever of its controls has the focus.
 inline constexpr int16_t PopupEscapeKey = 27;
+// A face popup's window around its frame, the picture box that holds every control: the
+// frame at the client's top left with the client area's size (twips).
+void MakeFacePopup(platform::Form& popup, platform::PictureBox& frame, double width, double height);
+// The frame of a popup at a new size, with the client area following it.
+void SizePopupFrame(platform::Form& popup, platform::PictureBox& frame, double width, double height);
+// Skinned face: the controls one under the other, each the frame's width and an equal share of
+// its height, in the font size ScaleFontSize(BaseFontSize - 1).
+void StackPopupColumn(platform::PictureBox& frame, std::initializer_list<platform::Control*> column);
 // The popup title: centred on dark cyan, bold italic.
 void SetPopupTitle(platform::Label& title, const QString& caption);
 // The activation of a face popup: a popup is open, no face drag starts from the press that

@@ -14,11 +14,7 @@ platform::FormRef<QXClear> QXClearForm;
 
 QXClear::QXClear() : Form(QStringLiteral("QXClear"))
 {
-    MakeFacePopupWindow(*this);
-    SetClientSize(*this, 1275, 1515);
-    Frame.Move(0, 0, 1275, 1515);
-    Frame.SetBorderStyle(0);
-    Frame.SetTabStop(false);
+    MakeFacePopup(*this, Frame, 1275, 1515);
     LblClear.Move(0, 0, 1035, 315);
     CmdActive.Move(0, 300, 1040, 310);
     CmdMark.Move(0, 630, 1035, 315);
@@ -78,18 +74,9 @@ void QXClear::CmdAll_Click()
 void QXClear::QXClear_Resize()
 {
     if (NFaceFlag == 1) {
-        const double width = 6.5 * PopupKeyWidth(FacePanels::Memory, 10, 195);
-        const double height = 4.3 * PopupKeyHeight(FacePanels::Memory, 10, 345);
-        Frame.Move(0, 0, width, height);
-        SetClientSize(*this, Frame.Width(), Frame.Height());
-        const double u = Frame.Width() / 30;
-        const double v = Frame.Height() / 40;
-        platform::Control* column[] = {&LblClear, &CmdActive, &CmdMark, &CmdAll};
-        const double font = ScaleFontSize(int16_t(BaseFontSize - 1));
-        for (int k = 0; k < 4; ++k) {
-            column[k]->Move(0, 10 * k * v, 30 * u, 10 * v);
-            column[k]->SetFontSize(font);
-        }
+        SizePopupFrame(*this, Frame, 6.5 * PopupKeyWidth(FacePanels::Memory, 10, 195),
+                       4.3 * PopupKeyHeight(FacePanels::Memory, 10, 345));
+        StackPopupColumn(Frame, {&LblClear, &CmdActive, &CmdMark, &CmdAll});
         return;
     }
     SetClientSize(*this, Px(69), Py(81));

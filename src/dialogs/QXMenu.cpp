@@ -24,11 +24,7 @@ constexpr platform::ColorRef kEndBack = 0x808080;     // grey
 
 QXMenu::QXMenu() : Form(QStringLiteral("QXMenu"))
 {
-    MakeFacePopupWindow(*this);
-    SetClientSize(*this, 1335, 2835);
-    Frame.Move(0, 0, 1335, 2835);
-    Frame.SetBorderStyle(0);
-    Frame.SetTabStop(false);
+    MakeFacePopup(*this, Frame, 1335, 2835);
     LblMenu.Move(0, 0, 1035, 315);
     CmdUndo.Move(0, 300, 1035, 285);
     CmdPaste.Move(0, 600, 1035, 315);
@@ -125,17 +121,9 @@ void QXMenu::QXMenu_Resize()
 {
     platform::Control* column[] = {&LblMenu, &CmdUndo, &CmdPaste, &CmdCopy, &CmdSize, &CmdDirect, &CmdNumber, &CmdEnd};
     if (NFaceFlag == 1) {
-        const double width = 5 * PopupKeyWidth(FacePanels::F0, 2, 270);
-        const double height = 13 * PopupKeyHeight(FacePanels::F0, 2, 225);
-        Frame.Move(0, 0, width, height);
-        SetClientSize(*this, Frame.Width(), Frame.Height());
-        const double u = Frame.Width() / 30;
-        const double v = Frame.Height() / 80;
-        const double font = ScaleFontSize(int16_t(BaseFontSize - 1));
-        for (int k = 0; k < 8; ++k) {
-            column[k]->Move(0, 10 * k * v, 30 * u, 10 * v);
-            column[k]->SetFontSize(font);
-        }
+        SizePopupFrame(*this, Frame, 5 * PopupKeyWidth(FacePanels::F0, 2, 270),
+                       13 * PopupKeyHeight(FacePanels::F0, 2, 225));
+        StackPopupColumn(Frame, {&LblMenu, &CmdUndo, &CmdPaste, &CmdCopy, &CmdSize, &CmdDirect, &CmdNumber, &CmdEnd});
     } else {
         SetClientSize(*this, Px(69), Py(173));
         const int tops[] = {0, 21, 41, 61, 81, 104, 127, 151};

@@ -22,12 +22,8 @@ constexpr platform::ColorRef kCellBorder = 0x808080;
 
 QXOpr::QXOpr() : Form(QStringLiteral("QXOpr"))
 {
-    MakeFacePopupWindow(*this);
+    MakeFacePopup(*this, Frame, 1455, 1065);
     SetFontName(DialogFontName);
-    SetClientSize(*this, 1455, 1065);
-    Frame.Move(0, 0, 1455, 1065);
-    Frame.SetBorderStyle(0);
-    Frame.SetTabStop(false);
     const double cells[5][2] = {{0, 0}, {360, 0}, {720, 0}, {0, 360}, {360, 360}};
     const QString captions[] = {QString(), QStringLiteral("＋"), QStringLiteral("－"), QStringLiteral("×"),
                                 QStringLiteral("÷")};
@@ -83,10 +79,8 @@ void QXOpr::QXOpr_Resize()
 {
     if (NFaceFlag == 1) {
         ChkAllMark = QStringLiteral("○");
-        const double width = 5 * PopupKeyWidth(FacePanels::Memory, 5, 255);
-        const double height = 3 * PopupKeyHeight(FacePanels::Memory, 5, 330);
-        Frame.Move(0, 0, width, height);
-        SetClientSize(*this, Frame.Width(), Frame.Height());
+        SizePopupFrame(*this, Frame, 5 * PopupKeyWidth(FacePanels::Memory, 5, 255),
+                       3 * PopupKeyHeight(FacePanels::Memory, 5, 330));
         const double u = Frame.Width() / 30;
         const double v = Frame.Height() / 20;
         for (int i = 0; i < 3; ++i)
