@@ -2,12 +2,17 @@
 
 #include "common/services/EditingServices.h"
 #include "common/services/MainWindowServices.h"
+#include "common/services/WindowRegistry.h"
+#include "editing/CompletionLists.h"
+#include "editing/CompletionTables.h"
+#include "editing/CompletionWindow.h"
 #include "editing/EditCommands.h"
 #include "editing/EditKeys.h"
 #include "editing/EditShortcuts.h"
 #include "editing/LineEditing.h"
 #include "editing/LineHelpers.h"
 #include "editing/SelectionAccess.h"
+#include "editing/Snippets.h"
 #include "mainwin/EditorWindow.h"
 
 void InstallEditingServices()
@@ -43,4 +48,16 @@ void InstallEditingServices()
     h.SplitLastLine = SplitLastLine;
     h.AlphaKeyEntry = AlphaKeyEntry;
     MainWindowHooks().ClearFormulaText = ClearFormulaText;
+
+    // Word completion and snippets.
+    h.BuildKeywordList = BuildKeywordList;
+    h.BuildCharCodeTable = BuildCharCodeTable;
+    h.HideCompletion = HideCompletion;
+    h.FillCompletion = FillCompletion;
+    h.FillEditorCompletion = FillEditorCompletion;
+    h.CompletionVisible = CompletionVisible;
+    h.AcceptCompletion = AcceptCompletion;
+    h.MoveCompletionSelection = MoveCompletionSelection;
+    h.SavePrefix = SavePrefix;
+    RegisterFormUnloader(QStringLiteral("FrmQXFill"), [] { platform::Unload(FrmQXFillForm); });
 }

@@ -11,6 +11,7 @@
 
 namespace platform {
 class ComboBox;
+class Form;
 }
 
 // CR LF, then every keyword and snippet word of the completion list, the scope and literal
@@ -82,6 +83,8 @@ struct EditingServices {
     Hook<void()> AcceptCompletion;
     // Moves the list's selection by one entry up (-1) or down (1), within the list.
     Hook<void(int16_t step)> MoveCompletionSelection;
+    // Fills the list for the user-function editor's box (the editor window, its TxtUserFun).
+    Hook<void(platform::Form& editor, FormulaBoxAccess& box)> FillEditorCompletion;
 
     // ---- The shared behaviours of the text boxes (editor flag 0: a main-window box) ----
     Hook<void(FormulaBoxAccess& box, int16_t& keyCode, int16_t shift, int16_t editorFlag)> EditKeyDown;

@@ -135,6 +135,9 @@ struct FaceServices {
     Hook<void()> FitFontFrame3Bottom;
     // Places a popup form ("QXMenu", "QXClear", "QXOpr") beside the pressed face key.
     Hook<void(const QString& form, int16_t offset)> PlacePopupAtKey;
+    // Skinned face: the Width in twips of the side-bar key ImgButton_Bar(13) (where the word
+    // completion list goes while a side bar is closed).
+    Hook<double()> BarButtonWidth;
     // Key animation: a skinned-face key procedure ("KeyOp_Add", ...) run for the command code.
     Hook<void(const QString& procedure, int16_t code)> KeyOp;
     // Key animation: a fixed-face hit test ("HitDecKeypad", ...) run with the command code.
