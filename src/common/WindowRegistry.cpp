@@ -10,6 +10,12 @@ std::map<QString, std::function<void()>>& Unloaders()
     return table;
 }
 
+std::map<QString, std::function<platform::Form*()>>& Loaders()
+{
+    static std::map<QString, std::function<platform::Form*()>> table;
+    return table;
+}
+
 }  // namespace
 
 void RegisterFormUnloader(const QString& formName, std::function<void()> unload)
@@ -25,5 +31,22 @@ void UnloadNamedForm(const QString& formName)
     try {
         it->second();
     } catch (...) {
+    }
+}
+
+void RegisterFormLoader(const QString& formName, std::function<platform::Form*()> load)
+{
+    Loaders()[formName] = std::move(load);
+}
+
+platform::Form* LoadNamedForm(const QString& formName)
+{
+    const auto it = Loaders().find(formName);
+    if (it == Loaders().end() || !it->second)
+        return nullptr;
+    try {
+        return it->second();
+    } catch (...) {
+        return nullptr;
     }
 }

@@ -8,7 +8,9 @@
 #include "common/services/FaceServices.h"
 #include "common/services/MainWindowServices.h"
 #include "formula/QuickCalc.h"
+#include "mainwin/HintWindow.h"
 #include "mainwin/MainWindowState.h"
+#include "mainwin/PopupPlacement.h"
 #include "mainwin/N_ZolveCalc.h"
 #include "mainwin/ZolveCalc.h"
 #include "platform/ui/Screen.h"
@@ -118,6 +120,8 @@ void SwitchMainWindow()
 
 void InstallMainWindows()
 {
+    InstallHintWindow();
+    InstallPopupPlacement();
     MainWindowHooks().LoadMainWindow = [](int16_t skinned) -> CalcWindow* {
         if (skinned != 0)
             return &platform::Load(N_ZolveCalcForm);

@@ -18,6 +18,11 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     int toolkitArgc = argc > 0 ? 1 : 0;
+    // The program places its popups, hints and dialogs beside the main window itself; a Wayland
+    // session does not let a window choose its position, so the X11 compatibility layer is
+    // preferred there when it is available.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     QApplication app(toolkitArgc, argv);
     // The program ends when its main window unloads, not when a window closes.
     app.setQuitOnLastWindowClosed(false);

@@ -160,6 +160,9 @@ struct FaceServices {
     // press points at the key catcher again, the remembered button and the double-click mark are
     // 0, no hover highlight, no key held, no memory hint, the key catcher's repeat lock off.
     Hook<void()> ResetPressAndHover;
+    // The mouse buttons held at the last mouse move over a skinned-face key (0 none): the hint
+    // shows nothing while one is held.
+    Hook<int16_t()> FaceMoveButton;
 };
 FaceServices& FaceHooks();
 

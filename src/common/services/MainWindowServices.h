@@ -105,10 +105,11 @@ struct MainWindowServices {
     Hook<void(int16_t enabled)> SetMnuErrJumpEnabled;
     // The caption of item `index` (0-7) of the report menu MnuReport.
     Hook<QString(int16_t index)> MnuReportCaption;
-    // Shows the hint window with the text near (left, top) in pixels (nothing while
-    // ToolTipVisible is 0); an empty text only hides it.
-    Hook<void(const QString& text, int32_t color1, int32_t color2, int32_t color3, double left,
-              double top, int16_t flag1, int16_t flag2, int16_t flag3)>
+    // Shows the hint window with the text at (x, y) pixels from the main window's client corner,
+    // `below` pixels under that point (`above` over it when keepOnMonitor is 1 and it would pass
+    // the work area's bottom); nothing while ToolTipVisible is 0; an empty text only hides it.
+    Hook<void(const QString& text, int32_t foreColor, int32_t shadowColor, int32_t faceColor,
+              double x, double y, double below, double above, int16_t keepOnMonitor)>
         ShowHint;
     // Left and Top in twips of the editor panel (Frame2 on the skinned face, PicBlack on the
     // fixed face).
@@ -153,6 +154,19 @@ struct MainWindowServices {
     Hook<void()> ClearFormulaText;
     // The row 0-4 label editor over a memory row.
     Hook<void(int16_t row)> OpenMemLabel;
+
+    // ---- Popup placement, for windows the main windows cannot name ----
+    // The window-relative rule: the popup (by its registered name) is created afresh and shown
+    // below the reference window, or above it when it would leave the work area.
+    Hook<void(const platform::Form& reference, const QString& popup)> PlacePopup;
+    // The face-relative rule with showing (offsets in pixels).
+    Hook<void(const platform::Form& reference, int16_t row, platform::Form& dialog, int32_t topOpen,
+              int32_t topClosed, int32_t leftOpen, int32_t leftClosed, int32_t rowStep)>
+        PlaceDialogBesideFace;
+    // The face-relative rule of the function editor's completion list (moved, not shown).
+    Hook<void(int16_t row, const platform::Form& reference, platform::Form& list, int32_t topOpen,
+              int32_t topClosed, int32_t leftOpen, int32_t leftClosed, int32_t rowStep)>
+        PlaceUserFunFillList;
 };
 MainWindowServices& MainWindowHooks();
 

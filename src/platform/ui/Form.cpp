@@ -507,6 +507,14 @@ void Form::RepaintRect(int x, int y, int width, int height)
 
 void Form::RegisterControl(Control* control) { controls_.push_back(control); }
 
+Control* Form::Controls(const QString& name) const
+{
+    for (Control* c : controls_)
+        if (c->Name() == name)
+            return c;
+    return nullptr;
+}
+
 void Form::ForgetControl(Control* control)
 {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());

@@ -132,6 +132,9 @@ public:
 
     // The control that has the focus of this form (nullptr when none).
     Control* ActiveControl() const { return activeControl_; }
+    // The control of the form with the name (the first one, for a control array); nullptr when
+    // the form has none.
+    Control* Controls(const QString& name) const;
     // Whether a control other than `except` would take the focus by the Tab key.
     bool HasOtherTabStop(const Control* except) const;
 

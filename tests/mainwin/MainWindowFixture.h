@@ -1,0 +1,85 @@
+#pragma once
+// The program's services, temporary folders and settings, and the skinned main window loaded as
+// the program loads it, for the tests of the menus, hints and placements.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QThread>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "common/CalcWindow.h"
+#include "common/CommandLine.h"
+#include "common/IniFixture.h"
+#include "common/Settings.h"
+#include "common/Startup.h"
+#include "common/StateStore.h"
+#include "common/services/MainWindowServices.h"
+#include "editing/InstallEditingServices.h"
+#include "formula/CalcErrors.h"
+#include "keypad/Keypad.h"
+#include "mainwin/MainWindowState.h"
+#include "platform/ui/Form.h"
+#include "userfunc/ScriptServices.h"
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallFormulaServices();
+        InstallUserFunctionServices();
+        InstallMainWindows();
+        InstallKeypadServices();
+        InstallEditingServices();
+        SetProgramCommandLine(QString());
+        ResetSwitch = 0;
+        StyleSwitch = 0;
+        FirstActivation = 1;
+    }
+    void TearDown() override
+    {
+        platform::SetPopupMenuHandler(nullptr);
+        if (MainForm)
+            platform::Unload(*MainForm);
+        QCoreApplication::processEvents();
+    }
+    // Loads the skinned window (fixed: the fixed one) with extra ENVIRONMENT settings; Save 0
+    // keeps the test folders clean.
+    CalcWindow& Open(const QString& environment = QString(), bool fixed = false)
+    {
+        WriteText(folders.UserIni(),
+                  QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\nSave=0\r\nBarUp=1\r\n") + environment);
+        CalcWindow* w = MainWindowHooks().LoadMainWindow(fixed ? 0 : 1);
+        EXPECT_NE(w, nullptr);
+        QCoreApplication::processEvents();
+        return *w;
+    }
+
+    static void Key(platform::UiObject& target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+                    const QString& text = QString())
+    {
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QCoreApplication::sendEvent(target.Widget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+        QCoreApplication::sendEvent(target.Widget(), &release);
+    }
+    static void Type(platform::TextBox& box, const QString& text)
+    {
+        box.SetFocus();
+        for (const QChar c : text)
+            Key(box, c == u' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+    }
+    // Lets the window's timers run until the deferred action is done.
+    static void RunDeferred(CalcWindow& w)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        } while (w.TimerCtrl.Enabled() && clock.elapsed() < 2000);
+        QCoreApplication::processEvents();
+    }
+
+    TempFolders folders;
+};
