@@ -26,6 +26,7 @@
 #include "formula/Literals.h"
 #include "mainwin/EditTarget.h"
 #include "mainwin/EditorWindow.h"
+#include "mainwin/PopupPlacement.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/shell/Screens.h"
 #include "platform/ui/PictureBox.h"
@@ -258,9 +259,11 @@ void MainListPosition(FormulaBoxAccess& box, int32_t& x, int32_t& y)
     const double ty = TwipsPerPixelY > 0 ? TwipsPerPixelY : 15;
     platform::PictureBox* frame = window ? window->FaceFrame() : nullptr;
     platform::PictureBox* panel = window ? window->EditorPanel() : nullptr;
-    if (!window || !panel) {
-        // No face laid out yet: the list goes under the caret of the box where it stands.
-        const platform::Control* control = ControlOf(box);
+    const platform::Control* control = ControlOf(box);
+    const bool inPanel = panel && control && control->Parent() == panel;
+    if (!window || !inPanel) {
+        // The box does not stand in the face's editor panel (no face is laid out yet): the list
+        // goes under the caret of the box where it stands.
         const QPoint offset = control ? ClientOffset(*control) : QPoint();
         x = offset.x() + cx;
         y = offset.y() + cy + lh;
@@ -353,10 +356,6 @@ QString WordBeforeCode(FormulaBoxAccess& box, int32_t codeStart)
         return QString();
     return saved;
 }
-
-// Placement of the list until the shared popup placement is merged in.
-void PlaceFillList(int16_t, platform::Form&, int32_t, int32_t, int32_t, int32_t, int16_t) {}
-void PlaceUserFunFillList(int16_t, platform::Form&, platform::Form&, int32_t, int32_t, int32_t, int32_t, int16_t) {}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "editing/CompletionWindow.h"
 
+#include <algorithm>
+
 #include "common/Settings.h"
 #include "common/StateStore.h"
 #include "common/WindowHelpers.h"
@@ -19,6 +21,10 @@
 platform::FormRef<FrmQXFill> FrmQXFillForm;
 
 namespace {
+
+// The list's size in pixels while no box is being edited.
+constexpr double kPlainWidth = 170;
+constexpr double kPlainHeight = 160;
 
 double TwipsX() { return TwipsPerPixelX > 0 ? TwipsPerPixelX : 15; }
 double TwipsY() { return TwipsPerPixelY > 0 ? TwipsPerPixelY : 15; }
@@ -41,7 +47,9 @@ FrmQXFill::FrmQXFill() : Form(QStringLiteral("FrmQXFill"))
     SetControlBox(false);
     SetFontName(QStringLiteral("ＭＳ 明朝"));
     SetFontSize(9);
-    ListFill.Move(0, 0, 170 * TwipsX(), 160 * TwipsY());
+    // The list has the window's face; its size follows the box being edited.
+    ListFill.SetFontName(FontName());
+    ListFill.Move(0, 0, kPlainWidth * TwipsX(), kPlainHeight * TwipsY());
     ListFill.SetIMEMode(2);
     ListFill.Click.Bind(this, &FrmQXFill::ListFill_Click);
     ListFill.DblClick.Bind(this, &FrmQXFill::ListFill_DblClick);
@@ -66,12 +74,16 @@ void FrmQXFill::FrmQXFill_Resize()
         else if (EditTarget == 1)
             ListFill.SetHeight(box->Height() / 1.5);
         ListFill.SetWidth(box->Width() > box->Height() ? box->Width() / 2.3 : box->Width() / 2.5);
+        // A box of one or two lines would give a list of a row or two: the list is never smaller
+        // than the one shown without a box.
+        ListFill.SetHeight(std::max(ListFill.Height(), kPlainHeight * TwipsY()));
+        ListFill.SetWidth(std::max(ListFill.Width(), kPlainWidth * TwipsX()));
         SetFontSize(box->FontSize());
     } else {
         const double size = ScaleFontSize(11);
         ListFill.SetFontSize(size);
         SetFontSize(size);
-        ListFill.Move(0, 0, 170 * TwipsX(), 160 * TwipsY());
+        ListFill.Move(0, 0, kPlainWidth * TwipsX(), kPlainHeight * TwipsY());
     }
     SetHeight(Height() - ScaleHeight() + ListFill.Height());
     SetWidth(Width() - ScaleWidth() + ListFill.Width());
