@@ -7,6 +7,7 @@
 #include "editing/CompletionTables.h"
 #include "editing/CompletionWindow.h"
 #include "editing/EditCommands.h"
+#include "editing/FindDialog.h"
 #include "editing/EditKeys.h"
 #include "editing/EditShortcuts.h"
 #include "editing/LineEditing.h"
@@ -60,4 +61,9 @@ void InstallEditingServices()
     h.MoveCompletionSelection = MoveCompletionSelection;
     h.SavePrefix = SavePrefix;
     RegisterFormUnloader(QStringLiteral("FrmQXFill"), [] { platform::Unload(FrmQXFillForm); });
+
+    // Find and replace.
+    h.ForgetFindMatch = ForgetFindMatch;
+    RegisterFormLoader(QStringLiteral("FrmQXFind"), []() -> platform::Form* { return &FrmQXFindForm.Get(); });
+    RegisterFormUnloader(QStringLiteral("FrmQXFind"), [] { platform::Unload(FrmQXFindForm); });
 }
