@@ -14,6 +14,7 @@
 #include "editing/LineHelpers.h"
 #include "editing/SelectionAccess.h"
 #include "editing/Snippets.h"
+#include "editing/TextSlotsDialog.h"
 #include "mainwin/EditorWindow.h"
 
 void InstallEditingServices()
@@ -66,4 +67,8 @@ void InstallEditingServices()
     h.ForgetFindMatch = ForgetFindMatch;
     RegisterFormLoader(QStringLiteral("FrmQXFind"), []() -> platform::Form* { return &FrmQXFindForm.Get(); });
     RegisterFormUnloader(QStringLiteral("FrmQXFind"), [] { platform::Unload(FrmQXFindForm); });
+
+    // The text slots.
+    RegisterFormLoader(QStringLiteral("SelectFile"), []() -> platform::Form* { return &SelectFileForm.Get(); });
+    RegisterFormUnloader(QStringLiteral("SelectFile"), [] { platform::Unload(SelectFileForm); });
 }

@@ -181,6 +181,9 @@ extern int16_t AllBarsOpen;
 extern int16_t KeyDownState;
 // The hint shown now: -1 none, 7 the quick-calculation tip, 8 an editor tip, 50-54 a memory key.
 extern int16_t HintOwner;
+// 1 after a popup or dialog window (the slot dialog among them) was activated: the next press on
+// the face unloads them.
+extern int16_t SubFormActive;
 
 // The face's press and hover state; the main windows use these fields.
 struct FaceInputRecord {
