@@ -27,15 +27,6 @@ constexpr double kClientHeight = 1875;
 constexpr int kLongestSeed = 255;
 const QString kMincho = QStringLiteral("ＭＳ 明朝");
 
-void Design(platform::Control& control, double left, double top, double width, double height, int16_t tab,
-            double fontSize)
-{
-    control.Move(left, top, width, height);
-    control.SetTabIndex(tab);
-    control.SetFontName(kMincho);
-    control.SetFontSize(fontSize);
-}
-
 // The window the dialog belongs to: the main window, the user-function editor or the memo.
 platform::Form* OwnerWindow()
 {
@@ -51,6 +42,17 @@ platform::Form* OwnerWindow()
 
 }  // namespace
 
+void DesignControl(platform::Control& control, double left, double top, double width, double height, int16_t tab,
+                   const QString& font, double fontSize)
+{
+    control.Move(left, top, width, height);
+    control.SetTabIndex(tab);
+    if (!font.isEmpty()) {
+        control.SetFontName(font);
+        control.SetFontSize(fontSize);
+    }
+}
+
 FrmQXFind::FrmQXFind() : Form(QStringLiteral("FrmQXFind"))
 {
     SetCaption(QStringLiteral(" 検索"));
@@ -58,17 +60,17 @@ FrmQXFind::FrmQXFind() : Form(QStringLiteral("FrmQXFind"))
     SetMinButton(false);
     SetMaxButton(false);
     SetShowInTaskbar(false);
-    Design(CboFind, 120, 150, 5085, 405, 0, 14.25);
-    Design(CboReplace, 120, 720, 5085, 405, 1, 14.25);
-    Design(BtnFind, 5400, 150, 1275, 405, 2, 12);
+    DesignControl(CboFind, 120, 150, 5085, 405, 0, kMincho, 14.25);
+    DesignControl(CboReplace, 120, 720, 5085, 405, 1, kMincho, 14.25);
+    DesignControl(BtnFind, 5400, 150, 1275, 405, 2, kMincho, 12);
     BtnFind.SetCaption(QStringLiteral("検索"));
-    Design(BtnReplace, 5400, 720, 1275, 405, 3, 12);
+    DesignControl(BtnReplace, 5400, 720, 1275, 405, 3, kMincho, 12);
     BtnReplace.SetCaption(QStringLiteral("置換"));
-    Design(ChkUpperLower, 240, 1380, 3165, 315, 4, 9.75);
+    DesignControl(ChkUpperLower, 240, 1380, 3165, 315, 4, kMincho, 9.75);
     ChkUpperLower.SetCaption(QStringLiteral("大文字と小文字を区別する"));
-    Design(ChkAllReplace, 3690, 1380, 1545, 315, 5, 9.75);
+    DesignControl(ChkAllReplace, 3690, 1380, 1545, 315, 5, kMincho, 9.75);
     ChkAllReplace.SetCaption(QStringLiteral("全置換"));
-    Design(CmdCancel, 5400, 1320, 1275, 405, 6, 14.25);
+    DesignControl(CmdCancel, 5400, 1320, 1275, 405, 6, kMincho, 14.25);
     CmdCancel.SetCaption(QStringLiteral("ｷｬﾝｾﾙ"));
     CmdCancel.SetCancel(true);
     Timer.SetInterval(35);

@@ -13,6 +13,14 @@
 #include "platform/ui/Timer.h"
 
 class FormulaBoxAccess;
+namespace platform {
+class Control;
+}
+
+// Places a dialog control by its design values (twips) and gives it its tab place and, when a
+// font is named, its font.
+void DesignControl(platform::Control& control, double left, double top, double width, double height, int16_t tab,
+                   const QString& font = QString(), double fontSize = 0);
 
 class FrmQXFind : public platform::Form {
 public:

@@ -14,6 +14,7 @@
 #include "common/services/MainWindowServices.h"
 #include "common/services/UserFunctionServices.h"
 #include "editing/CompletionLists.h"
+#include "editing/FindDialog.h"
 #include "formula/CalcDrivers.h"
 #include "formula/Statements.h"
 #include "mainwin/EditTarget.h"
@@ -33,17 +34,6 @@ constexpr double kClientWidth = 10980;
 constexpr double kClientHeight = 7365;
 const QString kMincho = QStringLiteral("ＭＳ 明朝");
 const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
-
-void Design(platform::Control& control, double left, double top, double width, double height, int16_t tab,
-            const QString& font = QString(), double fontSize = 0)
-{
-    control.Move(left, top, width, height);
-    control.SetTabIndex(tab);
-    if (!font.isEmpty()) {
-        control.SetFontName(font);
-        control.SetFontSize(fontSize);
-    }
-}
 
 platform::Form* OwnerWindow()
 {
@@ -71,25 +61,25 @@ SelectFile::SelectFile() : Form(QStringLiteral("SelectFile"))
     SetShowInTaskbar(false);
     SetFontName(kGothic);
     SetFontSize(9.75);
-    Design(ListFile, 150, 1710, 10665, 3210, 0, kMincho, 14.25);
-    Design(ImgOK, 240, 150, 1305, 465, 1);
-    Design(CmdCancel, 1740, 150, 1425, 465, 2, kMincho, 14.25);
+    DesignControl(ListFile, 150, 1710, 10665, 3210, 0, kMincho, 14.25);
+    DesignControl(ImgOK, 240, 150, 1305, 465, 1);
+    DesignControl(CmdCancel, 1740, 150, 1425, 465, 2, kMincho, 14.25);
     CmdCancel.SetCaption(QStringLiteral("ｷｬﾝｾﾙ"));
     CmdCancel.SetCancel(true);
-    Design(CmdFileDelete, 6840, 150, 1425, 465, 3, kMincho, 12);
+    DesignControl(CmdFileDelete, 6840, 150, 1425, 465, 3, kMincho, 12);
     CmdFileDelete.SetCaption(QStringLiteral("削除"));
-    Design(CmdFirst, 8460, 150, 2295, 465, 4, kMincho, 12);
+    DesignControl(CmdFirst, 8460, 150, 2295, 465, 4, kMincho, 12);
     CmdFirst.SetCaption(QStringLiteral("ﾌｧｲﾙ名初期化"));
-    Design(ChkSelect, 8220, 750, 1095, 315, 5, kGothic, 9.75);
+    DesignControl(ChkSelect, 8220, 750, 1095, 315, 5, kGothic, 9.75);
     ChkSelect.SetCaption(QStringLiteral("全選択"));
-    Design(ChkAutoName, 9540, 750, 1275, 315, 6, kGothic, 9.75);
+    DesignControl(ChkAutoName, 9540, 750, 1275, 315, 6, kGothic, 9.75);
     ChkAutoName.SetCaption(QStringLiteral("自動ﾈｰﾑ"));
-    Design(TextFileName, 150, 1170, 10665, 450, 7, kMincho, 14.25);
+    DesignControl(TextFileName, 150, 1170, 10665, 450, 7, kMincho, 14.25);
     TextFileName.SetMaxLength(SlotTitleBytes);
-    Design(TxtView, 150, 5040, 10665, 2175, 8, kGothic, 11.25);
+    DesignControl(TxtView, 150, 5040, 10665, 2175, 8, kGothic, 11.25);
     TxtView.SetBackColor(0xE0E0E0);
     TxtView.SetLocked(true);
-    Design(ChkRange, 5430, 750, 2595, 315, 9, kGothic, 9.75);
+    DesignControl(ChkRange, 5430, 750, 2595, 315, 9, kGothic, 9.75);
     ChkRange.SetCaption(QStringLiteral("カーソル位置に読み込む"));
     Timer1.SetInterval(35);
     Move(0, 0, kClientWidth, kClientHeight);
