@@ -67,7 +67,7 @@ void SetFormBusyCursor(platform::Form& form, int16_t normal)
 
 void CenterForm(platform::Form& form)
 {
-    if (form.WindowState() != platform::StateNormal || LayoutBusy != 0)
+    if (form.WindowState() != platform::StateNormal || WindowFitBusy != 0)
         return;
     form.SetTop((platform::Screen::Height() - form.Height()) / 2);
     form.SetLeft((platform::Screen::Width() - form.Width()) / 2);

@@ -27,7 +27,7 @@ void SetBusyCursor(int16_t normal);
 void SetFormBusyCursor(platform::Form& form, int16_t normal);
 
 // Centres the form on the primary screen, unless it is minimised or maximised or the face is
-// being laid out (LayoutBusy).
+// being laid out (WindowFitBusy).
 void CenterForm(platform::Form& form);
 
 // Moves the form so that it lies inside the work area of the monitor that holds the owner (the

@@ -10,10 +10,22 @@ std::map<QString, std::function<void()>>& Unloaders()
     return table;
 }
 
-std::map<QString, std::function<platform::Form*()>>& Loaders()
+std::map<QString, std::function<platform::Form*(bool)>>& Loaders()
 {
-    static std::map<QString, std::function<platform::Form*()>> table;
+    static std::map<QString, std::function<platform::Form*(bool)>> table;
     return table;
+}
+
+platform::Form* CallLoader(const QString& formName, bool load)
+{
+    const auto it = Loaders().find(formName);
+    if (it == Loaders().end() || !it->second)
+        return nullptr;
+    try {
+        return it->second(load);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 }  // namespace
@@ -34,19 +46,10 @@ void UnloadNamedForm(const QString& formName)
     }
 }
 
-void RegisterFormLoader(const QString& formName, std::function<platform::Form*()> load)
+void RegisterFormLoader(const QString& formName, std::function<platform::Form*(bool load)> loader)
 {
-    Loaders()[formName] = std::move(load);
+    Loaders()[formName] = std::move(loader);
 }
 
-platform::Form* LoadNamedForm(const QString& formName)
-{
-    const auto it = Loaders().find(formName);
-    if (it == Loaders().end() || !it->second)
-        return nullptr;
-    try {
-        return it->second();
-    } catch (...) {
-        return nullptr;
-    }
-}
+platform::Form* LoadNamedForm(const QString& formName) { return CallLoader(formName, true); }
+platform::Form* LoadedNamedForm(const QString& formName) { return CallLoader(formName, false); }

@@ -60,6 +60,8 @@ void ShiftLines(bool indent)
         }
         break;
     case 2:
+        // The memo colours the changed lines again.
+        MemoHooks().SetRePaintFlag(1);
         if (FormulaBoxAccess* box = MemoHooks().RichEditBox())
             apply(*box);
         break;

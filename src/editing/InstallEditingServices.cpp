@@ -8,13 +8,19 @@
 #include "editing/CompletionWindow.h"
 #include "editing/EditCommands.h"
 #include "editing/FindDialog.h"
+#include "editing/CommandProcedures.h"
+#include "editing/EditCommands.h"
+#include "editing/EditMouse.h"
 #include "editing/EditKeys.h"
 #include "editing/EditShortcuts.h"
 #include "editing/LineEditing.h"
 #include "editing/LineHelpers.h"
+#include "editing/PopupMenus.h"
 #include "editing/SelectionAccess.h"
 #include "editing/Snippets.h"
 #include "editing/TextSlotsDialog.h"
+#include "editing/TextHints.h"
+#include "editing/WindowHooks.h"
 #include "mainwin/EditorWindow.h"
 
 void InstallEditingServices()
@@ -65,10 +71,34 @@ void InstallEditingServices()
 
     // Find and replace.
     h.ForgetFindMatch = ForgetFindMatch;
-    RegisterFormLoader(QStringLiteral("FrmQXFind"), []() -> platform::Form* { return &FrmQXFindForm.Get(); });
+    RegisterFormLoader(QStringLiteral("FrmQXFind"), [](bool load) -> platform::Form* {
+        return load ? &FrmQXFindForm.Get() : FrmQXFindForm.Loaded();
+    });
     RegisterFormUnloader(QStringLiteral("FrmQXFind"), [] { platform::Unload(FrmQXFindForm); });
 
     // The text slots.
-    RegisterFormLoader(QStringLiteral("SelectFile"), []() -> platform::Form* { return &SelectFileForm.Get(); });
+    RegisterFormLoader(QStringLiteral("SelectFile"), [](bool load) -> platform::Form* {
+        return load ? &SelectFileForm.Get() : SelectFileForm.Loaded();
+    });
     RegisterFormUnloader(QStringLiteral("SelectFile"), [] { platform::Unload(SelectFileForm); });
+    // Mouse, drag and drop, hints and the wheel of the boxes.
+    h.EditMouseDown = EditMouseDown;
+    h.EditMouseUp = EditMouseUp;
+    h.EditOLEStartDrag = EditOLEStartDrag;
+    h.EditOLEDragOver = EditOLEDragOver;
+    h.EditOLEDragDrop = EditOLEDragDrop;
+    h.EditOLECompleteDrag = EditOLECompleteDrag;
+    h.ShowTextHint = ShowTextHint;
+    h.HookMainForm = HookMainForm;
+    h.HookTxtFormula = HookTxtFormula;
+    h.HookTxtMFormula = HookTxtMFormula;
+    h.HookTxtMemo = HookTxtMemo;
+    h.HookTxtClip = HookTxtClip;
+    h.HookTxtMVal = HookTxtMVal;
+    h.UnhookWndProc = UnhookWndProc;
+    h.HookTxtUserFun = HookTxtUserFun;
+
+    // The menu commands and the popup menus.
+    InstallCommandProcedures();
+    InstallPopupMenus();
 }

@@ -21,7 +21,6 @@
 #include "mainwin/EditorHistory.h"
 #include "mainwin/MainWindowState.h"
 #include "platform/shell/Clipboard.h"
-#include "common/WindowMetrics.h"
 #include "userfunc/UserFunEditorServices.h"
 
 #include <QFileInfo>
@@ -95,13 +94,6 @@ SelectFile::SelectFile() : Form(QStringLiteral("SelectFile"))
     CmdCancel.Click.Bind(this, &SelectFile::CmdCancel_Click);
     CmdFileDelete.Click.Bind(this, &SelectFile::CmdFileDelete_Click);
     CmdFirst.Click.Bind(this, &SelectFile::CmdFirst_Click);
-    ImgOK.MouseDown.Bind(this, &SelectFile::ImgOK_MouseDown);
-    ImgOK.MouseUp.Bind(this, &SelectFile::ImgOK_MouseUp);
-    ImgOK.DblClick.Bind(this, &SelectFile::ImgOK_DblClick);
-    ImgOK.KeyDown.Bind(this, &SelectFile::ImgOK_KeyDown);
-    ImgOK.KeyUp.Bind(this, &SelectFile::ImgOK_KeyUp);
-    ImgOK.GotFocus.Bind(this, &SelectFile::ImgOK_GotFocus);
-    ImgOK.LostFocus.Bind(this, &SelectFile::ImgOK_LostFocus);
     Timer1.Tick.Bind(this, &SelectFile::Timer1_Timer);
 }
 
@@ -119,7 +111,7 @@ void SelectFile::Form_Load()
 {
     SetWidth(Width() - ScaleWidth() + kClientWidth);
     SetHeight(Height() - ScaleHeight() + kClientHeight);
-    PaintOK(false);
+    OKButton.Attach(ImgOK, *this, [this] { RunSlotAction(); }, false);
     SetMouseIcon(FaceHooks().CursorPicture(0));
     FaceHooks().SetFormPointer(*this, platform::PointerCustom, ::MousePointer);
     DeletePending = 0;
@@ -156,7 +148,7 @@ void SelectFile::Form_Activate()
     MakeCurrent(0);
     if (platform::Form* owner = OwnerWindow())
         FitFormToMonitor(*owner, *this);
-    ImgOK_LostFocus();
+    OKButton.ShowFocus(false);
 }
 
 void SelectFile::SetRangeMode()
@@ -401,55 +393,4 @@ bool SelectFile::RunSlotAction()
     return true;
 }
 
-// ---- The OK key ----
-
-void SelectFile::PaintOK(bool pressed) {}
-
-void SelectFile::ImgOK_MouseDown(int16_t button, int16_t shift, double x, double y)
-{
-    if (button != 1 && TouchPanelMode == 0)
-        return;
-    PaintOK(true);
-    OKPressed = 1;
-    const double tx = TwipsPerPixelX > 0 ? TwipsPerPixelX : 15;
-    const double ty = TwipsPerPixelY > 0 ? TwipsPerPixelY : 15;
-    OKRect = QRectF(ImgOK.Left() / tx, ImgOK.Top() / ty, ImgOK.Width() / tx, ImgOK.Height() / ty);
-}
-
-void SelectFile::ImgOK_MouseUp(int16_t button, int16_t shift, double x, double y)
-{
-    OKMouseButton = (button == 1 || TouchPanelMode != 0) ? 1 : 2;
-    if (OKMouseButton == 1 && OKPressed == 1) {
-        PaintOK(false);
-        OKPressed = 0;
-        RunSlotAction();
-    }
-}
-
-void SelectFile::ImgOK_DblClick()
-{
-    if (OKMouseButton != 1)
-        return;
-    PaintOK(true);
-    OKPressed = 1;
-}
-
-void SelectFile::ImgOK_KeyDown(int16_t& keyCode, int16_t shift)
-{
-    if (keyCode == 13)
-        PaintOK(true);
-}
-
-void SelectFile::ImgOK_KeyUp(int16_t& keyCode, int16_t shift)
-{
-    if (keyCode != 13)
-        return;
-    PaintOK(false);
-    RunSlotAction();
-}
-
-void SelectFile::ImgOK_GotFocus() {}
-
-void SelectFile::ImgOK_LostFocus() {}
-
-void SelectFile::Timer1_Timer() {}
+void SelectFile::Timer1_Timer() { OKButton.Tick(); }

@@ -6,9 +6,9 @@
 //
 // Openers reach it by its name "SelectFile" through the window registry: they unload an open
 // one, set EditTarget and PopupArg, and place the new one beside their window.
-#include <QRectF>
 #include <set>
 
+#include "editing/DialogButtons.h"
 #include "editing/TextSlots.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Form.h"
@@ -57,15 +57,10 @@ public:
     void CmdCancel_Click();
     void CmdFileDelete_Click();
     void CmdFirst_Click();
-    void ImgOK_MouseDown(int16_t button, int16_t shift, double x, double y);
-    void ImgOK_MouseUp(int16_t button, int16_t shift, double x, double y);
-    void ImgOK_DblClick();
-    void ImgOK_KeyDown(int16_t& keyCode, int16_t shift);
-    void ImgOK_KeyUp(int16_t& keyCode, int16_t shift);
-    void ImgOK_GotFocus();
-    void ImgOK_LostFocus();
     void Timer1_Timer();
 
+    // The OK key on ImgOK: pressed by the mouse or Enter, it runs the OK action on the release.
+    OkKey OKButton;
     // The form-level data: the entries and the folder of the slot files, decided at load.
     SlotTable Slots;
     QString DataFolder;
@@ -79,16 +74,11 @@ private:
     // Makes a line current without changing which lines are selected.
     void MakeCurrent(int32_t line);
     std::vector<int32_t> SelectedLines() const;
-    // Paints the OK key pressed or released.
-    void PaintOK(bool pressed);
     // Reports a file that could not be written in the main window's message line.
     void ReportWriteFailure(const QString& path);
 
     int16_t DeletePending = 0;
     std::set<int32_t> MarkedLines;
-    int16_t OKPressed = 0;
-    int16_t OKMouseButton = 0;
-    QRectF OKRect;
     bool quietList_ = false;
 };
 extern platform::FormRef<SelectFile> SelectFileForm;

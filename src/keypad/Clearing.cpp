@@ -198,5 +198,5 @@ void ShowMenuPopup()
     if (FixedFace())
         MainWindowHooks().PlaceFacePopup(0, QStringLiteral("QXMenu"), 183, -2, 531, 419, 0);
     else
-        FaceHooks().PlacePopupAtKey(QStringLiteral("QXMenu"), 0);
+        PlacePopupBesidePressedKey(QStringLiteral("QXMenu"), -15 - FaceInput.PressRect[2]);
 }

@@ -294,14 +294,19 @@ void RunCommand(int16_t code)
     case 80:
     case 110:
     case 111:
-        FaceHooks().ToggleBar(code);
+        if (code == 80)
+            FaceHooks().ToggleBarUp();
+        else if (code == 110)
+            FaceHooks().ToggleBarUpLeft();
+        else
+            FaceHooks().ToggleBarUpRight();
         MainWindowHooks().FocusInputTarget();
         break;
-    case 81:
-    case 82:
-    case 83:
-    case 112:
-    case 113: FaceHooks().ToggleBar(code); break;
+    case 81: FaceHooks().ToggleBarDown(); break;
+    case 82: FaceHooks().ToggleBarLeft(); break;
+    case 83: FaceHooks().ToggleBarRight(); break;
+    case 112: FaceHooks().ToggleBarDownLeft(); break;
+    case 113: FaceHooks().ToggleBarDownRight(); break;
     case 84: {
         QString none;
         CopyResult(0, none);
@@ -323,7 +328,7 @@ void RunCommand(int16_t code)
     case 95:
     case 96:
     case 97:
-        if (mode == ModeDec && AngleLive == 1)
+        if (mode == ModeDec && AngleKeysLive == 1)
             AngleKey(int16_t(code - 95));
         Blit(Area::AngleLamps);
         Blit(Area::DisplayStrip);

@@ -207,7 +207,7 @@ void MemFocusKey(int16_t c)
         } else if (f == 2) {
             run(c == 33 ? 48 : 49, false);
         } else if (CalcMode == ModeDec) {
-            if (AngleLive == 1) {
+            if (AngleKeysLive == 1) {
                 if (c == 33)
                     NextAngleUnit();
                 else

@@ -216,14 +216,14 @@ void MemOprKey(int16_t row, int16_t)
 {
     PopupArg = row;
     CycleMemOpr(row);
-    if (PopupRequest == 1) {
+    if (MarkPopupPending == 1) {
         MainWindowHooks().ResizePopupForm(QStringLiteral("QXOpr"));
         if (FixedFace())
             MainWindowHooks().PlaceFacePopup(row, QStringLiteral("QXOpr"), 258, 74, 148, 36, 28);
         else
-            FaceHooks().PlacePopupAtKey(QStringLiteral("QXOpr"), -12);
+            PlacePopupBesidePressedKey(QStringLiteral("QXOpr"), -12);
     }
-    PopupRequest = 0;
+    MarkPopupPending = 0;
 }
 
 void CycleMemOpr(int16_t row)
@@ -443,14 +443,14 @@ void MemCheckKey(int16_t row, int16_t)
     PopupArg = row;
     ToggleMemCheck(row);
     Blit(Area::MemoryPanel);
-    if (PopupRequest == 1) {
+    if (MarkPopupPending == 1) {
         MainWindowHooks().ResizePopupForm(QStringLiteral("QXClear"));
         if (FixedFace())
             MainWindowHooks().PlaceFacePopup(row, QStringLiteral("QXClear"), 236, 52, 343, 231, 28);
         else
-            FaceHooks().PlacePopupAtKey(QStringLiteral("QXClear"), 0);
+            PlacePopupBesidePressedKey(QStringLiteral("QXClear"), -2 * FaceInput.PressRect[2]);
     }
-    PopupRequest = 0;
+    MarkPopupPending = 0;
 }
 
 void CheckAllMemories()

@@ -78,7 +78,7 @@ void JoinedResultToRegisters()
 
 void DrawAngleLamps(int16_t live, int16_t angle)
 {
-    AngleLive = live;
+    AngleKeysLive = live;
     Live().Angle = angle;
     FaceHooks().DrawAngleLamps(live, angle);
 }
@@ -127,7 +127,7 @@ void TrigKey(int16_t n)
     FormulaBoxAccess* box = JoinPathBox();
     if (!box) {
         QString& r = RegisterOfKey();
-        if (AngleLive == 1)
+        if (AngleKeysLive == 1)
             r = s.LastEntry;
         else
             s.LastEntry = r;
@@ -169,7 +169,7 @@ void AngleKey(int16_t n)
     CalcState& s = Live();
     FormulaBoxAccess* box = JoinPathBox();
     if (!box) {
-        DrawAngleLamps(AngleLive, n);
+        DrawAngleLamps(AngleKeysLive, n);
         if (CalcMode == ModeDec) {
             QString r = s.LastEntry;
             AngleFactor(s.TrigFunc, s.Angle, r);
@@ -186,8 +186,8 @@ void AngleKey(int16_t n)
     const int16_t f = s.TrigFunc < 0 || s.TrigFunc > 2 ? int16_t(0) : s.TrigFunc;
     const int16_t u = n < 0 || n > 2 ? int16_t(0) : n;
     const QString call = QString::fromLatin1(TrigNames[f]) + QString::fromLatin1(UnitSuffixes[u]);
-    DrawAngleLamps(AngleLive, n);
-    AngleLive = 1;
+    DrawAngleLamps(AngleKeysLive, n);
+    AngleKeysLive = 1;
     const QString text = box->Text();
     const int32_t length = JoinLastLength;
     if (length <= 0 || length >= text.size())

@@ -236,6 +236,6 @@ void ResetFaceInput()
     FaceInput.PressPhase = 0;
     FaceInput.PressMode = 0;
     KeyDownState = 0;
-    PopupRequest = 0;
+    MarkPopupPending = 0;
     FaceHooks().ResetPressAndHover();
 }

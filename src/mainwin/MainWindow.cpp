@@ -79,7 +79,11 @@ void InstallWindowServices(CalcWindow& window)
             top = panel->Top();
         }
     };
-    hooks.SetTimerClipEnabled = [&window](int16_t enabled) { window.TimerClip.SetEnabled(enabled != 0); };
+    // While the clipboard box is the active editor the timer mirrors the clipboard into it: closing
+    // the completion list must not stop that.
+    hooks.SetTimerClipEnabled = [&window](int16_t enabled) {
+        window.TimerClip.SetEnabled(enabled != 0 || TextMode == 3);
+    };
 }
 
 // Tells the window after each move of its top-level widget, once the move is through.
@@ -126,11 +130,7 @@ MainWindowBase::MainWindowBase(const QString& name, const QString& indentAdjustC
     DblClick.Bind(this, &MainWindowBase::Form_DblClick);
     ZPM.DblClick.Bind(this, &MainWindowBase::ZPM_DblClick);
     Timer.Tick.Bind(this, &MainWindowBase::Timer_Timer);
-    MnuFile.Click.Bind(this, &MainWindowBase::MnuFile_Click);
-    MnuExit.Click.Bind(this, &MainWindowBase::MnuExit_Click);
-    MnuReport.Bind(&platform::Menu::Click, this, &MainWindowBase::MnuReport_Click);
-    MnuOLEDragMode.Click.Bind(this, &MainWindowBase::MnuOLEDragMode_Click);
-    MnuTop.Click.Bind(this, &MainWindowBase::MnuTop_Click);
+    BindMenus();
     StandInTab.Bind(&platform::CommandButton::Click, this, &MainWindowBase::StandInTab_Click);
     static const char* const kTabCaptions[5] = {"式", "シート", "メモ", "クリップ", "変数"};
     for (int mode = 0; mode < 5; ++mode) {
@@ -159,9 +159,6 @@ MainWindowBase::~MainWindowBase()
 void MainWindowBase::QX_RunTimerCtrl(int16_t mode, int16_t interval) { ::QX_RunTimerCtrl(mode, interval); }
 void MainWindowBase::SetUndoEdit() { ::SetUndoEdit(); }
 void MainWindowBase::SetBackUpFormula(int16_t mode) { ::SetBackUpFormula(mode); }
-void MainWindowBase::MnuOLEDragMode_Click() {}
-void MainWindowBase::MnuReport_Click(int16_t) {}
-void MainWindowBase::MnuTop_Click() {}
 void MainWindowBase::Timer_Timer() {}
 void MainWindowBase::Formula_Add(platform::TextBox& box)
 {
@@ -359,7 +356,7 @@ void MainWindowBase::Form_Load()
         KeypadHooks().AllClear(0);
 
     if (skinned)
-        LayoutBusy = 0;
+        WindowFitBusy = 0;
     FirstActivation = 1;
     FirstKeyFocus = 1;
     if (!skinned) {
@@ -566,16 +563,4 @@ void MainWindowBase::ZPM_DblClick()
         return;
     HandOffText = text;
     ProcessCommandLine(2);
-}
-
-// ---- Menus ----
-
-void MainWindowBase::MnuFile_Click()
-{
-    ReloadMultiRun();
-}
-
-void MainWindowBase::MnuExit_Click()
-{
-    platform::Unload(*this);
 }

@@ -36,8 +36,13 @@ public:
     void Form_LostFocus();
     void Form_DblClick();
     void ZPM_DblClick();
+    // The menu bar (MainMenus.cpp).
     void MnuFile_Click();
     void MnuExit_Click();
+    void MnuEdit_Click();
+    void MnuPasteCopy_Click();
+    void MnuFormulaJoin_Click();
+    void MnuTxtRestore_Click();
 
     ~MainWindowBase() override;
 
@@ -53,6 +58,8 @@ protected:
     void TakeWindowMetrics();
     // Shows or hides the top-level menus (the whole menu bar).
     void SetMenusVisible(int16_t flag);
+    // Binds every menu item to its handler or command.
+    void BindMenus();
     // The window-specific part of the first activation, before the shared continuation.
     virtual void FirstActivationStart() = 0;
     // The window-specific resize handling.

@@ -9,6 +9,7 @@
 #include "common/services/MainWindowServices.h"
 #include "formula/QuickCalc.h"
 #include "mainwin/HintWindow.h"
+#include "mainwin/MainMenus.h"
 #include "mainwin/MainWindowState.h"
 #include "mainwin/PopupPlacement.h"
 #include "mainwin/N_ZolveCalc.h"
@@ -122,6 +123,7 @@ void InstallMainWindows()
 {
     InstallHintWindow();
     InstallPopupPlacement();
+    InstallMenuServices();
     MainWindowHooks().LoadMainWindow = [](int16_t skinned) -> CalcWindow* {
         if (skinned != 0)
             return &platform::Load(N_ZolveCalcForm);

@@ -104,11 +104,11 @@ void N_ZolveCalc::ResizeWindow()
 
     if (state == platform::StateMaximized && MaxButtonMode == 1) {
         // The maximise button toggles the all-panels view instead of maximising.
-        KeyCommandBusy = 1;
+        RunningKey = 1;
         SetWindowState(platform::StateNormal);
         step(FaceHooks().ToggleAllBars);
-        KeyCommandBusy = 0;
-    } else if (state != platform::StateMinimized && FaceReady == 1 && KeyCommandBusy == 0) {
+        RunningKey = 0;
+    } else if (state != platform::StateMinimized && FaceReady == 1 && RunningKey == 0) {
         if (state == platform::StateNormal) {
             if (Width() < 350.0 * TwipsPerPixelX)
                 SetWidth(350.0 * TwipsPerPixelX);

@@ -43,7 +43,7 @@ void ZolveCalc::ResizeWindow()
         Timer.SetEnabled(true);
     };
     const int16_t state = WindowState();
-    if (state != platform::StateNormal || LayoutBusy == 1) {
+    if (state != platform::StateNormal || WindowFitBusy == 1) {
         if (state == platform::StateMaximized) {
             SetWindowState(platform::StateNormal);
             if (!FaceHooks().ToggleAllBars.CallChecked())

@@ -48,5 +48,15 @@ struct UserFunEditorServices {
     Hook<void()> FocusFunctionList;
     // Sends a key-down to the window's font-size bar (38 one step smaller, 40 larger).
     Hook<void(int16_t keyCode)> StepEditorFont;
+
+    // ---- Used by the popup menu of TxtUserFun and the main window's drag-mode item ----
+    // The window's own cut, clear and undo (with its undo snapshots).
+    Hook<void()> Cut;
+    Hook<void()> Clear;
+    Hook<void()> Undo;
+    // The window's drag-mode and automatic-update items: toggled, and the drag-mode tick set.
+    Hook<void()> MnuOLEDragMode_Click;
+    Hook<void()> MnuAutoUpdate_Click;
+    Hook<void(int16_t checked)> CheckOLEDragMode;
 };
 UserFunEditorServices& UserFunEditorHooks();

@@ -118,10 +118,10 @@ TEST(CenterForm, CentresOnThePrimaryScreenInNormalStateOnly)
     EXPECT_DOUBLE_EQ(f.Top(), (11520 - 4000.5) / 2);
 
     f.Move(10, 20);
-    LayoutBusy = 1;  // the face is being laid out: no move
+    WindowFitBusy = 1;  // the face is being laid out: no move
     CenterForm(f);
     EXPECT_DOUBLE_EQ(f.Left(), 10);
-    LayoutBusy = 0;
+    WindowFitBusy = 0;
     f.SetWindowState(StateMaximized);
     CenterForm(f);
     EXPECT_DOUBLE_EQ(f.Top(), 20);

@@ -92,6 +92,30 @@ TEST_F(SlotDialog, SaveNamesAndStampsTheSlotAndPutsItFirst)
     EXPECT_EQ(BackUpRing[0][0], QString());
 }
 
+TEST_F(SlotDialog, TheOKKeyActsOnItsReleaseAndEnterInTheNameBoxActsToo)
+{
+    ShowEditor(0);
+    form->TxtFormula.SetText(QStringLiteral("by key"));
+    SelectFile& dialog = Open(1);
+    Choose(dialog, 3);
+    // A release without a press on the key does nothing.
+    dialog.ImgOK.MouseUp.Raise(1, 0, 10, 10);
+    EXPECT_TRUE(SelectFileForm.IsLoaded());
+    dialog.ImgOK.MouseDown.Raise(1, 0, 10, 10);
+    EXPECT_EQ(dialog.OKButton.Pressed, 1);
+    dialog.ImgOK.MouseUp.Raise(1, 0, 10, 10);
+    EXPECT_FALSE(SelectFileForm.IsLoaded());
+    EXPECT_EQ(File(QStringLiteral("Qx_Edit3.dat")), QByteArray("by key\r\n"));
+
+    form->TxtFormula.SetText(QStringLiteral("by enter"));
+    SelectFile& again = Open(1);
+    ASSERT_EQ(again.ListFile.ItemData(0), 3);  // the slot used last comes first
+    Choose(again, 0);
+    int16_t enter = 13;
+    again.TextFileName.KeyDown.Raise(enter, 0);
+    EXPECT_EQ(File(QStringLiteral("Qx_Edit3.dat")), QByteArray("by enter\r\n"));
+}
+
 TEST_F(SlotDialog, TheTypedTitleKeepsItsInnerBlanksAndLosesItsQuotes)
 {
     ShowEditor(2);

@@ -67,7 +67,7 @@ TEST_F(KeypadTest, MemoryPanelFocusRemapsKeys)
     MemFocusKey(26);
     EXPECT_EQ(cycled, 3);
     // Operator column in DEC: "+" steps the angle only while the angle keys are live.
-    AngleLive = 0;
+    AngleKeysLive = 0;
     MemFocusKey(33);
     EXPECT_EQ(St().Angle, 0);
     Keys("3 0 SIN");
@@ -99,9 +99,9 @@ TEST_F(KeypadTest, AFaceKeyDimsTheAngleKeysAfterATrigKey)
     AnimateKey(3);
     AnimateKey(0);
     AnimateKey(76);  // SIN keeps the angle keys live
-    EXPECT_EQ(AngleLive, 1);
+    EXPECT_EQ(AngleKeysLive, 1);
     AnimateKey(5);   // any other key dims them
-    EXPECT_EQ(AngleLive, 0);
+    EXPECT_EQ(AngleKeysLive, 0);
     AnimateKey(96);  // RAD now does nothing
     EXPECT_EQ(St().RegInp, S("5"));
     EXPECT_EQ(procedures.first(), S("KeyOp_Digit3"));

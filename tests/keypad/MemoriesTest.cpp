@@ -120,11 +120,11 @@ TEST_F(KeypadTest, RightButtonOnACheckKeyOpensTheClearPopupAndToggles)
 {
     QString opened;
     MainWindowHooks().ResizePopupForm = [&](const QString& form) { opened = form; };
-    PopupRequest = 1;
+    MarkPopupPending = 1;
     Keys("CHK3");
     EXPECT_EQ(opened, S("QXClear"));
     EXPECT_EQ(St().MemChk[2], 1);
-    EXPECT_EQ(PopupRequest, 0);
+    EXPECT_EQ(MarkPopupPending, 0);
     EXPECT_EQ(PopupArg, 2);
 }
 

@@ -16,11 +16,14 @@
 #include "common/StateStore.h"
 #include "common/services/MainWindowServices.h"
 #include "editing/InstallEditingServices.h"
+#include "face/engine/InstallFaceServices.h"
 #include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
 #include "platform/ui/Form.h"
 #include "userfunc/ScriptServices.h"
+
+inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 
 class MainWindowFixture : public ::testing::Test {
 protected:
@@ -31,6 +34,7 @@ protected:
         InstallMainWindows();
         InstallKeypadServices();
         InstallEditingServices();
+        InstallFaceServices();
         SetProgramCommandLine(QString());
         ResetSwitch = 0;
         StyleSwitch = 0;

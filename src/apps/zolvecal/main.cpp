@@ -4,6 +4,7 @@
 #include "common/CommandLine.h"
 #include "common/Startup.h"
 #include "editing/InstallEditingServices.h"
+#include "face/engine/InstallFaceServices.h"
 #include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
@@ -32,7 +33,9 @@ int main(int argc, char** argv)
     InstallMainWindows();
     InstallKeypadServices();
     InstallEditingServices();
+    InstallFaceServices();
 
+    SetProgramArguments(arguments);
     SetProgramCommandLine(CommandLineFromArguments(arguments));
     if (!Main())
         return 0;

@@ -12,6 +12,8 @@
 namespace platform {
 class ComboBox;
 class Form;
+class DataObject;
+class UiObject;
 }
 
 // CR LF, then every keyword and snippet word of the completion list, the scope and literal
@@ -105,6 +107,18 @@ struct EditingServices {
     Hook<void(FormulaBoxAccess& box, int16_t button, int16_t shift, double x, double y)> ShowTextHint;
     // The user-function editor's popup menu (button 2, phase 0 press, 1 double click, 2 release).
     Hook<void(int16_t button, int16_t mode)> ShowEditorPopUp;
+    // OLE drag and drop of the text boxes: a drag started from a remembered selection, drag-over
+    // (files are refused), the drop that inserts (or moves) the text, and the end of a drag.
+    Hook<void(FormulaBoxAccess& box, platform::DataObject& data, int32_t& allowedEffects)> EditOLEStartDrag;
+    Hook<void(FormulaBoxAccess& box, platform::DataObject& data, int32_t& effect, int16_t button,
+              int16_t shift, double x, double y, int16_t state)>
+        EditOLEDragOver;
+    Hook<void(FormulaBoxAccess& box, platform::DataObject& data, int32_t& effect, int16_t button,
+              int16_t shift, double x, double y)>
+        EditOLEDragDrop;
+    Hook<void(FormulaBoxAccess& box, int32_t& effect)> EditOLECompleteDrag;
+    // The wheel hook of the user-function editor's box (Ctrl+wheel steps its font).
+    Hook<void(platform::UiObject& box)> HookTxtUserFun;
     // Enter past a closing bracket: when BracketRight is 1, the box is the focused formula box,
     // a ")" follows the caret, no error is recorded and Enter was hit, the caret steps over the
     // bracket; 1 when it did.

@@ -6,8 +6,11 @@
 
 #include "common/services/Hook.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/ui/DataObject.h"
 
+struct FaceButton;
 namespace platform {
+class Control;
 class Form;
 }
 
@@ -127,14 +130,29 @@ struct FaceServices {
     Hook<void(int16_t memFocus)> CycleMemoryFocus;
     // Steps the divider-bar setting forward (backwards with 1) and lays the face out.
     Hook<void(int16_t backwards)> CycleBarLine;
-    // Opens or closes panels by the command code 80-83, 110-113 and lays the face out.
-    Hook<void(int16_t code)> ToggleBar;
+    // Open or close panels and lay the face out: the upper part (command 80), the lower part
+    // (81), the left column (82), the right column (83), and the corner pairs upper and left
+    // (110), upper and right (111), lower and left (112), lower and right (113).
+    Hook<void()> ToggleBarUp;
+    Hook<void()> ToggleBarDown;
+    Hook<void()> ToggleBarLeft;
+    Hook<void()> ToggleBarRight;
+    Hook<void()> ToggleBarUpLeft;
+    Hook<void()> ToggleBarUpRight;
+    Hook<void()> ToggleBarDownLeft;
+    Hook<void()> ToggleBarDownRight;
     // Repaints a panel of the skinned face and fits its key fonts.
     Hook<void()> FitFontFrame0;
     Hook<void()> FitFontFrame1Memory;
     Hook<void()> FitFontFrame3Bottom;
-    // Places a popup form ("QXMenu", "QXClear", "QXOpr") beside the pressed face key.
-    Hook<void(const QString& form, int16_t offset)> PlacePopupAtKey;
+    // Places a popup form ("QXMenu", "QXClear", "QXOpr") beside a face key: its top is the
+    // first value while the upper part is open (BarUp), else the second; its left the third
+    // while the left column is open (BarLeft), else the fourth; all in client pixels of the
+    // main window, the top moved by `offset` pixels more. Callers pass values derived from
+    // FaceInput.PressRect, the rectangle of the pressed key.
+    Hook<void(const QString& form, int32_t topIfUpper, int32_t topOtherwise, int32_t leftIfLeft,
+              int32_t leftOtherwise, int16_t offset)>
+        PlacePopupAtKey;
     // Skinned face: the Width in twips of the side-bar key ImgButton_Bar(13) (where the word
     // completion list goes while a side bar is closed).
     Hook<double()> BarButtonWidth;
@@ -160,9 +178,66 @@ struct FaceServices {
     // press points at the key catcher again, the remembered button and the double-click mark are
     // 0, no hover highlight, no key held, no memory hint, the key catcher's repeat lock off.
     Hook<void()> ResetPressAndHover;
-    // The mouse buttons held at the last mouse move over a skinned-face key (0 none): the hint
-    // shows nothing while one is held.
-    Hook<int16_t()> FaceMoveButton;
+
+    // ---- Used by the skinned window's event routing (N_ZolveCalc) ----
+    // The layouts of the panel frames, each run with its frame's panel record and key array
+    // (the resize events of the frames call them). LayoutFrame4Bottom also places Frame4_Angle.
+    Hook<void()> LayoutFrame0;
+    Hook<void()> LayoutFrame1Memory;
+    Hook<void()> LayoutFrame2;
+    Hook<void()> LayoutFrame3Top;
+    Hook<void()> LayoutFrame3Middle;
+    Hook<void()> LayoutFrame3Bottom;
+    Hook<void()> LayoutFrame4Top;
+    Hook<void()> LayoutFrame4Middle;
+    Hook<void()> LayoutFrame4Bottom;
+    Hook<void()> LayoutFrame4Angle;
+    // Gives every face key the bevel width of the key size class (see the face engine).
+    Hook<void(int16_t repaint, int16_t force)> ScaleButtonBevel;
+    // The mouse events of the face keys, by key set (FaceKeySet) and index; x and y in twips
+    // relative to the key. The keypad's events act on copies of the current base's records.
+    Hook<void(int16_t keySet, int16_t index)> FaceKeyClick;
+    Hook<void(int16_t keySet, int16_t index)> FaceKeyDblClick;
+    Hook<void(int16_t keySet, int16_t index, int16_t button, int16_t shift, double x, double y)> FaceKeyMouseDown;
+    Hook<void(int16_t keySet, int16_t index, int16_t button, int16_t shift, double x, double y)> FaceKeyMouseMove;
+    Hook<void(int16_t keySet, int16_t index, int16_t button, int16_t shift, double x, double y)> FaceKeyMouseUp;
+    // Ends a press without running anything (normal cursor, PendingKey -1, press state 0).
+    Hook<void()> ResetFacePress;
+    // Drops over the display, memory and editor-tab keys.
+    Hook<void(int16_t keySet, int16_t index)> BeginDropTracking;
+    Hook<void(platform::DataObject& data, int32_t& effect, int16_t button, int16_t shift, double x, double y)> DropOnFace;
+    Hook<void(int32_t effect)> EndDropTracking;
+    // Ends a busy cursor once the mouse has moved; 1 while the cursor still stands where the busy
+    // cursor was set.
+    Hook<int16_t()> IsCursorUnmoved;
+    // The tick of TimerDragOver: tests the pointer against the drop targets.
+    Hook<void()> DropTimerTick;
+    // Makes the hovered or pressed key (MouseKey) look released and without highlight.
+    Hook<void()> ReleaseMouseKey;
+    // Paints the echo key released and gives it the key catcher as its control again.
+    Hook<void()> ReleaseEchoKey;
+    // Runs a command of a face key with RunningKey set (nothing while the window is minimised).
+    Hook<void(int16_t code)> RunPendingKey;
+    // The popup menu of the context-menu key.
+    Hook<void()> ShowPopUp1;
+    // The OLE drag of a face value started by the window: offers DragText.
+    Hook<void()> StartFaceDrag;
+    // The owner-drawn key (FaceButton, face/engine/FaceButton.h) for the windows outside the
+    // face: the hint, the dialogs' OK keys. InitFaceButton fills the record and paints it
+    // released; ButtonDown and ButtonUp paint it pressed or released and show it at once;
+    // RepaintButton paints it released without showing it at once.
+    Hook<bool(platform::Control* control, FaceButton& key, const QString& caption, int32_t fontSize,
+              int16_t align, int32_t foreColor, int32_t shadowColor, int32_t faceColor, int32_t gradientStyle,
+              int32_t gradientOffset, int32_t bevelWidth, const QString& fontName, int16_t fontBold,
+              int16_t fontItalic, int32_t bevelColor1, int32_t bevelColor2)>
+        InitFaceButton;
+    Hook<void(FaceButton& key)> ButtonDown;
+    Hook<void(FaceButton& key)> ButtonUp;
+    Hook<void(FaceButton& key, int16_t flag)> RepaintButton;
+    // Skinned face: builds the drop-target rectangles for a drag that starts in a text box.
+    Hook<void()> BuildDropTargets;
+    // Unloads the small popup windows of the face when one of them has been activated.
+    Hook<void()> UnloadSubForms;
 };
 FaceServices& FaceHooks();
 
@@ -171,10 +246,14 @@ FaceServices& FaceHooks();
 extern int16_t PanelOrigin[6][2];
 
 // Face state the main windows read and write.
-// 1 while the face lays the window out itself (the window's resize handling stays out).
+// 1 while the skinned window is sized to its open panels (CenterForm leaves the window alone,
+// the fixed window's resize handling stays out).
+extern int16_t WindowFitBusy;
+// 1 while a keypad layout runs; the face frame's resize handling does no relayout meanwhile.
 extern int16_t LayoutBusy;
-// 1 while a face command runs, and while the skinned window restores a maximised window.
-extern int16_t KeyCommandBusy;
+// 1 while a face command runs (RunPendingKey), and while the skinned window restores a
+// maximised window; the window's resize handling does no relayout meanwhile.
+extern int16_t RunningKey;
 // 1 while all panels are opened by the all-panels toggle.
 extern int16_t AllBarsOpen;
 // 1 while a key of GetKey drives the face, 2 while a typed character runs its command.
@@ -184,19 +263,44 @@ extern int16_t HintOwner;
 // 1 after a popup or dialog window (the slot dialog among them) was activated: the next press on
 // the face unloads them.
 extern int16_t SubFormActive;
+// 1 while a hover highlight is painted, on either face.
+extern int16_t HoverShown;
+// Skinned face: 1 while MouseKey holds the key under the pointer (a hover start, a press or a
+// double-click press); no new hover starts meanwhile.
+extern int16_t SkinHoverShown;
+// Button of the last MouseMove on a face key; the Timer starts the drag of a value when it is 1
+// and a drag is armed.
+extern int16_t MoveButton;
+// The pointer position inside the key at the last MouseDown, twips.
+extern float PressPointX;
+extern float PressPointY;
+// Idle ticks of the face cursor's animation; presses and keys set it to 0.
+extern int16_t CursorAnimTick;
 
-// The face's press and hover state; the main windows use these fields.
+// The face's press state, shared by both faces and the keyboard road (fields in this order).
 struct FaceInputRecord {
-    int16_t PendingKey = -1;        // -1 none, 999 the value item, -9999 set by the completion list
-    int16_t NonClientHeight = 0;    // window height minus inner height, twips
-    int16_t NonClientWidth = 0;     // window width minus inner width, twips
-    // The key event being looked up, and the press of a face key or of a keyboard key.
+    // The key event of the key catcher GetKey being looked up (SetLastKey).
     int16_t LastKeyShift = 0;
     int16_t LastKeyCode = 0;
-    int16_t ButtonHeld = 0;         // 1 while a key is drawn pressed
+    int16_t NonClientHeight = 0;    // window height minus inner height, twips
+    int16_t NonClientWidth = 0;     // window width minus inner width, twips
+    // Pointer of the last mouse event in pixels, relative to the key (skinned face) or the
+    // window (fixed face).
+    float MouseY = 0;
+    float MouseX = 0;
+    int16_t ButtonHeld = 0;         // 1 while a press that changed the face is live
     int16_t FireOn = 0;             // 1 run on press, 2 run on release, 0 never
-    int16_t PressPhase = 0;         // 0 nothing; 1 or 3 a key drawn pressed; 2 angle choice
-    int16_t PressMode = 0;          // 1 keyboard
+    int16_t PressPhase = 0;         // 0 nothing; 1 a key drawn pressed; 2 angle choice; 3 a bar key
+    int16_t LastButton = 0;         // button of the last press or release: 0 none, 1 left, 2 right
+    int16_t PressFlag = 0;          // 1 while a double-click press is dispatched
+    int16_t PressMode = 0;          // 0 left, -1 hover, -2 right button, 1 keyboard
+    int16_t PendingKey = -1;        // -1 none, -2 acted at once, 999 the value item, -9999 completion
+    int16_t DeleteSelPending = 0;   // 1 after a right press on the clear-entry key
+    int16_t DragArmed = 0;          // 1 while DragText is prepared for a drag, or a drag runs
+    int16_t DropTarget = 0;         // drop id of the key last dispatched, 0 none
+    int16_t DragSource = 0;         // drop id of the key that prepared the drag (50-54, 999)
+    int32_t PressRect[4] = {};      // key last pressed or hovered: Top, Left, Height, Width (pixels)
+    int32_t HoverRect[4] = {};      // key whose hover highlight is shown, same order
 };
 extern FaceInputRecord FaceInput;
 // The skinned-face panels whose keys the keypad captions.
@@ -206,13 +310,36 @@ enum FacePanel : int16_t {
     PanelLinks = 2,     // Frame3_Bottom: link marks 0-4
     PanelClipKeys = 3,  // Frame3_Middle: key 1 ClipForm, key 2 ClipSize
 };
+// The key arrays of the skinned window, as its event routing names them.
+enum FaceKeySet : int16_t {
+    KeySetBar = 0,        // ImgButton_Bar, Frame_N_ZolveCalc
+    KeySetF0 = 1,         // ImgButton_F0, Frame0
+    KeySetF1 = 2,         // ImgButton_F1, Frame1_Calc (the keypad of the current CalcMode)
+    KeySetF1Memory = 3,   // ImgButton_F1_Memory, Frame1_Memory
+    KeySetF3Top = 4,      // ImgButton_F3_Top
+    KeySetF3Middle = 5,   // ImgButton_F3_Middle
+    KeySetF3Bottom = 6,   // ImgButton_F3_Bottom
+    KeySetF4Top = 7,      // ImgButton_F4_Top
+    KeySetF4Middle = 8,   // ImgButton_F4_Middle
+    KeySetF4Bottom = 9,   // ImgButton_F4_Bottom
+    KeySetF4Angle = 10,   // ImgButton_F4_Angle
+};
+
+// Places a popup of a face key beside the key last pressed (FaceInput.PressRect): its top one
+// key height above the key's top, its left at the key's right edge, then `offset` pixels lower.
+inline void PlacePopupBesidePressedKey(const QString& form, int32_t offset)
+{
+    const int32_t* r = FaceInput.PressRect;
+    FaceHooks().PlacePopupAtKey(form, r[0] - r[2], r[0] - r[2], r[1] + r[3], r[1] + r[3], int16_t(offset));
+}
 
 // The selected memory row 0-4 and the memory panel's keyboard focus 0-3.
 extern int16_t MemRow;
 extern int16_t MemFocus;
-// 1 when a memory check or operator key was pressed with the right button.
-extern int16_t PopupRequest;
+// 1 when a memory check or operator key was pressed with the right button: the command opens
+// its popup and resets the flag.
+extern int16_t MarkPopupPending;
 // The memory row whose key was right-clicked, for the memory popup.
-extern int16_t MemMenuRow;
+extern int16_t MemoryPopupRow;
 // 1 while the angle keys choose the unit of a SIN, COS or TAN just pressed.
-extern int16_t AngleLive;
+extern int16_t AngleKeysLive;

@@ -70,6 +70,10 @@ public:
     // box's replace-all).
     virtual void BeginUndoGroup() {}
     virtual void EndUndoGroup() {}
+    // Starts an OLE drag from the box (its start and end events run before this returns), and
+    // the box's OLE drop mode (0 none, 1 manual).
+    virtual void OLEDrag() {}
+    virtual void SetOLEDropMode(int16_t mode) {}
 };
 
 struct MainWindowServices {
@@ -142,7 +146,7 @@ struct MainWindowServices {
         PlaceFacePopup;
     // Lays a popup form out through its public resize member before it is placed.
     Hook<void(const QString& form)> ResizePopupForm;
-    // The memory popup menu of row MemMenuRow.
+    // The memory popup menu of row MemoryPopupRow.
     Hook<void()> ShowPopUp4;
     // 1 while the main window is minimised (a face key's command does not run then).
     Hook<int16_t()> IsMainFormMinimized;

@@ -1,0 +1,7 @@
+#include "common/services/CommandServices.h"
+
+CommandServices& CommandHooks()
+{
+    static CommandServices hooks;
+    return hooks;
+}

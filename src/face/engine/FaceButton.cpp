@@ -1,0 +1,573 @@
+#include "face/engine/FaceButton.h"
+
+#include <QImage>
+#include <cmath>
+#include <limits>
+
+#include "common/Settings.h"
+#include "common/WindowMetrics.h"
+#include "face/engine/FaceText.h"
+#include "face/engine/TaskBar.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PictureBox.h"
+#include "platform/ui/Screen.h"
+
+std::array<FaceButton, FacePanels::Count> PanelBack;
+std::array<PanelKeyArray, FacePanels::Count> PanelKeys;
+FaceButton MouseKey;
+FaceButton EchoKey;
+int32_t HoverColor = 0;
+int16_t ButtonFontMargin = 0;
+QString ButtonFontSpacer;
+int16_t ButtonPressState = 0;
+
+namespace {
+
+// Rounds halves to the even neighbour, as every real-to-coordinate conversion of the face does.
+int N(double v)
+{
+    return static_cast<int>(std::nearbyint(v));
+}
+
+QRgb FacePixel(int red, int green, int blue)
+{
+    return qRgb(red, green, blue);
+}
+
+// The pixel of a face colour (red in bits 16-23).
+QRgb FaceColorPixel(int32_t colour)
+{
+    int r, g, b;
+    SplitColor(colour, r, g, b);
+    return FacePixel(r, g, b);
+}
+
+// Lines as the drawing layer draws them: from the first point up to, not including, the second.
+// Horizontal and vertical lines only; parts outside the picture are left out.
+void HLine(QImage& image, int x1, int x2, int y, QRgb pixel)
+{
+    if (y < 0 || y >= image.height() || x1 == x2)
+        return;
+    int from = x1 < x2 ? x1 : x2 + 1;
+    int to = x1 < x2 ? x2 - 1 : x1;
+    from = std::max(from, 0);
+    to = std::min(to, image.width() - 1);
+    QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = from; x <= to; ++x)
+        line[x] = pixel;
+}
+
+void VLine(QImage& image, int x, int y1, int y2, QRgb pixel)
+{
+    if (x < 0 || x >= image.width() || y1 == y2)
+        return;
+    int from = y1 < y2 ? y1 : y2 + 1;
+    int to = y1 < y2 ? y2 - 1 : y1;
+    from = std::max(from, 0);
+    to = std::min(to, image.height() - 1);
+    for (int y = from; y <= to; ++y)
+        reinterpret_cast<QRgb*>(image.scanLine(y))[x] = pixel;
+}
+
+// The diagonal line from (0, i) up to (i, 0), end point left out.
+void RisingDiagonal(QImage& image, int i, QRgb pixel)
+{
+    for (int k = 0; k < i; ++k) {
+        const int x = k;
+        const int y = i - k;
+        if (x < image.width() && y >= 0 && y < image.height())
+            reinterpret_cast<QRgb*>(image.scanLine(y))[x] = pixel;
+    }
+}
+
+QRgb RampPixel(int r, int g, int b, double step, double span, double offset)
+{
+    return FacePixel(RampValue(r, step, span, offset), RampValue(g, step, span, offset),
+                     RampValue(b, step, span, offset));
+}
+
+// Step 4: the face of an opaque key by its gradient style.
+void PaintFace(QImage& image, const FaceButton& key, int W, int H, double Wr, double Hr)
+{
+    int r, g, b;
+    SplitColor(key.FaceColor, r, g, b);
+    const double offset = key.GradientOffset;
+    switch (key.GradientStyle) {
+    case 1:
+    case 2:
+        for (int x = 0; x <= W; ++x) {
+            const double step = key.GradientStyle == 1 ? x : N(Wr - x);
+            VLine(image, x, 0, H, RampPixel(r, g, b, step, Wr, offset));
+        }
+        break;
+    case 3:
+    case 4:
+        for (int y = 0; y <= H; ++y) {
+            const double step = key.GradientStyle == 3 ? y : N(Hr - y);
+            HLine(image, 0, W, y, RampPixel(r, g, b, step, Hr, offset));
+        }
+        break;
+    case 5:
+    case 6: {
+        const int D = N(Wr + Hr);
+        for (int i = 0; i <= D; ++i) {
+            const double step = key.GradientStyle == 5 ? i : D - i;
+            RisingDiagonal(image, i, RampPixel(r, g, b, step, D, offset));
+        }
+        break;
+    }
+    default:
+        image.fill(FacePixel(r, g, b));
+        break;
+    }
+}
+
+// Step 6: the frame; the outermost ring ends black except its four corner pixels.
+void PaintFrame(QImage& image, int W, int H)
+{
+    const QRgb grey = FacePixel(128, 128, 128);
+    const QRgb black = FacePixel(0, 0, 0);
+    HLine(image, 0, W, 0, grey);
+    VLine(image, 0, 0, H, grey);
+    HLine(image, 0, W, H, grey);
+    VLine(image, W - 1, 0, H, grey);
+    HLine(image, 1, W - 1, 0, black);
+    VLine(image, 0, 1, H - 1, black);
+    HLine(image, 1, W - 1, H - 1, black);
+    VLine(image, W - 1, 1, H - 1, black);
+}
+
+// Step 7: BevelWidth + 2 rings, light ones (top, left) first, inner rings lighter with a gradient.
+void PaintBevel(QImage& image, const FaceButton& key, int32_t light, int32_t dark, int W, int H)
+{
+    const int rings = key.BevelWidth + 1;
+    auto ringPixel = [&](int32_t colour, int ring) {
+        int r, g, b;
+        SplitColor(colour, r, g, b);
+        if (key.GradientStyle > 0)
+            return RampPixel(r, g, b, rings - ring, rings, double(key.GradientOffset) + 1);
+        return FacePixel(r, g, b);
+    };
+    for (int ring = 0; ring <= rings; ++ring) {
+        const QRgb pixel = ringPixel(light, ring);
+        HLine(image, ring + 2, W - ring - 2, ring + 1, pixel);
+        VLine(image, ring + 1, ring + 1, H - ring - 1, pixel);
+    }
+    for (int ring = 0; ring <= rings; ++ring) {
+        const QRgb pixel = ringPixel(dark, ring);
+        HLine(image, ring + 1, W - ring - 1, H - ring - 2, pixel);
+        VLine(image, W - ring - 2, ring + 1, H - ring - 1, pixel);
+    }
+}
+
+// The surface a transparent key takes its background from.
+platform::DeviceContext* ParentSurface(platform::UiObject* parent)
+{
+    if (auto* box = dynamic_cast<platform::PictureBox*>(parent))
+        return &box->hDC();
+    if (auto* form = dynamic_cast<platform::Form*>(parent))
+        return &form->hDC();
+    return nullptr;
+}
+
+void DrawCaptionPass(platform::DeviceContext& dc, const FaceButton& key, int32_t x, int32_t y, int16_t size,
+                     int32_t colour, int32_t box, int32_t boxHeight)
+{
+    if (colour == DisplayTextColor)
+        DrawControlTextColored(dc, x, y, key.Caption, size, colour, key.FontName, key.FontBold, key.FontItalic, box,
+                               boxHeight);
+    else
+        DrawControlText(dc, x, y, key.Caption, size, colour, key.FontName, key.FontBold, key.FontItalic, box,
+                        boxHeight);
+}
+
+// Step 8: the caption, shadow first, both 1 pixel right and down when pressed.
+void PaintCaption(platform::DeviceContext& dc, const FaceButton& key, int p, int H, double Wr)
+{
+    int32_t x0;
+    int32_t box = 0;
+    if (key.Align == 0) {
+        x0 = MeasureText(dc, key.Caption, int16_t(key.FontSize), key.ForeColor, key.FontName, key.FontBold,
+                         key.FontItalic) + 8;
+    } else if (key.Align == 1) {
+        x0 = N(Wr - ButtonFontMargin);
+    } else {
+        x0 = N(Wr + key.Indent);
+        box = x0;
+    }
+    const double fitted = FitCaptionFont(key, dc, key.Caption + ButtonFontSpacer, key.FontSize, key.ForeColor,
+                                         key.FontName, key.FontBold, key.FontItalic);
+    const int16_t size = int16_t(N(fitted));
+    if (key.ShadowColor >= 0)
+        DrawCaptionPass(dc, key, x0 + p, 1 + p, size, key.ShadowColor, box, H);
+    DrawCaptionPass(dc, key, x0 - 1 + p, p, size, key.ForeColor, box, H);
+}
+
+// DrawButtonIcon: the icon at the height of the caption font, where the caption would stand.
+void DrawButtonIcon(platform::DeviceContext& target, int32_t& x, int32_t& y, const QString& text, int16_t size,
+                    int32_t colour, const QString& fontName, int16_t bold, int16_t italic, int32_t boxWidth,
+                    int32_t boxHeight)
+{
+    if (text.isEmpty())
+        return;
+    const int16_t scaled = int16_t(DrawFontSize(size));
+    platform::Font font;
+    font.name = fontName;
+    font.size = scaled;
+    font.bold = bold != 0;
+    font.italic = italic != 0;
+    target.SelectFont(font);
+    target.SetTextColor(platform::ColorRef(colour) & 0xFFFFFFu);
+    const QSize extent = platform::GetTextExtentPoint(target, text);
+    const int w = extent.width();
+    const int h = extent.height();
+    int dx = 0, dy = 0;
+    if (boxWidth != 0 && boxWidth - w >= 1)
+        dx = N((boxWidth - w) / 2.0);
+    if (boxHeight != 0 && boxHeight - h >= 1)
+        dy = N((boxHeight - h) / 2.0);
+    x = x - w - dx;
+    y = y + dy;
+    if (h <= 0)
+        return;
+    TaskBarStore& bar = TaskBar();
+    bar.PicTemp3 = platform::Bitmap(h, h);
+    platform::DeviceContext scaledIcon(bar.PicTemp3);
+    StretchPicture(scaledIcon, platform::DeviceContext(bar.PicSource));
+    platform::TransparentBlt(target, x, y, h, h, scaledIcon, 0, 0, h, h, platform::RGB(255, 255, 0));
+}
+
+// Step 9: an icon key draws its icon where the placeholder "▲" would stand.
+void PaintIcon(platform::DeviceContext& dc, const FaceButton& key, int p, int H, double Wr)
+{
+    const QString placeholder = QStringLiteral("▲");
+    int32_t x0;
+    int32_t box = 0;
+    if (key.Align == 0) {
+        x0 = MeasureText(dc, placeholder, int16_t(key.FontSize), key.ForeColor, key.FontName, key.FontBold,
+                         key.FontItalic) + 8;
+    } else if (key.Align == 1) {
+        x0 = N(Wr);
+    } else {
+        x0 = N(Wr + key.Indent);
+        box = x0;
+    }
+    TaskBar().PicSource = key.Icon ? key.Icon->Picture() : platform::Bitmap();
+    int32_t x = x0 - 1 + p;
+    int32_t y = p;
+    DrawButtonIcon(dc, x, y, placeholder, int16_t(key.FontSize), key.ForeColor, key.FontName, key.FontBold,
+                   key.FontItalic, box, H);
+}
+
+// Step 10: the hover or press tint.
+void PaintTint(FaceButton& key, int16_t pressed, platform::DeviceContext& dc, int W, int H)
+{
+    if (pressed != 1 && key.HighlightOnce != 1)
+        return;
+    key.HighlightOnce = 0;
+    const int16_t m = MouseButton;
+    if (m == 0 || (pressed == 1 && m <= 6))
+        return;
+    SetHoverColor(m);
+    TaskBarStore& bar = TaskBar();
+    bar.PicTemp2 = platform::Bitmap(W, H, platform::ColorRef(HoverColor) & 0xFFFFFFu);
+    const platform::DeviceContext layer(bar.PicTemp2);
+    if (m == 1)
+        platform::BitBlt(dc, 0, 0, W, H, layer, 0, 0, platform::SRCAND);
+    else
+        platform::AlphaBlend(dc, 0, 0, W, H, layer, 0, 0, W, H, 22);
+}
+
+void ShowPicture(platform::Control* control, const platform::Bitmap& picture)
+{
+    if (auto* image = dynamic_cast<platform::Image*>(control)) {
+        image->SetPicture(platform::Bitmap());
+        image->SetPicture(picture);
+    } else if (auto* box = dynamic_cast<platform::PictureBox*>(control)) {
+        box->SetPicture(platform::Bitmap());
+        box->SetPicture(picture);
+    }
+}
+
+void Refresh(FaceButton& key)
+{
+    if (key.Control)
+        key.Control->Refresh();
+}
+
+// Repaints in the latched look (pressed when Pressed is 1).
+void RepaintLatched(FaceButton& key, int16_t paintMode)
+{
+    DrawFaceButton(key, key.Pressed == 1 ? int16_t(1) : int16_t(0), paintMode);
+}
+
+}  // namespace
+
+int RampValue(int channel, double step, double span, double offset)
+{
+    const double denominator = offset + span;
+    if (span == 0 || denominator == 0)
+        return channel;
+    const double v = 255 - std::floor((255 - channel) * ((offset + step) / denominator));
+    return static_cast<int>(std::clamp(v, 0.0, 255.0));
+}
+
+void SplitColor(int32_t colour, int& red, int& green, int& blue)
+{
+    const uint32_t c = static_cast<uint32_t>(colour) & 0xFFFFFFu;
+    red = static_cast<int>((c >> 16) & 0xFF);
+    green = static_cast<int>((c >> 8) & 0xFF);
+    blue = static_cast<int>(c & 0xFF);
+}
+
+bool ClampByte(int32_t value, int& byte)
+{
+    if (value < 0)
+        return false;
+    byte = value < 256 ? value : 255;
+    return true;
+}
+
+void DrawLine(platform::DeviceContext& dc, int x1, int y1, int x2, int y2)
+{
+    platform::MoveToEx(dc, x1, y1);
+    platform::LineTo(dc, x2, y2);
+}
+
+void StretchPicture(platform::DeviceContext& target, const platform::DeviceContext& source)
+{
+    target.SetStretchBltMode(platform::COLORONCOLOR);
+    platform::StretchBlt(target, 0, 0, target.Picture().Width(), target.Picture().Height(), source, 0, 0,
+                         source.Picture().Width(), source.Picture().Height());
+}
+
+double FitCaptionFont(const FaceButton& key, platform::DeviceContext& dc, const QString& text, double size,
+                      int32_t colour, const QString& fontName, int16_t fontBold, int16_t fontItalic)
+{
+    const double width = key.Control ? key.Control->Width() / TwipsPerPixelX : 0;
+    double s = size;
+    while (s >= 2 && MeasureText(dc, text, int16_t(N(s)), colour, fontName, fontBold, fontItalic) >= width - 4)
+        s -= 1;
+    return s;
+}
+
+void DrawFaceButton(FaceButton& key, int16_t pressed, int16_t)
+{
+    if (!key.Control || TwipsPerPixelX == 0 || TwipsPerPixelY == 0)
+        return;
+    const double Wr = key.Control->Width() / TwipsPerPixelX;
+    const double Hr = key.Control->Height() / TwipsPerPixelY;
+    const int W = N(Wr);
+    const int H = N(Hr);
+    // A key of no size has nothing to show (and its gradient would have no span).
+    if (W <= 0 || H <= 0)
+        return;
+    TaskBarStore& bar = TaskBar();
+    const int32_t light = pressed != 0 ? key.BevelColor2 : key.BevelColor1;
+    const int32_t dark = pressed != 0 ? key.BevelColor1 : key.BevelColor2;
+    const int p = pressed != 0 ? 1 : 0;
+
+    bar.PicTemp = platform::Bitmap(W, H, platform::RGB(240, 240, 240));
+    platform::DeviceContext dc(bar.PicTemp);
+    QImage& image = bar.PicTemp.Image();
+    if (key.Transparent == 1) {
+        platform::DeviceContext* parent = ParentSurface(key.Parent);
+        if (!parent)
+            return;
+        platform::BitBlt(dc, 0, 0, W, H, *parent, N(key.Control->Left() / TwipsPerPixelX),
+                         N(key.Control->Top() / TwipsPerPixelY), platform::SRCCOPY);
+    } else if (key.Transparent == 0) {
+        PaintFace(image, key, W, H, Wr, Hr);
+        if (key.HasSkinPicture == 1 && key.SkinPicture) {
+            bar.PicSource = key.SkinPicture->Picture();
+            if (!bar.PicSource.IsNull()) {
+                dc.SetStretchBltMode(platform::COLORONCOLOR);
+                platform::StretchBlt(dc, 0, 0, W, H, platform::DeviceContext(bar.PicSource), 0, 0,
+                                     bar.PicSource.Width(), bar.PicSource.Height());
+            }
+        }
+        PaintFrame(image, W, H);
+        PaintBevel(image, key, light, dark, W, H);
+    }
+    if (!key.Caption.isEmpty())
+        PaintCaption(dc, key, p, H, Wr);
+    if (key.IconMode == -1)
+        PaintIcon(dc, key, p, H, Wr);
+    PaintTint(key, pressed, dc, W, H);
+    ShowPicture(key.Control, bar.PicTemp.Clone());
+}
+
+bool SetFaceButton(platform::Control* control, FaceButton& key, const QString& caption, int32_t fontSize,
+                   int16_t align, int32_t foreColor, int32_t shadowColor, int32_t faceColor, int32_t gradientStyle,
+                   int32_t gradientOffset, int32_t bevelWidth, const QString& fontName, int16_t fontBold,
+                   int16_t fontItalic, int32_t bevelColor1, int32_t bevelColor2)
+{
+    constexpr int32_t low = std::numeric_limits<int16_t>::min();
+    constexpr int32_t high = std::numeric_limits<int16_t>::max();
+    if (gradientStyle < low || gradientStyle > high || bevelWidth < low || bevelWidth > high)
+        return false;
+    key.Control = control;
+    key.Caption = caption;
+    key.FontSize = fontSize;
+    key.Align = align;
+    key.ForeColor = foreColor;
+    key.ShadowColor = shadowColor;
+    key.FaceColor = faceColor;
+    key.GradientStyle = int16_t(gradientStyle);
+    key.GradientOffset = gradientOffset;
+    key.BevelWidth = int16_t(bevelWidth);
+    key.FontName = fontName;
+    key.FontBold = fontBold;
+    key.FontItalic = fontItalic;
+    key.BevelColor1 = bevelColor1;
+    key.BevelColor2 = bevelColor2;
+    return true;
+}
+
+bool InitFaceButton(platform::Control* control, FaceButton& key, const QString& caption, int32_t fontSize,
+                    int16_t align, int32_t foreColor, int32_t shadowColor, int32_t faceColor, int32_t gradientStyle,
+                    int32_t gradientOffset, int32_t bevelWidth, const QString& fontName, int16_t fontBold,
+                    int16_t fontItalic, int32_t bevelColor1, int32_t bevelColor2)
+{
+    if (!SetFaceButton(control, key, caption, fontSize, align, foreColor, shadowColor, faceColor, gradientStyle,
+                       gradientOffset, bevelWidth, fontName, fontBold, fontItalic, bevelColor1, bevelColor2))
+        return false;
+    DrawFaceButton(key, 0, 0);
+    return true;
+}
+
+void ButtonDown(FaceButton& key)
+{
+    ButtonPressState = 1;
+    DrawFaceButton(key, ButtonPressState, 0);
+    Refresh(key);
+}
+
+void ButtonUp(FaceButton& key)
+{
+    ButtonPressState = 0;
+    DrawFaceButton(key, ButtonPressState, 0);
+    Refresh(key);
+}
+
+void RepaintButton(FaceButton& key, int16_t flag)
+{
+    DrawFaceButton(key, 0, flag != 0 ? 2 : 0);
+}
+
+void HighlightButton(FaceButton& key, int16_t flag, int16_t repaint, int16_t paintMode)
+{
+    key.HighlightOnce = flag;
+    if (repaint == 1)
+        RepaintLatched(key, paintMode);
+}
+
+void SetFaceButtonBevelWidth(FaceButton& key, int16_t width, int16_t repaint, int16_t paintMode)
+{
+    key.BevelWidth = width;
+    if (repaint == 1)
+        RepaintLatched(key, paintMode);
+}
+
+namespace {
+template <class T>
+void StoreAndRepaint(FaceButton& key, T FaceButton::*field, T value, int16_t repaint)
+{
+    key.*field = value;
+    if (repaint != 0)
+        DrawFaceButton(key, 0, 0);
+}
+}  // namespace
+
+void SetFaceButtonFontSize(FaceButton& key, int32_t size, int16_t repaint) { StoreAndRepaint(key, &FaceButton::FontSize, size, repaint); }
+void SetFaceButtonFaceColor(FaceButton& key, int32_t colour, int16_t repaint) { StoreAndRepaint(key, &FaceButton::FaceColor, colour, repaint); }
+void SetFaceButtonForeColor(FaceButton& key, int32_t colour, int16_t repaint) { StoreAndRepaint(key, &FaceButton::ForeColor, colour, repaint); }
+void SetFaceButtonBevelColor1(FaceButton& key, int32_t colour, int16_t repaint) { StoreAndRepaint(key, &FaceButton::BevelColor1, colour, repaint); }
+void SetFaceButtonBevelColor2(FaceButton& key, int32_t colour, int16_t repaint) { StoreAndRepaint(key, &FaceButton::BevelColor2, colour, repaint); }
+void SetFaceButtonIndent(FaceButton& key, int16_t indent, int16_t repaint) { StoreAndRepaint(key, &FaceButton::Indent, indent, repaint); }
+
+void SetFaceButtonCaption(FaceButton& key, const QString& text, int16_t repaint)
+{
+    key.Caption = text;
+    if (repaint != 0) {
+        DrawFaceButton(key, 0, 0);
+        Refresh(key);
+    }
+}
+
+void SetFaceButtonAlign(FaceButton& key, int16_t align) { key.Align = align; }
+void SetFaceButtonShadowColor(FaceButton& key, int32_t colour) { key.ShadowColor = colour; }
+void SetFaceButtonParent(FaceButton& key, platform::UiObject* parent) { key.Parent = parent; }
+bool SetFaceButtonTransparent(FaceButton& key, int32_t flag)
+{
+    if (flag < std::numeric_limits<int16_t>::min() || flag > std::numeric_limits<int16_t>::max())
+        return false;
+    key.Transparent = int16_t(flag);
+    return true;
+}
+void SetFaceButtonIcon(FaceButton& key, platform::Image* icon) { key.Icon = icon; }
+void SetFaceButtonIconMode(FaceButton& key, int16_t mode) { key.IconMode = mode; }
+void SetFaceButtonHasSkinPicture(FaceButton& key, int16_t flag) { key.HasSkinPicture = flag; }
+void SetFaceButtonSkinPicture(FaceButton& key, platform::Image* picture) { key.SkinPicture = picture; }
+void StoreFaceButtonBevelWidth(FaceButton& key, int16_t width) { key.BevelWidth = width; }
+
+void SetLampState(FaceButton& key, int16_t state)
+{
+    switch (state) {
+    case 0:
+        key.FaceColor = 0x001D01;
+        key.BevelColor1 = 0x010080;
+        key.BevelColor2 = 0x010096;
+        break;
+    case 1:
+        key.FaceColor = 0x14FF12;
+        key.BevelColor1 = 0xC0C0C0;
+        key.BevelColor2 = 0xFFFFFF;
+        break;
+    case 2:
+        key.FaceColor = 0x014401;
+        key.BevelColor1 = 0xC0C0C0;
+        key.BevelColor2 = 0xC0C0C0;
+        break;
+    default:
+        break;
+    }
+    DrawFaceButton(key, 0, 0);
+}
+
+void SetLampLit(FaceButton& key, int16_t lit)
+{
+    SetLampState(key, lit != 0 ? 1 : 0);
+}
+
+void SetHoverColor(int16_t style)
+{
+    switch (style) {
+    case 1:
+    case 6:
+    case 11: HoverColor = 0xFFFF00; break;
+    case 3:
+    case 8: HoverColor = 0xFF00FF; break;
+    case 4:
+    case 9: HoverColor = 0xFF; break;
+    case 5:
+    case 10: HoverColor = 0x80FF80; break;
+    default: HoverColor = 0xFF0000; break;
+    }
+}
+
+int32_t ArrayMin(const std::vector<double>& values)
+{
+    if (values.empty())
+        return 0;
+    int32_t result = N(values[0]);
+    for (size_t i = 1; i < values.size(); ++i) {
+        const int32_t v = N(values[i]);
+        if (v < result)
+            result = v;
+    }
+    return result;
+}
