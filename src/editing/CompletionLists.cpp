@@ -240,13 +240,9 @@ QPoint ClientOffset(const platform::Control& control)
     return widget->mapTo(client, QPoint(0, 0));
 }
 
-void SetTimerClip(bool on)
-{
-    // The clipboard box's mirror runs on the same timer: it keeps running while TextMode is 3.
-    if (!on && TextMode == 3)
-        return;
-    MainWindowHooks().SetTimerClipEnabled(on ? 1 : 0);
-}
+// TimerClip watches the main window's position while the list is shown (the main window keeps
+// it running for the clipboard mirror while the clipboard box is the editor).
+void SetTimerClip(bool on) { MainWindowHooks().SetTimerClipEnabled(on ? 1 : 0); }
 
 // Where the list of the main window's box goes, in pixels as PlaceFillList takes them.
 void MainListPosition(FormulaBoxAccess& box, int32_t& x, int32_t& y)

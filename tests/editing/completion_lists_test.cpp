@@ -257,9 +257,9 @@ TEST_F(Completion, ACodeFromTheKeypadContinuesTheWordTypedBeforeIt)
     EXPECT_EQ(PrefixStart, 2);
 }
 
-TEST_F(Completion, HidingKeepsTheClipboardMirrorRunning)
+TEST_F(Completion, TheListWatchesTheWindowPositionWhileItIsShown)
 {
-    bool timerClip = true;
+    bool timerClip = false;
     MainWindowHooks().SetTimerClipEnabled = [&](int16_t on) { timerClip = on != 0; };
     ShowEditor(0);
     Type(form->TxtFormula, QStringLiteral("si"));
@@ -267,14 +267,6 @@ TEST_F(Completion, HidingKeepsTheClipboardMirrorRunning)
     EXPECT_TRUE(timerClip);
     HideCompletion();
     EXPECT_FALSE(timerClip);
-    // While the clipboard box is the editor the timer also mirrors the clipboard.
-    Type(form->TxtFormula, QStringLiteral("n"));
-    ASSERT_TRUE(ListShown());
-    timerClip = true;
-    TextMode = 3;
-    HideCompletion();
-    EXPECT_FALSE(ListShown());
-    EXPECT_TRUE(timerClip);
     MainWindowHooks().SetTimerClipEnabled.Reset();
 }
 
