@@ -267,7 +267,8 @@ void ProcessCommandLine(int16_t mode)
             allPatternsTaken = false;
             break;
         }
-        ReadTextFile(named.mid(f + 1, h - f - 1), PatternSource);
+        if (ReadTextFile(named.mid(f + 1, h - f - 1), PatternSource))
+            UserFunctionHooks().PatternSourceReplaced();
         work.remove(f, h - f + 1);
         named.remove(f, h - f + 1);
     }

@@ -1,5 +1,6 @@
 #include "common/WindowHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/Settings.h"
@@ -94,8 +95,10 @@ void FitIntoWorkArea(double& top, double& left, double width, double height, con
     const double bottomBound = double(workArea.y() + workArea.height()) * twipsPerPixelY;
     const double leftBound = double(workArea.x()) * twipsPerPixelX;
     const double rightBound = double(workArea.x() + workArea.width()) * twipsPerPixelX;
-    const double marginY = double(borderPixels) * twipsPerPixelY;
-    const double marginX = double(borderPixels) * twipsPerPixelX;
+    // A frame narrower than nothing (the caption and menu metrics can exceed what the window
+    // really has) must not push the window past the bound it is kept inside.
+    const double marginY = double(std::max<int16_t>(borderPixels, 0)) * twipsPerPixelY;
+    const double marginX = double(std::max<int16_t>(borderPixels, 0)) * twipsPerPixelX;
     if (top < topBound)
         top = topBound + marginY;
     if (top + height > bottomBound)

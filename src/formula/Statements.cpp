@@ -17,12 +17,16 @@ namespace {
 const QString kErrorValue = QStringLiteral("?");
 const QString kNamePrefix = QStringLiteral("(先頭([A-Z][漢字])[0-9])変数[");
 
+// A lone "=" at the start and one at the end of a statement are ignored, each on its own, so
+// that "=1+2", "1+2=" and "=1+2=" are plain expressions. The trailing one is found behind any
+// blanks, which the formatted single-line box leaves after it ("1 + 2 = ").
 void DropOuterEquals(QString& statement)
 {
     if (statement.startsWith(u'='))
         statement.remove(0, 1);
-    if (statement.endsWith(u'='))
-        statement.chop(1);
+    const QString kept = RTrimBlanks(statement);
+    if (kept.endsWith(u'='))
+        statement = kept.chopped(1);
 }
 
 QString WithoutGlobalPrefix(const QString& name)

@@ -75,10 +75,13 @@ void EnterText(const QString& text, bool pasted)
         return;
     AppendByRules(s.RegInp, text);
     if (CalcMode == ModeBin) {
+        // The display fits a copy: fitting turns a lone "0" into "", and the entry keeps its "0"
+        // as in the other bases.
+        QString shown = s.RegInp;
         if (pasted) {
-            DisplayTypedValue(s.RegInp);
+            DisplayTypedValue(shown);
         } else {
-            DisplayValue(s.RegInp);
+            DisplayValue(shown);
             QString c = s.RegInp;
             if (wasNum && IsOverflow(c) == 1)
                 SetMessage(ToDisplayText(s.RegInp));

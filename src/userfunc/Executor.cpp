@@ -60,7 +60,7 @@ QString BuildOutput(const QString& argument, LocalTable* locals, int32_t functio
         if (value == kError)
             return kError;
         if (normalise)
-            NormalizeNumberText(value);
+            value = NormalizeNumberText(value);
         out += u'[' + value + QStringLiteral("] ");
     } while (!list.isEmpty());
     return out;
@@ -96,8 +96,8 @@ bool RunPlainStatement(const QString& statement, LocalTable* locals, int32_t fun
     if (!RemoveSpaces(text).isEmpty()) {
         reg.RegInp = EvalStatementExpression(text, locals, function);
         if (!expected.isEmpty() && DiffersFromExpected(reg.RegInp, expected)) {
-            QString shown = reg.RegInp;
-            NormalizeNumberText(shown);
+            QString result = reg.RegInp;
+            const QString shown = NormalizeNumberText(result);
             const QString message = text != reg.RegInp
                 ? QStringLiteral("[") + expected + QStringLiteral("<>") + shown + u'=' + text
                     + QStringLiteral("]一致しません。")

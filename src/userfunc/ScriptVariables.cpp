@@ -227,7 +227,7 @@ bool SetScriptVariable(int16_t binding, int16_t raw, QString& name, const QStrin
         return false;
     QString stored = value;
     if (raw != 1)
-        NormalizeNumberText(stored);
+        stored = NormalizeNumberText(stored);
     int32_t at = FindUsed(table, key);
     const bool isNew = at < 0;
     if (isNew && UsedCount(table) >= VariableTableUsed)

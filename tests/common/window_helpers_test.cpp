@@ -83,6 +83,22 @@ TEST(FitFormToMonitor, OnlyAFormThatCrossesABoundMoves)
     EXPECT_DOUBLE_EQ(top, 300);
 }
 
+TEST(FitFormToMonitor, ANegativeFrameWidthKeepsTheWindowOnTheBound)
+{
+    // The caption and menu metrics can exceed what a window has: the frame width then comes out
+    // below 0, and the window must still end inside the work area, not past its edge.
+    const QRect area(0, 0, 1920, 1040);
+    double top = -300, left = -9000;
+    FitIntoWorkArea(top, left, 6000, 4500, area, -12, 15, 15);
+    EXPECT_DOUBLE_EQ(top, 0);
+    EXPECT_DOUBLE_EQ(left, 0);
+    top = 14000;
+    left = 27000;
+    FitIntoWorkArea(top, left, 6000, 4500, area, -12, 15, 15);
+    EXPECT_DOUBLE_EQ(top, 15600 - 4500);
+    EXPECT_DOUBLE_EQ(left, 28800 - 6000);
+}
+
 TEST(FitFormToMonitor, PopupStickingOutToTheRightOfTheScreen)
 {
     PlainForm mainWindow;

@@ -95,6 +95,28 @@ TEST_F(DriverTest, AnswerChecksGiveTheirFourMessages)
     EXPECT_EQ(history, QStringList{S("x1")});
 }
 
+// A lone "=" at either end of a statement is ignored, in both boxes, also with blanks after the
+// trailing one; an expected value on the left stays an answer check.
+TEST_F(DriverTest, OuterEqualsSignsMakeNoAnswerCheck)
+{
+    const RunCase cases[] = {
+        {"1+2=", "3", ""},
+        {"1+2 = ", "3", ""},
+        {"=1+2=", "3", ""},
+        {"= 1+2 =  ", "3", ""},
+        {"=1+2", "3", ""},
+        {"3=1+2", "3", ""},
+        {"4=1+2", "", "[4 <> 3 = 1 + 2]一致しません。[Line 1]"},
+        {"x=2=", "2", ""},
+    };
+    for (const RunCase& c : cases) {
+        EXPECT_EQ(RunSheet(S(c.Text)), S(c.Result)) << c.Text;
+        EXPECT_EQ(message, S(c.Message)) << c.Text;
+        EXPECT_EQ(RunLine(S(c.Text)), S(c.Result)) << c.Text;
+        EXPECT_EQ(message, S(c.Message)) << c.Text;
+    }
+}
+
 TEST_F(DriverTest, AnswerCheckTolerance)
 {
     const struct {

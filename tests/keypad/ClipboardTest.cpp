@@ -153,6 +153,16 @@ TEST_F(KeypadTest, PasteToEntryAppliesTheEntryRules)
     EXPECT_EQ(St().RegInp, S("1234.5"));
 }
 
+TEST_F(KeypadTest, PastedZeroInBinaryStaysTheEntry)
+{
+    SwitchBase(ModeBin);
+    PasteToEntry(1, S("0"));
+    EXPECT_EQ(St().RegInp, S("0"));
+    EXPECT_EQ(ShownDisplayText, S("0."));
+    PasteToEntry(1, S("01"));
+    EXPECT_EQ(St().RegInp, S("1"));
+}
+
 TEST_F(KeypadTest, PasteLooksAtTheFirst300CharactersOnly)
 {
     bool exponent = false;

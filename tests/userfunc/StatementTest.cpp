@@ -141,6 +141,26 @@ TEST_F(StatementTest, DebugPrintWritesPrefixedLinesInLowerCase)
     EXPECT_EQ(DebugText, QStringLiteral("c() > [2] \r\n"));
 }
 
+// Debug.Print gives every value its leading zero; ErrMessage.Print writes the value as it is.
+// The message of a failed expected value and a stored global show the leading zero too.
+TEST_F(StatementTest, PrintedAndStoredValuesGetTheirLeadingZero)
+{
+    Compile(Lines({"Func f()", "  Debug.Print 1/2, -1/2,\"half\",3", "End Func",
+                   "Func e()", "  ErrMessage.Print 1/2", "End Func",
+                   "Func q()", "  1 = 1/2", "End Func",
+                   "Func s()", "  global.half = 1/2", "End Func"}));
+    DebugText.clear();
+    Eval("f()");
+    EXPECT_EQ(DebugText, QStringLiteral("f() > [0.5] [-0.5] half [3] \r\n"));
+    Eval("e()");
+    EXPECT_EQ(CalcErr.Text, QStringLiteral("[.5] "));
+    Eval("q()");
+    EXPECT_EQ(FunErr.Text, QStringLiteral("[1<>0.5= 1/2]一致しません。"));
+    Eval("s()");
+    EXPECT_EQ(VariableTable[0].Name, QStringLiteral("half"));
+    EXPECT_EQ(VariableTable[0].Value, QStringLiteral("0.5"));
+}
+
 TEST_F(StatementTest, DebugPaneKeepsItsLastCharacters)
 {
     Compile(Lines({"Func p()", "  Debug.Print 7", "End Func"}));

@@ -9,6 +9,7 @@
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
 #include "userfunc/ScriptServices.h"
+#include "userfunc/editor/UserFunEditor.h"
 
 int main(int argc, char** argv)
 {
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
     InstallKeypadServices();
     InstallEditingServices();
     InstallFaceServices();
+    InstallUserFunEditor();
 
     SetProgramArguments(arguments);
     SetProgramCommandLine(CommandLineFromArguments(arguments));

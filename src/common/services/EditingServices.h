@@ -11,8 +11,8 @@
 
 namespace platform {
 class ComboBox;
-class Form;
 class DataObject;
+class Form;
 class UiObject;
 }
 

@@ -39,6 +39,9 @@ struct UserFunctionServices {
     // Unloads the user-function editor when it is loaded (its close stores the text through
     // StoreEditorText).
     Hook<void()> UnloadUserFunEditor;
+    // A pattern table read from a ".ZPM" file has just replaced PatternSource: the editor, when
+    // it shows the pattern table, takes the new table too.
+    Hook<void()> PatternSourceReplaced;
     // Runs the user function `name` (narrow lower case, scope prefix removed) with the argument
     // list as the formula engine built it; 1 when a user function was found and run (its result
     // is then in RegInp of CalcStates[0]), anything else when there is no such function. The

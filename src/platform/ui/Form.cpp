@@ -203,7 +203,8 @@ void Form::ApplyWindowGeometry()
     const int h = std::max(1, TwipsToPixelsY(height_) - m.top() - m.bottom());
     const bool sizable = borderStyle_ == BorderSizable || borderStyle_ == BorderSizableToolWindow;
     if (sizable) {
-        window_->setMinimumSize(0, 0);
+        window_->setMinimumSize(std::max(0, TwipsToPixelsX(minWidth_) - m.left() - m.right()),
+                                std::max(0, TwipsToPixelsY(minHeight_) - m.top() - m.bottom()));
         window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         window_->resize(w, h);
     } else {
@@ -240,6 +241,13 @@ void Form::Move(double left, double top, double width) { SetOuter(left, top, wid
 void Form::Move(double left, double top, double width, double height)
 {
     SetOuter(left, top, width, height);
+}
+
+void Form::SetMinimumSize(double width, double height)
+{
+    minWidth_ = std::max(0.0, width);
+    minHeight_ = std::max(0.0, height);
+    ApplyWindowGeometry();
 }
 
 double Form::ScaleWidth() const { return PixelsToTwipsX(client_->width()); }

@@ -89,6 +89,8 @@ public:
     void Move(double left, double top);
     void Move(double left, double top, double width);
     void Move(double left, double top, double width, double height);
+    // The smallest outer size (twips) a sizable window can be dragged to; 0 for none.
+    void SetMinimumSize(double width, double height);
     // The client area in twips.
     double ScaleWidth() const;
     double ScaleHeight() const;
@@ -227,6 +229,8 @@ private:
     double top_ = 0;
     double width_ = 0;
     double height_ = 0;
+    double minWidth_ = 0;
+    double minHeight_ = 0;
     int16_t borderStyle_ = BorderSizable;
     bool controlBox_ = true;
     bool minButton_ = true;
