@@ -9,6 +9,7 @@
 #include "common/CalcWindow.h"
 #include "common/CommandLine.h"
 #include "common/services/Hook.h"
+#include "common/services/WindowRegistry.h"
 #include "formula/ExpressionReducer.h"
 #include "common/Settings.h"
 #include "common/StateStore.h"
@@ -441,6 +442,8 @@ TEST_F(ExtendedSettings, TickedHistoriesAreClearedAndKatakanaConvertsThem)
     EXPECT_EQ(w.CboFavorite.List(0), ConvertOutputText(QStringLiteral("ｶﾅ+1")));
     EXPECT_EQ(w.CboVal.ListCount(), 1);
 
+    ShowFindDialog();
+    ASSERT_NE(LoadedNamedForm(QStringLiteral("FrmQXFind")), nullptr);
     FrmQXExEnv& clear = OpenExEnv();
     ClickOn(clear.ChkValClear);
     ClickOn(clear.ChkFindClear);
@@ -455,6 +458,7 @@ TEST_F(ExtendedSettings, TickedHistoriesAreClearedAndKatakanaConvertsThem)
     EXPECT_EQ(w.CboFavorite.ListCount(), 1);
     EXPECT_EQ(FindHistory[0], QString());
     EXPECT_EQ(ReplaceHistory[3], QString());
+    EXPECT_EQ(LoadedNamedForm(QStringLiteral("FrmQXFind")), nullptr) << "the find window is closed";
 }
 
 TEST_F(ExtendedSettings, ASettingChangedElsewhereWhileTheWindowIsOpenSurvivesItsOk)
