@@ -297,5 +297,7 @@ void ResetEnvironment();
 // `section`, in the order of the settings file.
 void SaveEnvironment(const QString& section, const QString& file);
 // Saves the settings at once when saving is allowed (Save 1, no guest run, no window-style
-// switch under way) into the settings file of the active data folder.
+// switch under way) into the settings file of the active data folder. When that is the program
+// folder and the folder cannot be written, the per-user folder becomes the active one and the
+// message line says so.
 void SaveEnvironmentNow();

@@ -1,9 +1,11 @@
 // Reading and writing the settings block in Zolvecal.ini.
+#include <QFileInfo>
 #include <QStringList>
 
 #include "common/IniAccess.h"
 #include "common/Settings.h"
 #include "common/Startup.h"
+#include "common/services/MainWindowServices.h"
 
 namespace {
 
@@ -64,6 +66,14 @@ void SaveEnvironmentNow()
     if (Save != 1 || GuestMode != 0 || StyleSwitch != 0)
         return;
     const QString environment = QStringLiteral("ENVIRONMENT");
+    const QFileInfo programFolder(ProgramFolder());
+    if (UsbProfile != 0 && !(programFolder.isDir() && programFolder.isWritable())) {
+        // The program folder takes no files: the settings go to the per-user file, and the run
+        // goes on from there, so that nothing of it is lost.
+        UsbProfile = 0;
+        MainWindowHooks().SetTxtMessageText(
+            QStringLiteral("実行フォルダに書き込めないため、設定はユーザーフォルダに保存しました。"));
+    }
     if (UsbProfile != 0) {
         SaveEnvironment(environment, ProgramSettingsFile());
     } else {

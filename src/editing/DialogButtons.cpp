@@ -123,8 +123,16 @@ void OkKey::MouseDown(int16_t button)
     FaceHooks().RepaintButton(Key, 0);
     FaceHooks().ButtonDown(Key);
     Pressed = 1;
-    Rect[0] = box_->Left() / TwipsPerPixelX;
-    Rect[1] = box_->Top() / TwipsPerPixelY;
+    // The rectangle in the form's client area: a key inside a frame adds the frame's place.
+    double left = box_->Left();
+    double top = box_->Top();
+    for (auto* holder = dynamic_cast<platform::Control*>(box_->Parent()); holder;
+         holder = dynamic_cast<platform::Control*>(holder->Parent())) {
+        left += holder->Left();
+        top += holder->Top();
+    }
+    Rect[0] = left / TwipsPerPixelX;
+    Rect[1] = top / TwipsPerPixelY;
     Rect[2] = box_->Width() / TwipsPerPixelX;
     Rect[3] = box_->Height() / TwipsPerPixelY;
 }

@@ -50,7 +50,8 @@ public:
     FaceButton Key;
     int16_t Pressed = 0;      // 1 while the key is held down
     int16_t LastButton = 0;   // button of the last release: 1 left (or touch), 2 right
-    double Rect[4] = {};      // Left, Top, Width, Height of the box in pixels, taken at a press
+    // Left, Top, Width, Height of the box in pixels of the form's client area, taken at a press.
+    double Rect[4] = {};
 
 private:
     void MouseDown(int16_t button);

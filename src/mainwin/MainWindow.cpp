@@ -442,7 +442,7 @@ void MainWindowBase::FirstActivationBlock()
     if (skinned)
         FirstActivation = 0;
     else
-        ExEnvPage = 0;
+        SettingsPage = 0;
     RunArguments = QStringLiteral("\r\n");
     CompileUserFunctions(0);
     FillFunctionCombo();

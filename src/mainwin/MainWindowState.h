@@ -26,7 +26,9 @@ extern int16_t MainActive;
 // 1 from the find dialog's load until its close.
 extern int16_t FindLoaded;
 // The page the extended settings dialog showed last.
-extern int16_t ExEnvPage;
+extern int16_t SettingsPage;
+// 1 while the extended settings restyle the skinned face; the face's resize handling stays out.
+extern int16_t FaceRestyling;
 // 1 once the program really closes.
 extern int16_t MainUnloaded;
 // The window's Top and Left last seen at an activation (twips, rounded).

@@ -192,7 +192,7 @@ void N_ZolveCalc::BindFaceEvents()
 
 void N_ZolveCalc::Frame_N_ZolveCalc_Resize()
 {
-    if (MachineLevel < 1 || FaceReady != 1 || LayoutBusy != 0 || RunningKey != 0)
+    if (MachineLevel < 1 || FaceReady != 1 || FaceRestyling != 0 || LayoutBusy != 0 || RunningKey != 0)
         return;
     FaceHooks().LayoutFaceStyle();
     FaceHooks().ScaleButtonBevel(1, 0);
@@ -209,6 +209,8 @@ void N_ZolveCalc::Frame_N_ZolveCalc_Paint()
 void N_ZolveCalc::Frame_Resize(platform::PictureBox& frame)
 {
     FaceServices& hooks = FaceHooks();
+    if (FaceRestyling != 0)
+        return;
     // The angle panel follows its frame at every machine level; the others only from level 1.
     if (&frame == &Frame4_Angle) {
         hooks.LayoutFrame4Angle();
@@ -377,6 +379,8 @@ void N_ZolveCalc::FirstActivationStart()
 void N_ZolveCalc::ResizeWindow()
 {
     const int16_t state = WindowState();
+    if (FaceRestyling != 0)
+        return;
     // A failing step turns the all-panels behaviour of the maximise button off, and the
     // handling goes on with the next step.
     auto step = [](const Hook<void()>& hook) {

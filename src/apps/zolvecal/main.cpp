@@ -3,6 +3,7 @@
 
 #include "common/CommandLine.h"
 #include "common/Startup.h"
+#include "dialogs/InstallDialogs.h"
 #include "editing/InstallEditingServices.h"
 #include "face/engine/FixedFace.h"
 #include "face/engine/InstallFaceServices.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     InstallFixedFaceServices();
     InstallFaceSkins();
     InstallMemoServices();
+    InstallDialogs();
 
     SetProgramArguments(arguments);
     SetProgramCommandLine(CommandLineFromArguments(arguments));

@@ -36,12 +36,9 @@ QString MatchingEntry(const QString& folder, const QString& name)
     return QString();
 }
 
-}  // namespace
-
-QString SkinPicturePath(int16_t skin, const QString& fileName)
+// The path of the parts under the program folder, each found as it is spelt on disk.
+QString CaseMatchedPath(const QStringList& parts)
 {
-    const QStringList parts = {QStringLiteral("Skins"), QStringLiteral("Style") + QString::number(skin),
-                               SkinSizeName, fileName};
     QString path = ProgramFolder();
     for (int i = 0; i < parts.size(); ++i) {
         const QString entry = MatchingEntry(path, parts[i]);
@@ -51,6 +48,19 @@ QString SkinPicturePath(int16_t skin, const QString& fileName)
             path += QLatin1Char('/');
     }
     return path;
+}
+
+}  // namespace
+
+QString SkinPicturePath(int16_t skin, const QString& fileName)
+{
+    return CaseMatchedPath(
+        {QStringLiteral("Skins"), QStringLiteral("Style") + QString::number(skin), SkinSizeName, fileName});
+}
+
+QString SkinFilePath(int16_t skin, const QString& fileName)
+{
+    return CaseMatchedPath({QStringLiteral("Skins"), QStringLiteral("Style") + QString::number(skin), fileName});
 }
 
 int16_t LoadSkinPicture(platform::Image& target, int16_t skin, const QString& fileName)

@@ -18,6 +18,9 @@ class Image;
 // The path of a skin picture; parts of the path that differ only in letter case from what is on
 // disk are found as they are on disk.
 QString SkinPicturePath(int16_t skin, const QString& fileName);
+// The path of a file of the skin's own folder (ProgramFolder + "Skins/Style<N>/<file>"), found the
+// same way.
+QString SkinFilePath(int16_t skin, const QString& fileName);
 // Loads the skin's picture file into the holder: 1 when loaded, 0 (and an empty picture) for
 // skin 0 or a missing or unreadable file. No message.
 int16_t LoadSkinPicture(platform::Image& target, int16_t skin, const QString& fileName);

@@ -1,0 +1,89 @@
+#pragma once
+// The program with its dialogs installed and the skinned (or the fixed) main window loaded as the
+// program loads it, on a screen of 15 twips per pixel, in temporary folders; and the user's
+// gestures on a dialog's controls.
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "dialogs/InstallDialogs.h"
+#include "mainwin/MainWindowFixture.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Screen.h"
+
+class DialogFixture : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        platform::ScreenMetrics metrics;
+        metrics.twipsPerPixelX = 15;
+        metrics.twipsPerPixelY = 15;
+        metrics.geometry = QRect(0, 0, 1600, 1000);
+        platform::SetScreenMetricsOverride(metrics);
+        MainWindowFixture::SetUp();
+        InstallDialogs();
+    }
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        platform::DestroyUnloadedForms();
+        platform::SetScreenMetricsOverride(std::nullopt);
+    }
+
+    // Loads a main window with this ENVIRONMENT section (and further sections); nothing else is
+    // in the settings file.
+    CalcWindow& Start(const QString& environment = QString(), bool fixed = false, const QString& rest = QString())
+    {
+        WriteText(folders.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\n") + environment + rest);
+        CalcWindow* w = MainWindowHooks().LoadMainWindow(fixed ? 0 : 1);
+        EXPECT_NE(w, nullptr);
+        QCoreApplication::processEvents();
+        return *w;
+    }
+    // Closes the main window as the user does (its settings are saved when Save is 1), then
+    // starts the program's window again from the saved files.
+    CalcWindow& Restart(bool fixed = false)
+    {
+        if (MainForm)
+            platform::Unload(*MainForm);
+        QCoreApplication::processEvents();
+        platform::DestroyUnloadedForms();
+        PanelBack = {};
+        PanelKeys = {};
+        EnvBlock = EnvBlockRecord{};
+        CalcWindow* w = MainWindowHooks().LoadMainWindow(fixed ? 0 : 1);
+        EXPECT_NE(w, nullptr);
+        QCoreApplication::processEvents();
+        return *w;
+    }
+
+    // A left click on a control, as the mouse gives it: in its middle, or on the box of a check
+    // box or option button.
+    static void ClickOn(platform::Control& control, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QWidget* w = control.Widget();
+        ASSERT_NE(w, nullptr);
+        const bool box = dynamic_cast<platform::CheckBox*>(&control) || dynamic_cast<platform::OptionButton*>(&control);
+        const QPointF at(box ? 6.0 : w->width() / 2.0, w->height() / 2.0);
+        const QPointF global = w->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, button, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &release);
+    }
+    // One notch of the mouse wheel over a control: away from the user (up) or towards.
+    static void WheelOver(platform::UiObject& target, bool up)
+    {
+        QWidget* w = target.Widget();
+        ASSERT_NE(w, nullptr);
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w, &wheel);
+    }
+    // Enter pressed and released on a control that has the focus.
+    static void Enter(platform::UiObject& target) { Key(target, Qt::Key_Return); }
+};
