@@ -22,6 +22,7 @@ N_ZolveCalc::N_ZolveCalc()
     Frame_N_ZolveCalc.Move(0, 0, 805.0 * 15, 480.0 * 15);
     TimerDragOver.SetInterval(35);
     TimerDragOver.SetEnabled(false);
+    TimerDragOver.Tick.Bind(this, &N_ZolveCalc::TimerDragOver_Timer);
     // The face frames are no tab stops: with TabMode 1 the Tab key stays in the editor box.
     for (platform::PictureBox* frame :
          {&Frame_N_ZolveCalc, &Frame0, &Frame1_Calc, &Frame1_Memory, &Frame2, &Frame3_Top, &Frame3_Middle,
@@ -321,10 +322,13 @@ void N_ZolveCalc::ImgButton_Click(int16_t index)
 }
 
 template <int16_t KeySet>
-void N_ZolveCalc::ImgButton_OLEDragOver(int16_t index, platform::DataObject&, int32_t&, int16_t, int16_t, double,
-                                        double, int16_t)
+void N_ZolveCalc::ImgButton_OLEDragOver(int16_t index, platform::DataObject& data, int32_t& effect, int16_t,
+                                        int16_t, double, double, int16_t state)
 {
-    FaceHooks().BeginDropTracking(KeySet, index);
+    // Files are not dropped on the face.
+    if (data.GetFormat(platform::CFFiles))
+        effect = platform::DropEffectNone;
+    FaceHooks().BeginDropTracking(KeySet, index, state);
 }
 
 void N_ZolveCalc::ImgButton_OLEDragDrop(int16_t, platform::DataObject& data, int32_t& effect, int16_t button,

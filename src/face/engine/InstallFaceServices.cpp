@@ -12,6 +12,7 @@
 #include "face/engine/PanelServices.h"
 #include "face/engine/Pointers.h"
 #include "face/engine/PressRoad.h"
+#include "face/engine/SkinFaceInstall.h"
 #include "face/engine/SkinPictures.h"
 #include "face/engine/TaskBar.h"
 
@@ -137,4 +138,7 @@ void InstallFaceServices()
         HighlightButton(MouseKey, 0, 0);
         ButtonUp(MouseKey);
     };
+
+    // The key road, drops and panel toggles of the skinned face.
+    InstallSkinFaceServices();
 }

@@ -1,0 +1,4 @@
+#pragma once
+#include <cstdint>
+extern int16_t PiKeyLive;
+extern int16_t HoverPending;

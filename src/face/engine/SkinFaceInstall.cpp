@@ -1,0 +1,61 @@
+#include "face/engine/SkinFaceInstall.h"
+
+#include "common/CalcWindow.h"
+#include "common/Startup.h"
+#include "common/services/FaceServices.h"
+#include "face/engine/PanelToggles.h"
+#include "face/engine/SkinFaceDrops.h"
+#include "face/engine/SkinFaceKeys.h"
+#include "face/engine/SkinFaceRoad.h"
+
+void InstallSkinFaceServices()
+{
+    FaceServices& h = FaceHooks();
+    // The keyboard road: the key procedure of a command shows its key pressed.
+    h.KeyOp = [](const QString& procedure, int16_t) { RunKeyProcedureByName(procedure); };
+
+    // The key arrays' mouse events.
+    h.FaceKeyMouseDown = [](int16_t set, int16_t index, int16_t button, int16_t shift, double x, double y) {
+        FaceKeyMouseDown(set, index, button, shift, float(x), float(y));
+    };
+    h.FaceKeyMouseMove = [](int16_t set, int16_t index, int16_t button, int16_t shift, double x, double y) {
+        FaceKeyMouseMove(set, index, button, shift, float(x), float(y));
+    };
+    h.FaceKeyMouseUp = [](int16_t set, int16_t index, int16_t button, int16_t shift, double x, double y) {
+        FaceKeyMouseUp(set, index, button, shift, float(x), float(y));
+    };
+    h.FaceKeyDblClick = [](int16_t set, int16_t index) { FaceKeyDblClick(set, index); };
+    h.FaceKeyClick = [](int16_t, int16_t index) { FaceKeyClick(index); };
+    h.FaceMoveButton = [] { return MoveButton; };
+
+    // Drags and drops.
+    h.BeginDropTracking = [](int16_t set, int16_t index, int16_t state) { BeginDropTracking(set, index, state); };
+    h.DropOnFace = [](platform::DataObject& data, int32_t& effect, int16_t, int16_t, double, double) {
+        DropOnFace(data, effect);
+    };
+    h.EndDropTracking = [](int32_t effect) { EndDropTracking(effect); };
+    h.DropTimerTick = [] { DropTimerTick(); };
+    h.StartFaceDrag = [] {
+        if (MainForm)
+            MainForm->OLEDrag();
+    };
+    h.FaceOLEStartDrag = [](platform::DataObject& data, int32_t& allowed) { FaceOLEStartDrag(data, allowed); };
+    h.FixedFaceOLEDragOver = [](platform::DataObject& data, int32_t& effect, int16_t button, double x, double y) {
+        FixedFaceOLEDragOver(data, effect, button, float(x), float(y));
+    };
+    h.FixedFaceOLEDragDrop = [](platform::DataObject& data, int32_t& effect) { FixedFaceOLEDragDrop(data, effect); };
+
+    // The panel toggles.
+    h.ToggleBarUp = [] { ToggleBarUp(); };
+    h.ToggleBarDown = [] { ToggleBarDown(); };
+    h.ToggleBarLeft = [] { ToggleBarLeft(); };
+    h.ToggleBarRight = [] { ToggleBarRight(); };
+    h.ToggleBarUpLeft = [] { ToggleBarUpLeft(); };
+    h.ToggleBarUpRight = [] { ToggleBarUpRight(); };
+    h.ToggleBarDownLeft = [] { ToggleBarDownLeft(); };
+    h.ToggleBarDownRight = [] { ToggleBarDownRight(); };
+    h.ToggleAllBars = [] { ToggleAllBars(); };
+    h.SaveBarState = [] { SaveBarState(); };
+    h.RestoreBarState = [] { RestoreBarState(); };
+    h.CycleBarLine = [](int16_t backward) { CycleBarLine(backward); };
+}
