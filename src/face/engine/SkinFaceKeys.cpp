@@ -18,7 +18,6 @@
 #include "face/engine/FaceInputState.h"
 #include "face/engine/Pointers.h"
 #include "keypad/Keypad.h"
-#include "mainwin/EditTarget.h"
 #include "platform/shell/Screens.h"
 
 int16_t MemHintShown = 0;
@@ -316,24 +315,25 @@ bool InDirectInput() { return DirectInput != 0; }
 
 void Perform(const Rule& rule)
 {
+    MainWindowServices& editor = MainWindowHooks();
     switch (rule.Action) {
     case Act::AlphaToggle:
         ToggleFlag(AlphaMode);
         EditingHooks().ShowInputMode(AlphaMode);
-        EndAlphaMode(0);
+        editor.EndAlphaMode(0);
         break;
-    case Act::SendKey: SendKeyToEditor(rule.VirtualKey); break;
+    case Act::SendKey: editor.SendKeyToEditor(rule.VirtualKey); break;
     case Act::TypeBackspace:
-        EndAlphaMode(0);
-        TypeToEditor(QString(QChar(8)));
+        editor.EndAlphaMode(0);
+        editor.TypeToEditor(QString(QChar(8)));
         break;
-    case Act::InsertPrefix: InsertEditorText(QString::fromUtf16(rule.Text), 1); break;
+    case Act::InsertPrefix: editor.InsertEditorText(QString::fromUtf16(rule.Text), 1); break;
     case Act::TypeText:
-        EndAlphaMode(0);
-        TypeToEditor(QString::fromUtf16(rule.Text));
+        editor.EndAlphaMode(0);
+        editor.TypeToEditor(QString::fromUtf16(rule.Text));
         break;
-    case Act::TypeTextKeepAlpha: TypeToEditor(QString::fromUtf16(rule.Text)); break;
-    case Act::EndAlpha: EndAlphaMode(1); break;
+    case Act::TypeTextKeepAlpha: editor.TypeToEditor(QString::fromUtf16(rule.Text)); break;
+    case Act::EndAlpha: editor.EndAlphaMode(1); break;
     case Act::None: break;
     }
 }
@@ -519,7 +519,7 @@ bool DigitZeroDirect(const KeyProcedure& key)
         return true;
     }
     if (FaceInput.PressFlag == 1 && !touch && AlphaMode == 1) {
-        EndAlphaMode(1);
+        MainWindowHooks().EndAlphaMode(1);
         return true;
     }
     Store(key.Code, key.FireOn, key.PressPhase);
@@ -572,7 +572,7 @@ void RunKeyProcedure(const KeyProcedure& key)
     }
     const bool echoed = Echo(key);
     if (key.Pointer != 0 && !echoed)
-        SetMainPointer(key.Pointer, ::MousePointer);
+        FaceHooks().SetMainPointer(key.Pointer, ::MousePointer);
 }
 
 const KeyProcedure* KeypadProcedure(int16_t index, int16_t base)

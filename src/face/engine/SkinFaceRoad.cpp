@@ -195,7 +195,7 @@ void EndButtonHint()
         return;
     }
     if (FaceInput.PressMode == -1 || FaceInput.PressMode == -2) {
-        SetMainPointer(99, ::MousePointer);
+        FaceHooks().SetMainPointer(99, ::MousePointer);
         HintOwner = -1;
         MainWindowHooks().HideHint();
     }
