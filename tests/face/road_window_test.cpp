@@ -318,11 +318,11 @@ TEST_F(RoadWindowTest, TypedEqualsIsEqualsOnAnyKeyboard)
     type(Qt::Key_Equal, Qt::NoModifier, QStringLiteral("="));
     EXPECT_EQ(Display(), QStringLiteral("3."));
     // The Japanese keyboard's "=" (Shift with the "-" key) gives the same; "-" stays minus.
-    type(Qt::Key_4, Qt::NoModifier, QStringLiteral("4"));
+    type(Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
     type(Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-"));
     type(Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
     type(Qt::Key_Equal, Qt::ShiftModifier, QStringLiteral("="));
-    EXPECT_EQ(Display(), QStringLiteral("3."));
+    EXPECT_EQ(Display(), QStringLiteral("6."));
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "face/engine/SkinFaceInstall.h"
 
 #include "common/CalcWindow.h"
+#include "common/Settings.h"
 #include "common/Startup.h"
 #include "common/services/FaceServices.h"
+#include "face/engine/FaceButton.h"
 #include "face/engine/PanelToggles.h"
 #include "face/engine/SkinFaceDrops.h"
 #include "face/engine/SkinFaceKeys.h"
 #include "face/engine/SkinFaceRoad.h"
+#include "mainwin/MainWindowState.h"
 
 void InstallSkinFaceServices()
 {
@@ -27,6 +30,34 @@ void InstallSkinFaceServices()
     h.FaceKeyDblClick = [](int16_t set, int16_t index) { FaceKeyDblClick(set, index); };
     h.FaceKeyClick = [](int16_t, int16_t index) { FaceKeyClick(index); };
     h.FaceMoveButton = [] { return MoveButton; };
+    // An editor takes the input: the face forgets its press and hover.
+    h.ResetPressAndHover = [] {
+        MouseKey = FaceButton();
+        FaceInput.LastButton = 0;
+        FaceInput.PressFlag = 0;
+        HoverShown = 0;
+        SkinHoverShown = 0;
+        MemHintShown = 0;
+        RepeatLock = 0;
+    };
+    // A message box is about to show: the key drawn pressed is drawn released.
+    h.ReleasePressedKey = [] {
+        if (FaceInput.ButtonHeld == 0)
+            return;
+        if (NFaceFlag == 1) {
+            ButtonUp(MouseKey);
+            ButtonUp(EchoKey);
+        } else {
+            FaceHooks().RestorePressedRect();
+        }
+    };
+    // After a change of base: the panels whose keys changed are shown again.
+    h.RepaintModePanels = [] {
+        using namespace FacePanels;
+        for (int16_t panel : {int16_t(F0), int16_t(Memory), int16_t(F4Middle), int16_t(F4Bottom), KeypadOf(CalcMode)})
+            if (panel >= 0 && panel < Count && PanelBack[panel].Control)
+                PanelBack[panel].Control->Refresh();
+    };
 
     // Drags and drops.
     h.BeginDropTracking = [](int16_t set, int16_t index, int16_t state) { BeginDropTracking(set, index, state); };
