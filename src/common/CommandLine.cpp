@@ -185,6 +185,24 @@ const QString& ProgramCommandLine()
     return CommandLineStore();
 }
 
+namespace {
+QStringList& ArgumentStore()
+{
+    static QStringList arguments;
+    return arguments;
+}
+}  // namespace
+
+void SetProgramArguments(const QStringList& arguments)
+{
+    ArgumentStore() = arguments;
+}
+
+const QStringList& ProgramArguments()
+{
+    return ArgumentStore();
+}
+
 bool IsValueStartChar(const QString& ch)
 {
     if (ch.size() != 1)

@@ -13,6 +13,10 @@ QString CommandLineFromArguments(const QStringList& arguments);
 // The program's own command line, without the program's path, as one text.
 void SetProgramCommandLine(const QString& text);
 const QString& ProgramCommandLine();
+// The program's arguments one by one as it received them (without the program's path): a new
+// instance is started with them, so that nothing re-reads them as one text.
+void SetProgramArguments(const QStringList& arguments);
+const QStringList& ProgramArguments();
 
 // The command line as the program received it, shown in the message line at the first
 // activation and then emptied.

@@ -17,21 +17,20 @@ void SendKeyTo(platform::UiObject& control, int16_t code, int16_t asChar)
 
 QString GetSelText(FormulaBoxAccess& box)
 {
-    // The selection properties and the edit messages give the same offsets here, so one path
-    // serves plain and rich-edit boxes alike.
+    if (box.IsRichEdit() != 0) {
+        // A rich-edit box gives its selected text itself, a break as a lone CR.
+        QString selected = box.SelLength() > 0 ? box.SelText() : QString();
+        selected.replace(QStringLiteral("\r\r"), QStringLiteral("\r"));
+        selected.replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
+        selected.replace(QStringLiteral("\r"), QStringLiteral("\r\n"));
+        return selected;
+    }
     const QString text = box.Text();
     const int32_t start = box.SelStart();
     const int32_t length = box.SelLength();
     if (start < 0 || length <= 0 || start >= text.size())
         return QString();
-    QString selected = text.mid(start, length);
-    if (box.IsRichEdit() != 0) {
-        // A rich-edit box ends its lines with CR alone.
-        selected.replace(QStringLiteral("\r\r"), QStringLiteral("\r"));
-        selected.replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
-        selected.replace(QStringLiteral("\r"), QStringLiteral("\r\n"));
-    }
-    return selected;
+    return text.mid(start, length);
 }
 
 int32_t CaretLineNumber(FormulaBoxAccess& box)

@@ -1,7 +1,5 @@
 #include "common/FaceInputHelpers.h"
 
-#include "common/services/FaceServices.h"
-
 int16_t MatchKeyRect(int16_t wanted, int16_t keyIndex, int16_t top, int16_t left, int16_t height,
                      int16_t width, float y, float x)
 {

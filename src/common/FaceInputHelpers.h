@@ -1,10 +1,9 @@
 #pragma once
-// Small routines of the face's input that both programs use: the remembered key event that the
-// key maps are searched for, the inclusive rectangle test of the fixed faces' hit tests, and
-// stepping a value round a range.
+// Small routines of the face's input that both programs use: the inclusive rectangle test of the
+// fixed faces' hit tests and stepping a value round a range. The remembered key event that the key
+// maps are searched for (SetLastKey, IsLastKey) stands beside its record in the face services.
 #include <cstdint>
 
-// SetLastKey and IsLastKey live beside the FaceInput record they use.
 #include "common/services/FaceServices.h"
 
 // 1 when `wanted` is `keyIndex`, or when `wanted` is -1 and the point (x, y) lies in the

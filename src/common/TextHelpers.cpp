@@ -396,3 +396,19 @@ int32_t ColumnAtOffset(int32_t offset, const QString& text)
 {
     return offset - LineStartOffset(LineNumberAt(offset, text), text) + 1;
 }
+
+QString RepairLineBreaks(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
+            result += kCrLf;
+            ++i;
+        } else if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+            result += c;
+        }
+    }
+    return result;
+}

@@ -16,6 +16,9 @@ inline const QString kCrLf = QStringLiteral("\r\n");
 QString TrimBlanks(const QString& text);
 QString LTrimBlanks(const QString& text);
 QString RTrimBlanks(const QString& text);
+// The text with every CR or LF that is not part of a CR LF pair removed (the text repair of the
+// editors' menus).
+QString RepairLineBreaks(const QString& text);
 
 // ---- Flags and small numbers ----
 

@@ -60,6 +60,8 @@ void ShiftLines(bool indent)
         }
         break;
     case 2:
+        // The memo recolours the changed lines at the next click.
+        MemoHooks().SetRePaintFlag(1);
         if (FormulaBoxAccess* box = MemoHooks().RichEditBox())
             apply(*box);
         break;

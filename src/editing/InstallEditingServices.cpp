@@ -2,12 +2,17 @@
 
 #include "common/services/EditingServices.h"
 #include "common/services/MainWindowServices.h"
+#include "editing/CommandProcedures.h"
 #include "editing/EditCommands.h"
+#include "editing/EditMouse.h"
 #include "editing/EditKeys.h"
 #include "editing/EditShortcuts.h"
 #include "editing/LineEditing.h"
 #include "editing/LineHelpers.h"
+#include "editing/PopupMenus.h"
 #include "editing/SelectionAccess.h"
+#include "editing/TextHints.h"
+#include "editing/WindowHooks.h"
 #include "mainwin/EditorWindow.h"
 
 void InstallEditingServices()
@@ -43,4 +48,25 @@ void InstallEditingServices()
     h.SplitLastLine = SplitLastLine;
     h.AlphaKeyEntry = AlphaKeyEntry;
     MainWindowHooks().ClearFormulaText = ClearFormulaText;
+
+    // Mouse, drag and drop, hints and the wheel of the boxes.
+    h.EditMouseDown = EditMouseDown;
+    h.EditMouseUp = EditMouseUp;
+    h.EditOLEStartDrag = EditOLEStartDrag;
+    h.EditOLEDragOver = EditOLEDragOver;
+    h.EditOLEDragDrop = EditOLEDragDrop;
+    h.EditOLECompleteDrag = EditOLECompleteDrag;
+    h.ShowTextHint = ShowTextHint;
+    h.HookMainForm = HookMainForm;
+    h.HookTxtFormula = HookTxtFormula;
+    h.HookTxtMFormula = HookTxtMFormula;
+    h.HookTxtMemo = HookTxtMemo;
+    h.HookTxtClip = HookTxtClip;
+    h.HookTxtMVal = HookTxtMVal;
+    h.UnhookWndProc = UnhookWndProc;
+    h.HookTxtUserFun = HookTxtUserFun;
+
+    // The menu commands and the popup menus.
+    InstallCommandProcedures();
+    InstallPopupMenus();
 }

@@ -157,17 +157,6 @@ int32_t IndentWidth(int16_t indentNum)
     }
 }
 
-QString RepairLineBreaks(const QString& text)
-{
-    const QString mark = OperatorTokens.LineBreak;
-    QString result = text;
-    result.replace(kCrLf, mark);
-    result.remove(QLatin1Char('\r'));
-    result.remove(QLatin1Char('\n'));
-    result.replace(mark, kCrLf);
-    return result;
-}
-
 void ShowInputMode(int16_t flag)
 {
     ShowMessage((flag != 0 ? QStringLiteral("[ALPHA]") : QStringLiteral("[NUMBER]")) +

@@ -7,6 +7,8 @@
 // selected they select the caret's line first. Only the selected characters count: a selection
 // that begins inside a line starts its first line there.
 #include <QString>
+
+#include "common/TextHelpers.h"  // RepairLineBreaks
 #include <cstdint>
 
 class FormulaBoxAccess;
@@ -19,8 +21,6 @@ void IndentLines(FormulaBoxAccess& box, int16_t n);
 void UnindentLines(FormulaBoxAccess& box, int16_t n);
 // The spaces of one indent step: IndentNum 0, 1, 2 give 2, 4, 8; any other value 0.
 int32_t IndentWidth(int16_t indentNum);
-// The text with every CR or LF that is not part of a CR LF pair removed.
-QString RepairLineBreaks(const QString& text);
 // Shows "[ALPHA]モード" (flag not 0) or "[NUMBER]モード" in the message line.
 void ShowInputMode(int16_t flag);
 // One keypad key while the ALPHA typing mode is on: two digits 01-26 type a-z into the edit

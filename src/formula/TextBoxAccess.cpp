@@ -77,3 +77,6 @@ int32_t TextBoxAccess::LineIndex(int32_t line) const { return box_.LineIndex(lin
 int32_t TextBoxAccess::LineLength(int32_t offset) const { return box_.LineLength(offset); }
 void TextBoxAccess::SendKeyDown(int16_t keyCode) { box_.SendKeyDown(keyCode, 0); }
 void TextBoxAccess::SendChar(int16_t keyAscii) { box_.SendChar(keyAscii); }
+
+void TextBoxAccess::OLEDrag() { box_.OLEDrag(); }
+void TextBoxAccess::SetOLEDropMode(int16_t mode) { box_.SetOLEDropMode(mode); }

@@ -35,6 +35,8 @@ public:
     int32_t LineLength(int32_t offset) const override;
     void SendKeyDown(int16_t keyCode) override;
     void SendChar(int16_t keyAscii) override;
+    void OLEDrag() override;
+    void SetOLEDropMode(int16_t mode) override;
 
     platform::TextBox& Box() const { return box_; }
 

@@ -61,5 +61,19 @@ void InstallKeypadServices()
         JoinLastLength = 0;
         PercentDone = 0;
     };
+    h.PasteSelText = [](FormulaBoxAccess& box) { PasteSelText(box); };
+    h.CopySelText = [](FormulaBoxAccess& box) { CopySelText(box); };
+    h.ClearCalc = [](int16_t redraw) {
+        UserAction action;
+        ClearCalc(redraw);
+    };
+    h.CopyCheckedMem = [](int16_t row) { CopyCheckedMem(row); };
+    h.PasteToCheckedMem = [](int16_t row, int16_t mode, const QString& text) {
+        UserAction action;
+        PasteToCheckedMem(row, mode, text);
+    };
+    h.ClearMemory = [](int16_t row) { ClearMemory(row); };
+    h.MoveMemCsrDown = [](int16_t wrap) { MoveMemCsrDown(0, 4, wrap); };
+    h.MoveMemCsrUp = [](int16_t wrap) { MoveMemCsrUp(0, 4, wrap); };
     FaceHooks().RefreshMemories = [] { RefreshMemories(); };
 }

@@ -352,5 +352,15 @@ void BindEditorBoxes()
                 [code](int16_t b, int16_t s, double x, double y) { Editor_MouseMove(code, b, s, x, y); });
         BindBox(code, box, box->MouseUp,
                 [code](int16_t b, int16_t s, double x, double y) { Editor_MouseUp(code, b, s, x, y); });
+        BindBox(code, box, box->OLEStartDrag,
+                [code](platform::DataObject& d, int32_t& a) { Editor_OLEStartDrag(code, d, a); });
+        BindBox(code, box, box->OLEDragOver,
+                [code](platform::DataObject& d, int32_t& e, int16_t b, int16_t s, double x, double y,
+                       int16_t state) { Editor_OLEDragOver(code, d, e, b, s, x, y, state); });
+        BindBox(code, box, box->OLEDragDrop,
+                [code](platform::DataObject& d, int32_t& e, int16_t b, int16_t s, double x, double y) {
+                    Editor_OLEDragDrop(code, d, e, b, s, x, y);
+                });
+        BindBox(code, box, box->OLECompleteDrag, [code](int32_t& e) { Editor_OLECompleteDrag(code, e); });
     }
 }

@@ -8,6 +8,9 @@
 #include <cstdint>
 
 class FormulaBoxAccess;
+namespace platform {
+class DataObject;
+}
 
 // The box codes of FocusBox.
 enum EditorBoxCode : int16_t {
@@ -33,6 +36,13 @@ void Editor_KeyUp(int16_t code, int16_t& keyCode, int16_t shift);
 void Editor_MouseDown(int16_t code, int16_t button, int16_t shift, double x, double y);
 void Editor_MouseMove(int16_t code, int16_t button, int16_t shift, double x, double y);
 void Editor_MouseUp(int16_t code, int16_t button, int16_t shift, double x, double y);
+// OLE drag and drop (EditorDrops.cpp).
+void Editor_OLEStartDrag(int16_t code, platform::DataObject& data, int32_t& allowedEffects);
+void Editor_OLEDragOver(int16_t code, platform::DataObject& data, int32_t& effect, int16_t button,
+                        int16_t shift, double x, double y, int16_t state);
+void Editor_OLEDragDrop(int16_t code, platform::DataObject& data, int32_t& effect, int16_t button,
+                        int16_t shift, double x, double y);
+void Editor_OLECompleteDrag(int16_t code, int32_t& effect);
 
 // The indent and unindent keys of an editor: Tab (TabMode 1), Shift+Space, Shift+Tab and
 // Shift+Backspace indent or unindent the selected lines, or type one indent step of blanks or

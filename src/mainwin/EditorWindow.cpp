@@ -64,6 +64,7 @@ void ApplyBoxDesign(const EditorControls& c)
         e.box->SetFontName(mincho);
         e.box->SetFontSize(14.25);
         e.box->SetTabStop(true);
+        e.box->SetOLEDropMode(1);
         if (e.imeOff)
             e.box->SetIMEMode(2);
     }
@@ -73,6 +74,7 @@ void ApplyBoxDesign(const EditorControls& c)
         message->SetBackColor(platform::RGB(224, 224, 224));
         message->SetFontName(mincho);
         message->SetFontSize(9.75);
+        message->SetOLEDropMode(1);
     }
     // The combos stay out of the tab order, so that with TabMode 1 the Tab key reaches the
     // editor (the key catcher leaves the tab order then too).

@@ -14,9 +14,9 @@
 #include "mainwin/MainWindowState.h"
 #include "mainwin/PopupPlacement.h"
 #include "platform/gdi/DeviceContext.h"
-#include "platform/ui/Screen.h"
 
 platform::FormRef<Hint> HintForm;
+FaceButton HintKey;
 
 namespace {
 
@@ -70,50 +70,13 @@ Hint::Hint() : Form(QStringLiteral("Hint"))
 
 void Hint::Form_Load()
 {
-    HintKey.Caption = QStringLiteral("データ");
-    HintKey.FontSize = 10;
-    HintKey.Align = 0;
-    HintKey.ForeColor = 0;
-    HintKey.ShadowColor = 0xFFFFFF;
-    HintKey.FaceColor = 0xFAF9BB;
-    PaintHintKey();
+    FaceHooks().InitFaceButton(&ImgHint, HintKey, QStringLiteral("データ"), 10, 0, 0, 0xFFFFFF, 0xFAF9BB, 3, 50,
+                               0, kMincho, 0, 0, 0xFFFFFF, 0xFFFFFF);
 }
 
 void Hint::Form_MouseMove(int16_t, int16_t, double, double) { HideIfOwnerAllows(); }
 void Hint::ImgHint_MouseMove(int16_t, int16_t, double, double) { HideIfOwnerAllows(); }
 void Hint::LblHint_MouseMove(int16_t, int16_t, double, double) { HideIfOwnerAllows(); }
-
-void Hint::PaintHintKey()
-{
-    ImgHint.SetBackColor(static_cast<platform::ColorRef>(HintKey.FaceColor));
-    ImgHint.Cls();
-    platform::DeviceContext& dc = ImgHint.hDC();
-    platform::Font font;
-    font.name = kMincho;
-    font.size = HintKey.FontSize;
-    const platform::Font previous = dc.SelectFont(font);
-    const QSize extent = platform::GetTextExtentPoint(dc, HintKey.Caption);
-    const int width = platform::TwipsToPixelsX(ImgHint.Width());
-    const int height = platform::TwipsToPixelsY(ImgHint.Height());
-    int x = kFaceOverlap;
-    if (HintKey.Align == 2)
-        x = (width - extent.width()) / 2;
-    else if (HintKey.Align == 1)
-        x = width - extent.width() - kFaceOverlap;
-    const int y = (height - extent.height()) / 2;
-    // The marker colour &H101001 asks for each character coloured by its kind; the hint's
-    // characters are drawn in black then.
-    const platform::ColorRef fore =
-        HintKey.ForeColor == 0x101001 ? 0 : static_cast<platform::ColorRef>(HintKey.ForeColor);
-    if (HintKey.ShadowColor != -1) {
-        dc.SetTextColor(static_cast<platform::ColorRef>(HintKey.ShadowColor));
-        platform::TextOut(dc, x + 1, y + 1, HintKey.Caption);
-    }
-    dc.SetTextColor(fore);
-    platform::TextOut(dc, x, y, HintKey.Caption);
-    dc.SelectFont(previous);
-    ImgHint.Refresh();
-}
 
 int16_t HintFontSize(int16_t baseFontSize)
 {
@@ -130,9 +93,7 @@ void HideHintWindow()
 void ShowHint(const QString& text, int32_t foreColor, int32_t shadowColor, int32_t faceColor,
               double x, double y, double below, double above, bool keepOnMonitor)
 {
-    const int16_t moveButtons = FaceHooks().FaceMoveButton();
-    if (MainActive == 0 || ToolTipVisible == 0 || BusyCursor == 1 ||
-        (NFaceFlag == 1 && moveButtons != 0))
+    if (MainActive == 0 || ToolTipVisible == 0 || BusyCursor == 1 || (NFaceFlag == 1 && MoveButton != 0))
         return;
     if (keepOnMonitor && EnvBlock.EnvSlot[Slot::Entry53] != 1)
         return;
@@ -143,15 +104,15 @@ void ShowHint(const QString& text, int32_t foreColor, int32_t shadowColor, int32
         return;
 
     const QString caption = text.trimmed();
-    hint.HintKey.Caption = caption;
-    hint.HintKey.ForeColor = foreColor;
-    hint.HintKey.ShadowColor = shadowColor;
-    hint.HintKey.FaceColor = faceColor;
-    hint.HintKey.Align = 2;
+    HintKey.Caption = caption;
+    HintKey.ForeColor = foreColor;
+    HintKey.ShadowColor = shadowColor;
+    HintKey.FaceColor = faceColor;
+    HintKey.Align = 2;
     const int16_t fs = HintFontSize(BaseFontSize);
     const bool skinned = NFaceFlag != 0;
-    hint.HintKey.FontSize = skinned ? fs : std::nearbyint(ScaleFontSize(kFixedHintFont));
-    hint.PaintHintKey();
+    HintKey.FontSize = skinned ? fs : int32_t(std::nearbyint(ScaleFontSize(kFixedHintFont)));
+    FaceHooks().RepaintButton(HintKey, 0);
 
     hint.SetFontName(kMincho);
     hint.SetFontBold(false);
@@ -191,7 +152,8 @@ void ShowHint(const QString& text, int32_t foreColor, int32_t shadowColor, int32
     hint.ImgHint.Move(-kFaceOverlap * tx, -kFaceOverlap * ty, faceWidth, (cy + kFaceSlackY) * ty);
 
     SetTopMost(hint, 1, 0);
-    hint.PaintHintKey();
+    FaceHooks().RepaintButton(HintKey, 0);
+    hint.ImgHint.Refresh();
 }
 
 void InstallHintWindow()
@@ -204,6 +166,6 @@ void InstallHintWindow()
     };
     RegisterFormUnloader(QStringLiteral("Hint"), [] { platform::Unload(HintForm); });
     RegisterFormLoader(QStringLiteral("Hint"), [](bool load) -> platform::Form* {
-        return load || HintForm.IsLoaded() ? &HintForm.Get() : nullptr;
+        return load ? &HintForm.Get() : HintForm.Loaded();
     });
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "face/engine/FaceButton.h"  // the record type only; painted through the face services
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PictureBox.h"
@@ -25,23 +26,12 @@ public:
     void ImgHint_MouseMove(int16_t button, int16_t shift, double x, double y);
     void LblHint_MouseMove(int16_t button, int16_t shift, double x, double y);
 
-    // What the hint key shows: caption, caption colour (&H101001: each character coloured by its
-    // kind), shadow colour, face colour, font size, alignment (0 left, 1 right, 2 centred).
-    struct KeyLook {
-        QString Caption;
-        int32_t ForeColor = 0;
-        int32_t ShadowColor = 0xFFFFFF;
-        int32_t FaceColor = 0xFAF9BB;
-        double FontSize = 10;
-        int16_t Align = 0;
-    };
-    KeyLook HintKey;
-    // Paints the hint key onto ImgHint.
-    void PaintHintKey();
 };
 
 // The hint window; touching it loads it.
 extern platform::FormRef<Hint> HintForm;
+// The owner-drawn key of the hint: its control is ImgHint, its caption the hint text.
+extern FaceButton HintKey;
 
 // Shows the text in the hint window. x and y (pixels) are measured from the main window's left
 // edge plus its non-client width and its top edge plus its non-client height; the hint goes

@@ -101,7 +101,7 @@ void MainWindowBase::GetKey_KeyDown(int16_t& keyCode, int16_t shift)
             FaceHooks().RemoveHover();
             KeyDownState = 0;
         }
-        EditingHooks().ShowPopUp1();
+        FaceHooks().ShowPopUp1();
         return;
     }
     if (!skinned)

@@ -23,6 +23,7 @@
 #include "common/services/FormulaServices.h"
 #include "common/services/KeypadServices.h"
 #include "common/services/MainWindowServices.h"
+#include "common/services/MemoServices.h"
 #include "common/services/UserFunctionServices.h"
 #include "common/services/WindowRegistry.h"
 #include "formula/CalcDrivers.h"
@@ -74,12 +75,22 @@ void InstallWindowServices(CalcWindow& window)
         return window.MnuReport.Exists(index) ? window.MnuReport[index].Caption() : QString();
     };
     hooks.EditorPanelPosition = [&window](double& left, double& top) {
+        // Without a face the stand-in layout puts the editors straight on the window.
+        if (!FaceHooks().LayoutAllPanels.IsSet() && !FaceHooks().PlaceDisplayControls.IsSet()) {
+            left = window.TxtFormula.Left();
+            top = window.TxtFormula.Top();
+            return;
+        }
         if (platform::PictureBox* panel = window.EditorPanel()) {
             left = panel->Left();
             top = panel->Top();
         }
     };
-    hooks.SetTimerClipEnabled = [&window](int16_t enabled) { window.TimerClip.SetEnabled(enabled != 0); };
+    // While the clipboard box is the active editor the timer mirrors the clipboard into it: closing
+    // the completion list must not stop that.
+    hooks.SetTimerClipEnabled = [&window](int16_t enabled) {
+        window.TimerClip.SetEnabled(enabled != 0 || TextMode == 3);
+    };
 }
 
 // Tells the window after each move of its top-level widget, once the move is through.
@@ -137,16 +148,15 @@ MainWindowBase::MainWindowBase(const QString& name, const QString& indentAdjustC
     GetKey.KeyPress.Bind(this, &MainWindowBase::GetKey_KeyPress);
     GetKey.KeyUp.Bind(this, &MainWindowBase::GetKey_KeyUp);
     GetKey.LostFocus.Bind(this, &MainWindowBase::GetKey_LostFocus);
-    MnuFile.Click.Bind(this, &MainWindowBase::MnuFile_Click);
-    MnuExit.Click.Bind(this, &MainWindowBase::MnuExit_Click);
-    MnuReport.Bind(&platform::Menu::Click, this, &MainWindowBase::MnuReport_Click);
-    MnuOLEDragMode.Click.Bind(this, &MainWindowBase::MnuOLEDragMode_Click);
-    MnuTop.Click.Bind(this, &MainWindowBase::MnuTop_Click);
+    BindMenus();
     StandInTab.Bind(&platform::CommandButton::Click, this, &MainWindowBase::StandInTab_Click);
+    StandInTab.Bind(&platform::CommandButton::OLEDragOver, this, &MainWindowBase::StandInTab_OLEDragOver);
+    StandInTab.Bind(&platform::CommandButton::OLEDragDrop, this, &MainWindowBase::StandInTab_OLEDragDrop);
     static const char* const kTabCaptions[5] = {"式", "シート", "メモ", "クリップ", "変数"};
     for (int mode = 0; mode < 5; ++mode) {
         StandInTab[mode].SetCaption(QString::fromUtf8(kTabCaptions[mode]));
         StandInTab[mode].SetTabStop(false);
+        StandInTab[mode].SetOLEDropMode(1);
     }
     moveWatcher_ = std::make_unique<MoveWatcher>([this] { NoteNormalGeometry(); });
     if (Widget())
@@ -170,9 +180,6 @@ MainWindowBase::~MainWindowBase()
 void MainWindowBase::QX_RunTimerCtrl(int16_t mode, int16_t interval) { ::QX_RunTimerCtrl(mode, interval); }
 void MainWindowBase::SetUndoEdit() { ::SetUndoEdit(); }
 void MainWindowBase::SetBackUpFormula(int16_t mode) { ::SetBackUpFormula(mode); }
-void MainWindowBase::MnuOLEDragMode_Click() {}
-void MainWindowBase::MnuReport_Click(int16_t) {}
-void MainWindowBase::MnuTop_Click() {}
 void MainWindowBase::Formula_Add(platform::TextBox& box)
 {
     if (FormulaBoxAccess* access = BoxAccess(&box))
@@ -505,6 +512,12 @@ void MainWindowBase::NoteNormalGeometry()
 void MainWindowBase::Form_QueryUnload(int16_t& cancel, int16_t)
 {
     cancel = 0;
+    // The memo is asked first, while the end can still be called off: kept open with its
+    // unsaved text, it keeps the program running.
+    if (StyleSwitch == 0 && MemoHooks().KeepRichMemoOpen()) {
+        cancel = 1;
+        return;
+    }
     EditTarget = 0;
     for (int16_t which = 0; which <= 5; ++which)
         EditingHooks().UnhookWndProc(which);
@@ -528,7 +541,7 @@ void MainWindowBase::Form_Unload(int16_t&)
     if (StyleSwitch != 0)
         return;
     SetBusyCursor(-1);
-    AppClosing = 1;
+    MainUnloaded = 1;
     UnloadNamedForm(QStringLiteral("TaskBar"));
     // When no other main window took this one's place, the program ends with it.
     if (MainForm == this) {
@@ -583,16 +596,4 @@ void MainWindowBase::ZPM_DblClick()
         return;
     HandOffText = text;
     ProcessCommandLine(2);
-}
-
-// ---- Menus ----
-
-void MainWindowBase::MnuFile_Click()
-{
-    ReloadMultiRun();
-}
-
-void MainWindowBase::MnuExit_Click()
-{
-    platform::Unload(*this);
 }

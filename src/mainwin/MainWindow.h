@@ -9,6 +9,7 @@
 
 #include "common/CalcWindow.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/DataObject.h"
 
 class MainWindowBase : public CalcWindow {
 public:
@@ -37,6 +38,7 @@ public:
     void Form_LostFocus();
     void Form_DblClick();
     void ZPM_DblClick();
+    // The menu bar (MainMenus.cpp).
     void MnuFile_Click();
     void MnuExit_Click();
     // The key catcher: keys typed while it has the focus run calculator commands.
@@ -55,6 +57,10 @@ public:
     // The clipboard mirror of TxtClip and the blink of the memory-row cursor.
     void TimerClip_Timer();
     void TimerCsr_Timer();
+    void MnuEdit_Click();
+    void MnuPasteCopy_Click();
+    void MnuFormulaJoin_Click();
+    void MnuTxtRestore_Click();
 
     ~MainWindowBase() override;
 
@@ -62,6 +68,11 @@ public:
     // variables box, in TextMode order. The face's own tabs replace them.
     platform::ControlArray<platform::CommandButton> StandInTab{this, QStringLiteral("StandInTab"), 0, 4};
     void StandInTab_Click(int16_t index);
+    // A text dropped on a tab goes into that editor at its caret, as on the face's tabs.
+    void StandInTab_OLEDragOver(int16_t index, platform::DataObject& data, int32_t& effect, int16_t button,
+                                int16_t shift, double x, double y, int16_t state);
+    void StandInTab_OLEDragDrop(int16_t index, platform::DataObject& data, int32_t& effect, int16_t button,
+                                int16_t shift, double x, double y);
 
 protected:
     MainWindowBase(const QString& name, const QString& indentAdjustCaption, const QString& homePageName);
@@ -70,6 +81,8 @@ protected:
     void TakeWindowMetrics();
     // Shows or hides the top-level menus (the whole menu bar).
     void SetMenusVisible(int16_t flag);
+    // Binds every menu item to its handler or command.
+    void BindMenus();
     // The window-specific part of the first activation, before the shared continuation.
     virtual void FirstActivationStart() = 0;
     // The window-specific resize handling.

@@ -28,7 +28,7 @@ extern int16_t FindDialogOpen;
 // The page the extended settings dialog showed last.
 extern int16_t ExEnvPage;
 // 1 once the program really closes.
-extern int16_t AppClosing;
+extern int16_t MainUnloaded;
 // The window's Top and Left last seen at an activation (twips, rounded).
 extern int32_t LastWindowTop;
 extern int32_t LastWindowLeft;

@@ -9,10 +9,12 @@
 #include "common/services/MainWindowServices.h"
 #include "formula/QuickCalc.h"
 #include "mainwin/HintWindow.h"
+#include "mainwin/MainMenus.h"
 #include "mainwin/MainWindowState.h"
 #include "mainwin/PopupPlacement.h"
 #include "mainwin/N_ZolveCalc.h"
 #include "mainwin/ZolveCalc.h"
+#include "platform/ui/DataObject.h"
 #include "platform/ui/Screen.h"
 
 int16_t FaceReady = 0;
@@ -25,7 +27,7 @@ int16_t FacePainted = 0;
 int16_t CsrBlinkPhase = 0;
 int16_t FindDialogOpen = 0;
 int16_t ExEnvPage = 0;
-int16_t AppClosing = 0;
+int16_t MainUnloaded = 0;
 int32_t LastWindowTop = 0;
 int32_t LastWindowLeft = 0;
 HeldFrameRecord HeldFrame;
@@ -34,14 +36,20 @@ QString AppHelpFile;
 bool MainWindowBase::StandInLayout()
 {
     // The face layouts place the editors once they are installed.
-    if (FaceHooks().LayoutAllPanels.IsSet() || FaceHooks().PlaceDisplayControls.IsSet()) {
+    if (IsSkinnedFace() == 1 ? FaceHooks().LayoutAllPanels.IsSet() : FaceHooks().PlaceDisplayControls.IsSet()) {
         for (int mode = 0; mode < 5; ++mode)
             StandInTab[mode].SetVisible(false);
         return false;
     }
     // The editors are shown, so the editor panel counts as open: they keep the focus and take
-    // typing.
-    BarUp = 1;
+    // typing, and the menu items of the panel are enabled.
+    if (BarUp != 1) {
+        BarUp = 1;
+        FaceHooks().EnableFormulaMenus();
+    }
+    // The face sizes the hints and popups by its display font; the editors' normal size stands in.
+    if (BaseFontSize <= 0)
+        BaseFontSize = 12;
     const double px = platform::PixelsToTwipsX(1);
     const double py = platform::PixelsToTwipsY(1);
     const double margin = 8 * px;
@@ -116,6 +124,29 @@ void MainWindowBase::StandInTab_Click(int16_t index)
             box->SetFocus();
 }
 
+void MainWindowBase::StandInTab_OLEDragOver(int16_t, platform::DataObject& data, int32_t& effect, int16_t,
+                                            int16_t, double, double, int16_t)
+{
+    if (!data.GetFormat(platform::CFText) || data.GetFormat(platform::CFFiles))
+        effect = platform::DropEffectNone;
+}
+
+void MainWindowBase::StandInTab_OLEDragDrop(int16_t index, platform::DataObject& data, int32_t& effect,
+                                            int16_t, int16_t, double, double)
+{
+    effect = platform::DropEffectNone;
+    if (!data.GetFormat(platform::CFText) || data.GetFormat(platform::CFFiles) || index == 3)
+        return;
+    if (index != TextMode) {
+        SelectTextMode(index, 0);
+        StandInLayout();
+    }
+    if (FormulaBoxAccess* box = MainWindowHooks().FormulaBox(index)) {
+        box->SetSelText(data.GetData(platform::CFText));
+        box->SetFocus();
+    }
+}
+
 void SwitchMainWindow()
 {
     CalcWindow* live = MainForm;
@@ -142,6 +173,7 @@ void InstallMainWindows()
 {
     InstallHintWindow();
     InstallPopupPlacement();
+    InstallMenuServices();
     MainWindowHooks().LoadMainWindow = [](int16_t skinned) -> CalcWindow* {
         if (skinned != 0)
             return &platform::Load(N_ZolveCalcForm);

@@ -34,6 +34,7 @@ N_ZolveCalc::N_ZolveCalc()
 
 N_ZolveCalc::~N_ZolveCalc()
 {
+    FaceHooks().ForgetFaceControls();
     for (platform::Control* control :
          {static_cast<platform::Control*>(&TxtFormula), static_cast<platform::Control*>(&TxtMFormula),
           static_cast<platform::Control*>(&TxtMemo), static_cast<platform::Control*>(&TxtClip),
@@ -387,6 +388,16 @@ void N_ZolveCalc::ResizeWindow()
         if (!hook.CallChecked())
             MaxButtonMode = 0;
     };
+
+    // The window manager has framed the shown window and the face lost the frame's room. Where
+    // the frame is known before a window shows, the face was fitted with it: fit the window to
+    // its open panels again instead of taking this for a user's resize (which opens them all).
+    if (FramingResize() && state == platform::StateNormal && FaceReady == 1 && RunningKey == 0) {
+        RunningKey = 1;
+        FaceHooks().FitFormToPanels(BarUp, BarDown, BarLeft, BarRight);
+        RunningKey = 0;
+        return;
+    }
 
     if (state == platform::StateNormal && HeldFrame.Held == 1) {
         HeldFrame.Held = 0;

@@ -65,7 +65,7 @@ void OpenUserFunEditor(int16_t mode)
 
 void OpenRichMemo()
 {
-    if (RichMemoOpen == 1)
+    if (MemoOpen == 1)
         MemoHooks().ShowRichMemoInFront();
     else
         MemoHooks().PlaceRichMemo();

@@ -10,7 +10,7 @@
 #include "userfunc/UserFunEditorServices.h"
 
 int16_t UserFunMode = 0;
-int16_t RichMemoOpen = 0;
+int16_t MemoOpen = 0;
 int32_t CurrentFunction = 0;
 int32_t ErrorJumpLine = 0;
 int16_t ErrorJumpPending = 0;

@@ -22,7 +22,7 @@ LocalTable* GlobalLocals();
 // Which text the editor window edits: 0 the user functions, 1 the pattern-match table.
 extern int16_t UserFunMode;
 // 1 while the rich-text memo window is open (set by that window).
-extern int16_t RichMemoOpen;
+extern int16_t MemoOpen;
 // The UserFunctionTable index of the running function (-1 before a run from the editor).
 extern int32_t CurrentFunction;
 // The source line of the last script error and the requests the editor's timer carries out.

@@ -13,8 +13,10 @@
 #include "common/services/MainWindowServices.h"
 #include "editing/InstallEditingServices.h"
 #include "face/FaceFixture.h"
+#include "face/engine/FixedFace.h"
 #include "face/engine/InstallFaceServices.h"
 #include "face/layout/InstallFaceLayoutServices.h"
+#include "face/skins/FaceSkins.h"
 #include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
@@ -36,6 +38,8 @@ protected:
         InstallEditingServices();
         InstallFaceServices();
         InstallFaceLayoutServices();
+        InstallFixedFaceServices();
+        InstallFaceSkins();
         SetProgramCommandLine(QString());
         ResetSwitch = 0;
         StyleSwitch = 0;

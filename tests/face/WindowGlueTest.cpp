@@ -95,7 +95,7 @@ TEST_F(KeyCatcherTest, TheContextMenuKeyOpensThePopupAndTheAltKeyAloneDoesNothin
 {
     N_ZolveCalc& w = Open();
     int popups = 0;
-    EditingHooks().ShowPopUp1 = [&popups] { ++popups; };
+    FaceHooks().ShowPopUp1 = [&popups] { ++popups; };
     int16_t code = 93;
     w.GetKey_KeyDown(code, 0);
     EXPECT_EQ(popups, 1);

@@ -12,7 +12,7 @@
 #include "face/engine/SkinFaceRoad.h"
 #include "keypad/Keypad.h"
 
-#include "face/engine/PendingGlobals.h"
+#include "face/engine/FaceDispatch.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ protected:
                 AlphaMode = 0;
         };
         EditingHooks().ShowInputMode = [this](int16_t) { effects << QStringLiteral("mode"); };
-        EditingHooks().ShowPopUp1 = [this] { effects << QStringLiteral("popup"); };
+        FaceHooks().ShowPopUp1 = [this] { effects << QStringLiteral("popup"); };
         CalcMode = 2;
         TouchPanelMode = 0;
         DirectInput = 0;

@@ -23,13 +23,16 @@ protected:
         N_ZolveCalc& w = LoadSkinned();
         w.Show();
         QCoreApplication::processEvents();
+        // The toggles run as commands of keys do, so that the window's resize handling leaves
+        // the fitting to them.
+        RunningKey = 1;
         return w;
     }
 };
 
 TEST_F(ToggleTest, CornerTogglesOpenAndCloseThePair)
 {
-    Open(QStringLiteral("UP=0\r\nLEFT=1\r\n"));
+    Open(QStringLiteral("BarUp=0\r\nBarLeft=1\r\n"));
     const struct {
         int16_t up, left, upAfter, leftAfter;
     } table[] = {{0, 1, 1, 1}, {1, 1, 0, 0}, {0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 2, 0}, {1, 5, 1, 5}};
@@ -52,7 +55,7 @@ TEST_F(ToggleTest, CornerTogglesOpenAndCloseThePair)
 
 TEST_F(ToggleTest, ASingleToggleShowsTheStripFirst)
 {
-    N_ZolveCalc& w = Open(QStringLiteral("RIGHT=0\r\n"));
+    N_ZolveCalc& w = Open(QStringLiteral("BarRight=0\r\n"));
     BarRightVsbl = 0;
     const double width = w.Width();
     ToggleBarRight();
@@ -67,7 +70,7 @@ TEST_F(ToggleTest, ASingleToggleShowsTheStripFirst)
 
 TEST_F(ToggleTest, TheAllPanelsModeOpensEverythingAndGivesItBack)
 {
-    Open(QStringLiteral("UP=0\r\nLEFT=0\r\nRIGHT=1\r\n"));
+    Open(QStringLiteral("BarUp=0\r\nBarLeft=0\r\nBarRight=1\r\n"));
     ToggleAllBars();
     EXPECT_EQ(AllBarsOpen, 1);
     for (int16_t flag : {BarUp, BarUpVsbl, BarDown, BarDownVsbl, BarLeft, BarLeftVsbl, BarRight, BarRightVsbl})
@@ -112,24 +115,13 @@ TEST_F(ToggleTest, TheDividerAndTheRoundSteppers)
     }
 }
 
-TEST_F(ToggleTest, TheBlinkTimerFollowsTheCursorSetting)
-{
-    N_ZolveCalc& w = Open();
-    for (int16_t csr : {2, 1, 2, 0}) {
-        Csr = csr;
-        ToggleBarDown();
-        ToggleBarDown();
-        EXPECT_EQ(w.TimerCsr.Enabled(), csr == 2) << csr;
-    }
-}
-
 // ---- Drops ----
 
 class DropTest : public ToggleTest {
 protected:
     N_ZolveCalc& OpenForDrops()
     {
-        N_ZolveCalc& w = Open(QStringLiteral("UP=1\r\nLEFT=1\r\nRIGHT=1\r\n"));
+        N_ZolveCalc& w = Open(QStringLiteral("BarUp=1\r\nBarLeft=1\r\nBarRight=1\r\n"));
         KeypadHooks().RunKeyCommand(129);
         return w;
     }

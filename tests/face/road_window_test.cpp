@@ -120,7 +120,7 @@ TEST_F(RoadWindowTest, ADoubleClickOnEnterGivesALineFeed)
 
 TEST_F(RoadWindowTest, BarKeysOpenAndClosePanels)
 {
-    N_ZolveCalc& w = Open(QStringLiteral("UP=0\r\nLEFT=1\r\nRIGHT=0\r\nDOWN=1\r\n"));
+    N_ZolveCalc& w = Open(QStringLiteral("BarUp=0\r\nBarLeft=1\r\nBarRight=0\r\nBarDown=1\r\n"));
     ASSERT_EQ(BarUp, 0);
     ASSERT_EQ(BarLeft, 1);
     // The corner cell of the upper and left panels: both open, then both close.
@@ -160,7 +160,7 @@ TEST_F(RoadWindowTest, BarKeysOpenAndClosePanels)
 
 TEST_F(RoadWindowTest, BaseKeysLightTheirLampAndRelabelTheKeypad)
 {
-    N_ZolveCalc& w = Open(QStringLiteral("RIGHT=1\r\n"));
+    N_ZolveCalc& w = Open(QStringLiteral("BarRight=1\r\n"));
     using namespace FacePanels;
     Click(w.ImgButton_F1[1]);
     Click(w.ImgButton_F1[5]);
@@ -190,7 +190,7 @@ TEST_F(RoadWindowTest, BaseKeysLightTheirLampAndRelabelTheKeypad)
 
 TEST_F(RoadWindowTest, AngleKeysAreLiveAfterATrigonometricKeyOnly)
 {
-    N_ZolveCalc& w = Open(QStringLiteral("RIGHT=1\r\n"));
+    N_ZolveCalc& w = Open(QStringLiteral("BarRight=1\r\n"));
     using namespace FacePanels;
     Click(w.ImgButton_F1[3]);
     Click(w.ImgButton_F1[0]);
@@ -255,7 +255,7 @@ TEST_F(RoadWindowTest, TheMemoryBandFollowsTheRow)
 
 TEST_F(RoadWindowTest, ThePressRectangleIsTheKeysPlaceInTheWindow)
 {
-    N_ZolveCalc& w = Open(QStringLiteral("UP=1\r\nLEFT=1\r\nRIGHT=1\r\n"));
+    N_ZolveCalc& w = Open(QStringLiteral("BarUp=1\r\nBarLeft=1\r\nBarRight=1\r\n"));
     QWidget* client = w.ClientArea();
     ASSERT_NE(client, nullptr);
     const struct {

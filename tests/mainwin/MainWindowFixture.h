@@ -16,11 +16,17 @@
 #include "common/StateStore.h"
 #include "common/services/MainWindowServices.h"
 #include "editing/InstallEditingServices.h"
+#include "face/engine/FaceButton.h"
+#include "face/engine/FixedFace.h"
+#include "face/engine/InstallFaceServices.h"
+#include "face/layout/InstallFaceLayoutServices.h"
 #include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
 #include "platform/ui/Form.h"
 #include "userfunc/ScriptServices.h"
+
+inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 
 class MainWindowFixture : public ::testing::Test {
 protected:
@@ -31,6 +37,9 @@ protected:
         InstallMainWindows();
         InstallKeypadServices();
         InstallEditingServices();
+        InstallFaceServices();
+        InstallFaceLayoutServices();
+        InstallFixedFaceServices();
         SetProgramCommandLine(QString());
         ResetSwitch = 0;
         StyleSwitch = 0;
@@ -42,6 +51,10 @@ protected:
         if (MainForm)
             platform::Unload(*MainForm);
         QCoreApplication::processEvents();
+        // The face's key records pointed at the unloaded window's controls: the next test starts
+        // without them.
+        PanelBack = {};
+        PanelKeys = {};
     }
     // Loads the skinned window (fixed: the fixed one) with extra ENVIRONMENT settings; Save 0
     // keeps the test folders clean.

@@ -220,9 +220,9 @@ TEST_F(HintInWindow, FontSizeIsTheEditorSizeAndAFifthRoundedHalvesToEven)
     OpenActive();
     BaseFontSize = 13;
     Show(QStringLiteral("  1234  "));
-    EXPECT_EQ(TheHint().HintKey.FontSize, 16);
-    EXPECT_EQ(TheHint().HintKey.Caption, QStringLiteral("1234")) << "blanks at both ends go";
-    EXPECT_EQ(TheHint().HintKey.Align, 2);
+    EXPECT_EQ(HintKey.FontSize, 16);
+    EXPECT_EQ(HintKey.Caption, QStringLiteral("1234")) << "blanks at both ends go";
+    EXPECT_EQ(HintKey.Align, 2);
     EXPECT_TRUE(TheHint().Visible());
     EXPECT_FALSE(TheHint().IsActive()) << "the hint never takes the focus";
 }
@@ -235,19 +235,19 @@ TEST_F(HintInWindow, NothingShowsWhileTipsAreOffTheWindowIsInactiveOrAButtonIsHe
 
     ToolTipVisible = 0;
     Show(QStringLiteral("second"));
-    EXPECT_EQ(TheHint().HintKey.Caption, QStringLiteral("first")) << "not even hidden";
+    EXPECT_EQ(HintKey.Caption, QStringLiteral("first")) << "not even hidden";
     EXPECT_TRUE(TheHint().Visible());
     ToolTipVisible = 1;
 
     MainActive = 0;
     Show(QStringLiteral("third"));
-    EXPECT_EQ(TheHint().HintKey.Caption, QStringLiteral("first"));
+    EXPECT_EQ(HintKey.Caption, QStringLiteral("first"));
     MainActive = 1;
 
-    FaceHooks().FaceMoveButton = [] { return int16_t(1); };
+    MoveButton = 1;
     Show(QStringLiteral("fourth"));
-    EXPECT_EQ(TheHint().HintKey.Caption, QStringLiteral("first"));
-    FaceHooks().FaceMoveButton.Reset();
+    EXPECT_EQ(HintKey.Caption, QStringLiteral("first"));
+    MoveButton = 0;
 
     // An empty text only hides the hint.
     Show(QString());

@@ -4,11 +4,14 @@
 #include "common/CommandLine.h"
 #include "common/Startup.h"
 #include "editing/InstallEditingServices.h"
+#include "face/engine/FixedFace.h"
 #include "face/engine/InstallFaceServices.h"
 #include "face/layout/InstallFaceLayoutServices.h"
+#include "face/skins/FaceSkins.h"
 #include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
+#include "memo/InstallMemoServices.h"
 #include "userfunc/ScriptServices.h"
 #include "userfunc/editor/UserFunEditor.h"
 
@@ -38,7 +41,11 @@ int main(int argc, char** argv)
     InstallUserFunEditor();
     InstallFaceServices();
     InstallFaceLayoutServices();
+    InstallFixedFaceServices();
+    InstallFaceSkins();
+    InstallMemoServices();
 
+    SetProgramArguments(arguments);
     SetProgramCommandLine(CommandLineFromArguments(arguments));
     if (!Main())
         return 0;

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "companion/dialogs/InstallCompanionDialogs.h"
 #include "companion/windows/InstallCompanionWindows.h"
 #include "companion/windows/MainWindowLifecycle.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
 
     companion::InstallCompanionWindows();
+    companion::InstallCompanionDialogs();
     companion::SetCompanionCommandLine(arguments.join(u' '));
     if (!companion::StartUp())
         return 0;

@@ -115,9 +115,6 @@ struct EditingServices {
     Hook<void(FormulaBoxAccess& box, int32_t& effect)> EditOLECompleteDrag;
     // The wheel hook of the user-function editor's box (Ctrl+wheel steps its font).
     Hook<void(platform::UiObject& box)> HookTxtUserFun;
-    // The face's popup menu PopUp1 at the mouse, its items checked from the settings (the
-    // context-menu key on the key catcher).
-    Hook<void()> ShowPopUp1;
     // Enter past a closing bracket: when BracketRight is 1, the box is the focused formula box,
     // a ")" follows the caret, no error is recorded and Enter was hit, the caret steps over the
     // bracket; 1 when it did.

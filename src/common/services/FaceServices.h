@@ -8,7 +8,9 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/DataObject.h"
 
+struct FaceButton;
 namespace platform {
+class Control;
 class Form;
 }
 
@@ -163,6 +165,8 @@ struct FaceServices {
     // Fixed face: repaints the pressed rectangle released, or draws it pressed.
     Hook<void()> RestorePressedRect;
     Hook<void()> PressedFrameAtRect;
+    // Fixed face: finds the panel and key under the mouse (code -1) and gives it its press look.
+    Hook<void(int16_t code)> FaceHitTest;
 
     // ---- Used by the main window's editors ----
     // The normal face cursor of the main window.
@@ -199,6 +203,8 @@ struct FaceServices {
     Hook<void(int16_t keySet, int16_t index, int16_t button, int16_t shift, double x, double y)> FaceKeyMouseDown;
     Hook<void(int16_t keySet, int16_t index, int16_t button, int16_t shift, double x, double y)> FaceKeyMouseMove;
     Hook<void(int16_t keySet, int16_t index, int16_t button, int16_t shift, double x, double y)> FaceKeyMouseUp;
+    // The skinned window goes: the face's records let go of its controls.
+    Hook<void()> ForgetFaceControls;
     // Ends a press without running anything (normal cursor, PendingKey -1, press state 0).
     Hook<void()> ResetFacePress;
     // Drags over the display, memory and editor-tab keys (state: platform::DragOverState; a
@@ -228,6 +234,22 @@ struct FaceServices {
     Hook<void(platform::DataObject& data, int32_t& allowedEffects)> FaceOLEStartDrag;
     Hook<void(platform::DataObject& data, int32_t& effect, int16_t button, double x, double y)> FixedFaceOLEDragOver;
     Hook<void(platform::DataObject& data, int32_t& effect)> FixedFaceOLEDragDrop;
+    // The popup menu PopUp1 of the face at the mouse (also the context-menu key on the key catcher).
+    Hook<void()> ShowPopUp1;
+    // The owner-drawn key (FaceButton, face/engine/FaceButton.h) for the windows outside the
+    // face: the hint, the dialogs' OK keys. InitFaceButton fills the record and paints it
+    // released; ButtonDown and ButtonUp paint it pressed or released and show it at once;
+    // RepaintButton paints it released without showing it at once.
+    Hook<bool(platform::Control* control, FaceButton& key, const QString& caption, int32_t fontSize,
+              int16_t align, int32_t foreColor, int32_t shadowColor, int32_t faceColor, int32_t gradientStyle,
+              int32_t gradientOffset, int32_t bevelWidth, const QString& fontName, int16_t fontBold,
+              int16_t fontItalic, int32_t bevelColor1, int32_t bevelColor2)>
+        InitFaceButton;
+    Hook<void(FaceButton& key)> ButtonDown;
+    Hook<void(FaceButton& key)> ButtonUp;
+    Hook<void(FaceButton& key, int16_t flag)> RepaintButton;
+    // Skinned face: builds the drop-target rectangles for a drag that starts in a text box.
+    Hook<void()> BuildDropTargets;
 };
 FaceServices& FaceHooks();
 

@@ -7,6 +7,8 @@
 #include "common/services/CalcState.h"
 #include "common/services/Hook.h"
 
+class FormulaBoxAccess;
+
 struct KeypadServices {
     // All clear of the registers, the memories and their marks; redraw 0 skips the display.
     Hook<void(int16_t redraw)> AllClear;
@@ -71,6 +73,23 @@ struct KeypadServices {
     Hook<void()> ClearJoinMode;
     // Empties the text and length the formula join took last and clears the percent mark.
     Hook<void()> ClearJoinInsert;
+
+    // ---- Used by the menu commands and the popup menus ----
+    // The clipboard text replaces the selection of a box; the selection of a box to the
+    // clipboard.
+    Hook<void(FormulaBoxAccess& box)> PasteSelText;
+    Hook<void(FormulaBoxAccess& box)> CopySelText;
+    // The Clear key: the registers, the message line stays.
+    Hook<void(int16_t redraw)> ClearCalc;
+    // The checked memories (or the selected row when none is checked) to the clipboard, and the
+    // clipboard into them (mode 0), or a text into memory row `row` (mode 1).
+    Hook<void(int16_t row)> CopyCheckedMem;
+    Hook<void(int16_t row, int16_t mode, const QString& text)> PasteToCheckedMem;
+    // Empties memory row 0-4 with its marks.
+    Hook<void(int16_t row)> ClearMemory;
+    // The memory cursor one row down or up within rows 0-4 (wrap 1 wraps around).
+    Hook<void(int16_t wrap)> MoveMemCsrDown;
+    Hook<void(int16_t wrap)> MoveMemCsrUp;
 };
 KeypadServices& KeypadHooks();
 

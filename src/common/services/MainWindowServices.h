@@ -22,6 +22,8 @@ public:
     virtual void SetText(const QString& text) = 0;
     virtual int32_t SelStart() const = 0;
     virtual int32_t SelLength() const = 0;
+    // The selected text as the box gives it (a rich-edit box: a lone CR for each break).
+    virtual QString SelText() const { return Text().mid(SelStart(), SelLength()); }
     virtual void SetSelection(int32_t start, int32_t length) = 0;
     // Replaces the selection; the caret goes behind the new text.
     virtual void SetSelText(const QString& text) = 0;
@@ -66,6 +68,10 @@ public:
     // action) and a character (KeyPress, then the character is typed); both run at once.
     virtual void SendKeyDown(int16_t keyCode) {}
     virtual void SendChar(int16_t keyAscii) {}
+    // Starts an OLE drag from the box (its start and end events run before this returns), and
+    // the box's OLE drop mode (0 none, 1 manual).
+    virtual void OLEDrag() {}
+    virtual void SetOLEDropMode(int16_t mode) {}
 };
 
 struct MainWindowServices {

@@ -1,6 +1,8 @@
 #pragma once
 // Services of the rich-text memo window that earlier subsystems call. The memo window installs
 // the routines when it is built; until then they do nothing.
+#include <cstdint>
+
 #include "common/services/Hook.h"
 
 class FormulaBoxAccess;
@@ -9,7 +11,7 @@ class Form;
 }
 
 struct MemoServices {
-    // The memo window F_RichMemo; referring to it creates it when it does not exist.
+    // The memo window F_RichMemo (null while it is not loaded).
     Hook<platform::Form*()> RichMemoForm;
     // Opens the memo window beside the main window (created afresh, shown and activated).
     Hook<void()> PlaceRichMemo;
@@ -17,5 +19,28 @@ struct MemoServices {
     Hook<void()> ShowRichMemoInFront;
     // The memo's rich-edit box (null while the memo window is not loaded).
     Hook<FormulaBoxAccess*()> RichEditBox;
+
+    // ---- The rich edit's own commands, for the memo's popup menu ----
+    Hook<void()> Cut;
+    Hook<void()> Copy;
+    Hook<void()> Paste;
+    Hook<void()> Clear;
+    Hook<void()> Undo;
+    // Character decorations of the selection: strike-out, none, underline style (0 none,
+    // 1 solid, 4 broken line).
+    Hook<void()> SelStrikeOut;
+    Hook<void()> SelUndecked;
+    Hook<void(int16_t style)> SetSelUnderLine;
+    // 1 before an indent command, so that the memo colours the changed lines again.
+    Hook<void(int16_t flag)> SetRePaintFlag;
+    // The colour and font choosers for the selection (or the whole text).
+    Hook<void()> MemoTextColor;
+    Hook<void()> MemoBackColor;
+    Hook<void()> MemoFontDialog;
+    // The check mark of the memo window's own MnuIndentAdjust.
+    Hook<void(int16_t checked)> CheckIndentAdjust;
+    // Closes the memo window before the program ends; true when the user kept it open (its
+    // text is not saved), which calls the end off.
+    Hook<bool()> KeepRichMemoOpen;
 };
 MemoServices& MemoHooks();

@@ -20,6 +20,7 @@ namespace companion {
 EnvSettingsRecord EnvSettings;
 KeypadStateRecord KeypadState[3];
 QString IniPath;
+QString ProtectedSettingsFile;
 int16_t LoadPhase = 0;
 int16_t SettingsVersion = 0;
 QString SoundFiles[3];
@@ -309,8 +310,16 @@ void FillDefaultEnvironment(EnvSettingsRecord& block)
         block.Slot(key.Slot) = key.Default;
 }
 
+bool IsProtectedSettingsFile(const QString& file)
+{
+    return !ProtectedSettingsFile.isEmpty() &&
+           QFileInfo(file).absoluteFilePath() == QFileInfo(ProtectedSettingsFile).absoluteFilePath();
+}
+
 bool WriteSettingsFile(const QString& file)
 {
+    if (IsProtectedSettingsFile(file))
+        return false;
     // Everything goes into a fresh file beside the old one first; only a complete file takes
     // the old one's place.
     const QString fresh = file + QStringLiteral(".new");

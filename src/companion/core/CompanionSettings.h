@@ -110,9 +110,16 @@ void ClampState();
 // The defaults of the 27 ENVIRONMENT settings written into the block; the other slots stay.
 void FillDefaultEnvironment(EnvSettingsRecord& block);
 
+// A file named by LOADPROF that is no settings file of ours (it exists and holds no
+// ENVIRONMENT section): it is read, but never written or replaced. Empty while there is none.
+extern QString ProtectedSettingsFile;
+// True when the file may not be written as the settings file (see ProtectedSettingsFile).
+bool IsProtectedSettingsFile(const QString& file);
+
 // Rewrites the whole settings file: ENVIRONMENT, SCREEN, STATE and KEYBOARD, in this order,
 // with nothing else kept. The new file is written beside the old one and then put in its place,
-// so a failure part-way leaves the old settings intact. False when it could not be written.
+// so a failure part-way leaves the old settings intact. False when it could not be written
+// (a protected file is left as it is).
 bool WriteSettingsFile(const QString& file);
 
 }  // namespace companion

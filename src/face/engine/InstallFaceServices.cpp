@@ -141,4 +141,16 @@ void InstallFaceServices()
 
     // The key road, drops and panel toggles of the skinned face.
     InstallSkinFaceServices();
+    hooks.InitFaceButton = [](platform::Control* control, FaceButton& key, const QString& caption,
+                              int32_t fontSize, int16_t align, int32_t foreColor, int32_t shadowColor,
+                              int32_t faceColor, int32_t gradientStyle, int32_t gradientOffset,
+                              int32_t bevelWidth, const QString& fontName, int16_t fontBold, int16_t fontItalic,
+                              int32_t bevelColor1, int32_t bevelColor2) {
+        return InitFaceButton(control, key, caption, fontSize, align, foreColor, shadowColor, faceColor,
+                              gradientStyle, gradientOffset, bevelWidth, fontName, fontBold, fontItalic,
+                              bevelColor1, bevelColor2);
+    };
+    hooks.ButtonDown = [](FaceButton& key) { ButtonDown(key); };
+    hooks.ButtonUp = [](FaceButton& key) { ButtonUp(key); };
+    hooks.RepaintButton = [](FaceButton& key, int16_t flag) { RepaintButton(key, flag); };
 }

@@ -347,7 +347,7 @@ void FixedFaceOLEDragOver(platform::DataObject& data, int32_t& effect, int16_t b
     FaceInput.MouseX = float(N(x) / tx);
     FaceHooks().RemoveHover();
     FaceInput.PressMode = -1;
-    // FaceHooks().FaceHitTest(-1);  (the fixed face's hit test)
+    FaceHooks().FaceHitTest(-1);
     FaceInput.PendingKey = -1;
 }
 

@@ -5,9 +5,12 @@
 #include "common/Startup.h"
 #include "common/services/FaceServices.h"
 #include "face/engine/FaceButton.h"
+#include "face/engine/FaceDispatch.h"
+#include "face/engine/FaceRelayout.h"
 #include "face/engine/PanelToggles.h"
 #include "face/engine/SkinFaceDrops.h"
 #include "face/engine/SkinFaceKeys.h"
+#include "face/engine/SkinFaceLamps.h"
 #include "face/engine/SkinFaceRoad.h"
 #include "mainwin/MainWindowState.h"
 
@@ -89,4 +92,46 @@ void InstallSkinFaceServices()
     h.SaveBarState = [] { SaveBarState(); };
     h.RestoreBarState = [] { RestoreBarState(); };
     h.CycleBarLine = [](int16_t backward) { CycleBarLine(backward); };
+    h.BuildDropTargets = [] { BuildDropTargets(); };
+    h.ForgetFaceControls = [] {
+        auto forget = [](FaceButton& key) {
+            key.Control = nullptr;
+            key.Parent = nullptr;
+            key.SkinPicture = nullptr;
+            key.Icon = nullptr;
+        };
+        for (FaceButton& panel : PanelBack)
+            forget(panel);
+        for (PanelKeyArray& keys : PanelKeys)
+            for (FaceButton& key : keys)
+                forget(key);
+        for (DropTargetRecord& target : DropTargets)
+            forget(target.KeyRecord);
+        forget(MouseKey);
+        forget(EchoKey);
+    };
+
+    // The skinned face's side of the routines that serve both faces.
+    SkinnedFaceBranches& b = SkinnedBranches();
+    b.FitWindow = [](int16_t& up, int16_t& down, int16_t& left, int16_t& right) {
+        FitWindowAfterLayout(up, down, left, right);
+    };
+    b.DrawHover = [] { SkinDrawHover(); };
+    b.DrawAngleLamps = [](int16_t live, int16_t angle) { SkinDrawAngleLamps(live, angle); };
+    b.DrawAngleChoice = [](int16_t angle) { SkinDrawAngleChoice(angle); };
+    b.DrawPiKey = [](int16_t mode) { SkinDrawPiKey(mode); };
+    b.SelectBaseKey = [](int16_t n) { SkinSelectBaseKey(n); };
+    b.ReleaseBaseKey = [](int16_t n) { SkinReleaseBaseKey(n); };
+    b.SelectEditorTab = [](int16_t n) { SkinSelectEditorTab(n); };
+    b.ReleaseEditorTab = [](int16_t n) { SkinReleaseEditorTab(n); };
+    b.DrawTimeModeLamps = [](int16_t timeMode) { SkinDrawTimeModeLamps(timeMode); };
+    b.SelectMemoryRow = [](int16_t row, int16_t show) { SkinSelectMemoryRow(row, show); };
+    b.DrawMemoryFocus = [](int16_t page) { SkinDrawMemoryFocus(page); };
+    b.HideMemoryFocus = [](int16_t page) { SkinHideMemoryFocus(page); };
+    b.DrawFunctionCaptions = [](int16_t mode) { SkinDrawFunctionCaptions(mode); };
+    b.DrawDisplayIndicators = [](int16_t mode, const QString& opr, int32_t repaint) {
+        SkinDrawDisplayIndicators(mode, opr, repaint);
+    };
+    b.DrawSignKey = [] { SkinDrawSignKey(); };
+    b.DrawSeparatorKey = [] { SkinDrawSeparatorKey(); };
 }

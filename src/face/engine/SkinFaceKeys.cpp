@@ -1,5 +1,5 @@
 #include "face/engine/SkinFaceKeys.h"
-#include "face/engine/PendingGlobals.h"
+#include "face/engine/FaceDispatch.h"
 
 #include <QCursor>
 #include <array>
@@ -425,7 +425,7 @@ void ValueItem(const KeyProcedure& key)
         return;
     }
     if (FaceInput.PressMode == -2) {
-        EditingHooks().ShowPopUp1();
+        FaceHooks().ShowPopUp1();
         Store(-1, 0, 0);
         return;
     }

@@ -1,5 +1,5 @@
 #include "face/engine/SkinFaceLamps.h"
-#include "face/engine/PendingGlobals.h"
+#include "face/engine/FaceDispatch.h"
 
 #include "common/CalcWindow.h"
 #include "common/Settings.h"

@@ -15,7 +15,7 @@
 #include "face/engine/Pointers.h"
 #include "face/engine/PressRoad.h"
 #include "face/engine/SkinFaceKeys.h"
-#include "face/engine/PendingGlobals.h"
+#include "face/engine/FixedFace.h"
 #include "face/engine/SkinPictures.h"
 #include "keypad/Keypad.h"
 #include "mainwin/EditTarget.h"

@@ -3,6 +3,7 @@
 #include "common/services/FaceServices.h"
 #include "face/engine/FaceButton.h"
 #include "face/engine/PanelServices.h"
+#include "face/layout/InstallFaceLayouts.h"
 #include "face/layout/StandInPanels.h"
 #include "face/layout/StyleLayouts.h"
 
@@ -15,4 +16,6 @@ void InstallFaceLayoutServices()
         LayoutFaceStyle(PanelBack[FacePanels::Bar], PanelKeys[FacePanels::Bar]);
     };
     InstallStandInPanels();
+    // The panel, keypad and remaining window-style layouts replace the stand-ins.
+    InstallFaceLayouts();
 }

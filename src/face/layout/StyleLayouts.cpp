@@ -4,6 +4,7 @@
 #include "common/Startup.h"
 #include "common/WindowMetrics.h"
 #include "face/engine/PanelServices.h"
+#include "face/layout/PanelGrid.h"
 #include "face/layout/WeightLayout.h"
 #include "mainwin/N_ZolveCalc.h"
 #include "platform/ui/Control.h"
@@ -19,37 +20,6 @@ N_ZolveCalc* SkinnedWindow()
 platform::Control* Cell(PanelKeyArray& cells, int k)
 {
     return cells[k].Control;
-}
-
-// Writes one geometry value of a control (nothing for a cell whose record was never bound).
-void Set(platform::Control* c, void (platform::Control::*setter)(double), double v)
-{
-    if (c)
-        (c->*setter)(v);
-}
-void SetWidth(platform::Control* c, double v) { Set(c, &platform::Control::SetWidth, v); }
-void SetLeft(platform::Control* c, double v) { Set(c, &platform::Control::SetLeft, v); }
-void SetHeight(platform::Control* c, double v) { Set(c, &platform::Control::SetHeight, v); }
-void SetTop(platform::Control* c, double v) { Set(c, &platform::Control::SetTop, v); }
-double Width(platform::Control* c) { return c ? c->Width() : 0; }
-double Left(platform::Control* c) { return c ? c->Left() : 0; }
-double Height(platform::Control* c) { return c ? c->Height() : 0; }
-double Top(platform::Control* c) { return c ? c->Top() : 0; }
-
-// The horizontal values of a group of cells copied from a representative, widths first.
-void CopyColumn(platform::Control* from, std::initializer_list<platform::Control*> to)
-{
-    for (platform::Control* c : to)
-        SetWidth(c, Width(from));
-    for (platform::Control* c : to)
-        SetLeft(c, Left(from));
-}
-
-// The vertical values of one cell copied from a representative: height, then top.
-void CopyRow(platform::Control* from, platform::Control* to)
-{
-    SetHeight(to, Height(from));
-    SetTop(to, Top(from));
 }
 
 // The side frames of the face.
@@ -94,86 +64,86 @@ void LayoutLandscape(FaceButton& faceFrame, PanelKeyArray& cells, const RowWeigh
     // Columns: bar cells 4, 7, 11, 2, 23, 19 and 16 represent columns 0 to 6.
     WeightTable table;
     table.SetWeights({1, 14, 1, 58, 1, 14, 1});
-    double u = table.Unit(Width(frame));
+    double u = table.Unit(WidthOf(frame));
     const int columnCells[7] = {4, 7, 11, 2, 23, 19, 16};
     for (int i = 0; i < 7; ++i)
-        SetWidth(bar(columnCells[i]), table.Size(WeightSlot(i), u) + px);
+        SetWidthOf(bar(columnCells[i]), table.Size(WeightSlot(i), u) + px);
     for (int i = 0; i < 7; ++i)
-        SetLeft(bar(columnCells[i]), table.Position(WeightSlot(i), u));
+        SetLeftOf(bar(columnCells[i]), table.Position(WeightSlot(i), u));
 
-    CopyColumn(bar(4), {bar(5)});
-    CopyColumn(bar(2), {bar(3), bar(0), bar(1)});
-    CopyColumn(bar(7), {&w.Frame3_Top});
+    CopyColumn({bar(5)}, bar(4));
+    CopyColumn({bar(3), bar(0), bar(1)}, bar(2));
+    CopyColumn({&w.Frame3_Top}, bar(7));
     // The editor area is two pixels narrower than its cell.
-    w.Frame2.SetWidth(Width(bar(2)) - 2 * px);
-    w.Frame2.SetLeft(Left(bar(2)));
-    CopyColumn(bar(2), {&w.Frame0});
-    CopyColumn(bar(19), {bar(20), bar(21), bar(22)});
-    CopyColumn(bar(19), {&w.Frame4_Top, &w.Frame4_Middle, &w.Frame4_Bottom});
-    CopyColumn(bar(16), {bar(17), bar(18)});
-    CopyColumn(bar(7), {bar(8), &w.Frame3_Middle, bar(9), bar(10), &w.Frame3_Bottom});
-    CopyColumn(bar(4), {bar(6)});
-    CopyColumn(bar(11), {bar(12), bar(13), bar(14), bar(15)});
-    CopyColumn(bar(23), {bar(24), bar(25), bar(26), bar(27)});
+    w.Frame2.SetWidth(WidthOf(bar(2)) - 2 * px);
+    w.Frame2.SetLeft(LeftOf(bar(2)));
+    CopyColumn({&w.Frame0}, bar(2));
+    CopyColumn({bar(20), bar(21), bar(22)}, bar(19));
+    CopyColumn({&w.Frame4_Top, &w.Frame4_Middle, &w.Frame4_Bottom}, bar(19));
+    CopyColumn({bar(17), bar(18)}, bar(16));
+    CopyColumn({bar(8), &w.Frame3_Middle, bar(9), bar(10), &w.Frame3_Bottom}, bar(7));
+    CopyColumn({bar(6)}, bar(4));
+    CopyColumn({bar(12), bar(13), bar(14), bar(15)}, bar(11));
+    CopyColumn({bar(24), bar(25), bar(26), bar(27)}, bar(23));
 
     // The split of the lower row: memory panel, divider bar 28, keypad.
     const int16_t memoryWeight = int16_t(36 - BarLine);
     const int16_t keypadWeight = int16_t(BarLine + 21);
     table.SetWeights({1, 14, 1, double(memoryWeight), 1, double(keypadWeight), 1, 14, 1});
-    u = table.Unit(Width(frame));
+    u = table.Unit(WidthOf(frame));
     platform::Control* split[3] = {&w.Frame1_Memory, bar(28), &w.Frame1_Calc};
     for (int i = 0; i < 3; ++i)
-        SetWidth(split[i], table.Size(WeightSlot(3 + i), u) + px);
+        SetWidthOf(split[i], table.Size(WeightSlot(3 + i), u) + px);
     for (int i = 0; i < 3; ++i)
-        SetLeft(split[i], table.Position(WeightSlot(3 + i), u));
+        SetLeftOf(split[i], table.Position(WeightSlot(3 + i), u));
 
     // Rows: bar 7, Frame3_Top, bar 8, Frame3_Middle, bar 9, Frame3_Bottom and bar 10 represent
     // rows 0 to 6.
     table.Clear();
     table.SetWeights({1, rows.upper, 1, rows.middle, 1, rows.lower, 1});
-    const double v = table.Unit(Height(frame));
+    const double v = table.Unit(HeightOf(frame));
     platform::Control* rowCells[7] = {bar(7), &w.Frame3_Top, bar(8), &w.Frame3_Middle, bar(9), &w.Frame3_Bottom, bar(10)};
     for (int i = 0; i < 7; ++i)
-        SetHeight(rowCells[i], table.Size(WeightSlot(i), v));
+        SetHeightOf(rowCells[i], table.Size(WeightSlot(i), v));
     for (int i = 0; i < 7; ++i)
-        SetTop(rowCells[i], table.Position(WeightSlot(i), v));
+        SetTopOf(rowCells[i], table.Position(WeightSlot(i), v));
     auto row = [&](int i) { return rowCells[i]; };
     // A cell spanning rows 1 to 5 (the side edges) takes the weights of those rows afresh.
     auto sideEdge = [&](platform::Control* c) {
-        SetHeight(c, table.Span(WeightSlot(1), WeightSlot(5), v));
-        SetTop(c, Top(row(1)));
+        SetHeightOf(c, table.Span(WeightSlot(1), WeightSlot(5), v));
+        SetTopOf(c, TopOf(row(1)));
     };
     // The upper and lower inner bar columns span two rows, from the read-back heights.
     auto upperSpan = [&](platform::Control* c) {
-        SetHeight(c, Height(row(0)) + Height(row(1)));
-        SetTop(c, Top(row(0)));
+        SetHeightOf(c, HeightOf(row(0)) + HeightOf(row(1)));
+        SetTopOf(c, TopOf(row(0)));
     };
     auto lowerSpan = [&](platform::Control* c) {
-        SetHeight(c, Height(row(5)) + Height(row(6)));
-        SetTop(c, Top(row(5)));
+        SetHeightOf(c, HeightOf(row(5)) + HeightOf(row(6)));
+        SetTopOf(c, TopOf(row(5)));
     };
-    CopyRow(row(0), bar(4));
+    CopyRow(bar(4), row(0));
     sideEdge(bar(5));
-    CopyRow(row(6), bar(6));
+    CopyRow(bar(6), row(6));
     upperSpan(bar(11));
-    CopyRow(row(2), bar(12));
-    CopyRow(row(3), bar(13));
-    CopyRow(row(4), bar(14));
+    CopyRow(bar(12), row(2));
+    CopyRow(bar(13), row(3));
+    CopyRow(bar(14), row(4));
     lowerSpan(bar(15));
     auto panelsOfCentre = [&] {
         // The editor area is one pixel lower than its cell.
-        w.Frame2.SetHeight(Height(row(1)) - py);
-        w.Frame2.SetTop(Top(row(1)));
-        CopyRow(row(3), &w.Frame0);
-        CopyRow(row(5), &w.Frame1_Memory);
-        CopyRow(row(5), &w.Frame1_Calc);
+        w.Frame2.SetHeight(HeightOf(row(1)) - py);
+        w.Frame2.SetTop(TopOf(row(1)));
+        CopyRow(&w.Frame0, row(3));
+        CopyRow(&w.Frame1_Memory, row(5));
+        CopyRow(&w.Frame1_Calc, row(5));
     };
     auto barsOfCentre = [&] {
-        CopyRow(row(0), bar(2));
-        CopyRow(row(2), bar(3));
-        CopyRow(row(4), bar(0));
-        CopyRow(row(6), bar(1));
-        CopyRow(row(5), bar(28));
+        CopyRow(bar(2), row(0));
+        CopyRow(bar(3), row(2));
+        CopyRow(bar(0), row(4));
+        CopyRow(bar(1), row(6));
+        CopyRow(bar(28), row(5));
     };
     if (WindowStyle >= 2 && WindowStyle <= 4) {
         barsOfCentre();
@@ -183,20 +153,20 @@ void LayoutLandscape(FaceButton& faceFrame, PanelKeyArray& cells, const RowWeigh
         barsOfCentre();
     }
     upperSpan(bar(23));
-    CopyRow(row(2), bar(24));
-    CopyRow(row(3), bar(25));
-    CopyRow(row(4), bar(26));
+    CopyRow(bar(24), row(2));
+    CopyRow(bar(25), row(3));
+    CopyRow(bar(26), row(4));
     lowerSpan(bar(27));
-    CopyRow(row(0), bar(19));
-    CopyRow(row(2), bar(20));
-    CopyRow(row(4), bar(21));
-    CopyRow(row(6), bar(22));
-    CopyRow(row(1), &w.Frame4_Top);
-    CopyRow(row(3), &w.Frame4_Middle);
-    CopyRow(row(5), &w.Frame4_Bottom);
-    CopyRow(row(0), bar(16));
+    CopyRow(bar(19), row(0));
+    CopyRow(bar(20), row(2));
+    CopyRow(bar(21), row(4));
+    CopyRow(bar(22), row(6));
+    CopyRow(&w.Frame4_Top, row(1));
+    CopyRow(&w.Frame4_Middle, row(3));
+    CopyRow(&w.Frame4_Bottom, row(5));
+    CopyRow(bar(16), row(0));
     sideEdge(bar(17));
-    CopyRow(row(6), bar(18));
+    CopyRow(bar(18), row(6));
 
     RepaintBars(faceFrame, cells);
 }

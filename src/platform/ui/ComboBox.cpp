@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "platform/runtime/CodePage.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/UiInternal.h"
 
 namespace platform {
@@ -54,6 +55,23 @@ ComboBox::ComboBox(Container* container, const QString& name, int16_t style)
 }
 
 ComboBox::~ComboBox() = default;
+
+void ComboBox::ApplyGeometry()
+{
+    if (combo_) {
+        const double height = PixelsToTwipsY(combo_->sizeHint().height());
+        if (height != Height())
+            SetStoredHeight(height);
+    }
+    Control::ApplyGeometry();
+}
+
+void ComboBox::ApplyFont()
+{
+    Control::ApplyFont();
+    if (combo_)
+        ApplyGeometry();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Items.

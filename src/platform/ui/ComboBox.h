@@ -5,7 +5,8 @@
 // moving through the closed list with the arrow keys raises Click too. Typing in an editable
 // combo, or setting its Text from code, raises Change. A locked combo shows its text but neither
 // typing, the list, the arrow keys nor the mouse wheel change it (its events are still raised).
-// A list index outside the list is refused (the setter gives false and nothing changes).
+// A list index outside the list is refused (the setter gives false and nothing changes). Its
+// height is set by its font.
 #include <QString>
 #include <cstdint>
 
@@ -66,6 +67,9 @@ public:
     Event<> DropDown{this, "DropDown"};
 
 protected:
+    // The height follows the font: it is that of one line of the edit part, whatever is assigned.
+    void ApplyGeometry() override;
+    void ApplyFont() override;
     bool ClickOnRelease() const override { return false; }
     bool RefusesEditingKey(int16_t keyCode, int16_t shift) const override;
     bool RefusesMouse(QObject* watched, QEvent* event) const override;

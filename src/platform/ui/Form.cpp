@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMenuBar>
 #include <QTimer>
@@ -197,6 +199,14 @@ void Form::LayoutWindowChildren()
 void Form::ApplyWindowGeometry()
 {
     applyingGeometry_ = true;
+    ApplyWindowSize();
+    window_->move(TwipsToPixelsX(left_), TwipsToPixelsY(top_));
+    LayoutWindowChildren();
+    applyingGeometry_ = false;
+}
+
+void Form::ApplyWindowSize()
+{
     const QMargins m = FrameMargins(window_);
     knownMargins_ = m;
     const int w = std::max(1, TwipsToPixelsX(width_) - m.left() - m.right());
@@ -210,9 +220,6 @@ void Form::ApplyWindowGeometry()
     } else {
         window_->setFixedSize(w, h);
     }
-    window_->move(TwipsToPixelsX(left_), TwipsToPixelsY(top_));
-    LayoutWindowChildren();
-    applyingGeometry_ = false;
 }
 
 void Form::SetOuter(double left, double top, double width, double height)
@@ -259,12 +266,19 @@ bool Form::AdoptFrameMargins()
     if (m == knownMargins_)
         return false;
     // The window manager framed the window: the outer size stays as it was set and the client
-    // area gives way.
+    // area gives way. Where the window stands is the window manager's answer to the last move
+    // asked for; asking again from here could send it back to a place it was reported at before.
     knownMargins_ = m;
     const QSize client = client_->size();
-    ApplyWindowGeometry();
-    if (client_->size() != client)
+    applyingGeometry_ = true;
+    ApplyWindowSize();
+    LayoutWindowChildren();
+    applyingGeometry_ = false;
+    if (client_->size() != client) {
+        framingResize_ = true;
         Resize.Raise();
+        framingResize_ = false;
+    }
     return true;
 }
 
@@ -347,6 +361,26 @@ void Form::SetVisible(bool visible)
         Hide();
 }
 
+namespace {
+// A window shown on a desktop is framed and mapped by the window manager a little later, and a
+// move or resize asked for before that can be lost. The forms' activation code places and fits
+// its window at once, as it may where showing a window is done when the call returns: so Show
+// waits until the window is on the screen (a second at the most). Offscreen there is nothing to
+// wait for.
+void WaitUntilExposed(QWidget* window)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    const QWindow* handle = window->windowHandle();
+    if (!handle)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    while (!handle->isExposed() && clock.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+}
+}  // namespace
+
 void Form::Show()
 {
     if (!loaded_)
@@ -354,6 +388,7 @@ void Form::Show()
     window_->show();
     window_->raise();
     window_->activateWindow();
+    WaitUntilExposed(window_);
     MakeActive();
 }
 

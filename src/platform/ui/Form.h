@@ -132,11 +132,18 @@ public:
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool on) { keyPreview_ = on; }
 
+    // True while Resize is raised because the window manager has framed the window after it was
+    // shown: the outer size was kept and the client area gave way to the frame. (On a system
+    // whose frame is known before a window is shown this resize never happens.)
+    bool FramingResize() const { return framingResize_; }
+
     // The control that has the focus of this form (nullptr when none).
     Control* ActiveControl() const { return activeControl_; }
     // The control of the form with the name (the first one, for a control array); nullptr when
     // the form has none.
     Control* Controls(const QString& name) const;
+    // Every control of the form, those inside its containers included, in the order made.
+    const std::vector<Control*>& ControlList() const { return controls_; }
     // Whether a control other than `except` would take the focus by the Tab key.
     bool HasOtherTabStop(const Control* except) const;
 
@@ -209,6 +216,8 @@ private:
     void WindowCloseRequested();
 
     void ApplyWindowGeometry();
+    // The window's size from the outer size and the frame margins (the position is left alone).
+    void ApplyWindowSize();
     // Takes in frame margins that the window manager has changed; true when they changed.
     bool AdoptFrameMargins();
     void LayoutWindowChildren();
@@ -244,6 +253,7 @@ private:
     bool loadRaised_ = false;
     bool unloading_ = false;
     bool applyingGeometry_ = false;
+    bool framingResize_ = false;
     int16_t lastState_ = StateNormal;
     QMargins knownMargins_;
 };

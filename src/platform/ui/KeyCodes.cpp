@@ -1,5 +1,7 @@
 #include "platform/ui/KeyCodes.h"
 
+#include "platform/runtime/CodePage.h"
+
 #include <QKeyEvent>
 
 namespace platform {
@@ -178,5 +180,40 @@ int QtKeyOfVirtualKey(int16_t vk)
             return p.qt;
     return 0;
 }
+
+int16_t KeyAsciiOf(const QKeyEvent& e)
+{
+    const Qt::KeyboardModifiers mods = e.modifiers();
+    if (mods & Qt::AltModifier)
+        return 0;
+    const bool ctrl = mods & Qt::ControlModifier;
+    switch (e.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return ctrl ? 10 : 13;
+    case Qt::Key_Backspace:
+        return ctrl ? 127 : 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return ctrl ? 0 : 9;
+    case Qt::Key_Escape:
+        return 27;
+    default:
+        break;
+    }
+    if (ctrl) {
+        if (e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z)
+            return static_cast<int16_t>(e.key() - Qt::Key_A + 1);
+        return 0;
+    }
+    const QString text = e.text();
+    if (text.isEmpty())
+        return 0;
+    const QChar c = text.at(0);
+    if (c.unicode() < 32 || c.unicode() == 127)
+        return 0;
+    return Asc(text.left(c.isHighSurrogate() ? 2 : 1));
+}
+
 
 }  // namespace platform

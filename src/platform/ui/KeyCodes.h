@@ -78,6 +78,10 @@ enum : int16_t {
 
 // The virtual-key code of a Qt key event (0 for a key without one).
 int16_t VirtualKeyOf(const QKeyEvent& event);
+// The character code that a key press types: the code-page-932 code of its character, the
+// control codes of Enter (13; 10 with Ctrl), Backspace, Tab, Esc and Ctrl with a letter, and 0
+// for a key that types nothing (and for any key with Alt, which types no character).
+int16_t KeyAsciiOf(const QKeyEvent& event);
 // The shift mask of the modifiers of a key or mouse event.
 int16_t ShiftMaskOf(int qtModifiers);
 // The shift mask of a key event as the Japanese keyboard gives it: a symbol of the main block

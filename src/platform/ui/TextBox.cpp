@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -118,6 +119,19 @@ protected:
     {
         if (source && source->hasText())
             box_->InsertTyped(source->text());
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        // An edit box never drags its text by itself: a press inside the selection puts the
+        // caret there as a press anywhere else does (the program starts its own drags).
+        if (e->button() == Qt::LeftButton && !(e->modifiers() & Qt::ShiftModifier)) {
+            QTextCursor cursor = textCursor();
+            if (cursor.hasSelection()) {
+                cursor.clearSelection();
+                setTextCursor(cursor);
+            }
+        }
+        QPlainTextEdit::mousePressEvent(e);
     }
 
 private:
@@ -574,26 +588,8 @@ bool TextBox::TabMovesFocus() const
 
 void TextBox::DefaultCharAction(int16_t keyAscii)
 {
-    switch (keyAscii) {
-    case 3:
-        Copy();
+    if (detail::EditControlCharacter(*this, keyAscii, !locked_))
         return;
-    case 22:
-        Paste();
-        return;
-    case 24:
-        Cut();
-        return;
-    case 26:
-        if (!locked_)
-            Undo();
-        return;
-    case 1:
-        SetSel(0, -1);
-        return;
-    default:
-        break;
-    }
     if (locked_)
         return;
     if (keyAscii == 8) {

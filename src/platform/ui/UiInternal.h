@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QEvent>
 #include <QObject>
+#include <cstdint>
 #include <functional>
 
 #include "platform/gdi/Color.h"
@@ -40,6 +41,25 @@ void ExecPopupMenu(Menu& menu);
 // Where a sorted list puts a new item: after every item that is not greater, letter case aside.
 int SortedInsertPosition(int count, const std::function<QString(int)>& itemAt,
                          const QString& item);
+
+// The control characters an edit box acts on by itself: Ctrl+A selects everything, Ctrl+C
+// copies, Ctrl+V pastes, Ctrl+X cuts and Ctrl+Z undoes (only when mayUndo). True when the
+// character was one of them.
+template <class Box>
+bool EditControlCharacter(Box& box, int16_t keyAscii, bool mayUndo)
+{
+    switch (keyAscii) {
+    case 1: box.SetSel(0, -1); return true;
+    case 3: box.Copy(); return true;
+    case 22: box.Paste(); return true;
+    case 24: box.Cut(); return true;
+    case 26:
+        if (mayUndo)
+            box.Undo();
+        return true;
+    default: return false;
+    }
+}
 
 }  // namespace detail
 }  // namespace platform

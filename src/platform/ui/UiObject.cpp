@@ -1,6 +1,9 @@
 #include "platform/ui/UiObject.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QDrag>
 #include <QFont>
@@ -19,6 +22,7 @@
 
 #include "platform/gdi/Fonts.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Screen.h"
@@ -414,43 +418,6 @@ void UiObject::Refresh()
 
 namespace {
 
-// The character code that a key press types: the code-page-932 code of its character, the
-// control codes of Enter (13; 10 with Ctrl), Backspace, Tab, Esc and Ctrl with a letter, and 0
-// for a key that types nothing (and for any key with Alt, which types no character).
-int16_t KeyAsciiOf(const QKeyEvent& e)
-{
-    const Qt::KeyboardModifiers mods = e.modifiers();
-    if (mods & Qt::AltModifier)
-        return 0;
-    const bool ctrl = mods & Qt::ControlModifier;
-    switch (e.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return ctrl ? 10 : 13;
-    case Qt::Key_Backspace:
-        return ctrl ? 127 : 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return ctrl ? 0 : 9;
-    case Qt::Key_Escape:
-        return 27;
-    default:
-        break;
-    }
-    if (ctrl) {
-        if (e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z)
-            return static_cast<int16_t>(e.key() - Qt::Key_A + 1);
-        return 0;
-    }
-    const QString text = e.text();
-    if (text.isEmpty())
-        return 0;
-    const QChar c = text.at(0);
-    if (c.unicode() < 32 || c.unicode() == 127)
-        return 0;
-    return Asc(text.left(c.isHighSurrogate() ? 2 : 1));
-}
-
 bool IsActionKey(int16_t vk)
 {
     switch (vk) {
@@ -709,18 +676,44 @@ bool UiObject::HandleMouseEvent(QObject* watched, QMouseEvent* e)
     return true;
 }
 
+namespace {
+// Controls that scroll or choose with the wheel keep it, also when there is nothing left to
+// scroll: a text box, a list, a combo box or a scroll bar (and the viewport of a scrolling box).
+bool UsesWheel(const QObject* watched)
+{
+    auto scrolls = [](const QObject* o) {
+        return qobject_cast<const QAbstractScrollArea*>(o) || qobject_cast<const QAbstractSlider*>(o) ||
+               qobject_cast<const QComboBox*>(o);
+    };
+    return scrolls(watched) || (watched && scrolls(watched->parent()));
+}
+}  // namespace
+
 bool UiObject::HandleWheelEvent(QObject* watched, QEvent* event)
 {
     auto* e = static_cast<QWheelEvent*>(event);
     int16_t delta = static_cast<int16_t>(e->angleDelta().y());
     if (delta == 0)
         return false;
-    MouseWheel.Raise(delta, ShiftMaskOf(e->modifiers()));
+    const int16_t shift = ShiftMaskOf(e->modifiers());
+    MouseWheel.Raise(delta, shift);
     if (delta == 0 || RefusesMouse(watched, event)) {
         e->accept();
         return true;
     }
-    return false;
+    if (UsesWheel(watched))
+        return false;
+    // A control that has no use for the wheel hands it to the control or form that holds it,
+    // and so on up to the form, as a window passes the wheel it leaves to its parent.
+    for (auto* control = dynamic_cast<Control*>(this); control && delta != 0;) {
+        auto* holder = dynamic_cast<UiObject*>(control->Parent());
+        if (!holder)
+            break;
+        holder->MouseWheel.Raise(delta, shift);
+        control = dynamic_cast<Control*>(holder);
+    }
+    e->accept();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -168,7 +168,7 @@ FrmUserFun::FrmUserFun() : platform::Form(QStringLiteral("FrmUserFun"))
     Frame_UserFun.Click.Bind(this, &FrmUserFun::Form_Click);
     Frame_UserFun.MouseMove.Bind(this, &FrmUserFun::Form_MouseMove);
 
-    // Buttons and the OK key.
+    // Buttons.
     BtnRun.Click.Bind(this, &FrmUserFun::BtnRun_Click);
     BtnUpdate.Click.Bind(this, &FrmUserFun::BtnUpdate_Click);
     BtnUndo.Click.Bind(this, &FrmUserFun::BtnUndo_Click);
@@ -176,14 +176,6 @@ FrmUserFun::FrmUserFun() : platform::Form(QStringLiteral("FrmUserFun"))
     CmdCancel.Click.Bind(this, &FrmUserFun::CmdCancel_Click);
     for (platform::CommandButton* b : {&BtnClear, &BtnRun, &BtnUndo, &BtnUpdate})
         b->GotFocus.Bind(this, &FrmUserFun::Button_GotFocus);
-    ImgOK.MouseDown.Bind(this, &FrmUserFun::ImgOK_MouseDown);
-    ImgOK.MouseUp.Bind(this, &FrmUserFun::ImgOK_MouseUp);
-    ImgOK.DblClick.Bind(this, &FrmUserFun::ImgOK_DblClick);
-    ImgOK.KeyDown.Bind(this, &FrmUserFun::ImgOK_KeyDown);
-    ImgOK.KeyUp.Bind(this, &FrmUserFun::ImgOK_KeyUp);
-    ImgOK.GotFocus.Bind(this, &FrmUserFun::ImgOK_GotFocus);
-    ImgOK.LostFocus.Bind(this, &FrmUserFun::ImgOK_LostFocus);
-    ImgOK.Resize.Bind(this, &FrmUserFun::ImgOK_Paint);
 
     // Menus.
     MnuLoad.Click.Bind(this, &FrmUserFun::MnuLoad_Click);
@@ -268,9 +260,8 @@ FrmUserFun::~FrmUserFun()
 
 void FrmUserFun::Form_Load()
 {
-    // The OK key, painted released.
-    okDown_ = false;
-    SetOkBevel(0xFFFFFF, 0);
+    // The OK key, painted released; its release closes the window.
+    Ok.Attach(ImgOK, *this, CloseUserFunEditor, true);
 
     if (FaceHooks().CursorPicture.IsSet())
         SetMouseIcon(FaceHooks().CursorPicture(0));
@@ -362,7 +353,7 @@ void FrmUserFun::Form_Activate()
         }
         BackUpRing[RingTxtUserFunMessage][0] = TxtUserFunMessage.Text();
         DebugScrollPending = 1;
-        ImgOK_LostFocus();
+        Ok.ShowFocus(false);
         FirstEditorActivation = 0;
         HScrlSize_Bat();
     }
@@ -550,7 +541,7 @@ void FrmUserFun::HScrlSize_Bat()
     SetBoxFontSize(v + 14);
     ImgOK.SetWidth(wide);
     ImgOK.SetHeight(rowHeight);
-    PaintOkKey(false);
+    Ok.Fit();
     for (platform::CommandButton* b : {&CmdCancel, &BtnClear, &BtnUndo}) {
         b->SetWidth(wide);
         b->SetHeight(rowHeight);

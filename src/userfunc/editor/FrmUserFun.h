@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "editing/DialogButtons.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/Form.h"
@@ -123,11 +124,8 @@ public:
     int16_t FirstEditorActivation = 1;
     // The editor text put in at the first activation (Cancel goes back to it).
     QString OpenText;
-    // The OK key: the button of its last release, its rectangle in pixels when pressed, and
-    // whether it is held down.
-    int16_t OkLastButton = 0;
-    float OkRect[4] = {0, 0, 0, 0};
-    int16_t OkPressed = 0;
+    // The OK key painted on ImgOK: it closes the window on its release.
+    OkKey Ok;
 
 private:
     // Window events.
@@ -140,26 +138,13 @@ private:
     void Form_Deactivate();
     void Form_MouseMove(int16_t button, int16_t shift, double x, double y);
 
-    // Buttons and the OK key.
+    // Buttons.
     void BtnRun_Click();
     void BtnUpdate_Click();
     void BtnUndo_Click();
     void BtnClear_Click();
     void CmdCancel_Click();
     void Button_GotFocus();
-    void ImgOK_MouseDown(int16_t button, int16_t shift, double x, double y);
-    void ImgOK_MouseUp(int16_t button, int16_t shift, double x, double y);
-    void ImgOK_DblClick();
-    void ImgOK_KeyDown(int16_t& keyCode, int16_t shift);
-    void ImgOK_KeyUp(int16_t& keyCode, int16_t shift);
-    void ImgOK_GotFocus();
-    void ImgOK_LostFocus();
-    void ImgOK_Paint();
-    // Paints the OK key, pressed or released, with the given bevel colours.
-    void PaintOkKey(bool pressed);
-    void SetOkBevel(uint32_t light, uint32_t dark);
-    // The Timer's watch of a held OK key: released when the cursor has left it.
-    void ReleaseOkKeyOnLeave();
 
     // Menus.
     void MnuLoad_Click();
@@ -238,8 +223,4 @@ private:
 
     std::unique_ptr<TextBoxAccess> editorAccess_;
     std::unique_ptr<TextBoxAccess> paneAccess_;
-    // The OK key's look: pressed, and its two bevel colours.
-    bool okDown_ = false;
-    uint32_t okLight_ = 0xFFFFFF;
-    uint32_t okDark_ = 0;
 };

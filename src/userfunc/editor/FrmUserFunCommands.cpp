@@ -543,7 +543,7 @@ void FrmUserFun::Timer_Timer()
         TxtUserFunMessage.ScrollCaret();
         DebugScrollPending = 0;
     }
-    ReleaseOkKeyOnLeave();
+    Ok.Tick();
 }
 
 void FrmUserFun::TimerCtrl_Timer()

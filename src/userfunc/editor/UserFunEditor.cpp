@@ -7,8 +7,6 @@
 #include "common/Startup.h"
 #include "common/WindowHelpers.h"
 #include "common/services/WindowRegistry.h"
-#include "common/services/EditKeyState.h"
-#include "common/services/EditingServices.h"
 #include "common/services/UserFunctionServices.h"
 #include "formula/TextBoxAccess.h"
 #include "mainwin/PopupPlacement.h"
@@ -145,21 +143,6 @@ void InstallUserFunEditor()
         if (FrmUserFun* w = Loaded())
             w->MnuOLEDragMode.SetChecked(checked != 0);
     };
-    // The wheel of the editor's box, unless the editing surface has installed its own: Ctrl held
-    // in the box (its KeyDown noted the shift state), one notch is one line step of the
-    // font-size bar, and the box does not scroll.
-    EditingServices& editing = EditingHooks();
-    if (!editing.HookTxtUserFun.IsSet()) {
-        editing.HookTxtUserFun = [](platform::UiObject& box) {
-            box.MouseWheel.Bind(std::function<void(int16_t&, int16_t)>([](int16_t& delta, int16_t) {
-                if (KeyShiftState != 2)
-                    return;
-                UserFunEditorHooks().StepEditorFont(delta > 0 ? 38 : 40);
-                delta = 0;
-            }));
-        };
-    }
-
     RegisterFormLoader(QStringLiteral("FrmUserFun"), [](bool load) -> platform::Form* {
         return load || UserFunEditorWindow.IsLoaded() ? &UserFunEditorWindow.Get() : nullptr;
     });

@@ -254,6 +254,18 @@ TEST(ComboBoxValues, ListIndexSetInCodeRaisesClick)
     EXPECT_EQ(f.CboList.ListCount(), 2);
 }
 
+TEST(ComboBoxValues, TheHeightFollowsTheFont)
+{
+    ComboForm f;
+    const double small = f.Cbo.Height();
+    EXPECT_GT(small, 0);
+    f.Cbo.SetHeight(small * 5);  // refused: the font sets the height
+    EXPECT_EQ(f.Cbo.Height(), small);
+    f.Cbo.SetFontSize(28);
+    EXPECT_GT(f.Cbo.Height(), small);
+    EXPECT_EQ(f.Cbo.Width(), 2000);
+}
+
 TEST(ComboBoxValues, ArrowKeysRaiseClickUnlessLocked)
 {
     ComboForm f;

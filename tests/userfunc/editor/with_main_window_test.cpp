@@ -4,6 +4,7 @@
 
 #include "common/TextHelpers.h"
 #include "common/services/UserFunctionServices.h"
+#include "face/engine/FaceButton.h"
 #include "formula/TextBoxAccess.h"
 #include "mainwin/PopupPlacement.h"
 #include "userfunc/FunctionTable.h"
@@ -27,7 +28,7 @@ protected:
         MainWindowFixture::TearDown();
         platform::DestroyUnloadedForms();
     }
-    // Types a formula into the formula box and presses Enter; gives the message line.
+    // Types a formula into the formula box and presses Enter; gives what the face's display shows.
     QString Calculate(CalcWindow& main, const QString& formula)
     {
         main.Activate.Raise();
@@ -35,7 +36,7 @@ protected:
         Type(main.TxtFormula, formula);
         Key(main.TxtFormula, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         RunDeferred(main);
-        return main.TxtMessage.Text();
+        return PanelKeys[FacePanels::F0][0].Caption;
     }
 };
 
@@ -70,7 +71,7 @@ TEST_F(EditorBesideMainWindow, AFunctionWrittenInTheEditorIsUsedByTheFormulaBoxA
     while (w.TimerCtrl.Enabled() && clock.elapsed() < 1000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_EQ(UserFunctionTable[0].Name, QStringLiteral("twice"));
-    EXPECT_TRUE(Calculate(main, QStringLiteral("twice(21)")).contains(QStringLiteral("42")))
+    EXPECT_EQ(Calculate(main, QStringLiteral("twice(21)")), QStringLiteral("42."))
         << main.TxtMessage.Text().toStdString();
     EXPECT_TRUE(w.TxtUserFunMessage.Text().contains(QStringLiteral("121"))) << w.TxtUserFunMessage.Text().toStdString();
 }

@@ -1,0 +1,309 @@
+// Memo documents: saving and loading plain and rich text, the file endings, the prompts, and
+// what happens when a file cannot be written or read.
+#include <QDir>
+#include <QFile>
+
+#include "memo/MemoDialogs.h"
+#include "memo/MemoFixture.h"
+#include "memo/SyntaxColor.h"
+
+using namespace platform::shell;
+
+namespace {
+
+QString U(const char16_t* s) { return QString::fromUtf16(s); }
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The prompts and refusals shown so far, as "title|text".
+QStringList Messages()
+{
+    QStringList out;
+    for (const answers::Request& r : answers::Log())
+        if (r.kind == answers::Kind::MessageBox)
+            out << r.title + QLatin1Char('|') + r.text;
+    return out;
+}
+
+int Count(answers::Kind kind)
+{
+    int n = 0;
+    for (const answers::Request& r : answers::Log())
+        n += r.kind == kind ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+class MemoDocuments : public MemoFixture {
+protected:
+    void SaveAs(F_RichMemo& memo, const QString& path, int filterIndex)
+    {
+        answers::PushSaveFile(FileChoice{path, filterIndex});
+        memo.MnuSave.Click.Raise();
+    }
+    void LoadFrom(F_RichMemo& memo, const QString& path)
+    {
+        answers::PushOpenFile(FileChoice{path, 1});
+        memo.MnuLoad.Click.Raise();
+        Paint();
+    }
+};
+
+TEST_F(MemoDocuments, DefaultEndingsFollowTheFilterAndTheFileName)
+{
+    F_RichMemo& memo = Open();
+    QDir().mkpath(DataFile(QStringLiteral("data.old")));
+    struct Case {
+        const char* name;
+        int filter;
+        const char* written;
+        bool rich;
+    } cases[] = {
+        {"memo", 2, "memo.rtf", true},
+        {"memo1", 1, "memo1.txt", false},
+        {"memo2", 3, "memo2.txt", false},
+        // A "." in the folder's name does not count: the file still gets its ending.
+        {"data.old/memo3", 2, "data.old/memo3.rtf", true},
+        {"memo4.RTF", 1, "memo4.RTF", true},
+    };
+    for (const Case& c : cases) {
+        Memo().SetText(QStringLiteral("1+2"));
+        SaveAs(memo, DataFile(QString::fromLatin1(c.name)), c.filter);
+        const QString written = DataFile(QString::fromLatin1(c.written));
+        EXPECT_EQ(Memo().FileName, written) << c.name;
+        EXPECT_EQ(Memo().Change_Flag, 0) << c.name;
+        const QByteArray bytes = Bytes(written);
+        EXPECT_EQ(bytes.startsWith("{\\rtf1"), c.rich) << c.name;
+        if (!c.rich)
+            EXPECT_EQ(bytes, QByteArray("1+2\r\n")) << c.name;
+    }
+}
+
+TEST_F(MemoDocuments, PlainTextSavedAndLoadedAgain)
+{
+    F_RichMemo& memo = Open();
+    Type(QStringLiteral("abc"));
+    SaveAs(memo, DataFile(QStringLiteral("abc.txt")), 1);
+    EXPECT_EQ(Bytes(DataFile(QStringLiteral("abc.txt"))), QByteArray("abc\r\n"));
+    Memo().SetText(QString());
+    LoadFrom(memo, DataFile(QStringLiteral("abc.txt")));
+    EXPECT_EQ(Memo().Text(), QStringLiteral("abc"));
+    Paint();
+    EXPECT_EQ(Memo().Change_Flag, 0);  // a loaded document counts as unchanged
+    EXPECT_EQ(Memo().FileName, DataFile(QStringLiteral("abc.txt")));
+}
+
+TEST_F(MemoDocuments, EveryFormatSurvivesRichTextWithJapanese)
+{
+    F_RichMemo& memo = Open();
+    C_RichEdit& m = Memo();
+    m.SetText(U(u"太字 斜体 下線 破線 取消 赤字 背景 大きく ゴシック\r\n二行目 ｶﾅ 한국"));
+    auto select = [&](int start, int length) {
+        m.SetSelStart(start);
+        m.SetSelLength(length);
+    };
+    select(0, 2);
+    m.SetSelBold(-1);
+    select(3, 2);
+    m.SetSelItalic(-1);
+    select(6, 2);
+    m.SetSelUnderLine(1);
+    select(9, 2);
+    m.SetSelUnderLine(4);
+    select(12, 2);
+    m.SelStrikeOut();
+    select(15, 2);
+    m.SetSelTextColor(0x0000FF);
+    select(18, 2);
+    m.SetSelBackColor(0x00FFFF);
+    select(21, 3);
+    m.SetSelFontSize(32);
+    select(25, 4);
+    m.SetSelFont(U(u"ＭＳ ゴシック"));
+    const platform::rtf::Document before = m.Box()->Document();
+    SaveAs(memo, DataFile(QStringLiteral("all.rtf")), 2);
+    const QByteArray bytes = Bytes(DataFile(QStringLiteral("all.rtf")));
+    for (const char c : bytes)
+        ASSERT_GE(c, 0) << "the file is 7-bit";
+
+    platform::Unload(memo);
+    platform::DestroyUnloadedForms();
+    F_RichMemo& again = Open();
+    LoadFrom(again, DataFile(QStringLiteral("all.rtf")));
+    EXPECT_EQ(Memo().Text(), before.PlainText());
+    EXPECT_EQ(Memo().Box()->Document(), before);
+    Memo().SetSelStart(0);
+    Memo().SetSelLength(1);
+    EXPECT_EQ(Memo().SelBold(), -1);
+    Memo().SetSelStart(21);
+    Memo().SetSelLength(1);
+    EXPECT_EQ(Memo().SelFontSize(), 32);
+}
+
+TEST_F(MemoDocuments, RefusedEndingsAndTheOverwritePrompt)
+{
+    F_RichMemo& memo = Open();
+    Memo().SetText(QStringLiteral("x"));
+    Memo().Change_Flag = 1;
+    SaveAs(memo, DataFile(QStringLiteral("run.EXE")), 1);
+    EXPECT_FALSE(QFile::exists(DataFile(QStringLiteral("run.EXE"))));
+    EXPECT_EQ(Messages().last(), QStringLiteral(" 保存|[ ") + DataFile(QStringLiteral("run.EXE")) +
+                                     QStringLiteral(" ]\r\n") + U(u"このファイルには書き込めません。"));
+    Memo().Change_Flag = 0;
+    LoadFrom(memo, DataFile(QStringLiteral("lib.dll")));
+    EXPECT_EQ(Messages().last(), QStringLiteral(" 読み込み|[ ") + DataFile(QStringLiteral("lib.dll")) +
+                                     QStringLiteral(" ]\r\n") + U(u"このファイルは読み込めません。"));
+    EXPECT_EQ(Memo().Text(), QStringLiteral("x"));
+
+    // An existing file: No leaves it and the document name as they were.
+    const QString old = DataFile(QStringLiteral("old.txt"));
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old\r\n");
+    f.close();
+    Memo().FileName = QStringLiteral("before.txt");
+    answers::PushMsgBox(vbNo);
+    SaveAs(memo, old, 1);
+    EXPECT_EQ(Bytes(old), QByteArray("old\r\n"));
+    EXPECT_EQ(Memo().FileName, QStringLiteral("before.txt"));
+    EXPECT_TRUE(Messages().last().contains(U(u"既にファイルは存在します。上書きしますか？")));
+    answers::PushMsgBox(vbYes);
+    SaveAs(memo, old, 1);
+    EXPECT_EQ(Bytes(old), QByteArray("x\r\n"));
+}
+
+TEST_F(MemoDocuments, LoadingOverUnsavedTextAsksFirst)
+{
+    F_RichMemo& memo = Open();
+    const QString other = DataFile(QStringLiteral("other.txt"));
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("other\r\n");
+    f.close();
+
+    Type(QStringLiteral("mine"));
+    // Cancel: no open dialog, the text stays.
+    answers::PushMsgBox(vbCancel);
+    memo.MnuLoad.Click.Raise();
+    EXPECT_EQ(Count(answers::Kind::OpenFile), 0);
+    EXPECT_EQ(Memo().Text(), QStringLiteral("mine"));
+    EXPECT_EQ(Messages().last(), QStringLiteral(" 保存|") + U(u"データが変更されました。保存しますか？"));
+    // Yes with a cancelled save dialog: no load either.
+    answers::PushMsgBox(vbYes);
+    answers::PushSaveFile(std::nullopt);
+    memo.MnuLoad.Click.Raise();
+    EXPECT_EQ(Count(answers::Kind::OpenFile), 0);
+    EXPECT_EQ(Memo().Text(), QStringLiteral("mine"));
+    // Yes and a save: the save dialog comes first, then the open dialog.
+    answers::PushMsgBox(vbYes);
+    answers::PushSaveFile(FileChoice{DataFile(QStringLiteral("mine.txt")), 1});
+    answers::PushOpenFile(FileChoice{other, 1});
+    memo.MnuLoad.Click.Raise();
+    Paint();
+    EXPECT_EQ(Bytes(DataFile(QStringLiteral("mine.txt"))), QByteArray("mine\r\n"));
+    EXPECT_EQ(Memo().Text(), QStringLiteral("other"));
+    // The prompt names the document once it has a name.
+    Type(QStringLiteral("!"));
+    answers::PushMsgBox(vbNo);
+    answers::PushOpenFile(std::nullopt);
+    memo.MnuLoad.Click.Raise();
+    EXPECT_EQ(Messages().last(), QStringLiteral(" 保存|[ ") + other + QStringLiteral(" ]\r\n") +
+                                     U(u"データが変更されました。保存しますか？"));
+    // A changed memo without text is loaded over without a prompt.
+    Memo().SetText(QString());
+    Memo().Change_Flag = 1;
+    const qsizetype asked = Messages().size();
+    LoadFrom(memo, other);
+    EXPECT_EQ(Messages().size(), asked);
+}
+
+TEST_F(MemoDocuments, TextModeShowsRichTextAsItsSource)
+{
+    F_RichMemo& memo = Open();
+    Memo().SetText(U(u"式 1+2"));
+    SaveAs(memo, DataFile(QStringLiteral("doc.rtf")), 2);
+    memo.MnuTxtMode.Click.Raise();
+    EXPECT_EQ(MemoTextMode, 1);
+    LoadFrom(memo, DataFile(QStringLiteral("doc.rtf")));
+    // The source comes in whole: its first character too.
+    EXPECT_TRUE(Memo().Text().startsWith(QStringLiteral("{\\rtf1\\ansi")));
+    EXPECT_TRUE(Memo().Text().endsWith(QLatin1Char('}')));
+    // Saved to an ".rtf" path in text mode, the plain text is written.
+    Memo().SetText(QStringLiteral("plain"));
+    SaveAs(memo, DataFile(QStringLiteral("plain.rtf")), 2);
+    EXPECT_EQ(Bytes(DataFile(QStringLiteral("plain.rtf"))), QByteArray("plain\r\n"));
+}
+
+TEST_F(MemoDocuments, FailedWritesAndReadsAreSaidAndChangeNothing)
+{
+    F_RichMemo& memo = Open();
+    Type(QStringLiteral("unsaved"));
+    Memo().FileName = QStringLiteral("kept.txt");
+    // A folder that does not exist: the write fails, the memo stays changed under its name.
+    SaveAs(memo, DataFile(QStringLiteral("no/such/folder/x.txt")), 1);
+    EXPECT_EQ(Memo().Change_Flag, 1);
+    EXPECT_EQ(Memo().FileName, QStringLiteral("kept.txt"));
+    EXPECT_TRUE(Messages().last().startsWith(QStringLiteral(" 保存|[ ")));
+    EXPECT_TRUE(Messages().last().endsWith(U(u"このファイルに書き込めませんでした。")));
+    // A file that cannot be read: the memo keeps its text and its document.
+    Memo().Change_Flag = 0;
+    LoadFrom(memo, DataFile(QStringLiteral("missing.txt")));
+    EXPECT_EQ(Memo().Text(), QStringLiteral("unsaved"));
+    EXPECT_EQ(Memo().FileName, QStringLiteral("kept.txt"));
+    EXPECT_TRUE(Messages().last().endsWith(U(u"このファイルを読み込めませんでした。")));
+    // A memo whose rich text cannot be had writes nothing at all.
+    Memo().SetEnabled(0);
+    SaveAs(memo, DataFile(QStringLiteral("rich.rtf")), 2);
+    Memo().SetEnabled(-1);
+    EXPECT_FALSE(QFile::exists(DataFile(QStringLiteral("rich.rtf"))));
+    EXPECT_TRUE(Messages().last().endsWith(U(u"このファイルに書き込めませんでした。")));
+    // An empty file is an empty document.
+    QFile empty(DataFile(QStringLiteral("empty.txt")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    LoadFrom(memo, DataFile(QStringLiteral("empty.txt")));
+    EXPECT_EQ(Memo().Text(), QString());
+    EXPECT_EQ(Memo().FileName, DataFile(QStringLiteral("empty.txt")));
+}
+
+TEST_F(MemoDocuments, AColouredFormulaAndABoldRedWordComeBackUnchanged)
+{
+    F_RichMemo& memo = Open();
+    memo.MnuColorMode.Click.Raise();
+    Type(QStringLiteral("(1+2)*3 'sum"));
+    Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    Type(QStringLiteral("total"));
+    Memo().SetSelStart(13);
+    Memo().SetSelLength(5);
+    answers::PushFont(std::nullopt);  // cancelled: nothing changes
+    MemoFontDialog();
+    EXPECT_EQ(Memo().FontEffect_Flag, 0);
+    Memo().SetSelBold(-1);
+    answers::PushColor(0x0000FF);
+    MemoTextColor();
+    EXPECT_EQ(Memo().Change_Flag, 1);
+    const platform::rtf::Document before = Memo().Box()->Document();
+    SaveAs(memo, DataFile(QStringLiteral("memo")), 2);
+    EXPECT_TRUE(QFile::exists(DataFile(QStringLiteral("memo.rtf"))));
+    EXPECT_TRUE(platform::Unload(memo));  // saved: no prompt
+    platform::DestroyUnloadedForms();
+
+    F_RichMemo& again = Open();
+    EXPECT_TRUE(again.MnuColorMode.Checked());  // the mode lasts for the run
+    again.MnuColorMode.Click.Raise();            // off: the file's own formats stay as they are
+    LoadFrom(again, DataFile(QStringLiteral("memo.rtf")));
+    EXPECT_EQ(Memo().Text(), QStringLiteral("(1+2)*3 'sum\r\ntotal"));
+    EXPECT_EQ(Memo().Box()->Document(), before);
+    Memo().SetSelStart(13);
+    Memo().SetSelLength(1);
+    EXPECT_EQ(Memo().SelBold(), -1);
+    EXPECT_EQ(Memo().Box()->SelCharFormat().color, std::optional<uint32_t>(0x0000FF));
+    Memo().SetSelStart(2);
+    Memo().SetSelLength(1);
+    EXPECT_EQ(Memo().Box()->SelCharFormat().color, std::optional<uint32_t>(0xFF0000));  // "+" blue
+}

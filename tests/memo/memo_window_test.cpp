@@ -1,0 +1,330 @@
+// The memo window, its rich-edit wrapper and its window procedure: the wrapper's members, the
+// keys of the procedure, change detection, the window's settings, layout, menus and close.
+#include <QSettings>
+
+#include "common/WindowHelpers.h"
+#include "common/WindowMetrics.h"
+#include "common/services/CommandServices.h"
+#include "common/services/MemoServices.h"
+#include "memo/MemoFixture.h"
+#include "platform/ui/Screen.h"
+
+using namespace platform::shell;
+
+namespace {
+
+QString U(const char16_t* s) { return QString::fromUtf16(s); }
+
+}  // namespace
+
+class MemoWindow : public MemoFixture {};
+
+TEST_F(MemoWindow, AFreshMemo)
+{
+    F_RichMemo& memo = Open();
+    EXPECT_EQ(memo.Caption(), QStringLiteral("メモ"));
+    EXPECT_DOUBLE_EQ(memo.Width(), 9200);
+    EXPECT_DOUBLE_EQ(memo.Height(), 6000);
+    EXPECT_EQ(Memo().Font(), U(u"ＭＳ 明朝"));
+    EXPECT_EQ(Memo().Size(), 20);
+    EXPECT_EQ(Memo().Bold(), 0);
+    EXPECT_EQ(Memo().Italic(), 0);
+    EXPECT_EQ(Memo().BackColor(), 14737632);
+    EXPECT_TRUE(Memo().FileName.isEmpty());
+    EXPECT_EQ(Memo().Text(), QString());
+    EXPECT_EQ(MemoOpen, 1);
+    EXPECT_EQ(EditTarget, 2);
+    EXPECT_EQ(Memo().Change_Flag, 0);  // -1 at the load, taken as unchanged by the first paint
+    // The box fills the client area.
+    EXPECT_EQ(Memo().Width(), int(std::lround(memo.ScaleWidth())) / TwipsPerPixelX);
+    EXPECT_EQ(Memo().Height(), int(std::lround(memo.ScaleHeight())) / TwipsPerPixelY);
+}
+
+TEST_F(MemoWindow, WrapperMembers)
+{
+    Open();
+    C_RichEdit& m = Memo();
+    m.SetText(QStringLiteral("abcdef"));
+    m.SetSelStart(3);
+    m.SetSelLength(2);
+    EXPECT_EQ(m.SelText(), QStringLiteral("de"));
+    m.SetSelLength(-5);  // the caret at 0, nothing selected
+    EXPECT_EQ(m.SelStart(), 0);
+    EXPECT_EQ(m.SelLength(), 0);
+    m.SetSelStart(2);
+    m.SetSelLength(0);
+    EXPECT_EQ(m.SelStart(), 2);
+    EXPECT_EQ(m.SelLength(), 0);
+
+    // Only -1 is true.
+    m.SetLocked(1);
+    EXPECT_EQ(m.Locked(), 0);
+    m.SetLocked(-1);
+    EXPECT_EQ(m.Locked(), -1);
+    m.SetLocked(0);
+
+    // At 15 twips per pixel a size of 16 is a height of 240 twips and reads back 16.
+    ASSERT_EQ(TwipsPerPixelX, 15);
+    m.SetSelStart(0);
+    m.SetSelLength(3);
+    m.SetSelFontSize(16);
+    EXPECT_EQ(m.Box()->SelCharFormat().twips, 240);
+    EXPECT_EQ(m.SelFontSize(), 16);
+    m.SetSelFontSize(-16);  // a character height from the font chooser
+    EXPECT_EQ(m.SelFontSize(), 16);
+
+    // A face name with leading blanks and more than 30 bytes is trimmed and cut whole.
+    m.SetSelFont(QStringLiteral("  ") + QString(16, QChar(0x6F22)));
+    EXPECT_EQ(m.SelFont(), QString(15, QChar(0x6F22)));
+
+    EXPECT_EQ(m.LineFromChar(4), m.PosLine(4));
+    EXPECT_EQ(m.TextRTF(), std::optional<QString>(m.Box()->TextRtf()));
+    m.SetText(QString());
+    EXPECT_EQ(m.Text(), QString());
+    EXPECT_EQ(m.TextRTF(), std::optional<QString>(QString()));  // an empty memo has no rich text
+}
+
+TEST_F(MemoWindow, ClearWithoutASelection)
+{
+    Open();
+    struct Case {
+        const char* text;
+        int start, length;
+        const char* after;
+    } cases[] = {
+        {"abc", 1, 0, ""},      // nothing selected: the whole memo
+        {"a", 1, 0, "a"},       // a one-character memo stays
+        {"abcd", 1, 2, "ad"},   // a selection: only the selection
+    };
+    for (const Case& c : cases) {
+        Memo().SetText(QString::fromLatin1(c.text));
+        Memo().SetSelStart(c.start);
+        Memo().SetSelLength(c.length);
+        Memo().Clear();
+        EXPECT_EQ(Memo().Text(), QString::fromLatin1(c.after)) << c.text;
+    }
+}
+
+TEST_F(MemoWindow, TabAndShiftSpaceIndentShiftTabUnindentsBlanksOnly)
+{
+    Open();
+    IndentNum = 1;  // steps of four blanks
+    for (int16_t barUp : {1, 0}) {
+        BarUp = barUp;  // whatever the main window's panel does
+        Memo().SetText(QStringLiteral("x"));
+        Memo().SetSelStart(1);
+        Key(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        EXPECT_EQ(Memo().Text(), QStringLiteral("x    ")) << barUp;
+    }
+    ShiftKey(Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(Memo().Text(), QStringLiteral("x        "));
+
+    // Unindent takes blanks before the caret, at most one step, and nothing else.
+    struct Case {
+        const char* text;
+        int caret;
+        int key;
+        const char* after;
+    } cases[] = {
+        {"      ab", 6, Qt::Key_Backtab, "  ab"},
+        {"  ab", 2, Qt::Key_Backtab, "ab"},
+        {"total", 3, Qt::Key_Backtab, "total"},
+        {"a   b", 4, Qt::Key_Backspace, "ab"},
+        {"total", 5, Qt::Key_Backspace, "total"},
+    };
+    for (const Case& c : cases) {
+        Memo().SetText(QString::fromLatin1(c.text));
+        Memo().SetSelStart(c.caret);
+        ShiftKey(c.key, c.key == Qt::Key_Backspace ? QStringLiteral("\b") : QStringLiteral("\t"));
+        EXPECT_EQ(Memo().Text(), QString::fromLatin1(c.after)) << c.text;
+    }
+    // Plain Backspace and Space stay ordinary keys.
+    Memo().SetText(QStringLiteral("ab"));
+    Memo().SetSelStart(2);
+    Key(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    Key(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    EXPECT_EQ(Memo().Text(), QStringLiteral("a "));
+
+    // With lines selected Tab indents every selected line.
+    Memo().SetText(QStringLiteral("1\r\n2\r\n3"));
+    Memo().SetSelStart(0);
+    Memo().SetSelLength(5);
+    Key(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    EXPECT_EQ(Memo().Text(), QStringLiteral("    1\r\n    2\r\n    3"));
+    EXPECT_EQ(Memo().RePaint_Flag, 1);  // the changed lines are recoloured at the next click
+}
+
+TEST_F(MemoWindow, LockEnableAndChangeDetection)
+{
+    Open();
+    Type(QStringLiteral("ab"));
+    EXPECT_EQ(Memo().Change_Flag, 1);
+    Memo().Change_Flag = -1;  // as after a load
+    Paint();
+    EXPECT_EQ(Memo().Change_Flag, 0);
+    Type(QStringLiteral("c"));
+    EXPECT_EQ(Memo().Change_Flag, 1);
+
+    // Locked drops typed characters only; the program's own text still goes in.
+    Memo().SetLocked(-1);
+    Type(QStringLiteral("d"));
+    EXPECT_EQ(Memo().Text(), QStringLiteral("abc"));
+    Memo().SetSelText(QStringLiteral("!"));
+    EXPECT_EQ(Memo().Text(), QStringLiteral("abc!"));
+    Memo().SetLocked(0);
+
+    // Disabled: no typing, and the text members give nothing.
+    Memo().SetEnabled(0);
+    Type(QStringLiteral("e"));
+    EXPECT_EQ(Memo().Text(), QString());
+    EXPECT_EQ(Memo().SelStart(), 0);
+    Memo().SetEnabled(-1);
+    EXPECT_EQ(Memo().Text(), QStringLiteral("abc!"));
+}
+
+TEST_F(MemoWindow, DoubleClickSelectsTheLineAndTheRightButtonOpensThePopup)
+{
+    Open();
+    Memo().SetText(QStringLiteral("first line\r\nsecond"));
+    Memo().SetSelStart(3);
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton);
+    EXPECT_EQ(Memo().SelText(), QStringLiteral("first line"));
+
+    int popups = 0;
+    platform::SetPopupMenuHandler([&](platform::Menu& menu) {
+        ++popups;
+        EXPECT_EQ(menu.Name(), QStringLiteral("PopUp6"));
+    });
+    Memo().SetSelStart(14);
+    Mouse(QEvent::MouseButtonPress, Qt::RightButton, QPoint(2, 2));
+    Mouse(QEvent::MouseButtonRelease, Qt::RightButton, QPoint(2, 2));
+    platform::SetPopupMenuHandler(nullptr);
+    EXPECT_EQ(popups, 1);
+    EXPECT_EQ(Memo().SelStart(), 14);  // the right button never moves the caret
+}
+
+TEST_F(MemoWindow, EditMenuItemsFollowTheText)
+{
+    F_RichMemo& memo = Open();
+    memo.MnuEdit.Click.Raise();
+    EXPECT_FALSE(memo.MnuCopy.Enabled());
+    EXPECT_FALSE(memo.MnuAllSelect.Enabled());
+    Memo().SetText(QStringLiteral("a\r\nb"));
+    memo.MnuAllSelect.Click.Raise();
+    memo.MnuEdit.Click.Raise();
+    EXPECT_TRUE(memo.MnuCopy.Enabled());
+    EXPECT_EQ(memo.MnuAllSelect.Caption(), U(u"選択の解除(&A)"));
+    memo.MnuAllSelect.Click.Raise();  // collapses it again
+    EXPECT_EQ(Memo().SelLength(), 0);
+    memo.MnuEdit.Click.Raise();
+    EXPECT_EQ(memo.MnuAllSelect.Caption(), U(u"すべて選択(&A)"));
+}
+
+TEST_F(MemoWindow, DecorationsOfTheSelection)
+{
+    F_RichMemo& memo = Open();
+    Memo().SetText(QStringLiteral("word"));
+    Memo().SetSelStart(0);
+    Memo().SetSelLength(4);
+    Memo().SetSelUnderLine(4);
+    EXPECT_EQ(Memo().Box()->SelCharFormat().underline, 4);
+    Memo().SelStrikeOut();
+    EXPECT_TRUE(Memo().Box()->SelCharFormat().strike);
+    Memo().SelUndecked();  // underline and strike-out go
+    EXPECT_EQ(Memo().Box()->SelCharFormat().underline, 0);
+    EXPECT_FALSE(Memo().Box()->SelCharFormat().strike);
+
+    // The decoration items run the shared commands: 1 a solid line, 2 a broken one.
+    QStringList ran;
+    CommandHooks().MemoStrikeOut = [&] { ran << QStringLiteral("strike"); };
+    CommandHooks().MemoUndecked = [&] { ran << QStringLiteral("undecked"); };
+    CommandHooks().MemoUnderLine = [&](int16_t kind) { ran << QString::number(kind); };
+    memo.MnuStrikeOut.Click.Raise();
+    memo.MnuUnderLine0.Click.Raise();
+    memo.MnuUnderLine1.Click.Raise();
+    memo.MnuUndecked.Click.Raise();
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("strike"), QStringLiteral("1"), QStringLiteral("2"),
+                                QStringLiteral("undecked")}));
+}
+
+TEST_F(MemoWindow, ResizeKeepsTwoHundredPixels)
+{
+    F_RichMemo& memo = Open();
+    const int tpx = TwipsPerPixelX, tpy = TwipsPerPixelY;
+    memo.Move(memo.Left(), memo.Top(), 150.0 * tpx, 300.0 * tpy);
+    EXPECT_DOUBLE_EQ(memo.Width(), 200.0 * tpx);
+    const int32_t boxWidth = Memo().Width();
+    memo.Move(memo.Left(), memo.Top(), 150.0 * tpx, 150.0 * tpy);
+    EXPECT_DOUBLE_EQ(memo.Width(), 150.0 * tpx);  // both at or below the minimum: left so
+    EXPECT_EQ(Memo().Width(), boxWidth);
+}
+
+TEST_F(MemoWindow, SettingsAreKeptInRichMemo)
+{
+    {
+        F_RichMemo& memo = Open();
+        memo.Move(memo.Left(), memo.Top(), 7000, 5000);
+        Memo().SetFont(QStringLiteral("ＭＳ ゴシック"), -16, -1, 0);
+        Memo().SetBackColor(0x00FFEEDD);
+        Memo().FileName = QStringLiteral("/tmp/x.rtf");
+        CustomColors[3] = 0x123456;
+        platform::Unload(memo);
+    }
+    QSettings ini(PositionFile(), QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("RICHMEMO/Width")).toString(), QStringLiteral("7000"));
+    EXPECT_EQ(ini.value(QStringLiteral("RICHMEMO/FontSize")).toString(), QStringLiteral("-16"));
+    EXPECT_EQ(ini.value(QStringLiteral("RICHMEMO/FontBold")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(ini.value(QStringLiteral("RICHMEMO/BackColor")).toInt(), 0x00FFEEDD);
+    EXPECT_EQ(MemoOpen, 0);
+
+    platform::DestroyUnloadedForms();
+    CustomColors[3] = 0;
+    F_RichMemo& again = Open();
+    EXPECT_DOUBLE_EQ(again.Width(), 7000);
+    EXPECT_EQ(Memo().Font(), U(u"ＭＳ ゴシック"));
+    EXPECT_EQ(Memo().Size(), -16);
+    EXPECT_EQ(Memo().Bold(), -1);
+    EXPECT_EQ(Memo().BackColor(), 0x00FFEEDD);
+    EXPECT_EQ(CustomColors[3], 0x123456u);
+    EXPECT_EQ(Memo().FileName, QStringLiteral("/tmp/x.rtf"));
+    EXPECT_EQ(Memo().Text(), QString());  // the document itself is not loaded
+}
+
+TEST_F(MemoWindow, CloseWithUnsavedTextAsksAndCancelKeepsTheWindow)
+{
+    F_RichMemo& memo = Open();
+    Type(QStringLiteral("keep me"));
+    // Cancel: the window and its text stay.
+    answers::PushMsgBox(vbCancel);
+    EXPECT_FALSE(platform::Unload(memo));
+    EXPECT_TRUE(F_RichMemoForm.Loaded());
+    EXPECT_EQ(Memo().Text(), QStringLiteral("keep me"));
+    // Yes, then a cancelled save dialog: still open.
+    answers::PushMsgBox(vbYes);
+    answers::PushSaveFile(std::nullopt);
+    EXPECT_FALSE(platform::Unload(memo));
+    EXPECT_EQ(MemoOpen, 1);
+    // The end of the program asks the memo first and is called off.
+    answers::PushMsgBox(vbCancel);
+    EXPECT_TRUE(MemoHooks().KeepRichMemoOpen());
+    // No: it closes without saving.
+    answers::PushMsgBox(vbNo);
+    EXPECT_TRUE(platform::Unload(memo));
+    EXPECT_EQ(MemoOpen, 0);
+    EXPECT_EQ(answers::Pending(), 0);
+    EXPECT_EQ(MemoHooks().RichEditBox(), nullptr);  // the edit commands reach no closed memo
+}
+
+TEST_F(MemoWindow, CloseWithoutChangesOrTextAsksNothing)
+{
+    F_RichMemo& memo = Open();
+    Type(QStringLiteral("x"));
+    Key(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    EXPECT_EQ(Memo().Change_Flag, 1);
+    EXPECT_TRUE(platform::Unload(memo));  // changed but empty
+    const size_t asked = answers::Log().size();
+    EXPECT_EQ(asked, 0u);
+}
