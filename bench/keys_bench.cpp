@@ -25,27 +25,33 @@
 
 namespace {
 
-N_ZolveCalc* OpenDefaultWindow(QTemporaryDir& program, QTemporaryDir& data)
+// The default window at its first start, opened once for all benchmarks of the run.
+N_ZolveCalc& DefaultWindow()
 {
-    platform::ScreenMetrics metrics;
-    metrics.twipsPerPixelX = 15;
-    metrics.twipsPerPixelY = 15;
-    metrics.geometry = QRect(0, 0, 1600, 1000);
-    platform::SetScreenMetricsOverride(metrics);
-    SetProgramFolder(program.path());
-    qputenv("XDG_DATA_HOME", data.path().toUtf8());
-    InstallFormulaServices();
-    InstallUserFunctionServices();
-    InstallMainWindows();
-    InstallKeypadServices();
-    InstallEditingServices();
-    InstallFaceServices();
-    InstallFaceLayoutServices();
-    SetProgramCommandLine(QString());
-    auto* window = static_cast<N_ZolveCalc*>(MainWindowHooks().LoadMainWindow(1));
-    window->Show();
-    QApplication::processEvents();
-    return window;
+    static QTemporaryDir program, data;
+    static N_ZolveCalc* window = [] {
+        platform::ScreenMetrics metrics;
+        metrics.twipsPerPixelX = 15;
+        metrics.twipsPerPixelY = 15;
+        metrics.geometry = QRect(0, 0, 1600, 1000);
+        platform::SetScreenMetricsOverride(metrics);
+        SetProgramFolder(program.path());
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        InstallFormulaServices();
+        InstallUserFunctionServices();
+        InstallMainWindows();
+        InstallKeypadServices();
+        InstallEditingServices();
+        InstallFaceServices();
+        InstallFaceLayoutServices();
+        SetProgramCommandLine(QString());
+        FirstActivation = 1;
+        auto* w = static_cast<N_ZolveCalc*>(MainWindowHooks().LoadMainWindow(1));
+        w->Show();
+        QApplication::processEvents();
+        return w;
+    }();
+    return *window;
 }
 
 void Click(QWidget* key)
@@ -62,19 +68,22 @@ void Click(QWidget* key)
 // The sign key of the DEC keypad on an entry of a few digits: every press changes the display.
 void BM_KeyPressToRepaintedDisplay(benchmark::State& state)
 {
-    QTemporaryDir program, data;
-    N_ZolveCalc* window = OpenDefaultWindow(program, data);
-    Click(window->ImgButton_F1[1].Widget());
-    Click(window->ImgButton_F1[2].Widget());
-    Click(window->ImgButton_F1[3].Widget());
-    QWidget* sign = window->ImgButton_F1[20].Widget();
-    QWidget* display = window->ImgButton_F0[0].Widget();
+    N_ZolveCalc& window = DefaultWindow();
+    RunKeyCommand(129);
+    Click(window.ImgButton_F1[1].Widget());
+    Click(window.ImgButton_F1[2].Widget());
+    Click(window.ImgButton_F1[3].Widget());
+    QWidget* sign = window.ImgButton_F1[20].Widget();
+    QWidget* display = window.ImgButton_F0[0].Widget();
+    int64_t changes = 0;
     for (auto _ : state) {
+        const QString before = PanelKeys[FacePanels::F0][0].Caption;
         Click(sign);
         display->repaint();
+        changes += PanelKeys[FacePanels::F0][0].Caption != before ? 1 : 0;
     }
-    state.counters["display"] = PanelKeys[FacePanels::F0][0].Caption.size();
-    platform::Unload(*window);
+    // Every press changed the display (1.0).
+    state.counters["changed"] = double(changes) / double(state.iterations());
 }
 BENCHMARK(BM_KeyPressToRepaintedDisplay)->Unit(benchmark::kMillisecond);
 

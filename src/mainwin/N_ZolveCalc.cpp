@@ -117,9 +117,11 @@ void N_ZolveCalc::SetDesignData()
     for (int i = 0; i < 7; ++i)
         ImgButton_F1_Memory[15 + i].SetTag(QString::fromUtf16(memoryKeys[i]));
     // The cursor bar and the three focus frames of the memory panel start hidden.
+    // They lie behind the memory keys: the bar and the frames show in the gaps around them.
     for (int i = 22; i <= 25; ++i) {
         ImgButton_F1_Memory[i].SetTag(QStringLiteral("Memory1"));
         ImgButton_F1_Memory[i].SetVisible(false);
+        ImgButton_F1_Memory[i].ZOrder(1);
     }
     SetTags(ImgButton_F3_Top, {u"数式(単)", u"数式(複)", u"メモ", u"ｸﾘｯﾌﾟﾎﾞｰﾄﾞ", u"変数"});
     SetTags(ImgButton_F3_Middle, {u"Clip", u"VALUE", u"SMALL", u"Clipboard"});
