@@ -19,10 +19,7 @@ class ToggleTest : public FaceWindowFixture {
 protected:
     N_ZolveCalc& Open(const QString& environment = QString())
     {
-        WriteSettings(environment);
-        N_ZolveCalc& w = LoadSkinned();
-        w.Show();
-        QCoreApplication::processEvents();
+        N_ZolveCalc& w = LoadShown(environment);
         // The toggles run as commands of keys do, so that the window's resize handling leaves
         // the fitting to them.
         RunningKey = 1;

@@ -18,11 +18,7 @@ class RoadWindowTest : public FaceWindowFixture {
 protected:
     N_ZolveCalc& Open(const QString& environment = QString())
     {
-        WriteSettings(environment);
-        N_ZolveCalc& w = LoadSkinned();
-        w.Show();
-        QCoreApplication::processEvents();
-        MainActive = 1;
+        N_ZolveCalc& w = LoadShown(environment);
         // Every command the face runs is noted, with the popup flag it ran with.
         Hook<void(int16_t)> run = KeypadHooks().RunKeyCommand;
         KeypadHooks().RunKeyCommand = [this, run](int16_t code) {

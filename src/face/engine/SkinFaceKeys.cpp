@@ -429,18 +429,7 @@ void ValueItem(const KeyProcedure& key)
         Store(-1, 0, 0);
         return;
     }
-    CalcState& s = Live();
-    if (!s.RegInp.isEmpty() && OLEDragMode == 1) {
-        const QString value = s.LastInpMode == u"NUM" ? DecToBase(CalcMode, BaseToDec(CalcMode, s.RegInp))
-                                                        : DecToBase(CalcMode, s.RegMem);
-        DragText = TrimBlanks(FormatOutput(value, ClipForm));
-        FaceInput.DragSource = 999;
-        FaceInput.DragArmed = 1;
-    } else {
-        if (MainForm)
-            MainForm->SetOLEDropMode(1);
-        DragText.clear();
-    }
+    PrepareValueDrag();
     Store(key.Code, 0, 0);
 }
 
@@ -487,19 +476,8 @@ void MemorySlot(const KeyProcedure& key)
         MemoryPopupRow = r;
         Store(int16_t(120 + key.Row + 1), 2, 1);
     } else {
-        if (KeyDownState == 0) {
-            if (s.MemReg[r] != u" " && OLEDragMode == 1) {
-                if (s.MemReg[r].isEmpty())
-                    s.MemReg[r] = QStringLiteral("0");
-                DragText = TrimBlanks(FormatOutput(DecToBase(CalcMode, s.MemReg[r]), ClipForm));
-                FaceInput.DragSource = id;
-                FaceInput.DragArmed = 1;
-            } else {
-                if (MainForm)
-                    MainForm->SetOLEDropMode(1);
-                DragText.clear();
-            }
-        }
+        if (KeyDownState == 0)
+            PrepareMemoryDrag(r);
         Store(id, 2, 1);
     }
     if (KeyDownState != 0 && FaceInput.PressMode == 1)
