@@ -8,6 +8,8 @@ QString TypedPrefix;
 int32_t PrefixStart = 0;
 int16_t RefillPending = 0;
 int16_t CompletionTookKey = 0;
+int32_t FillOwnerTop = 0;
+int32_t FillOwnerLeft = 0;
 
 int16_t AutoResultBlock = 0;
 int16_t UndoSnapshotPending = 0;

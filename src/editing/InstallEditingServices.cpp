@@ -2,6 +2,12 @@
 
 #include "common/services/EditingServices.h"
 #include "common/services/MainWindowServices.h"
+#include "common/services/WindowRegistry.h"
+#include "editing/CompletionLists.h"
+#include "editing/CompletionTables.h"
+#include "editing/CompletionWindow.h"
+#include "editing/EditCommands.h"
+#include "editing/FindDialog.h"
 #include "editing/CommandProcedures.h"
 #include "editing/EditCommands.h"
 #include "editing/EditMouse.h"
@@ -11,6 +17,8 @@
 #include "editing/LineHelpers.h"
 #include "editing/PopupMenus.h"
 #include "editing/SelectionAccess.h"
+#include "editing/Snippets.h"
+#include "editing/TextSlotsDialog.h"
 #include "editing/TextHints.h"
 #include "editing/WindowHooks.h"
 #include "mainwin/EditorWindow.h"
@@ -49,6 +57,30 @@ void InstallEditingServices()
     h.AlphaKeyEntry = AlphaKeyEntry;
     MainWindowHooks().ClearFormulaText = ClearFormulaText;
 
+    // Word completion and snippets.
+    h.BuildKeywordList = BuildKeywordList;
+    h.BuildCharCodeTable = BuildCharCodeTable;
+    h.HideCompletion = HideCompletion;
+    h.FillCompletion = FillCompletion;
+    h.FillEditorCompletion = FillEditorCompletion;
+    h.CompletionVisible = CompletionVisible;
+    h.AcceptCompletion = AcceptCompletion;
+    h.MoveCompletionSelection = MoveCompletionSelection;
+    h.SavePrefix = SavePrefix;
+    RegisterFormUnloader(QStringLiteral("FrmQXFill"), [] { platform::Unload(FrmQXFillForm); });
+
+    // Find and replace.
+    h.ForgetFindMatch = ForgetFindMatch;
+    RegisterFormLoader(QStringLiteral("FrmQXFind"), [](bool load) -> platform::Form* {
+        return load ? &FrmQXFindForm.Get() : FrmQXFindForm.Loaded();
+    });
+    RegisterFormUnloader(QStringLiteral("FrmQXFind"), [] { platform::Unload(FrmQXFindForm); });
+
+    // The text slots.
+    RegisterFormLoader(QStringLiteral("SelectFile"), [](bool load) -> platform::Form* {
+        return load ? &SelectFileForm.Get() : SelectFileForm.Loaded();
+    });
+    RegisterFormUnloader(QStringLiteral("SelectFile"), [] { platform::Unload(SelectFileForm); });
     // Mouse, drag and drop, hints and the wheel of the boxes.
     h.EditMouseDown = EditMouseDown;
     h.EditMouseUp = EditMouseUp;

@@ -91,6 +91,7 @@ void SelectTextMode(int16_t newMode, int16_t keepVariables)
         face.ApplyTextFontSize();
     face.DrawSeparatorKey();
     face.ShowTextMode(newMode);
+    EditingHooks().ForgetFindMatch();
     window.SetTimerClipEnabled(newMode == 3 ? 1 : 0);
 
     if (newMode == 0 || newMode == 1)

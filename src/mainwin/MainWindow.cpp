@@ -231,7 +231,7 @@ void MainWindowBase::Form_Load()
         FaceReady = 0;
     InstallWindowServices(*this);
     // The operator tokens are a constant table of the formula engine.
-    FindDialogOpen = 0;
+    FindLoaded = 0;
     for (platform::TextBox* box : {&TxtFormula, &TxtMFormula, &TxtMemo, &TxtClip, &TxtMVal})
         box->SetWordBreakNone();
     AppHelpFile = ProgramFolder() + QStringLiteral("Zolvecal.chm");

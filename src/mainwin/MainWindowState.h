@@ -23,8 +23,8 @@ extern int16_t FacePainted;
 extern int16_t CsrBlinkPhase;
 // 1 while the main window is the active window.
 extern int16_t MainActive;
-// 1 while the find dialog is loaded.
-extern int16_t FindDialogOpen;
+// 1 from the find dialog's load until its close.
+extern int16_t FindLoaded;
 // The page the extended settings dialog showed last.
 extern int16_t ExEnvPage;
 // 1 once the program really closes.

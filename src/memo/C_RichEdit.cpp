@@ -339,8 +339,10 @@ QString C_RichEdit::SelText() const
 
 void C_RichEdit::SetSelText(const QString& buffer)
 {
+    // A plain assignment cannot be undone; inside an undo group (replace-all) the replacements
+    // are kept, as one step.
     if (Gate())
-        box_->ReplaceSel(buffer, false);
+        box_->ReplaceSel(buffer, undoGroup_ > 0);
 }
 
 QString C_RichEdit::Text() const { return Gate() ? box_->Text() : QString(); }
@@ -494,4 +496,20 @@ void C_RichEdit::SendChar(int16_t keyAscii)
         return;
     if (code != 0)
         box_->SendChar(static_cast<int16_t>(code));
+}
+
+void C_RichEdit::BeginUndoGroup()
+{
+    if (!box_)
+        return;
+    ++undoGroup_;
+    box_->BeginUndoGroup();
+}
+
+void C_RichEdit::EndUndoGroup()
+{
+    if (!box_ || undoGroup_ == 0)
+        return;
+    --undoGroup_;
+    box_->EndUndoGroup();
 }

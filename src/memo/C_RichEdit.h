@@ -119,6 +119,8 @@ public:
     void SetTextColor() {}
     void SetMaxLength(int32_t max);
     void ScrollCaret() override;
+    void BeginUndoGroup() override;
+    void EndUndoGroup() override;
     void Paste();
     // With nothing selected, first ToggleSelectAllMemo (the whole text when it holds two
     // characters or more); then deletes the selection.
@@ -201,6 +203,7 @@ private:
     void ApplyStoredFont();
 
     std::unique_ptr<platform::RichTextBox> box_;
+    int undoGroup_ = 0;
     WindowProcedure* wndProc_ = nullptr;
     int16_t visible_ = 0;
     int32_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;

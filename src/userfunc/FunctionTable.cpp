@@ -228,7 +228,9 @@ void FillFunctionCombo()
     int32_t k = 0;
     for (int i = 0; i < UserFunctionTableUsed && !UserFunctionTable[i].Name.isEmpty(); ++i) {
         const QString& name = UserFunctionTable[i].Name;
-        if (names.contains(kCrLf + name + kCrLf))
+        // A name the list already holds in any case (a built-in "Sin" for a user "sin") gets no
+        // entry of its own.
+        if (names.contains(kCrLf + name + kCrLf, Qt::CaseInsensitive))
             continue;
         names += name + kCrLf;
         const QString shown = ConvertOutputText(name);

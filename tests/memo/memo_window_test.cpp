@@ -6,6 +6,7 @@
 #include "common/WindowMetrics.h"
 #include "common/services/CommandServices.h"
 #include "common/services/MemoServices.h"
+#include "editing/FindReplace.h"
 #include "memo/MemoFixture.h"
 #include "platform/ui/Screen.h"
 
@@ -328,3 +329,20 @@ TEST_F(MemoWindow, CloseWithoutChangesOrTextAsksNothing)
     const size_t asked = answers::Log().size();
     EXPECT_EQ(asked, 0u);
 }
+
+namespace {
+
+// Replace-all in the memo goes match by match, so the formatting stays, and one undo takes all
+// of it back.
+TEST_F(MemoWindow, ReplaceAllIsOneUndoStep)
+{
+    Open();
+    Memo().SetText(QStringLiteral("rate 1\r\nrate 2\r\nrate 3"));
+    Memo().Box()->SetSel(0, 0);
+    EXPECT_EQ(ReplaceAllText(Memo(), FindRequest{QStringLiteral("rate"), QStringLiteral("taxrate"), false}), 3);
+    EXPECT_EQ(Memo().Text(), QStringLiteral("taxrate 1\r\ntaxrate 2\r\ntaxrate 3"));
+    ASSERT_TRUE(Memo().Box()->Undo());
+    EXPECT_EQ(Memo().Text(), QStringLiteral("rate 1\r\nrate 2\r\nrate 3"));
+}
+
+}  // namespace

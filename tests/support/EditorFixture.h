@@ -14,6 +14,7 @@
 #include "common/StateStore.h"
 #include "common/services/EditKeyState.h"
 #include "common/services/EditingServices.h"
+#include "common/services/WindowRegistry.h"
 #include "editing/InstallEditingServices.h"
 #include "formula/CalcErrors.h"
 #include "mainwin/EditorWindow.h"
@@ -93,6 +94,8 @@ protected:
     }
     void TearDown() override
     {
+        // The completion list outlives the window; a list left open would reach the next test.
+        UnloadNamedForm(QStringLiteral("FrmQXFill"));
         DetachEditorWindow(form.get());
         form.reset();
     }

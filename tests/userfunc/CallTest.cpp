@@ -195,10 +195,11 @@ TEST_F(CallTest, UserFunctionShadowsABuiltInAndSystemPrefixReachesTheBuiltIn)
 TEST_F(CallTest, FunctionListAppendsUserNamesOnceBehindTheBuiltIns)
 {
     QStringList combo;
+    // A name met before in any case, built-in or not, is listed once.
     MainWindowHooks().CboFunctionClear = [&combo] { combo.clear(); };
     MainWindowHooks().CboFunctionAddItem = [&combo](const QString& item) { combo.append(item); };
     Compile(Lines({"Func Sqrt(x)", "End Func", "Func area(w, h)", "End Func", "Func area(s)", "End Func",
-                   "Func Main()", "End Func"}));
+                   "Func Main()", "End Func", "Func sin(x)", "End Func", "Func AREA()", "End Func"}));
     FillFunctionCombo();
     const qsizetype builtIns = CatalogueNames().size() + 1;
     ASSERT_EQ(combo.size(), builtIns + 2);

@@ -16,6 +16,11 @@ extern int32_t PrefixStart;
 extern int16_t RefillPending;
 // 1 when accepting a completion word used up the key.
 extern int16_t CompletionTookKey;
+// Top and Left (twips) of the window that owned the completion list when it was filled (the
+// main window or the user-function editor). The owner's position watch hides the list when the
+// window has moved away from them.
+extern int32_t FillOwnerTop;
+extern int32_t FillOwnerLeft;
 
 // ---- Calculation requests ----
 // 0 normal; 1 the result is not appended behind the line after the next calculation; 2 a word

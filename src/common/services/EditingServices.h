@@ -88,6 +88,10 @@ struct EditingServices {
     // Fills the list for the user-function editor's box (the editor window, its TxtUserFun).
     Hook<void(platform::Form& editor, FormulaBoxAccess& box)> FillEditorCompletion;
 
+    // ---- Find and replace ----
+    // A switch of the main window's editor forgets the match the find dialog selected.
+    Hook<void()> ForgetFindMatch;
+
     // ---- The shared behaviours of the text boxes (editor flag 0: a main-window box) ----
     Hook<void(FormulaBoxAccess& box, int16_t& keyCode, int16_t shift, int16_t editorFlag)> EditKeyDown;
     Hook<void(FormulaBoxAccess& box, int16_t& keyAscii, int16_t editorFlag)> EditKeyPress;

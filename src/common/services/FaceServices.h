@@ -153,6 +153,9 @@ struct FaceServices {
     Hook<void(const QString& form, int32_t topIfUpper, int32_t topOtherwise, int32_t leftIfLeft,
               int32_t leftOtherwise, int16_t offset)>
         PlacePopupAtKey;
+    // Skinned face: the Width in twips of the side-bar key ImgButton_Bar(13) (where the word
+    // completion list goes while a side bar is closed).
+    Hook<double()> BarButtonWidth;
     // Key animation: a skinned-face key procedure ("KeyOp_Add", ...) run for the command code.
     Hook<void(const QString& procedure, int16_t code)> KeyOp;
     // Key animation: a fixed-face hit test ("HitDecKeypad", ...) run with the command code.
@@ -272,6 +275,9 @@ extern int16_t AllBarsOpen;
 extern int16_t KeyDownState;
 // The hint shown now: -1 none, 7 the quick-calculation tip, 8 an editor tip, 50-54 a memory key.
 extern int16_t HintOwner;
+// 1 after a popup or dialog window (the slot dialog among them) was activated: the next press on
+// the face unloads them.
+extern int16_t SubFormActive;
 // 1 while a hover highlight is painted, on either face.
 extern int16_t HoverShown;
 // Skinned face: 1 while MouseKey holds the key under the pointer (a hover start, a press or a

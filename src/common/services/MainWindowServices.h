@@ -68,6 +68,10 @@ public:
     // action) and a character (KeyPress, then the character is typed); both run at once.
     virtual void SendKeyDown(int16_t keyCode) {}
     virtual void SendChar(int16_t keyAscii) {}
+    // Edits made between these two calls count as one step of the box's own undo (the rich-edit
+    // box's replace-all).
+    virtual void BeginUndoGroup() {}
+    virtual void EndUndoGroup() {}
     // Starts an OLE drag from the box (its start and end events run before this returns), and
     // the box's OLE drop mode (0 none, 1 manual).
     virtual void OLEDrag() {}

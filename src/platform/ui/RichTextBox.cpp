@@ -551,6 +551,22 @@ bool RichTextBox::Undo()
 
 bool RichTextBox::CanUndo() const { return edit_->document()->isUndoAvailable(); }
 
+// The document joins every change made while one of its cursors holds an edit block open into a
+// single undo command, whichever cursor makes the change.
+void RichTextBox::BeginUndoGroup()
+{
+    ++undoGroupDepth_;
+    QTextCursor(edit_->document()).beginEditBlock();
+}
+
+void RichTextBox::EndUndoGroup()
+{
+    if (undoGroupDepth_ == 0)
+        return;
+    --undoGroupDepth_;
+    QTextCursor(edit_->document()).endEditBlock();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Formats.
 

@@ -106,6 +106,9 @@ public:
     void Clear();
     bool Undo();
     bool CanUndo() const;
+    // Edits made between these two calls are one step of the undo history.
+    void BeginUndoGroup();
+    void EndUndoGroup();
 
     // ---- Formats ----
     // The font of the whole text (name as the program names it; size as a font record gives it).
@@ -165,6 +168,7 @@ private:
     int32_t RoomForInsert() const;
 
     detail::RichEdit* edit_ = nullptr;
+    int undoGroupDepth_ = 0;
     Font defaultFont_;
     int32_t maxLength_ = 0;
 };

@@ -173,6 +173,10 @@ TextBox::TextBox(Container* container, const QString& name, bool multiLine, int1
                                                                 : QPlainTextEdit::WidgetWidth);
         QObject::connect(edit_, &QPlainTextEdit::textChanged, edit_,
                          [this] { WidgetTextChanged(); });
+        QObject::connect(edit_, &QPlainTextEdit::cursorPositionChanged, edit_,
+                         [this] { codeAnchor_ = codePosition_ = -1; });
+        QObject::connect(edit_, &QPlainTextEdit::selectionChanged, edit_,
+                         [this] { codeAnchor_ = codePosition_ = -1; });
         AttachControlWidget(edit_);
         WatchWidget(edit_->viewport());
     } else {
@@ -210,6 +214,7 @@ void TextBox::WidgetTextChanged()
     if (now == text_)
         return;
     text_ = now;
+    codeAnchor_ = codePosition_ = -1;
     RebuildBreaks();
     Change.Raise();
 }
@@ -271,6 +276,8 @@ void TextBox::SetText(const QString& text)
 
 int32_t TextBox::SelStart() const
 {
+    if (codeAnchor_ >= 0)
+        return std::min(codeAnchor_, codePosition_);
     if (edit_)
         return QtToWin(edit_->textCursor().selectionStart());
     return line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition();
@@ -278,6 +285,8 @@ int32_t TextBox::SelStart() const
 
 int32_t TextBox::SelLength() const
 {
+    if (codeAnchor_ >= 0)
+        return std::abs(codePosition_ - codeAnchor_);
     if (edit_) {
         const QTextCursor c = edit_->textCursor();
         return QtToWin(c.selectionEnd()) - QtToWin(c.selectionStart());
@@ -301,12 +310,27 @@ void TextBox::SelectQt(int anchor, int position)
     }
 }
 
+void TextBox::SelectWin(int32_t anchor, int32_t position)
+{
+    SelectQt(WinToQt(anchor), WinToQt(position));
+    codeAnchor_ = codePosition_ = -1;
+    if (InsideBreak(anchor) || InsideBreak(position)) {
+        codeAnchor_ = anchor;
+        codePosition_ = position;
+    }
+}
+
+bool TextBox::InsideBreak(int32_t offset) const
+{
+    return multiLine_ && std::binary_search(breaks_.begin(), breaks_.end(), offset - 1);
+}
+
 void TextBox::SetSelStart(int32_t start)
 {
     if (start < 0)
         return;
-    const int q = WinToQt(start);
-    SelectQt(q, q);
+    start = std::min<int32_t>(start, static_cast<int32_t>(text_.size()));
+    SelectWin(start, start);
     ScrollCaret();
 }
 
@@ -316,7 +340,7 @@ void TextBox::SetSelLength(int32_t length)
         return;
     const int32_t start = SelStart();
     const int32_t end = std::min<int32_t>(static_cast<int32_t>(text_.size()), start + length);
-    SelectQt(WinToQt(start), WinToQt(end));
+    SelectWin(start, end);
     ScrollCaret();
 }
 
@@ -370,7 +394,7 @@ void TextBox::SetSel(int32_t start, int32_t end)
     if (end < 0 || end > len)
         end = len;
     start = std::clamp<int32_t>(start, 0, len);
-    SelectQt(WinToQt(start), WinToQt(end));
+    SelectWin(start, end);
 }
 
 void TextBox::ScrollCaret()

@@ -105,6 +105,9 @@ private:
     int32_t QtToWin(int position) const;
     std::vector<int> DisplayLineStarts() const;
     void SelectQt(int anchor, int position);
+    // Selects from anchor to position (offsets), keeping an end that falls inside a CR LF.
+    void SelectWin(int32_t anchor, int32_t position);
+    bool InsideBreak(int32_t offset) const;
     void InsertTyped(const QString& text);
     // Room left under MaxLength for text replacing the selection.
     int32_t RoomForInsert() const;
@@ -115,6 +118,11 @@ private:
     std::vector<int32_t> breaks_;  // offsets of the CR of each CR LF in text_
     int32_t maxLength_ = 0;
     bool locked_ = false;
+    // A selection set by code with an end between a CR and its LF (the widget cannot hold such
+    // a place): kept as set, so that it reads back unchanged until the selection or the text
+    // changes. -1 when there is none.
+    int32_t codeAnchor_ = -1;
+    int32_t codePosition_ = -1;
     detail::PlainEdit* edit_ = nullptr;
     detail::LineEdit* line_ = nullptr;
 };

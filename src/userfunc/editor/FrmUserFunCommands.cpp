@@ -529,9 +529,11 @@ void FrmUserFun::Timer_Timer()
         SetFormBusyCursor(*this, -1);
     const int32_t top = int32_t(std::lround(Top()));
     const int32_t left = int32_t(std::lround(Left()));
-    if (EditTarget == 1 && (top != LastWindowTop || left != LastWindowLeft)) {
-        LastWindowTop = top;
-        LastWindowLeft = left;
+    // The completion list stands at the caret: it closes when the window has moved away from
+    // where it was when the list was filled.
+    if (EditTarget == 1 && (top != FillOwnerTop || left != FillOwnerLeft)) {
+        FillOwnerTop = top;
+        FillOwnerLeft = left;
         EditingHooks().HideCompletion();
     }
     if (ErrorJumpPending == 1) {

@@ -126,9 +126,20 @@ TEST(TextBoxMessages, SetSelAndGetSel)
     EXPECT_EQ(s, 4);
     f.Txt.SetSel(0, -1);
     EXPECT_EQ(f.Txt.SelText(), kText);
-    f.Txt.SetSel(3, 3);  // between CR and LF: the caret stands at the break
+    // Between CR and LF: the caret stands at the break, and the offset reads back as set until
+    // the selection changes (a caret stepped back one character at a time passes it).
+    f.Txt.SetSel(3, 3);
+    f.Txt.GetSel(s, e);
+    EXPECT_EQ(s, 3);
+    EXPECT_EQ(e, 3);
+    f.Txt.SetSel(s - 1, e - 1);
     f.Txt.GetSel(s, e);
     EXPECT_EQ(s, 2);
+    f.Txt.SetSel(3, 5);
+    EXPECT_EQ(f.Txt.SelStart(), 3);
+    EXPECT_EQ(f.Txt.SelLength(), 2);
+    f.Txt.SetSelStart(1);
+    EXPECT_EQ(f.Txt.SelStart(), 1);
 }
 
 TEST(TextBoxMessages, ReplaceSelAndUndo)

@@ -8,6 +8,9 @@
 #include "formula/TextBoxAccess.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/ui/Screen.h"
+#include "editing/CompletionLists.h"
+#include "editing/CompletionWindow.h"
+#include "editing/Snippets.h"
 
 namespace {
 
@@ -354,6 +357,31 @@ TEST_F(EditorWindowTest, TheOkKeyTakesEnterWhenItHasTheFocus)
     Key(w.ImgOK, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     platform::DestroyUnloadedForms();
     EXPECT_EQ(UserFunEditorWindow.Loaded(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Word completion in the editor ----
+
+TEST_F(EditorWindowTest, TheCompletionListOffersScriptWordsAndClosesWhenTheWindowMoves)
+{
+    BuildKeywordList();
+    ShowFill = 1;
+    FunctionLevel = 1;
+    FrmUserFun& w = Open(0);
+    AutoUpdate = 0;
+    Type(w.TxtUserFun, QStringLiteral("deb"));
+    ASSERT_EQ(CompletionVisible(), 1);
+    EXPECT_EQ(FrmQXFillForm->ListFill.ListCount(), 4);
+    EXPECT_EQ(FillOwnerTop, int32_t(std::lround(w.Top())));
+    // The window's timer leaves a list whose window stays where it was.
+    w.Timer.Tick.Raise();
+    EXPECT_EQ(CompletionVisible(), 1);
+    w.Move(w.Left() + 300, w.Top() + 300);
+    w.Timer.Tick.Raise();
+    EXPECT_EQ(CompletionVisible(), 0);
 }
 
 }  // namespace
