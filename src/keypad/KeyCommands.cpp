@@ -116,7 +116,7 @@ void RunCommand(int16_t code)
         break;
     case 26:
     case 27: FaceHooks().CycleMemoryFocus(MemFocus); break;
-    case 28: FaceHooks().CycleBarLine(BarLineBack); break;
+    case 28: FaceHooks().CycleBarLine(BarLineBackward); break;
     case 30:
         if (di)
             EndAlpha(1);
@@ -126,8 +126,8 @@ void RunCommand(int16_t code)
         if (di) {
             EndAlpha(0);
             ClearEntryDirect(1);
-            if (AltClearEntry == 1) {
-                AltClearEntry = 0;
+            if (FaceInput.DeleteSelPending == 1) {
+                FaceInput.DeleteSelPending = 0;
                 MainWindowHooks().DeleteEditorSel();
             }
         } else {

@@ -23,8 +23,7 @@ inline const QString EText = QStringLiteral("2.7182818284590452353602874713");
 // ---- Keypad flags beside the record (not saved) ----
 extern int16_t PercentDone;      // 1 after "%" was applied to the current entry
 extern int16_t PercentDivState;  // 0 idle, 1 "/" took a number (extended), 2 "+" followed
-extern int16_t BarLineBack;      // 1 when the divider-bar key was pressed with the right button
-extern int16_t AltClearEntry;    // 1 when the CE key was pressed with the right button
+extern int16_t BarLineBackward;  // 1 when the divider-bar key was pressed with the right button
 
 // ---- Display state ----
 extern int16_t DisplayCapacity;  // 50

@@ -12,8 +12,7 @@
 
 int16_t PercentDone = 0;
 int16_t PercentDivState = 0;
-int16_t BarLineBack = 0;
-int16_t AltClearEntry = 0;
+int16_t BarLineBackward = 0;
 int16_t PopupArg = 0;
 int16_t JoinMode = 0;
 QString JoinLastText;

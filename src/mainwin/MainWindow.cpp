@@ -139,6 +139,10 @@ MainWindowBase::MainWindowBase(const QString& name, const QString& indentAdjustC
     Timer.Tick.Bind(this, &MainWindowBase::Timer_Timer);
     TimerClip.Tick.Bind(this, &MainWindowBase::TimerClip_Timer);
     TimerCsr.Tick.Bind(this, &MainWindowBase::TimerCsr_Timer);
+    OLEStartDrag.Bind(this, &MainWindowBase::Form_OLEStartDrag);
+    OLEDragOver.Bind(this, &MainWindowBase::Form_OLEDragOver);
+    OLEDragDrop.Bind(this, &MainWindowBase::Form_OLEDragDrop);
+    OLECompleteDrag.Bind(this, &MainWindowBase::Form_OLECompleteDrag);
     GetKey.GotFocus.Bind(this, &MainWindowBase::GetKey_GotFocus);
     GetKey.KeyDown.Bind(this, &MainWindowBase::GetKey_KeyDown);
     GetKey.KeyPress.Bind(this, &MainWindowBase::GetKey_KeyPress);

@@ -47,6 +47,13 @@ public:
     void GetKey_KeyPress(int16_t& keyAscii);
     void GetKey_KeyUp(int16_t& keyCode, int16_t shift);
     void GetKey_LostFocus();
+    // Drags of face values and drops on the face (FaceDrags.cpp).
+    void Form_OLEStartDrag(platform::DataObject& data, int32_t& allowedEffects);
+    void Form_OLEDragOver(platform::DataObject& data, int32_t& effect, int16_t button, int16_t shift, double x,
+                          double y, int16_t state);
+    void Form_OLEDragDrop(platform::DataObject& data, int32_t& effect, int16_t button, int16_t shift, double x,
+                          double y);
+    void Form_OLECompleteDrag(int32_t& effect);
     // The clipboard mirror of TxtClip and the blink of the memory-row cursor.
     void TimerClip_Timer();
     void TimerCsr_Timer();

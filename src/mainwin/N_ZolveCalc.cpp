@@ -22,6 +22,7 @@ N_ZolveCalc::N_ZolveCalc()
     Frame_N_ZolveCalc.Move(0, 0, 805.0 * 15, 480.0 * 15);
     TimerDragOver.SetInterval(35);
     TimerDragOver.SetEnabled(false);
+    TimerDragOver.Tick.Bind(this, &N_ZolveCalc::TimerDragOver_Timer);
     // The face frames are no tab stops: with TabMode 1 the Tab key stays in the editor box.
     for (platform::PictureBox* frame :
          {&Frame_N_ZolveCalc, &Frame0, &Frame1_Calc, &Frame1_Memory, &Frame2, &Frame3_Top, &Frame3_Middle,
@@ -33,6 +34,7 @@ N_ZolveCalc::N_ZolveCalc()
 
 N_ZolveCalc::~N_ZolveCalc()
 {
+    FaceHooks().ForgetFaceControls();
     for (platform::Control* control :
          {static_cast<platform::Control*>(&TxtFormula), static_cast<platform::Control*>(&TxtMFormula),
           static_cast<platform::Control*>(&TxtMemo), static_cast<platform::Control*>(&TxtClip),
@@ -115,9 +117,11 @@ void N_ZolveCalc::SetDesignData()
     for (int i = 0; i < 7; ++i)
         ImgButton_F1_Memory[15 + i].SetTag(QString::fromUtf16(memoryKeys[i]));
     // The cursor bar and the three focus frames of the memory panel start hidden.
+    // They lie behind the memory keys: the bar and the frames show in the gaps around them.
     for (int i = 22; i <= 25; ++i) {
         ImgButton_F1_Memory[i].SetTag(QStringLiteral("Memory1"));
         ImgButton_F1_Memory[i].SetVisible(false);
+        ImgButton_F1_Memory[i].ZOrder(1);
     }
     SetTags(ImgButton_F3_Top, {u"数式(単)", u"数式(複)", u"メモ", u"ｸﾘｯﾌﾟﾎﾞｰﾄﾞ", u"変数"});
     SetTags(ImgButton_F3_Middle, {u"Clip", u"VALUE", u"SMALL", u"Clipboard"});
@@ -323,10 +327,13 @@ void N_ZolveCalc::ImgButton_Click(int16_t index)
 }
 
 template <int16_t KeySet>
-void N_ZolveCalc::ImgButton_OLEDragOver(int16_t index, platform::DataObject&, int32_t&, int16_t, int16_t, double,
-                                        double, int16_t)
+void N_ZolveCalc::ImgButton_OLEDragOver(int16_t index, platform::DataObject& data, int32_t& effect, int16_t,
+                                        int16_t, double, double, int16_t state)
 {
-    FaceHooks().BeginDropTracking(KeySet, index);
+    // Files are not dropped on the face.
+    if (data.GetFormat(platform::CFFiles))
+        effect = platform::DropEffectNone;
+    FaceHooks().BeginDropTracking(KeySet, index, state);
 }
 
 void N_ZolveCalc::ImgButton_OLEDragDrop(int16_t, platform::DataObject& data, int32_t& effect, int16_t button,

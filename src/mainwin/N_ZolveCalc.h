@@ -93,8 +93,9 @@ public:
     void ImgButton_OLEDragDrop(int16_t index, platform::DataObject& data, int32_t& effect, int16_t button,
                                int16_t shift, double x, double y);
     void ImgButton_OLECompleteDrag(int16_t index, int32_t& effect);
-    // The hover and press timer.
+    // The hover and press timer, and the drop timer.
     void Timer_Timer() override;
+    void TimerDragOver_Timer();
 
 protected:
     void FirstActivationStart() override;

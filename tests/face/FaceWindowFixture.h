@@ -64,5 +64,15 @@ protected:
         EXPECT_NE(w, nullptr);
         return *static_cast<N_ZolveCalc*>(w);
     }
+    // The skinned window with these ENVIRONMENT lines, shown and active.
+    N_ZolveCalc& LoadShown(const QString& environment = QString())
+    {
+        WriteSettings(environment);
+        N_ZolveCalc& w = LoadSkinned();
+        w.Show();
+        QCoreApplication::processEvents();
+        MainActive = 1;
+        return w;
+    }
     std::unique_ptr<TempFolders> folders;
 };

@@ -36,9 +36,11 @@ TEST_F(SkinnedWindowTest, KeyArraysFramesAndTagsAsDesigned)
     EXPECT_EQ(w.ImgButton_F4_Angle[5].Tag(), QStringLiteral("L-GRAD"));
     EXPECT_EQ(w.ImgButton_Bar[28].Tag(), QStringLiteral("Bar_F1_Line"));
     EXPECT_EQ(w.ImgButton_Bar[4].Tag(), QStringLiteral("Bar_F3_Top_Left1"));
-    // Initially hidden: the memory panel's cursor bar and focus frames, the shift keys.
-    for (int i = 22; i <= 25; ++i)
+    // The memory panel's focus frames and the shift keys are hidden; the cursor bar shows as the
+    // cursor setting asks.
+    for (int i = 23; i <= 25; ++i)
         EXPECT_FALSE(w.ImgButton_F1_Memory[i].Visible());
+    EXPECT_EQ(w.ImgButton_F1_Memory[22].Visible(), Csr != 0);
     for (int i = 11; i <= 14; ++i)
         EXPECT_FALSE(w.ImgButton_F4_Bottom[i].Visible());
     EXPECT_TRUE(w.ImgButton_F4_Bottom[10].Visible());

@@ -206,10 +206,13 @@ struct FaceServices {
     Hook<void(int16_t keySet, int16_t index, int16_t button, int16_t shift, double x, double y)> FaceKeyMouseDown;
     Hook<void(int16_t keySet, int16_t index, int16_t button, int16_t shift, double x, double y)> FaceKeyMouseMove;
     Hook<void(int16_t keySet, int16_t index, int16_t button, int16_t shift, double x, double y)> FaceKeyMouseUp;
+    // The skinned window goes: the face's records let go of its controls.
+    Hook<void()> ForgetFaceControls;
     // Ends a press without running anything (normal cursor, PendingKey -1, press state 0).
     Hook<void()> ResetFacePress;
-    // Drops over the display, memory and editor-tab keys.
-    Hook<void(int16_t keySet, int16_t index)> BeginDropTracking;
+    // Drags over the display, memory and editor-tab keys (state: platform::DragOverState; a
+    // drag that leaves the key ends its tracking).
+    Hook<void(int16_t keySet, int16_t index, int16_t state)> BeginDropTracking;
     Hook<void(platform::DataObject& data, int32_t& effect, int16_t button, int16_t shift, double x, double y)> DropOnFace;
     Hook<void(int32_t effect)> EndDropTracking;
     // Ends a busy cursor once the mouse has moved; 1 while the cursor still stands where the busy
@@ -229,6 +232,11 @@ struct FaceServices {
     Hook<void()> UnloadSubForms;
     // The OLE drag of a face value started by the window: offers DragText.
     Hook<void()> StartFaceDrag;
+    // The main window's drag events: the start of a drag of a face value (both windows), and
+    // the fixed window's drag over its face and drop on it (x, y in twips of the window).
+    Hook<void(platform::DataObject& data, int32_t& allowedEffects)> FaceOLEStartDrag;
+    Hook<void(platform::DataObject& data, int32_t& effect, int16_t button, double x, double y)> FixedFaceOLEDragOver;
+    Hook<void(platform::DataObject& data, int32_t& effect)> FixedFaceOLEDragDrop;
     // The popup menu PopUp1 of the face at the mouse (also the context-menu key on the key catcher).
     Hook<void()> ShowPopUp1;
     // The owner-drawn key (FaceButton, face/engine/FaceButton.h) for the windows outside the

@@ -11,3 +11,11 @@ void SetPressedRect(int32_t top, int32_t left, int32_t height, int32_t width);
 // Fixed face only: PressRect becomes 0, 0, 0, 0 (HoverRect keeps its value). Nothing on the
 // skinned face.
 void ClearPressedRect();
+// A press on the display value (both faces): with drags on (OLEDragMode 1) and an entry shown,
+// the shown value (the entry while a number is typed, else the result), formatted as the
+// clipboard has it, becomes DragText, the drag source 999 and the drag armed; otherwise the
+// window takes drops and DragText is empty.
+void PrepareValueDrag();
+// A press on memory key row + 1 (both faces): the same for the memory's value (a memory holding
+// "" holds "0" from now on), drag source 50 + row; a cleared memory (" ") offers nothing.
+void PrepareMemoryDrag(int16_t row);

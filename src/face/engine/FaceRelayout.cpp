@@ -100,6 +100,80 @@ void FitAllPanels(int16_t forced)
     ScaleButtonBevel(1, forced);
 }
 
+namespace {
+
+// The window cut to its open panels (landscape styles 1 to 5 in a normal window): the face frame
+// moved so that closed panels lie outside the client area, the window's height and width from
+// the open rows and columns. False, changing nothing, for any other window: it is to be filled.
+// A pair of flags that matches no case leaves that axis of the window and the frame as it is.
+bool FitToOpenPanels(N_ZolveCalc& w, int16_t& up, int16_t& down, int16_t& left, int16_t& right)
+{
+    if (w.WindowState() != platform::StateNormal || WindowStyle > 5)
+        return false;
+    const double tx = TwipsPerPixelX;
+    const double ty = TwipsPerPixelY;
+    const int32_t borderY = int32_t(std::nearbyint((w.Height() - w.ScaleHeight()) / ty));
+    const int32_t borderX = int32_t(std::nearbyint((w.Width() - w.ScaleWidth()) / tx / 2));
+    const int32_t barH = int32_t(std::nearbyint(w.ImgButton_Bar[3].Height()));
+    const int32_t barW = int32_t(std::nearbyint(w.ImgButton_Bar[13].Width()));
+    const double cutUp = BarUpVsbl == 0 ? barH : 0;
+    const double cutDown = BarDownVsbl == 0 ? barH : 0;
+    const double cutLeft = BarLeftVsbl == 0 ? barW : 0;
+    const double cutRight = BarRightVsbl == 0 ? barW : 0;
+
+    const bool style5 = WindowStyle == 5;
+    if (style5)
+        left = right = 0;
+    const bool rows = IsFlag(up) && IsFlag(down);
+    const bool columns = IsFlag(left) && IsFlag(right);
+    if (rows)
+        w.Frame_N_ZolveCalc.SetTop(up == 1 ? -cutUp : -(w.Frame2.Height() + barH) - cutUp);
+    if (columns) {
+        if (style5 || left == 1)
+            w.Frame_N_ZolveCalc.SetLeft(-cutLeft);
+        else
+            w.Frame_N_ZolveCalc.SetLeft(2 * tx - (w.Frame3_Middle.Width() + barW) - cutLeft);
+    }
+    if (rows) {
+        double base;
+        if (up == 0 && down == 0)
+            base = w.Frame0.Height() + 2.0 * barH + ty;
+        else if (up == 0)
+            base = w.Frame0.Height() + w.Frame1_Memory.Height() + 3.0 * barH;
+        else if (down == 0)
+            base = w.Frame0.Height() + w.Frame2.Height() + 3.0 * barH;
+        else
+            base = w.Frame0.Height() + w.Frame2.Height() + w.Frame1_Memory.Height() + 4.0 * barH;
+        w.SetHeight(base + borderY * ty - cutUp - cutDown);
+    }
+    if (columns) {
+        double base;
+        const int16_t l = style5 ? 0 : left;
+        const int16_t r = style5 ? 0 : right;
+        if (l == 0 && r == 0)
+            base = w.Frame0.Width() + 2.0 * barW - 3 * tx;
+        else if (l == 0)
+            base = w.Frame0.Width() + w.Frame4_Middle.Width() + 3.0 * barW - 5 * tx;
+        else if (r == 0)
+            base = w.Frame0.Width() + w.Frame3_Middle.Width() + 3.0 * barW - 5 * tx;
+        else
+            base = w.Frame0.Width() + w.Frame3_Middle.Width() + w.Frame4_Middle.Width() + 4.0 * barW - 7 * tx;
+        w.SetWidth(base + 2.0 * borderX * tx - cutLeft - cutRight);
+    }
+    return true;
+}
+
+// The face frame fills the client area with every panel open, and the face is laid out anew.
+void FillAndLayOut(N_ZolveCalc& w, int16_t& up, int16_t& down, int16_t& left, int16_t& right)
+{
+    w.Frame_N_ZolveCalc.Move(0, 0, w.ScaleWidth(), w.ScaleHeight());
+    SetAllBarFlags(up, down, left, right);
+    FaceHooks().EnableFormulaMenus();
+    LayoutAllPanels(0);
+}
+
+}  // namespace
+
 void FitFormToPanels(int16_t& up, int16_t& down, int16_t& left, int16_t& right)
 {
     HintOwner = -1;
@@ -117,60 +191,7 @@ void FitFormToPanels(int16_t& up, int16_t& down, int16_t& left, int16_t& right)
         return;
     }
     WindowFitBusy = 1;
-    const double tx = TwipsPerPixelX;
-    const double ty = TwipsPerPixelY;
-    const int32_t borderY = int32_t(std::nearbyint((w.Height() - w.ScaleHeight()) / ty));
-    const int32_t borderX = int32_t(std::nearbyint((w.Width() - w.ScaleWidth()) / tx / 2));
-    const int32_t barH = int32_t(std::nearbyint(w.ImgButton_Bar[3].Height()));
-    const int32_t barW = int32_t(std::nearbyint(w.ImgButton_Bar[13].Width()));
-    const double cutUp = BarUpVsbl == 0 ? barH : 0;
-    const double cutDown = BarDownVsbl == 0 ? barH : 0;
-    const double cutLeft = BarLeftVsbl == 0 ? barW : 0;
-    const double cutRight = BarRightVsbl == 0 ? barW : 0;
-
-    if (w.WindowState() == platform::StateNormal && WindowStyle <= 5) {
-        const bool style5 = WindowStyle == 5;
-        if (style5)
-            left = right = 0;
-        // Rows and columns are fitted on their own: a pair of flags that matches no case leaves
-        // that axis of the window and the frame as it is.
-        const bool rows = IsFlag(up) && IsFlag(down);
-        const bool columns = IsFlag(left) && IsFlag(right);
-        if (rows)
-            w.Frame_N_ZolveCalc.SetTop(up == 1 ? -cutUp : -(w.Frame2.Height() + barH) - cutUp);
-        if (columns) {
-            if (style5 || left == 1)
-                w.Frame_N_ZolveCalc.SetLeft(-cutLeft);
-            else
-                w.Frame_N_ZolveCalc.SetLeft(2 * tx - (w.Frame3_Middle.Width() + barW) - cutLeft);
-        }
-        if (rows) {
-            double base;
-            if (up == 0 && down == 0)
-                base = w.Frame0.Height() + 2.0 * barH + ty;
-            else if (up == 0)
-                base = w.Frame0.Height() + w.Frame1_Memory.Height() + 3.0 * barH;
-            else if (down == 0)
-                base = w.Frame0.Height() + w.Frame2.Height() + 3.0 * barH;
-            else
-                base = w.Frame0.Height() + w.Frame2.Height() + w.Frame1_Memory.Height() + 4.0 * barH;
-            w.SetHeight(base + borderY * ty - cutUp - cutDown);
-        }
-        if (columns) {
-            double base;
-            const int16_t l = style5 ? 0 : left;
-            const int16_t r = style5 ? 0 : right;
-            if (l == 0 && r == 0)
-                base = w.Frame0.Width() + 2.0 * barW - 3 * tx;
-            else if (l == 0)
-                base = w.Frame0.Width() + w.Frame4_Middle.Width() + 3.0 * barW - 5 * tx;
-            else if (r == 0)
-                base = w.Frame0.Width() + w.Frame3_Middle.Width() + 3.0 * barW - 5 * tx;
-            else
-                base = w.Frame0.Width() + w.Frame3_Middle.Width() + w.Frame4_Middle.Width() + 4.0 * barW - 7 * tx;
-            w.SetWidth(base + 2.0 * borderX * tx - cutLeft - cutRight);
-        }
-    } else {
+    if (!FitToOpenPanels(w, up, down, left, right)) {
         FillClientArea(w);
         SetAllBarFlags(up, down, left, right);
     }
@@ -180,4 +201,22 @@ void FitFormToPanels(int16_t& up, int16_t& down, int16_t& left, int16_t& right)
         Layout(FacePanelHooks().LayoutFaceStyle, FacePanels::Bar);
     }
     WindowFitBusy = 0;
+}
+
+void FitWindowAfterLayout(int16_t& up, int16_t& down, int16_t& left, int16_t& right)
+{
+    N_ZolveCalc* window = SkinnedWindow();
+    if (!window)
+        return;
+    N_ZolveCalc& w = *window;
+    if (w.Height() >= w.Width()) {
+        FillAndLayOut(w, up, down, left, right);
+    } else {
+        WindowFitBusy = 1;
+        if (!FitToOpenPanels(w, up, down, left, right))
+            FillAndLayOut(w, up, down, left, right);
+        if (w.Height() > w.Width())
+            FillAndLayOut(w, up, down, left, right);
+    }
+    w.Refresh();
 }

@@ -20,3 +20,7 @@ void FitAllPanels(int16_t forced);
 // The flags are the settings BarUp, BarDown, BarLeft, BarRight, written back. A pair of flags
 // outside 0 and 1 leaves the window's size on that axis as it is.
 void FitFormToPanels(int16_t& up, int16_t& down, int16_t& left, int16_t& right);
+// The skinned window's fitting after a relayout of the face (LayoutFace): cut to the open panels
+// as FitFormToPanels does; a portrait, square, maximised or minimised window, or styles 6 and 7,
+// are filled with every panel open and the face laid out anew; then the window is refreshed.
+void FitWindowAfterLayout(int16_t& up, int16_t& down, int16_t& left, int16_t& right);

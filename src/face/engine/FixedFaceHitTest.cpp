@@ -90,23 +90,6 @@ bool RightButton(const FaceKey& k)
     return true;
 }
 
-// The display value offered for dragging out of the face.
-void PrepareValueDrag()
-{
-    CalcState& s = CalcStates[0];
-    if (!s.RegInp.isEmpty() && OLEDragMode == 1) {
-        const QString value = s.LastInpMode == u"NUM" ? DecToBase(CalcMode, BaseToDec(CalcMode, s.RegInp))
-                                                      : DecToBase(CalcMode, s.RegMem);
-        DragText = TrimBlanks(FormatOutput(value, ClipForm));
-        FaceInput.DragSource = 999;
-        FaceInput.DragArmed = 1;
-    } else {
-        if (MainForm)
-            MainForm->SetOLEDropMode(1);
-        DragText.clear();
-    }
-}
-
 void MemoryKeyHit(int16_t i)
 {
     FaceInput.DropTarget = int16_t(50 + i);
@@ -132,17 +115,7 @@ void MemoryKeyHit(int16_t i)
         Store(int16_t(121 + i), 2, 1);
         break;
     default:
-        if (s.MemReg[i] != u" " && OLEDragMode == 1) {
-            if (s.MemReg[i].isEmpty())
-                s.MemReg[i] = QStringLiteral("0");
-            DragText = TrimBlanks(FormatOutput(DecToBase(CalcMode, s.MemReg[i]), ClipForm));
-            FaceInput.DragSource = int16_t(50 + i);
-            FaceInput.DragArmed = 1;
-        } else {
-            if (MainForm)
-                MainForm->SetOLEDropMode(1);
-            DragText.clear();
-        }
+        PrepareMemoryDrag(i);
         Store(int16_t(50 + i), 2, 1);
         break;
     }

@@ -12,6 +12,7 @@
 #include "face/engine/PanelServices.h"
 #include "face/engine/Pointers.h"
 #include "face/engine/PressRoad.h"
+#include "face/engine/SkinFaceInstall.h"
 #include "face/engine/SkinPictures.h"
 #include "face/engine/TaskBar.h"
 
@@ -137,6 +138,9 @@ void InstallFaceServices()
         HighlightButton(MouseKey, 0, 0);
         ButtonUp(MouseKey);
     };
+
+    // The key road, drops and panel toggles of the skinned face.
+    InstallSkinFaceServices();
     hooks.InitFaceButton = [](platform::Control* control, FaceButton& key, const QString& caption,
                               int32_t fontSize, int16_t align, int32_t foreColor, int32_t shadowColor,
                               int32_t faceColor, int32_t gradientStyle, int32_t gradientOffset,

@@ -108,6 +108,33 @@ int16_t VirtualKeyOf(const QKeyEvent& event)
     return 0;
 }
 
+int16_t KeyShiftMaskOf(const QKeyEvent& event)
+{
+    // The symbols that the Japanese keyboard types with Shift, and those it types without.
+    static constexpr int kShifted[] = {
+        Qt::Key_Asterisk, Qt::Key_Plus,       Qt::Key_Less,     Qt::Key_Equal,      Qt::Key_Greater,
+        Qt::Key_Question, Qt::Key_QuoteLeft,  Qt::Key_BraceLeft, Qt::Key_Bar,       Qt::Key_BraceRight,
+        Qt::Key_AsciiTilde, Qt::Key_Underscore, Qt::Key_Exclam, Qt::Key_QuoteDbl,  Qt::Key_NumberSign,
+        Qt::Key_Dollar,   Qt::Key_Percent,    Qt::Key_Ampersand, Qt::Key_Apostrophe, Qt::Key_ParenLeft,
+        Qt::Key_ParenRight,
+    };
+    static constexpr int kUnshifted[] = {
+        Qt::Key_Colon, Qt::Key_Semicolon, Qt::Key_Comma, Qt::Key_Minus, Qt::Key_Period, Qt::Key_Slash,
+        Qt::Key_At,    Qt::Key_BracketLeft, Qt::Key_BracketRight, Qt::Key_AsciiCircum,
+    };
+    int16_t mask = ShiftMaskOf(event.modifiers());
+    if (event.modifiers() & Qt::KeypadModifier)
+        return mask;
+    const int key = event.key();
+    for (int k : kShifted)
+        if (k == key)
+            return int16_t(mask | ShiftKeyMask);
+    for (int k : kUnshifted)
+        if (k == key)
+            return int16_t(mask & ~ShiftKeyMask);
+    return mask;
+}
+
 int16_t ShiftMaskOf(int qtModifiers)
 {
     int16_t mask = 0;

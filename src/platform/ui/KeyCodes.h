@@ -84,6 +84,10 @@ int16_t VirtualKeyOf(const QKeyEvent& event);
 int16_t KeyAsciiOf(const QKeyEvent& event);
 // The shift mask of the modifiers of a key or mouse event.
 int16_t ShiftMaskOf(int qtModifiers);
+// The shift mask of a key event as the Japanese keyboard gives it: a symbol of the main block
+// carries the Shift bit that the Japanese keyboard needs to type that symbol ("=" is Shift with
+// the "-" key there), whatever the keyboard in use; Ctrl and Alt stay as pressed.
+int16_t KeyShiftMaskOf(const QKeyEvent& event);
 // The Qt key that performs the default action of a virtual-key code (0 when none).
 int QtKeyOfVirtualKey(int16_t vk);
 // Qt modifiers of a shift mask.

@@ -506,7 +506,7 @@ bool UiObject::HandleKeyPressEvent(QObject* watched, QKeyEvent* e)
 {
     e->accept();
     const int16_t vk = VirtualKeyOf(*e);
-    const int16_t shift = ShiftMaskOf(e->modifiers());
+    const int16_t shift = KeyShiftMaskOf(*e);
     if (vk == Vk::Tab && !(shift & (CtrlKeyMask | AltKeyMask)) && TabMovesFocus()) {
         // The Tab key moves the focus on; no key event is raised for it.
         static_cast<QObject*>(watched)->event(e);
@@ -558,7 +558,7 @@ bool UiObject::HandleKeyReleaseEvent(QKeyEvent* e)
         return true;
     const int16_t vk = VirtualKeyOf(*e);
     if (vk != 0)
-        RaiseKeyUp(vk, ShiftMaskOf(e->modifiers()));
+        RaiseKeyUp(vk, KeyShiftMaskOf(*e));
     return true;
 }
 
