@@ -400,9 +400,11 @@ void QXEnv::EnvDialogCommit()
     }
     SaveEnvironmentNow();
     if (NFaceFlag == 1) {
-        LayoutBusy = 1;
+        // The window's Resize handler stays idle while the face is fitted to its panels, so the
+        // size changes of this re-layout do not count as a user's resize (which opens them all).
+        WindowFitBusy = 1;
         FaceHooks().ApplyBarVisibility(BarUp, BarDown, BarLeft, BarRight);
-        LayoutBusy = 0;
+        WindowFitBusy = 0;
     } else {
         FaceHooks().ApplyBarVisibility(BarUp, BarDown, BarLeft, BarRight);
         FaceHooks().PlaceDisplayControls(0);

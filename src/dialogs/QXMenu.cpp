@@ -92,9 +92,10 @@ void QXMenu::CmdCopy_Click()
 
 void QXMenu::CmdSize_Click()
 {
-    LayoutBusy = 1;
+    // The main window's Resize handler ignores the size changes of the re-layout.
+    WindowFitBusy = 1;
     FaceHooks().ToggleBarDown();
-    LayoutBusy = 0;
+    WindowFitBusy = 0;
 }
 
 void QXMenu::CmdDirect_Click()

@@ -439,7 +439,7 @@ void N_ZolveCalc::ResizeWindow()
         SetWindowState(platform::StateNormal);
         step(FaceHooks().ToggleAllBars);
         RunningKey = 0;
-    } else if (state != platform::StateMinimized && FaceReady == 1 && RunningKey == 0) {
+    } else if (state != platform::StateMinimized && FaceReady == 1 && RunningKey == 0 && WindowFitBusy == 0) {
         if (state == platform::StateNormal) {
             if (Width() < 350.0 * TwipsPerPixelX)
                 SetWidth(350.0 * TwipsPerPixelX);

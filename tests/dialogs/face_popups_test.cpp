@@ -186,7 +186,7 @@ TEST_F(FacePopups, UndoTwiceGivesTheRegistersBackAndSizeTogglesTheLowerPanel)
     Start(QStringLiteral("BarDown=0\r\nBarDownVsbl=0\r\n"));
     // The face toggles the panel; the window's resize handling stays out meanwhile.
     int16_t busyDuringToggle = -1;
-    FaceHooks().ToggleBarDown = [&busyDuringToggle] { busyDuringToggle = LayoutBusy; };
+    FaceHooks().ToggleBarDown = [&busyDuringToggle] { busyDuringToggle = WindowFitBusy; };
     CalcStates[0].RegInp = QStringLiteral("7");
     CalcStates[1].RegInp = QStringLiteral("3");
     RunKeyCommand(32);
@@ -197,7 +197,7 @@ TEST_F(FacePopups, UndoTwiceGivesTheRegistersBackAndSizeTogglesTheLowerPanel)
     EXPECT_EQ(CalcStates[0].RegInp, QStringLiteral("7"));
     ClickOn(popup.CmdSize);
     EXPECT_EQ(busyDuringToggle, 1);
-    EXPECT_EQ(LayoutBusy, 0);
+    EXPECT_EQ(WindowFitBusy, 0);
     EXPECT_TRUE(QXMenuForm.IsLoaded()) << "the popup stays open";
 }
 
