@@ -10,23 +10,18 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "apps/zolvecal/ProgramServices.h"
 #include "common/CalcWindow.h"
 #include "common/CommandLine.h"
 #include "common/Settings.h"
 #include "common/Startup.h"
 #include "common/services/FaceServices.h"
 #include "common/services/MainWindowServices.h"
-#include "editing/InstallEditingServices.h"
 #include "face/engine/FaceButton.h"
 #include "face/engine/FaceRelayout.h"
-#include "face/engine/InstallFaceServices.h"
-#include "face/layout/InstallFaceLayoutServices.h"
-#include "formula/CalcErrors.h"
 #include "keypad/Keypad.h"
-#include "mainwin/MainWindowState.h"
 #include "mainwin/N_ZolveCalc.h"
 #include "platform/ui/Screen.h"
-#include "userfunc/ScriptServices.h"
 
 namespace {
 
@@ -43,13 +38,7 @@ N_ZolveCalc& DefaultWindow()
         platform::SetScreenMetricsOverride(metrics);
         SetProgramFolder(program.path());
         qputenv("XDG_DATA_HOME", data.path().toUtf8());
-        InstallFormulaServices();
-        InstallUserFunctionServices();
-        InstallMainWindows();
-        InstallKeypadServices();
-        InstallEditingServices();
-        InstallFaceServices();
-        InstallFaceLayoutServices();
+        InstallProgramServices();
         SetProgramCommandLine(QStringLiteral("/UP /DOWN /LEFT /RIGHT"));
         auto* w = static_cast<N_ZolveCalc*>(MainWindowHooks().LoadMainWindow(1));
         w->Show();

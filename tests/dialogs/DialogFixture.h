@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "dialogs/InstallDialogs.h"
 #include "mainwin/MainWindowFixture.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Control.h"
@@ -24,7 +23,6 @@ protected:
         metrics.geometry = QRect(0, 0, 1600, 1000);
         platform::SetScreenMetricsOverride(metrics);
         MainWindowFixture::SetUp();
-        InstallDialogs();
     }
     void TearDown() override
     {

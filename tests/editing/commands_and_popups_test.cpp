@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/NumberStrings.h"
+#include "common/services/CalcState.h"
 #include "common/services/CommandServices.h"
 #include "common/services/EditingServices.h"
 #include "common/services/EditKeyState.h"
@@ -13,6 +14,7 @@
 #include "common/services/MemoServices.h"
 #include "editing/CommandProcedures.h"
 #include "editing/PopupMenus.h"
+#include "formula/CalcErrors.h"
 #include "mainwin/EditorHistory.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/MainWindowFixture.h"

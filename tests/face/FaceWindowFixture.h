@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "apps/zolvecal/ProgramServices.h"
 #include "common/CalcWindow.h"
 #include "common/CommandLine.h"
 #include "common/IniFixture.h"
@@ -11,19 +12,11 @@
 #include "common/Startup.h"
 #include "common/WindowMetrics.h"
 #include "common/services/MainWindowServices.h"
-#include "editing/InstallEditingServices.h"
 #include "face/FaceFixture.h"
-#include "face/engine/FixedFace.h"
-#include "face/engine/InstallFaceServices.h"
-#include "face/layout/InstallFaceLayoutServices.h"
-#include "face/skins/FaceSkins.h"
-#include "formula/CalcErrors.h"
-#include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
 #include "mainwin/N_ZolveCalc.h"
 #include "platform/ui/Screen.h"
 #include "support/QStringPrinting.h"
-#include "userfunc/ScriptServices.h"
 
 class FaceWindowFixture : public ::testing::Test {
 protected:
@@ -31,15 +24,7 @@ protected:
     {
         UseStandardScreen();
         folders = std::make_unique<TempFolders>();
-        InstallFormulaServices();
-        InstallUserFunctionServices();
-        InstallMainWindows();
-        InstallKeypadServices();
-        InstallEditingServices();
-        InstallFaceServices();
-        InstallFaceLayoutServices();
-        InstallFixedFaceServices();
-        InstallFaceSkins();
+        InstallProgramServices();
         SetProgramCommandLine(QString());
         ResetSwitch = 0;
         StyleSwitch = 0;

@@ -10,6 +10,7 @@
 #include "face/engine/PanelToggles.h"
 #include "face/engine/SkinFaceDrops.h"
 #include "face/engine/SkinFaceRoad.h"
+#include "keypad/Keypad.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/ui/DataObject.h"
 

@@ -11,6 +11,7 @@
 #include "face/engine/FaceButton.h"
 #include "face/engine/PanelToggles.h"
 #include "face/engine/SkinFaceRoad.h"
+#include "keypad/Keypad.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "apps/zolvecal/ProgramServices.h"
 #include "common/CalcWindow.h"
 #include "common/CommandLine.h"
 #include "common/IniFixture.h"
@@ -15,16 +16,9 @@
 #include "common/Startup.h"
 #include "common/StateStore.h"
 #include "common/services/MainWindowServices.h"
-#include "editing/InstallEditingServices.h"
 #include "face/engine/FaceButton.h"
-#include "face/engine/FixedFace.h"
-#include "face/engine/InstallFaceServices.h"
-#include "face/layout/InstallFaceLayoutServices.h"
-#include "formula/CalcErrors.h"
-#include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
 #include "platform/ui/Form.h"
-#include "userfunc/ScriptServices.h"
 
 inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 
@@ -32,14 +26,7 @@ class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        InstallFormulaServices();
-        InstallUserFunctionServices();
-        InstallMainWindows();
-        InstallKeypadServices();
-        InstallEditingServices();
-        InstallFaceServices();
-        InstallFaceLayoutServices();
-        InstallFixedFaceServices();
+        InstallProgramServices();
         SetProgramCommandLine(QString());
         ResetSwitch = 0;
         StyleSwitch = 0;

@@ -27,8 +27,10 @@
 
 namespace {
 
-// The program's services, temporary folders and settings, and the skinned main window loaded as
-// the program loads it.
+// The engines' services, temporary folders and settings, and the skinned main window loaded as
+// the program loads it. The face is deliberately left out (not InstallProgramServices): results
+// show in the window's own stand-in display and message line, and its stand-in tabs switch the
+// editors, so that the editors are tested apart from the face.
 class MainWindowEditors : public ::testing::Test {
 protected:
     void SetUp() override

@@ -25,7 +25,10 @@
 
 namespace {
 
-// Temporary folders, the program's services and a settings file marked as already centred.
+// Temporary folders, the engines' services and a settings file marked as already centred. The
+// face is deliberately left out (not InstallProgramServices): the window keeps its own stand-in
+// display and layout, so that its lifecycle (sizes, settings, saved files) is tested apart from
+// the face.
 struct WindowFixture : TempFolders {
     WindowFixture()
     {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "common/NumberStrings.h"
+#include "common/services/CalcState.h"
 #include "common/services/EditKeyState.h"
 #include "common/services/UserFunctionServices.h"
+#include "formula/CalcErrors.h"
 #include "mainwin/MainWindowFixture.h"
 #include "platform/shell/Clipboard.h"
 #include "userfunc/UserFunEditorServices.h"

@@ -1,20 +1,9 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "apps/zolvecal/ProgramServices.h"
 #include "common/CommandLine.h"
 #include "common/Startup.h"
-#include "dialogs/InstallDialogs.h"
-#include "editing/InstallEditingServices.h"
-#include "face/engine/FixedFace.h"
-#include "face/engine/InstallFaceServices.h"
-#include "face/layout/InstallFaceLayoutServices.h"
-#include "face/skins/FaceSkins.h"
-#include "formula/CalcErrors.h"
-#include "keypad/Keypad.h"
-#include "mainwin/MainWindowState.h"
-#include "memo/InstallMemoServices.h"
-#include "userfunc/ScriptServices.h"
-#include "userfunc/editor/UserFunEditor.h"
 
 int main(int argc, char** argv)
 {
@@ -34,18 +23,7 @@ int main(int argc, char** argv)
     // The program ends when its main window unloads, not when a window closes.
     app.setQuitOnLastWindowClosed(false);
 
-    InstallFormulaServices();
-    InstallUserFunctionServices();
-    InstallMainWindows();
-    InstallKeypadServices();
-    InstallEditingServices();
-    InstallUserFunEditor();
-    InstallFaceServices();
-    InstallFaceLayoutServices();
-    InstallFixedFaceServices();
-    InstallFaceSkins();
-    InstallMemoServices();
-    InstallDialogs();
+    InstallProgramServices();
 
     SetProgramArguments(arguments);
     SetProgramCommandLine(CommandLineFromArguments(arguments));

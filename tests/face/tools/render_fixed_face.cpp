@@ -8,19 +8,13 @@
 #include <QTextStream>
 #include <QWidget>
 
+#include "apps/zolvecal/ProgramServices.h"
 #include "common/CommandLine.h"
 #include "common/Settings.h"
 #include "common/Startup.h"
 #include "common/services/KeypadServices.h"
 #include "common/services/MainWindowServices.h"
-#include "editing/InstallEditingServices.h"
-#include "face/engine/FixedFace.h"
-#include "face/engine/InstallFaceServices.h"
-#include "formula/CalcErrors.h"
-#include "keypad/Keypad.h"
-#include "mainwin/MainWindowState.h"
 #include "mainwin/ZolveCalc.h"
-#include "userfunc/ScriptServices.h"
 
 int main(int argc, char** argv)
 {
@@ -36,13 +30,7 @@ int main(int argc, char** argv)
                   "BarRight=1\r\nBarUpVsbl=1\r\nBarDownVsbl=1\r\nBarLeftVsbl=1\r\nBarRightVsbl=1\r\n");
     ini.close();
 
-    InstallFormulaServices();
-    InstallUserFunctionServices();
-    InstallMainWindows();
-    InstallKeypadServices();
-    InstallEditingServices();
-    InstallFaceServices();
-    InstallFixedFaceServices();
+    InstallProgramServices();
     SetProgramCommandLine(QString());
     auto* window = static_cast<ZolveCalc*>(MainWindowHooks().LoadMainWindow(0));
     if (!window)

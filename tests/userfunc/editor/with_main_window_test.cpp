@@ -8,6 +8,7 @@
 #include "formula/TextBoxAccess.h"
 #include "mainwin/PopupPlacement.h"
 #include "userfunc/FunctionTable.h"
+#include "userfunc/ScriptServices.h"
 #include "userfunc/ScriptState.h"
 #include "userfunc/editor/FrmUserFun.h"
 #include "userfunc/editor/UserFunEditor.h"
@@ -19,7 +20,6 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        InstallUserFunEditor();
         AutoUpdate = 1;
     }
     void TearDown() override
