@@ -206,4 +206,22 @@ TEST_F(FixedFaceDrawing, FunctionCaptionsAndKeypadFollowTheMode)
     }
 }
 
+TEST_F(FixedFaceDrawing, TheMemoryBandLeavesTheRowsItMovesFrom)
+{
+    // Each sequence moves the band: the cursor keys (45 up, 47 down) and the memory keys (50-54).
+    const std::vector<std::vector<int16_t>> sequences = {{47}, {47, 47}, {45}, {52}, {52, 50}, {53, 47}};
+    for (const std::vector<int16_t>& codes : sequences) {
+        ZolveCalc& w = Load(AllOpen() + QStringLiteral("Csr=1\r\n"));
+        FixedSelectMemoryRow(MemRow, 0);
+        const QImage plain = Image(w);
+        FixedSelectMemoryRow(MemRow, 1);
+        for (int16_t code : codes)
+            KeypadHooks().RunKeyCommand(code);
+        // With the band taken off the row it stands on, no trace of it is left anywhere.
+        FixedSelectMemoryRow(MemRow, 0);
+        EXPECT_EQ(Image(w), plain) << "after " << codes.size() << " codes, the last " << codes.back();
+        platform::Unload(w);
+    }
+}
+
 }  // namespace
