@@ -224,4 +224,29 @@ TEST_F(FixedFaceDrawing, TheMemoryBandLeavesTheRowsItMovesFrom)
     }
 }
 
+TEST_F(FixedFaceDrawing, TheLampOfTheAngleUnitShowsLitAtStart)
+{
+    for (int16_t angle = 0; angle <= 2; ++angle) {
+        ZolveCalc& w = Load(AllOpen() + QStringLiteral("[STATE]\r\nAngle=%1\r\n").arg(angle));
+        ASSERT_EQ(CalcStates[0].Angle, angle);
+        EXPECT_EQ(AngleKeysLive, 0);
+        const QImage image = Image(w);
+        // The fill of a lamp, below and right of its highlight.
+        auto lamp = [&](int u) {
+            return QColor(image.pixel(PanelOrigin[GroupRight][1] + 57 + 8, PanelOrigin[GroupRight][0] + AngleLampTops[u] + 8));
+        };
+        for (int u = 0; u <= 2; ++u) {
+            const QColor c = lamp(u);
+            if (u == angle) {
+                // Lit, though dimmed while the angle keys do not act: clearly green and light.
+                EXPECT_GE(c.green() - c.red(), 0x50) << "angle " << angle << " " << c.name().toStdString();
+                EXPECT_GE(c.green(), 0xA0) << "angle " << angle << " " << c.name().toStdString();
+            } else {
+                EXPECT_LT(c.green(), 0x60) << "angle " << angle << " lamp " << u << " " << c.name().toStdString();
+            }
+        }
+        platform::Unload(w);
+    }
+}
+
 }  // namespace
