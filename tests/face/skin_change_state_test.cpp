@@ -100,4 +100,27 @@ TEST_F(SkinChangeState, AnotherSkinKeepsTheLampsCaptionsAndMarksOfTheState)
     }
 }
 
+TEST_F(SkinChangeState, TheLinkKeysShowTheirMarksFromTheFirstPaint)
+{
+    using namespace FacePanels;
+    for (int16_t left : {1, 0}) {
+        WriteSettings(QStringLiteral("BarLeft=%1\r\nBarLeftVsbl=1\r\n").arg(left),
+                      QStringLiteral("[STATE]\r\nLink1=1\r\nLink3=2\r\n"));
+        N_ZolveCalc& w = LoadSkinned();
+        // Before the skin is applied nothing is painted from the keys' design names.
+        for (int i = 0; i <= 4; ++i)
+            EXPECT_FALSE(PanelKeys[F3Bottom][size_t(i)].Caption.startsWith(QStringLiteral("L-"))) << i;
+        w.Show();
+        QCoreApplication::processEvents();
+        if (left == 0)
+            FaceHooks().ToggleBarLeft();
+        const QStringList marks = {QStringLiteral(" "), QStringLiteral("TOTAL"), QStringLiteral(" "),
+                                   QStringLiteral("JOIN"), QStringLiteral(" ")};
+        for (int i = 0; i <= 4; ++i)
+            EXPECT_EQ(PanelKeys[F3Bottom][size_t(i)].Caption, marks[i]) << "row " << i << ", left " << left;
+        platform::Unload(w);
+        QCoreApplication::processEvents();
+    }
+}
+
 }  // namespace
