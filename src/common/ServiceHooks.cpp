@@ -44,7 +44,6 @@ int16_t RunningKey = 0;
 int16_t AllBarsOpen = 0;
 int16_t KeyDownState = 0;
 int16_t HintOwner = -1;
-int16_t SubFormActive = 0;
 FaceInputRecord FaceInput;
 int16_t BaseFontSize = 0;
 int16_t RegMemShown = 0;

@@ -140,7 +140,7 @@ void SelectFile::Form_Load()
 
 void SelectFile::Form_Activate()
 {
-    SubFormActive = 1;
+    PopupActivated = 1;
     PopUpState = 0;
     MainActive = 0;
     SetWidth(Width() - ScaleWidth() + kClientWidth);

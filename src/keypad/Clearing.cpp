@@ -141,9 +141,10 @@ void AllClear(int16_t redraw)
     DisplayStage = 0;
     SetDisplayCapacity(CalcMode);
     FaceHooks().HideMemoryFocus(MemFocus);
-    MemRow = 0;
     if (redraw != 0)
-        FaceHooks().SelectMemoryRow(0, Csr);
+        SelectMemRow(0);
+    else
+        MemRow = 0;
     FaceHooks().DrawMemoryFocus(MemFocus);
     Blit(Area::MemoryPanel);
     ForgetJoin(true);

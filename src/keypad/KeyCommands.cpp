@@ -53,8 +53,7 @@ void CopyIfEqualCopy()
 void MemoryKeySteps(int16_t n)
 {
     FaceHooks().HideMemoryFocus(MemFocus);
-    MemRow = n;
-    FaceHooks().SelectMemoryRow(n, Csr);
+    SelectMemRow(n);
     FaceHooks().DrawMemoryFocus(MemFocus);
 }
 

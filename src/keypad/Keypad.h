@@ -107,6 +107,8 @@ void PowerOff();
 void ShowMenuPopup();
 
 // ---- Memory row, check marks, memory arithmetic ----
+// Makes the row the selected memory row and moves the face's band there.
+void SelectMemRow(int16_t row);
 void MoveMemCsrDown(int16_t unused, int16_t last, int16_t wrap);
 void MoveMemCsrUp(int16_t unused, int16_t last, int16_t wrap);
 void MemCheckKey(int16_t row, int16_t unused);

@@ -408,21 +408,21 @@ void TypeMemToEditor(QString& value)
 
 // ---- Memory row selection, check marks and memory arithmetic ----
 
-namespace {
-void SelectRow(int16_t row)
+// The face takes its band off the row MemRow names before it moves it, so MemRow changes only
+// with the face's selection (and after it, for a face that does not draw the band).
+void SelectMemRow(int16_t row)
 {
-    MemRow = row;
     FaceHooks().SelectMemoryRow(row, Csr);
+    MemRow = row;
 }
-}  // namespace
 
 void MoveMemCsrDown(int16_t, int16_t last, int16_t wrap)
 {
     FaceHooks().HideMemoryFocus(MemFocus);
     if (MemRow < last)
-        SelectRow(int16_t(MemRow + 1));
+        SelectMemRow(int16_t(MemRow + 1));
     else if (wrap == 1)
-        SelectRow(0);
+        SelectMemRow(0);
     FaceHooks().DrawMemoryFocus(MemFocus);
     Blit(Area::MemoryPanel);
 }
@@ -431,9 +431,9 @@ void MoveMemCsrUp(int16_t, int16_t last, int16_t wrap)
 {
     FaceHooks().HideMemoryFocus(MemFocus);
     if (MemRow > 0)
-        SelectRow(int16_t(MemRow - 1));
+        SelectMemRow(int16_t(MemRow - 1));
     else if (wrap == 1)
-        SelectRow(last);
+        SelectMemRow(last);
     FaceHooks().DrawMemoryFocus(MemFocus);
     Blit(Area::MemoryPanel);
 }

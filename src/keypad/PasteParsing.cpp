@@ -154,8 +154,7 @@ void PasteToMemory(int16_t row, int16_t mode, const QString& text)
             AppendNumberText(QString(c), t);
     }
     FaceHooks().HideMemoryFocus(MemFocus);
-    MemRow = row;
-    FaceHooks().SelectMemoryRow(row, Csr);
+    SelectMemRow(row);
     FaceHooks().DrawMemoryFocus(MemFocus);
     CalcState& st = Live();
     QString& m = st.MemReg[row];

@@ -14,6 +14,7 @@
 #include "common/services/MainWindowServices.h"
 #include "mainwin/EditTarget.h"
 #include "mainwin/MainWindow.h"
+#include "common/services/EditKeyState.h"
 #include "mainwin/MainWindowState.h"
 #include "mainwin/N_ZolveCalc.h"
 #include "platform/shell/Clipboard.h"
@@ -185,13 +186,14 @@ void MainWindowBase::TimerClip_Timer()
     } else {
         TimerClip.SetEnabled(false);
     }
-    // The completion list stands at the caret: it closes when the window has moved.
+    // The completion list stands at the caret: it closes when the window has moved from where
+    // the list was filled.
     if (EditTarget == 0) {
         const int32_t top = int32_t(std::lround(Top()));
         const int32_t left = int32_t(std::lround(Left()));
-        if (top != LastWindowTop || left != LastWindowLeft) {
-            LastWindowTop = top;
-            LastWindowLeft = left;
+        if (top != FillOwnerTop || left != FillOwnerLeft) {
+            FillOwnerTop = top;
+            FillOwnerLeft = left;
             EditingHooks().HideCompletion();
         }
     }

@@ -421,8 +421,9 @@ void MainWindowBase::Form_Activate()
     FaceHooks().SetMainPointer(99, ::MousePointer);
     if (FirstActivation == 1 && !inFirstActivation_)
         FirstActivationBlock();
-    LastWindowTop = int32_t(std::lround(Top()));
-    LastWindowLeft = int32_t(std::lround(Left()));
+    // The completion list's owner is where it was activated.
+    FillOwnerTop = int32_t(std::lround(Top()));
+    FillOwnerLeft = int32_t(std::lround(Left()));
     TimerCsr.SetInterval(500);
     if (IsSkinnedFace() == 1)
         Refresh();

@@ -31,9 +31,6 @@ extern int16_t SettingsPage;
 extern int16_t FaceRestyling;
 // 1 once the program really closes.
 extern int16_t MainUnloaded;
-// The window's Top and Left last seen at an activation (twips, rounded).
-extern int32_t LastWindowTop;
-extern int32_t LastWindowLeft;
 // Skinned window: the face frame's size kept while the window is minimised or maximised.
 struct HeldFrameRecord {
     int16_t Held = 0;

@@ -29,8 +29,6 @@ int16_t FindLoaded = 0;
 int16_t SettingsPage = 0;
 int16_t FaceRestyling = 0;
 int16_t MainUnloaded = 0;
-int32_t LastWindowTop = 0;
-int32_t LastWindowLeft = 0;
 HeldFrameRecord HeldFrame;
 QString AppHelpFile;
 

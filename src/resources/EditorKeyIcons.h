@@ -1,7 +1,8 @@
 #pragma once
 // The icons of three editing keys of the skinned face (caret left, caret right, Enter), drawn by
-// our own code: 128 x 128 pictures of a dark glyph on pure yellow RGB(255, 255, 0), the colour
-// the key painter leaves out. No pixel of the glyph is blended into the yellow.
+// our own code: 128 x 128 pictures of a dark glyph with a light edge on pure yellow
+// RGB(255, 255, 0), the colour the key painter leaves out. No pixel of the glyph is blended into
+// the yellow.
 #include "platform/gdi/Bitmap.h"
 
 namespace resources {

@@ -404,8 +404,10 @@ QImage DrawParts(const QImage& screen)
         disc(QColor(), QColor())(p, QColor(0, 0, 0));
         p.restore();
     }
+    // The unit's lamp: bright green while the angle keys act, a darker green (still plainly lit)
+    // while they do not, amber for the unit just chosen.
     for (const auto& [where, fill] : {std::pair{parts::LampLive, QColor(0x30, 0xF0, 0x50)},
-                                      std::pair{parts::LampDead, QColor(0x70, 0x88, 0x70)},
+                                      std::pair{parts::LampDead, QColor(0x40, 0xB0, 0x50)},
                                       std::pair{parts::LampChosen, QColor(0xFF, 0xC8, 0x10)}}) {
         p.fillRect(QRect(where.X, where.Y, 13, 13), Qt::black);
         p.save();

@@ -282,6 +282,41 @@ TEST_F(FaceButtonTest, AnIconKeyDrawsItsIconWithoutTheYellow)
     EXPECT_FALSE(yellow);
 }
 
+TEST_F(FaceButtonTest, TheEditorKeyIconsReadOnDarkAndLightKeys)
+{
+    using resources::EditorKeyIcon;
+    // A glyph pixel is dark, an edge pixel light; the key's own face is black or white.
+    auto count = [](const QImage& image, bool light) {
+        int n = 0;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y) {
+                const QColor c(image.pixel(x, y));
+                n += light ? (c.red() > 200 && c.green() > 200 && c.blue() > 200)
+                           : (c.red() < 40 && c.green() < 40 && c.blue() < 40);
+            }
+        return n;
+    };
+    for (EditorKeyIcon icon : {EditorKeyIcon::Left, EditorKeyIcon::Right, EditorKeyIcon::Enter}) {
+        form->Icon.SetPicture(resources::EditorKeyIconPicture(icon));
+        // Caption sizes from a small key to a large one.
+        for (int16_t size : {7, 9, 12, 20}) {
+            for (int32_t face : {0x000000, 0xFFFFFF}) {
+                FaceButton plain = Key(40, 30, face);
+                const QImage bare = Painted(plain);
+                FaceButton key = Key(40, 30, face);
+                key.IconMode = -1;
+                key.Icon = &form->Icon;
+                key.FontSize = size;
+                const QImage image = Painted(key);
+                // On a black key the light edge shows the glyph, on a white key the dark glyph.
+                const bool light = face == 0;
+                const int shown = count(image, light) - count(bare, light);
+                EXPECT_GE(shown, size + size / 2) << int(icon) << " size " << size << " face " << face;
+            }
+        }
+    }
+}
+
 TEST_F(FaceButtonTest, SetFaceButtonStoresAndRefusesOutOfRangeNarrowing)
 {
     FaceButton key;

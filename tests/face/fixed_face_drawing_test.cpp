@@ -206,4 +206,47 @@ TEST_F(FixedFaceDrawing, FunctionCaptionsAndKeypadFollowTheMode)
     }
 }
 
+TEST_F(FixedFaceDrawing, TheMemoryBandLeavesTheRowsItMovesFrom)
+{
+    // Each sequence moves the band: the cursor keys (45 up, 47 down) and the memory keys (50-54).
+    const std::vector<std::vector<int16_t>> sequences = {{47}, {47, 47}, {45}, {52}, {52, 50}, {53, 47}};
+    for (const std::vector<int16_t>& codes : sequences) {
+        ZolveCalc& w = Load(AllOpen() + QStringLiteral("Csr=1\r\n"));
+        FixedSelectMemoryRow(MemRow, 0);
+        const QImage plain = Image(w);
+        FixedSelectMemoryRow(MemRow, 1);
+        for (int16_t code : codes)
+            KeypadHooks().RunKeyCommand(code);
+        // With the band taken off the row it stands on, no trace of it is left anywhere.
+        FixedSelectMemoryRow(MemRow, 0);
+        EXPECT_EQ(Image(w), plain) << "after " << codes.size() << " codes, the last " << codes.back();
+        platform::Unload(w);
+    }
+}
+
+TEST_F(FixedFaceDrawing, TheLampOfTheAngleUnitShowsLitAtStart)
+{
+    for (int16_t angle = 0; angle <= 2; ++angle) {
+        ZolveCalc& w = Load(AllOpen() + QStringLiteral("[STATE]\r\nAngle=%1\r\n").arg(angle));
+        ASSERT_EQ(CalcStates[0].Angle, angle);
+        EXPECT_EQ(AngleKeysLive, 0);
+        const QImage image = Image(w);
+        // The fill of a lamp, below and right of its highlight.
+        auto lamp = [&](int u) {
+            return QColor(image.pixel(PanelOrigin[GroupRight][1] + 57 + 8, PanelOrigin[GroupRight][0] + AngleLampTops[u] + 8));
+        };
+        for (int u = 0; u <= 2; ++u) {
+            const QColor c = lamp(u);
+            if (u == angle) {
+                // Lit, though dimmed while the angle keys do not act: clearly green and light.
+                EXPECT_GE(c.green() - c.red(), 0x50) << "angle " << angle << " " << c.name().toStdString();
+                EXPECT_GE(c.green(), 0xA0) << "angle " << angle << " " << c.name().toStdString();
+            } else {
+                EXPECT_LT(c.green(), 0x60) << "angle " << angle << " lamp " << u << " " << c.name().toStdString();
+            }
+        }
+        platform::Unload(w);
+    }
+}
+
 }  // namespace

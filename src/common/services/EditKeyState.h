@@ -17,8 +17,8 @@ extern int16_t RefillPending;
 // 1 when accepting a completion word used up the key.
 extern int16_t CompletionTookKey;
 // Top and Left (twips) of the window that owned the completion list when it was filled (the
-// main window or the user-function editor). The owner's position watch hides the list when the
-// window has moved away from them.
+// main window or the user-function editor); the activation of either window takes its place
+// too. The owner's position watch hides the list when the window has moved away from them.
 extern int32_t FillOwnerTop;
 extern int32_t FillOwnerLeft;
 

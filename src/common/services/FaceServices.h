@@ -275,9 +275,6 @@ extern int16_t AllBarsOpen;
 extern int16_t KeyDownState;
 // The hint shown now: -1 none, 7 the quick-calculation tip, 8 an editor tip, 50-54 a memory key.
 extern int16_t HintOwner;
-// 1 after a popup or dialog window (the slot dialog among them) was activated: the next press on
-// the face unloads them.
-extern int16_t SubFormActive;
 // 1 while a hover highlight is painted, on either face.
 extern int16_t HoverShown;
 // Skinned face: 1 while MouseKey holds the key under the pointer (a hover start, a press or a

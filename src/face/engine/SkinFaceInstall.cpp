@@ -13,6 +13,7 @@
 #include "face/engine/SkinFaceLamps.h"
 #include "face/engine/SkinFaceRoad.h"
 #include "mainwin/MainWindowState.h"
+#include "mainwin/N_ZolveCalc.h"
 
 void InstallSkinFaceServices()
 {
@@ -33,6 +34,11 @@ void InstallSkinFaceServices()
     h.FaceKeyDblClick = [](int16_t set, int16_t index) { FaceKeyDblClick(set, index); };
     h.FaceKeyClick = [](int16_t, int16_t index) { FaceKeyClick(index); };
     h.FaceMoveButton = [] { return MoveButton; };
+    // The completion list moves past a closed side bar by half the width of a side-bar key.
+    h.BarButtonWidth = []() -> double {
+        auto* w = dynamic_cast<N_ZolveCalc*>(MainForm);
+        return w ? w->ImgButton_Bar[13].Width() : 0.0;
+    };
     // An editor takes the input: the face forgets its press and hover.
     h.ResetPressAndHover = [] {
         MouseKey = FaceButton();

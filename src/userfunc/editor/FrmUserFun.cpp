@@ -357,8 +357,9 @@ void FrmUserFun::Form_Activate()
         FirstEditorActivation = 0;
         HScrlSize_Bat();
     }
-    LastWindowTop = int32_t(std::lround(Top()));
-    LastWindowLeft = int32_t(std::lround(Left()));
+    // The completion list's owner is where it was activated.
+    FillOwnerTop = int32_t(std::lround(Top()));
+    FillOwnerLeft = int32_t(std::lround(Left()));
     MainActive = 0;
 }
 
