@@ -2,7 +2,7 @@
 // The panel insides of the skinned face as the face engine calls them: the layouts and caption
 // fits of each panel and keypad, the window-style layouts that lay the face out in styles 5 to 7
 // and in portrait, and the skin definition of each panel. The layout and skin subsystems install
-// their routines here; until then a stand-in fills the face (StandInPanels.cpp).
+// their routines here.
 //
 // Routines that serve both faces have a thin dispatcher in the engine; the fixed face installs
 // its branch in FixedFaceHooks.

@@ -4,7 +4,6 @@
 #include "face/engine/FaceButton.h"
 #include "face/engine/PanelServices.h"
 #include "face/layout/InstallFaceLayouts.h"
-#include "face/layout/StandInPanels.h"
 #include "face/layout/StyleLayouts.h"
 
 void InstallFaceLayoutServices()
@@ -15,7 +14,6 @@ void InstallFaceLayoutServices()
     FaceHooks().LayoutFaceStyle = [] {
         LayoutFaceStyle(PanelBack[FacePanels::Bar], PanelKeys[FacePanels::Bar]);
     };
-    InstallStandInPanels();
-    // The panel, keypad and remaining window-style layouts replace the stand-ins.
+    // The panel, keypad and remaining window-style layouts.
     InstallFaceLayouts();
 }

@@ -1,4 +1,4 @@
 #pragma once
-// Installs the window-style layouts into the face's services (and, until the panel layouts and
-// skins are installed after it, the stand-in panels of StandInPanels.h).
+// Installs the window-style, panel and keypad layouts into the face's services; the skins are
+// installed after it.
 void InstallFaceLayoutServices();
