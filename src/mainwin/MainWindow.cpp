@@ -130,6 +130,10 @@ MainWindowBase::MainWindowBase(const QString& name, const QString& indentAdjustC
     Activate.Bind(this, &MainWindowBase::Form_Activate);
     Deactivate.Bind(this, &MainWindowBase::Form_Deactivate);
     Resize.Bind(this, &MainWindowBase::Form_Resize);
+    // The window manager frames the window only after it shows: the title bar's height joins the
+    // window's non-client height then, and the popups, hints and completion list placed by it
+    // must count it.
+    Framed.Bind(this, &MainWindowBase::TakeFramedMetrics);
     QueryUnload.Bind(this, &MainWindowBase::Form_QueryUnload);
     Unload.Bind(this, &MainWindowBase::Form_Unload);
     GotFocus.Bind(this, &MainWindowBase::Form_GotFocus);
@@ -206,6 +210,17 @@ void MainWindowBase::TakeWindowMetrics()
     FaceInput.NonClientWidth = int16_t(std::lround(Width() - ScaleWidth()));
     TwipsPerPixelY = platform::Screen::TwipsPerPixelY();
     TwipsPerPixelX = platform::Screen::TwipsPerPixelX();
+}
+
+// The window metrics as the face places its popups, hints and lists by them: without a title or
+// menu bar the face takes the window's edge as its own.
+void MainWindowBase::TakeFramedMetrics()
+{
+    TakeWindowMetrics();
+    if (TitleVisible == 0 || MenuVisible == 0) {
+        FaceInput.NonClientHeight = 1;
+        FaceInput.NonClientWidth = 1;
+    }
 }
 
 void MainWindowBase::SetMenusVisible(int16_t flag)
@@ -341,11 +356,7 @@ void MainWindowBase::Form_Load()
         if (NoMaxButton == 1)
             ApplyStyleBits(0x06CA0000);
     }
-    TakeWindowMetrics();
-    if (TitleVisible == 0 || MenuVisible == 0) {
-        FaceInput.NonClientHeight = 1;
-        FaceInput.NonClientWidth = 1;
-    }
+    TakeFramedMetrics();
     SetMenusVisible(MenuBarFlag);
     FaceHooks().CheckMnuTop(::Top);
     MnuFormulaJoin.SetChecked(FormulaJoin != 0);

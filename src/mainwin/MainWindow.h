@@ -79,6 +79,7 @@ protected:
 
     // Height minus inner height and width minus inner width, and the screen's twips per pixel.
     void TakeWindowMetrics();
+    void TakeFramedMetrics();
     // Shows or hides the top-level menus (the whole menu bar).
     void SetMenusVisible(int16_t flag);
     // Binds every menu item to its handler or command.

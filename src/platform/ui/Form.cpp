@@ -194,6 +194,10 @@ void Form::LayoutWindowChildren()
     client_->setGeometry(0, menuHeight, window_->width(),
                          std::max(0, window_->height() - menuHeight));
     surface_->SetSize(client_->size());
+    if (framedPending_) {
+        framedPending_ = false;
+        Framed.Raise();
+    }
 }
 
 void Form::ApplyWindowGeometry()
@@ -208,6 +212,8 @@ void Form::ApplyWindowGeometry()
 void Form::ApplyWindowSize()
 {
     const QMargins m = FrameMargins(window_);
+    if (m != knownMargins_)
+        framedPending_ = true;
     knownMargins_ = m;
     const int w = std::max(1, TwipsToPixelsX(width_) - m.left() - m.right());
     const int h = std::max(1, TwipsToPixelsY(height_) - m.top() - m.bottom());
@@ -269,6 +275,7 @@ bool Form::AdoptFrameMargins()
     // area gives way. Where the window stands is the window manager's answer to the last move
     // asked for; asking again from here could send it back to a place it was reported at before.
     knownMargins_ = m;
+    framedPending_ = true;
     const QSize client = client_->size();
     applyingGeometry_ = true;
     ApplyWindowSize();

@@ -172,6 +172,9 @@ public:
     Event<> Activate{this, "Activate"};
     Event<> Deactivate{this, "Deactivate"};
     Event<> Resize{this, "Resize"};
+    // Raised when the window manager's frame around the shown window becomes known or changes
+    // (on X11 it arrives after the window is shown), before the Resize this may bring.
+    Event<> Framed{this, "Framed"};
     Event<> Paint{this, "Paint"};
     // Cancel, UnloadMode.
     Event<int16_t&, int16_t> QueryUnload{this, "QueryUnload"};
@@ -256,6 +259,8 @@ private:
     bool framingResize_ = false;
     int16_t lastState_ = StateNormal;
     QMargins knownMargins_;
+    // The frame changed; Framed is raised once the client area has been laid out in it.
+    bool framedPending_ = false;
 };
 
 // Owner of one form instance; see FormRef.
