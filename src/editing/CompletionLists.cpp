@@ -250,7 +250,7 @@ void MainListPosition(FormulaBoxAccess& box, int32_t& x, int32_t& y)
     CalcWindow* window = MainForm;
     int32_t cx = 0, cy = 0;
     box.CaretPos(cx, cy);
-    const int32_t lh = box.DigitWidth() + 5;
+    const int32_t lh = box.DigitHeight() + 5;
     const double tx = TwipsPerPixelX > 0 ? TwipsPerPixelX : 15;
     const double ty = TwipsPerPixelY > 0 ? TwipsPerPixelY : 15;
     platform::PictureBox* frame = window ? window->FaceFrame() : nullptr;
@@ -430,7 +430,7 @@ void FillEditorCompletion(platform::Form& editor, FormulaBoxAccess& box)
     box.CaretPos(cx, cy);
     const platform::Control* control = ControlOf(box);
     const int32_t x = (control ? IntDiv(control->Left(), tx) : 0) + cx - hb + 4;
-    const int32_t y = (control ? IntDiv(control->Top(), ty) : 0) + cy + box.DigitWidth();
+    const int32_t y = (control ? IntDiv(control->Top(), ty) : 0) + cy + box.DigitHeight();
     if (!FillList(CollectEditorCompletions(TypedPrefix))) {
         HideList();
         return;

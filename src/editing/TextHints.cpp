@@ -53,7 +53,7 @@ void ShowQuickTip(FormulaBoxAccess& box, const QString& tip)
     double panelLeft = 0, panelTop = 0;
     MainWindowHooks().EditorPanelPosition(panelLeft, panelTop);
     const double left = panelLeft / TwipsPerPixelX + caretX + double(FaceInput.NonClientWidth) / TwipsPerPixelX;
-    const double top = panelTop / TwipsPerPixelY + caretY + box.DigitWidth() + BaseFontSize / 2.0;
+    const double top = panelTop / TwipsPerPixelY + caretY + box.DigitHeight() + BaseFontSize / 2.0;
     ShowHint(tip, kQuickTipFore, kTipShadow, kTipFace, left, top, 0, 0, true);
 }
 

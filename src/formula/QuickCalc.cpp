@@ -41,7 +41,7 @@ void QuickCalc(FormulaBoxAccess& box, QuickBox which)
     double panelLeft = 0, panelTop = 0;
     window.EditorPanelPosition(panelLeft, panelTop);
     const double left = panelLeft / TwipsPerPixelX + caretX + double(FaceInput.NonClientWidth) / TwipsPerPixelX;
-    const double top = panelTop / TwipsPerPixelY + caretY + box.DigitWidth() + BaseFontSize / 2.0;
+    const double top = panelTop / TwipsPerPixelY + caretY + box.DigitHeight() + BaseFontSize / 2.0;
     window.ShowHint(tip, 0x101001, 0xFFFFFF, 0xFAF9BB, left, top, 0, 0, 1);
 }
 

@@ -52,13 +52,13 @@ void TextBoxAccess::CaretPos(int32_t& x, int32_t& y) const
     y = p.y();
 }
 
-int32_t TextBoxAccess::DigitWidth() const
+int32_t TextBoxAccess::DigitHeight() const
 {
     platform::Font font;
     font.name = box_.FontName();
     font.size = box_.FontSize();
     font.bold = box_.FontBold();
-    return QFontMetrics(platform::ToQFont(font)).horizontalAdvance(QLatin1Char('0'));
+    return QFontMetrics(platform::ToQFont(font)).height();
 }
 
 void TextBoxAccess::SetFocus()

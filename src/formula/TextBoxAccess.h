@@ -21,7 +21,7 @@ public:
     QString ToolTipText() const override;
     void SetToolTipText(const QString& text) override;
     void CaretPos(int32_t& x, int32_t& y) const override;
-    int32_t DigitWidth() const override;
+    int32_t DigitHeight() const override;
     void SetFocus() override;
 
     int32_t hWnd() const override;

@@ -475,7 +475,7 @@ void C_RichEdit::CaretPos(int32_t& x, int32_t& y) const
     y = p.y();
 }
 
-int32_t C_RichEdit::DigitWidth() const { return Gate() ? box_->DigitWidth() : 0; }
+int32_t C_RichEdit::DigitHeight() const { return Gate() ? box_->DigitHeight() : 0; }
 
 void C_RichEdit::SendKeyDown(int16_t keyCode)
 {

@@ -187,7 +187,7 @@ public:
     // ---- The edit-target interface ----
     int16_t IsRichEdit() const override { return 1; }
     void CaretPos(int32_t& x, int32_t& y) const override;
-    int32_t DigitWidth() const override;
+    int32_t DigitHeight() const override;
     int32_t hWnd() const override { return hwnd; }
     // Keys sent by the program go through the window procedure as a typed key would.
     void SendKeyDown(int16_t keyCode) override;

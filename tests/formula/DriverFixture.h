@@ -46,7 +46,7 @@ public:
         x = 40;
         y = 10;
     }
-    int32_t DigitWidth() const override { return 8; }
+    int32_t DigitHeight() const override { return 8; }
     void SetFocus() override { ++focusCount; }
 
     // Puts the caret at an offset.

@@ -2,12 +2,18 @@
 // window: its font size, its size by the text, its place on the monitor and who may show or hide
 // it.
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QWidget>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "common/WindowHelpers.h"
 #include "common/WindowMetrics.h"
 #include "common/services/FaceServices.h"
 #include "common/services/WindowRegistry.h"
+#include "editing/CompletionLists.h"
+#include "editing/CompletionWindow.h"
+#include "mainwin/EditorWindow.h"
 #include "mainwin/HintWindow.h"
 #include "mainwin/MainWindowFixture.h"
 #include "mainwin/PopupPlacement.h"
@@ -316,6 +322,27 @@ TEST_F(HintInWindow, AMouseMoveOntoTheHintTakesItDownUnlessItIsTheQuickTip)
     TheHint().MouseMove.Raise(0, 0, 10, 10);
     EXPECT_TRUE(TheHint().Visible());
     EXPECT_EQ(HintOwner, 7);
+}
+
+TEST_F(PlacementInWindow, TheCompletionListOpensBelowTheLineOfTheCaret)
+{
+    CalcWindow& w = Open(QStringLiteral("ShowFill=1\r\nFunctionLevel=1\r\n"));
+    for (const double size : {10.0, 20.0}) {
+        w.TxtFormula.SetText(QString());
+        w.TxtFormula.SetFontSize(size);
+        Type(w.TxtFormula, QStringLiteral("1+si"));
+        ASSERT_TRUE(FrmQXFillForm.IsLoaded() && FrmQXFillForm->Visible()) << size;
+        // The bottom of the caret's line on the screen, and the top of the list's window.
+        QWidget* box = w.TxtFormula.Widget();
+        const int lineHeight = QFontMetrics(box->font()).height();
+        int32_t cx = 0, cy = 0;
+        BoxAccess(&w.TxtFormula)->CaretPos(cx, cy);
+        const int lineBottom = box->mapToGlobal(QPoint(0, cy + lineHeight)).y();
+        const int listTop = int(std::lround(FrmQXFillForm->Top() / TwipsPerPixelY));
+        EXPECT_GE(listTop, lineBottom) << size << ": the list must not cover the typed word";
+        EXPECT_LE(listTop, lineBottom + lineHeight) << size;
+        HideCompletion();
+    }
 }
 
 }  // namespace

@@ -35,8 +35,9 @@ public:
     virtual int16_t IsRichEdit() const { return 0; }
     // The caret position in pixels inside the box.
     virtual void CaretPos(int32_t& x, int32_t& y) const { x = y = 0; }
-    // The pixel width of the digit "0" in the box's font.
-    virtual int32_t DigitWidth() const { return 0; }
+    // The pixel height of the digit "0" in the box's font: one text line, by which lists and
+    // hints are placed under the caret line.
+    virtual int32_t DigitHeight() const { return 0; }
     virtual void SetFocus() {}
 
     // Used by the editing surface.

@@ -520,9 +520,9 @@ int32_t RichTextBox::CharFromPos(int32_t x, int32_t y) const
 
 QPoint RichTextBox::CaretPos() const { return edit_->cursorRect().topLeft(); }
 
-int32_t RichTextBox::DigitWidth() const
+int32_t RichTextBox::DigitHeight() const
 {
-    return QFontMetrics(edit_->document()->defaultFont()).horizontalAdvance(QLatin1Char('0'));
+    return QFontMetrics(edit_->document()->defaultFont()).height();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -94,8 +94,8 @@ public:
     int32_t CharFromPos(int32_t x, int32_t y) const;
     // The caret's position in pixels in the client area.
     QPoint CaretPos() const;
-    // Pixel width of the digit "0" in the default font.
-    int32_t DigitWidth() const;
+    // Pixel height of the digit "0" in the default font (one text line).
+    int32_t DigitHeight() const;
 
     // ---- Commands ----
     void Cut();

@@ -282,7 +282,7 @@ void FrmUserFun::PicSeparate_MouseDown(int16_t index, int16_t button, int16_t, d
 void FrmUserFun::PicSeparate_MouseMove(int16_t index, int16_t button, int16_t, double x, double y)
 {
     // One text line of the editor's font.
-    const double a = double(editorAccess_->DigitWidth() + 11) * TwipsPerPixelY;
+    const double a = double(editorAccess_->DigitHeight() + 11) * TwipsPerPixelY;
     if (!DragButton(button)) {
         if (QualityLevel == 0) {
             if (button == 0)

@@ -306,7 +306,7 @@ TEST_F(EditorWindowTest, TheHorizontalSplitterKeepsOneTextLineOfTheEditor)
     FrmUserFun& w = Open(0);
     QWidget* bar = w.PicSeparate[0].Widget();
     Drag(bar, QPoint(50, 2), QPoint(50, -3000));
-    const double line = double(w.EditorAccess().DigitWidth() + 11) * 15;
+    const double line = double(w.EditorAccess().DigitHeight() + 11) * 15;
     // The layout after the release rounds the splitter to the list's whole items, at least
     // 500 twips below the editor's top.
     EXPECT_GE(w.Separate_0, w.TxtUserFun.Top() + 500 - line);
