@@ -374,6 +374,9 @@ void N_ZolveCalc::FirstActivationStart()
     FaceHooks().FitAllPanels(0);
     Show();
     FaceHooks().FitFormToPanels(BarUp, BarDown, BarLeft, BarRight);
+    // The face was kept inside the work area before the window showed; the frame that the window
+    // manager put round it on showing has made it taller since.
+    FitFormToMonitor(*this, *this);
     if (WindowState() == platform::StateMaximized) {
         Frame_N_ZolveCalc.Move(0, 0, ScaleWidth(), ScaleHeight());
         BarUp = BarUpVsbl = BarDown = BarDownVsbl = 1;
@@ -397,10 +400,12 @@ void N_ZolveCalc::ResizeWindow()
 
     // The window manager has framed the shown window and the face lost the frame's room. Where
     // the frame is known before a window shows, the face was fitted with it: fit the window to
-    // its open panels again instead of taking this for a user's resize (which opens them all).
+    // its open panels again instead of taking this for a user's resize (which opens them all),
+    // and keep the window, now the frame's size taller, inside the monitor's work area.
     if (FramingResize() && state == platform::StateNormal && FaceReady == 1 && RunningKey == 0) {
         RunningKey = 1;
         FaceHooks().FitFormToPanels(BarUp, BarDown, BarLeft, BarRight);
+        FitFormToMonitor(*this, *this);
         RunningKey = 0;
         return;
     }
