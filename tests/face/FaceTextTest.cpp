@@ -226,6 +226,9 @@ TEST_F(FaceTextTest, ATextDrawnByCharacterEndsAtTheRightEdgeItWasPlacedBy)
         sum += MeasureFormText(form, QString(c), 16, 0, mincho, 1, 1);
     EXPECT_EQ(MeasureFormText(form, text, 16, 0, mincho, 1, 1), sum)
         << "the display fits its font by the width the characters take when drawn";
+    // So does the value key of the skinned face, whose caption in the display colour is drawn
+    // character by character.
+    EXPECT_EQ(MeasureText(dc, text, 16, DisplayTextColor, mincho, 1, 1), sum);
 
     int32_t cx = 300, cy = 0;
     DrawControlTextColored(dc, cx, cy, text, 12, DisplayTextColor, kFont, 0, 0, 0, 0);

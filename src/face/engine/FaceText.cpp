@@ -185,7 +185,8 @@ int32_t MeasureText(platform::DeviceContext& dc, const QString& text, int16_t si
     const platform::Font font = MakeFont(fontName, MeasureFontSize(size), bold, italic);
     dc.SelectFont(font);
     dc.SetTextColor(platform::ColorRef(colour) & 0xFFFFFFu);
-    return Width(font, text);
+    // A text in the display colour is drawn one character after the other.
+    return colour == DisplayTextColor ? CharacterWidth(font, text) : Width(font, text);
 }
 
 int32_t MeasureText(platform::PictureBox& picture, const QString& text, int16_t size, int32_t colour,
