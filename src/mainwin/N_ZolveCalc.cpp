@@ -10,6 +10,7 @@
 #include "common/services/MainWindowServices.h"
 #include "mainwin/EditTarget.h"
 #include "mainwin/MainWindowState.h"
+#include "platform/shell/Screens.h"
 #include "resources/EditorKeyIcons.h"
 
 platform::FormRef<N_ZolveCalc> N_ZolveCalcForm;
@@ -53,6 +54,19 @@ std::array<platform::PictureBox*, 11> N_ZolveCalc::InnerFrames()
 // ---- Design ----
 
 namespace {
+
+// Whether the whole window lies inside the work area of its monitor. A window that its user or
+// a position switch put partly off the screen is left there when a late frame grows it.
+bool LiesInsideWorkArea(platform::Form& form)
+{
+    QRect area = QRect(QPoint(0, 0), platform::shell::PrimaryScreenRect().size());
+    if (const std::optional<QRect> work = platform::shell::MonitorWorkArea(form.Widget()))
+        area = *work;
+    const double left = form.Left() / TwipsPerPixelX;
+    const double top = form.Top() / TwipsPerPixelY;
+    return left >= area.x() && top >= area.y() && left + form.Width() / TwipsPerPixelX <= area.x() + area.width() &&
+           top + form.Height() / TwipsPerPixelY <= area.y() + area.height();
+}
 
 void SetTags(platform::ControlArray<platform::Image>& keys, std::initializer_list<const char16_t*> tags)
 {
@@ -372,8 +386,13 @@ void N_ZolveCalc::FirstActivationStart()
         CenterForm(*this);
     FaceHooks().ApplyTextFontSize();
     FaceHooks().FitAllPanels(0);
+    // A window kept inside the work area before it showed stays there: the frame that the window
+    // manager puts round it on showing makes it taller.
+    const bool inside = LiesInsideWorkArea(*this);
     Show();
     FaceHooks().FitFormToPanels(BarUp, BarDown, BarLeft, BarRight);
+    if (inside)
+        FitFormToMonitor(*this, *this);
     if (WindowState() == platform::StateMaximized) {
         Frame_N_ZolveCalc.Move(0, 0, ScaleWidth(), ScaleHeight());
         BarUp = BarUpVsbl = BarDown = BarDownVsbl = 1;
@@ -397,10 +416,15 @@ void N_ZolveCalc::ResizeWindow()
 
     // The window manager has framed the shown window and the face lost the frame's room. Where
     // the frame is known before a window shows, the face was fitted with it: fit the window to
-    // its open panels again instead of taking this for a user's resize (which opens them all).
+    // its open panels again instead of taking this for a user's resize (which opens them all),
+    // and keep a window that lay inside the monitor's work area inside it, now the frame's size
+    // taller.
     if (FramingResize() && state == platform::StateNormal && FaceReady == 1 && RunningKey == 0) {
         RunningKey = 1;
+        const bool inside = LiesInsideWorkArea(*this);
         FaceHooks().FitFormToPanels(BarUp, BarDown, BarLeft, BarRight);
+        if (inside)
+            FitFormToMonitor(*this, *this);
         RunningKey = 0;
         return;
     }

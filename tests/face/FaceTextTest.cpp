@@ -209,6 +209,33 @@ TEST_F(FaceTextTest, DrawTextAtDrawsOnTheFormsPicture)
     EXPECT_TRUE(ink);
 }
 
+// A time value mixes digits with unit words. Drawn one character after the other, it still ends at
+// the right edge it was placed by, so that it stays inside the display it is fitted to.
+TEST_F(FaceTextTest, ATextDrawnByCharacterEndsAtTheRightEdgeItWasPlacedBy)
+{
+    StandInMainWindow& form = StandIn();
+    form.Move(0, 0, 500 * 15, 100 * 15);
+    form.Show();
+    const QString mincho = QStringLiteral("ＭＳ 明朝");
+    const QString text = QStringLiteral("33秒") + QString(20, u'3') + QStringLiteral(" ");
+    int32_t x = 400, y = 10;
+    DrawTextAt(form, x, y, text, 16, DisplayTextColor, mincho, 1, 1, 0, 0);
+    EXPECT_LE(x, 400);
+    int32_t sum = 0;
+    for (QChar c : text)
+        sum += MeasureFormText(form, QString(c), 16, 0, mincho, 1, 1);
+    EXPECT_EQ(MeasureFormText(form, text, 16, 0, mincho, 1, 1), sum)
+        << "the display fits its font by the width the characters take when drawn";
+    // So does the value key of the skinned face, whose caption in the display colour is drawn
+    // character by character.
+    EXPECT_EQ(MeasureText(dc, text, 16, DisplayTextColor, mincho, 1, 1), sum);
+
+    int32_t cx = 300, cy = 0;
+    DrawControlTextColored(dc, cx, cy, text, 12, DisplayTextColor, kFont, 0, 0, 0, 0);
+    EXPECT_LE(cx, 300);
+    EXPECT_LE(InkColumns().second, 300);
+}
+
 TEST_F(FaceTextTest, DigitHeightGrowsWithTheFontSize)
 {
     StandInMainWindow& form = StandIn();

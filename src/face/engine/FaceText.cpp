@@ -107,6 +107,16 @@ int32_t Width(const platform::Font& font, const QString& text)
     return MetricsOf(font).horizontalAdvance(text);
 }
 
+// The width of a text drawn one character after the other. A whole text can take less: digits
+// next to a Japanese character take the Japanese font's narrower figures.
+int32_t CharacterWidth(const platform::Font& font, const QString& text)
+{
+    int32_t width = 0;
+    for (QChar c : text)
+        width += Width(font, QString(c));
+    return width;
+}
+
 // dx of the placement: 0 without a box, else half of what the box has beyond the text (halves
 // to even), 0 when it has nothing.
 int32_t BoxOffset(int32_t box, int32_t extent)
@@ -121,14 +131,14 @@ int32_t BoxOffset(int32_t box, int32_t extent)
 
 // Steps 2 to 6 of the placement; false for an empty text.
 bool PlaceText(platform::DeviceContext& dc, int32_t& x, int32_t& y, const QString& text, const platform::Font& font,
-               int32_t colour, int32_t boxWidth, int32_t boxHeight)
+               int32_t colour, int32_t boxWidth, int32_t boxHeight, bool byCharacter = false)
 {
     if (text.isEmpty())
         return false;
     dc.SelectFont(font);
     dc.SetTextColor(platform::ColorRef(colour) & 0xFFFFFFu);
     const QFontMetrics& metrics = MetricsOf(font);
-    const int32_t cx = metrics.horizontalAdvance(text);
+    const int32_t cx = byCharacter ? CharacterWidth(font, text) : metrics.horizontalAdvance(text);
     const int32_t cy = metrics.height();
     const int32_t dx = BoxOffset(boxWidth, cx);
     const int32_t dy = BoxOffset(boxHeight, cy);
@@ -175,7 +185,8 @@ int32_t MeasureText(platform::DeviceContext& dc, const QString& text, int16_t si
     const platform::Font font = MakeFont(fontName, MeasureFontSize(size), bold, italic);
     dc.SelectFont(font);
     dc.SetTextColor(platform::ColorRef(colour) & 0xFFFFFFu);
-    return Width(font, text);
+    // A text in the display colour is drawn one character after the other.
+    return colour == DisplayTextColor ? CharacterWidth(font, text) : Width(font, text);
 }
 
 int32_t MeasureText(platform::PictureBox& picture, const QString& text, int16_t size, int32_t colour,
@@ -187,7 +198,10 @@ int32_t MeasureText(platform::PictureBox& picture, const QString& text, int16_t 
 int32_t MeasureFormText(platform::Form& form, const QString& text, int16_t size, int32_t colour,
                         const QString& fontName, int16_t bold, int16_t italic)
 {
-    return MeasureText(form.hDC(), text, size, colour, fontName, bold, italic);
+    // A form's texts are drawn one character after the other (DrawTextAt).
+    platform::DeviceContext& dc = form.hDC();
+    MeasureText(dc, text, size, colour, fontName, bold, italic);
+    return CharacterWidth(MakeFont(fontName, MeasureFontSize(size), bold, italic), text);
 }
 
 void DrawControlText(platform::DeviceContext& dc, int32_t& x, int32_t& y, const QString& text, int16_t size,
@@ -205,7 +219,7 @@ void DrawControlTextColored(platform::DeviceContext& dc, int32_t& x, int32_t& y,
                             int16_t italic, int32_t boxWidth, int32_t boxHeight)
 {
     const platform::Font font = MakeFont(fontName, int16_t(DrawFontSize(size)), bold, italic);
-    if (!PlaceText(dc, x, y, text, font, colour, boxWidth, boxHeight))
+    if (!PlaceText(dc, x, y, text, font, colour, boxWidth, boxHeight, true))
         return;
     DrawCharacters(dc, x, y, text, font, colour);
 }
@@ -215,7 +229,7 @@ void DrawTextAt(platform::Form& form, int32_t& x, int32_t& y, const QString& tex
 {
     platform::DeviceContext& dc = form.hDC();
     const platform::Font font = MakeFont(fontName, DrawFontSize(size), bold, italic);
-    if (!PlaceText(dc, x, y, text, font, colour, boxWidth, boxHeight))
+    if (!PlaceText(dc, x, y, text, font, colour, boxWidth, boxHeight, true))
         return;
     DrawCharacters(dc, x, y, text, font, colour);
 }
