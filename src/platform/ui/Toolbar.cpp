@@ -35,8 +35,12 @@ const QString kSeparatorName = QStringLiteral("区切り");
 
 // Whether a user can answer the dialog: not on the offscreen and minimal platforms of tests and
 // unattended runs, nor when ZOLVE_UNATTENDED is set.
+bool g_dialogInTests = false;
+
 bool UserPresent()
 {
+    if (g_dialogInTests)
+        return true;
     if (!qEnvironmentVariableIsEmpty("ZOLVE_UNATTENDED"))
         return false;
     const QString platform = QGuiApplication::platformName();
@@ -84,6 +88,8 @@ void SetToolbarCustomizeHandler(std::function<void(Toolbar&)> handler)
 {
     CustomizeHandler() = std::move(handler);
 }
+
+void RunToolbarDialogInTests(bool run) { g_dialogInTests = run; }
 
 Toolbar::Toolbar(Container* container, const QString& name) : Control(container, name, -1)
 {
@@ -337,6 +343,13 @@ void Toolbar::Customize()
                 current->addItem(itemOf(key));
         };
         fill(shown_);
+        // Every change shows on the toolbar at once, as the user arranges it.
+        const auto apply = [&] {
+            QStringList shown;
+            for (int i = 0; i < current->count(); ++i)
+                shown << current->item(i)->data(Qt::UserRole).toString();
+            SetArrangement(shown);
+        };
         auto* add = new QPushButton(QStringLiteral("追加(&A) →"), &dialog);
         auto* remove = new QPushButton(QStringLiteral("← 削除(&R)"), &dialog);
         auto* up = new QPushButton(QStringLiteral("上へ移動(&U)"), &dialog);
@@ -354,6 +367,7 @@ void Toolbar::Customize()
             if (!key.isEmpty())
                 delete available->takeItem(available->row(item));
             current->setCurrentRow(at);
+            apply();
         });
         QObject::connect(remove, &QPushButton::clicked, &dialog, [&] {
             const int row = current->currentRow();
@@ -364,6 +378,7 @@ void Toolbar::Customize()
             delete item;
             if (!key.isEmpty())
                 available->addItem(itemOf(key));
+            apply();
         });
         const auto move = [&](int step) {
             const int row = current->currentRow();
@@ -372,11 +387,15 @@ void Toolbar::Customize()
                 return;
             current->insertItem(to, current->takeItem(row));
             current->setCurrentRow(to);
+            apply();
         };
         QObject::connect(up, &QPushButton::clicked, &dialog, [&] { move(-1); });
         QObject::connect(down, &QPushButton::clicked, &dialog, [&] { move(1); });
         QObject::connect(reset, &QPushButton::clicked, &dialog,
-                         [&] { fill(DesignArrangement()); });
+                         [&] {
+                             fill(DesignArrangement());
+                             apply();
+                         });
         QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
 
         // A list under its caption, whose access key reaches the list.
@@ -418,10 +437,7 @@ void Toolbar::Customize()
             dialog.move(at);
         }
         dialog.exec();
-        QStringList shown;
-        for (int i = 0; i < current->count(); ++i)
-            shown << current->item(i)->data(Qt::UserRole).toString();
-        SetArrangement(shown);
+        apply();
     }
     if (shown_ != before)
         Change.Raise();

@@ -110,5 +110,7 @@ private:
 // the toolbar and may rearrange it (SetArrangement); Change is raised when the arrangement
 // differs afterwards.
 void SetToolbarCustomizeHandler(std::function<void(Toolbar&)> handler);
+// For tests: runs the real customise dialog also on the offscreen platform.
+void RunToolbarDialogInTests(bool run);
 
 }  // namespace platform

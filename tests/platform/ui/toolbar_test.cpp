@@ -2,6 +2,10 @@
 // the container, and the customise dialog's arrangement.
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -110,4 +114,50 @@ TEST(ToolbarControl, CustomiseRearrangesAndReportsAChange)
     EXPECT_EQ(bar.Arrangement(), (QStringList{"", "A", "B", "", "C"}));
     EXPECT_EQ(form.changes, 2);
     SetToolbarCustomizeHandler(nullptr);
+}
+
+// The customise dialog changes the toolbar as the user works in it, not only when it closes:
+// the toolbar stays in sight beside the dialog and must show what the lists say.
+TEST(ToolbarControl, CustomiseDialogShowsEachChangeOnTheToolbarAtOnce)
+{
+    BarForm form;
+    Toolbar& bar = form.Bar;
+    bar.SetAllowCustomize(true);
+    RunToolbarDialogInTests(true);
+    QStringList whileOpen;
+    QStringList afterReset;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        const QList<QListWidget*> lists = dialog->findChildren<QListWidget*>();
+        QPushButton* remove = nullptr;
+        QPushButton* reset = nullptr;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+            if (b->text().contains(QStringLiteral("削除")))
+                remove = b;
+            if (b->text().contains(QStringLiteral("リセット")))
+                reset = b;
+        }
+        if (lists.size() != 2 || remove == nullptr || reset == nullptr) {
+            dialog->reject();
+            return;
+        }
+        QListWidget* current = lists[1];
+        current->setCurrentRow(2);  // "B"
+        remove->click();
+        whileOpen = bar.Arrangement();
+        reset->click();
+        afterReset = bar.Arrangement();
+        current->setCurrentRow(1);  // "A"
+        remove->click();
+        dialog->accept();
+    });
+    bar.Customize();
+    RunToolbarDialogInTests(false);
+    EXPECT_EQ(whileOpen, QStringList({QString(), "A", QString(), "C"}));
+    EXPECT_EQ(afterReset, bar.DesignArrangement());
+    EXPECT_EQ(bar.Arrangement(), QStringList({QString(), "B", QString(), "C"}));
+    EXPECT_FALSE(ActionOf(bar, QStringLiteral("A")));
+    EXPECT_EQ(form.changes, 1);
 }
