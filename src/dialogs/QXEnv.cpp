@@ -126,11 +126,15 @@ QXEnv::QXEnv() : Form(QStringLiteral("QXEnv"))
     const QString timeCaptions[] = {QStringLiteral("秒"), QStringLiteral("分"), QStringLiteral("時"),
                                     QStringLiteral("日")};
     for (int i = 0; i < 4; ++i) {
+        // Each time level is a small square: it shows its caption as a button that stays down.
+        OptTimeMode[i].SetStyle(1);
         OptTimeMode[i].SetCaption(timeCaptions[i]);
         OptTimeMode[i].SetBackColor(kOptionBack);
         OptTimeMode[i].SetForeColor(kOptionFore);
     }
     LblTimeHint.SetCaption(QStringLiteral("ランプボタン右クリック"));
+    // The hint is longer than its box is wide: it breaks onto a second line.
+    LblTimeHint.SetWordWrap(true);
     for (int i = 0; i < 4; ++i) {
         Lbl[i].SetBackColor(kBoxBack);
         Lbl[i].SetBorderStyle(1);

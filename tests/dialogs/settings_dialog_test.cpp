@@ -97,6 +97,42 @@ TEST_F(SettingsDialog, TimeModeShowsTheTimeLevelAndLocksTheDigitLists)
     EXPECT_TRUE(env.OptTimeMode[1].Value());
 }
 
+// Whether a control shows its whole caption in its rectangle: a wrapping label within its
+// height at its width (the last line's room below the baseline may be cut: these captions have
+// nothing there), any other control at least as large as the size its content asks for.
+bool ShowsWholeCaption(platform::Control& control)
+{
+    QWidget* w = control.Widget();
+    if (!w)
+        return false;
+    if (w->hasHeightForWidth())
+        return w->heightForWidth(w->width()) <= w->height() + w->fontMetrics().descent();
+    const QSize wanted = w->sizeHint();
+    return wanted.width() <= w->width() && wanted.height() <= w->height();
+}
+
+TEST_F(SettingsDialog, TheTimeLevelsAndTheirHintShowTheirWholeCaptionsOnBothFaces)
+{
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed ? "fixed face" : "skinned face");
+        if (fixed)
+            Restart(true);
+        else
+            Start(QStringLiteral("CalcMode=4\r\nTimeMode=1\r\n"));
+        QXEnv& env = OpenEnv();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(ShowsWholeCaption(env.OptTimeMode[i])) << env.OptTimeMode[i].Caption().toStdString();
+        }
+        EXPECT_TRUE(ShowsWholeCaption(env.LblTimeHint));
+        // A press anywhere on a small square chooses its level.
+        ClickOn(env.OptTimeMode[3]);
+        EXPECT_TRUE(env.OptTimeMode[3].Value());
+        EXPECT_FALSE(env.OptTimeMode[1].Value());
+        EXPECT_EQ(env.EnvCopy.Copy.EnvSlot[Slot::TimeMode], 3);
+        platform::Unload(env);
+    }
+}
+
 TEST_F(SettingsDialog, LayoutOnBothFaces)
 {
     Start();

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include "platform/ui/UiInternal.h"
 
@@ -23,6 +25,41 @@ void PaintButtonColors(QAbstractButton* button, bool backSet, ColorRef back, boo
     }
     button->setPalette(pal);
 }
+
+// An option button that can also be drawn as a push button (its graphical style): the whole
+// rectangle takes the click, the caption stands in its middle, and the button stays down while
+// the option is chosen.
+class OptionWidget : public QRadioButton {
+public:
+    bool graphical = false;
+
+    QSize sizeHint() const override
+    {
+        if (!graphical)
+            return QRadioButton::sizeHint();
+        return fontMetrics().size(Qt::TextShowMnemonic, text()) + QSize(4, 4);
+    }
+    QSize minimumSizeHint() const override { return graphical ? sizeHint() : QRadioButton::minimumSizeHint(); }
+
+protected:
+    bool hitButton(const QPoint& pos) const override
+    {
+        return graphical ? rect().contains(pos) : QRadioButton::hitButton(pos);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!graphical) {
+            QRadioButton::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        option.initFrom(this);
+        option.text = text();
+        option.state |= isChecked() || isDown() ? QStyle::State_Sunken | QStyle::State_On : QStyle::State_Raised;
+        painter.drawControl(QStyle::CE_PushButton, option);
+    }
+};
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -132,7 +169,7 @@ void CheckBox::ApplyColors()
 OptionButton::OptionButton(Container* container, const QString& name)
     : Control(container, name, -1)
 {
-    button_ = new QRadioButton;
+    button_ = new OptionWidget;
     QObject::connect(button_, &QAbstractButton::toggled, button_, [this](bool on) {
         if (on)
             Click.Raise();
@@ -161,6 +198,14 @@ void OptionButton::SetValue(bool selected)
         button_->setChecked(false);
         button_->setAutoExclusive(true);
     }
+}
+
+void OptionButton::SetStyle(int16_t style)
+{
+    style_ = style == 1 ? 1 : 0;
+    static_cast<OptionWidget*>(button_)->graphical = style_ == 1;
+    button_->updateGeometry();
+    button_->update();
 }
 
 void OptionButton::ApplyColors()

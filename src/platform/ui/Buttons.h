@@ -80,6 +80,10 @@ public:
     void SetCaption(const QString& caption);
     bool Value() const;
     void SetValue(bool selected);
+    // 0 a round mark beside the caption; 1 graphical: a push button with the caption in its middle
+    // that stays down while chosen, for options too small to show a mark and a caption.
+    int16_t Style() const { return style_; }
+    void SetStyle(int16_t style);
 
 protected:
     bool ClickOnRelease() const override { return false; }
@@ -88,6 +92,7 @@ protected:
 private:
     QAbstractButton* button_ = nullptr;
     QString caption_;
+    int16_t style_ = 0;
 };
 
 }  // namespace platform
