@@ -271,6 +271,14 @@ bool Form::AdoptFrameMargins()
     const QMargins m = FrameMargins(window_);
     if (m == knownMargins_)
         return false;
+    if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        // The window manager sizes a maximised window itself and may frame it differently: take
+        // the frame as it is. Sizing the window here would give up the maximised state.
+        knownMargins_ = m;
+        framedPending_ = true;
+        LayoutWindowChildren();
+        return false;
+    }
     // The window manager framed the window: the outer size stays as it was set and the client
     // area gives way. Where the window stands is the window manager's answer to the last move
     // asked for; asking again from here could send it back to a place it was reported at before.
