@@ -88,6 +88,24 @@ TEST_F(EditorWindowTest, AKeyInTheEditorRemovesTheShownCompileError)
     EXPECT_TRUE(w.TxtUserFunMessage.ToolTipText().isEmpty());
 }
 
+TEST_F(EditorWindowTest, TypingWhileACompileErrorIsShownKeepsTheDebugOutput)
+{
+    DebugText = Text({"out1", "out2"});
+    UserFunSource = Text({"Func p(a)", "End Func", "Func p(a)", "End Func"});
+    FrmUserFun& w = Open(0);
+    ASSERT_EQ(CompileErr.Flag, 1);
+    for (int i = 0; i < 3; ++i) {
+        // Each key removes the error line and the compile after it shows the error again.
+        w.TxtUserFun.SetSelStart(9);
+        Type(w.TxtUserFun, QStringLiteral(" "));
+        RunDeferred(w);
+        ASSERT_EQ(CompileErr.Flag, 1);
+    }
+    const QString pane = w.TxtUserFunMessage.Text();
+    EXPECT_TRUE(pane.startsWith(Text({"out1", "out2"}))) << pane.toStdString();
+    EXPECT_EQ(pane.count(QStringLiteral("[Line 3]")), 1) << pane.toStdString();
+}
+
 TEST_F(EditorWindowTest, CtrlRFromTheKeyboardJumpsToTheShownCompileError)
 {
     UserFunSource = Text({"Func p(a)", "End Func", "Func p(a)", "End Func"});
