@@ -390,7 +390,11 @@ void FrmUserFun::TxtUserFun_KeyPress(int16_t& keyAscii)
     SkipEditorChangeOnError = 0;
     SkipEditorChange = 0;
     if (FunErr.Flag == 1 || CompileErr.Flag == 1) {
-        TxtUserFunMessage.SetText(TrimTrailingNewlines(TxtUserFunMessage.Text()));
+        // A run error's line goes with its line breaks. A compile error's line already went when
+        // the key went down: the output before it keeps its last line break, or the next compile
+        // error would take that output line away in place of its own.
+        if (CompileErr.Flag != 1)
+            TxtUserFunMessage.SetText(TrimTrailingNewlines(TxtUserFunMessage.Text()));
         Debug_LastLineClear();
         ClearCalcError(FunErr);
         CompileErr.Flag = 0;

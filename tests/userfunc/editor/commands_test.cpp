@@ -88,6 +88,42 @@ TEST_F(EditorWindowTest, AKeyInTheEditorRemovesTheShownCompileError)
     EXPECT_TRUE(w.TxtUserFunMessage.ToolTipText().isEmpty());
 }
 
+TEST_F(EditorWindowTest, TypingWhileACompileErrorIsShownKeepsTheDebugOutput)
+{
+    DebugText = Text({"out1", "out2"});
+    UserFunSource = Text({"Func p(a)", "End Func", "Func p(a)", "End Func"});
+    FrmUserFun& w = Open(0);
+    ASSERT_EQ(CompileErr.Flag, 1);
+    for (int i = 0; i < 3; ++i) {
+        // Each key removes the error line and the compile after it shows the error again.
+        w.TxtUserFun.SetSelStart(9);
+        Type(w.TxtUserFun, QStringLiteral(" "));
+        RunDeferred(w);
+        ASSERT_EQ(CompileErr.Flag, 1);
+    }
+    const QString pane = w.TxtUserFunMessage.Text();
+    EXPECT_TRUE(pane.startsWith(Text({"out1", "out2"}))) << pane.toStdString();
+    EXPECT_EQ(pane.count(QStringLiteral("[Line 3]")), 1) << pane.toStdString();
+}
+
+TEST_F(EditorWindowTest, CtrlRFromTheKeyboardJumpsToTheShownCompileError)
+{
+    UserFunSource = Text({"Func p(a)", "End Func", "Func p(a)", "End Func"});
+    FrmUserFun& w = Open(0);
+    ASSERT_EQ(CompileErr.Flag, 1);
+    ASSERT_EQ(ErrorJumpLine, 3);
+    w.TxtUserFun.SetSelStart(0);
+    // Ctrl goes down on its own before R: a lone modifier key is no typing.
+    Key(w.TxtUserFun, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_TRUE(w.MnuErrJump.Enabled());
+    EXPECT_TRUE(LastLine(w.TxtUserFunMessage.Text()).contains(QStringLiteral("[Line 3]")));
+    Key(w.TxtUserFun, Qt::Key_R, Qt::ControlModifier);
+    const QString text = w.TxtUserFun.Text();
+    const int32_t endOfLine3 = int32_t(text.indexOf(kCrLf, text.indexOf(QStringLiteral("Func p(a)"), 1)));
+    EXPECT_EQ(w.TxtUserFun.SelStart(), endOfLine3);
+    EXPECT_EQ(w.TxtUserFun.Text(), UserFunSource);
+}
+
 // ---- The function list (C22) ----
 
 TEST_F(EditorWindowTest, ClickingTwoFunctionsLeavesOnlyTheSecondCallTemplate)
