@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "platform/ui/ToolkitLanguage.h"
+
 #include "apps/zolvecal/ProgramServices.h"
 #include "common/CommandLine.h"
 #include "common/Startup.h"
@@ -22,6 +24,7 @@ int main(int argc, char** argv)
     QApplication app(toolkitArgc, argv);
     // The program ends when its main window unloads, not when a window closes.
     app.setQuitOnLastWindowClosed(false);
+    platform::UseJapaneseToolkitTexts();
 
     InstallProgramServices();
 

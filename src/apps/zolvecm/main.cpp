@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "platform/ui/ToolkitLanguage.h"
+
 #include "companion/dialogs/InstallCompanionDialogs.h"
 #include "companion/windows/InstallCompanionWindows.h"
 #include "companion/windows/MainWindowLifecycle.h"
@@ -19,6 +21,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("zolvecm"));
     // The program ends when its shut-down says so; in resident mode it outlives its window.
     app.setQuitOnLastWindowClosed(false);
+    platform::UseJapaneseToolkitTexts();
 
     companion::InstallCompanionWindows();
     companion::InstallCompanionDialogs();
