@@ -2,22 +2,12 @@
 
 #include "common/Startup.h"
 
-namespace {
-
-struct MenuDesign {
-    platform::Menu* item;
-    const char16_t* caption;
-    const char* shortcut;
-};
-
-}  // namespace
-
 CalcWindow::CalcWindow(const QString& name, const QString& indentAdjustCaption, const QString& homePageName)
     : platform::Form(name), MnuHomePage(&MnuHelp, homePageName)
 {
     SetCaption(MainCaption);
 
-    const MenuDesign menus[] = {
+    platform::ApplyMenuDesign({
         {&MnuFile, u"ﾌｧｲﾙ(&F)", ""},
         {&MnuLoad, u"読み込み(&O)...", ""},
         {&MnuSave, u"保存(&S)...", ""},
@@ -63,12 +53,7 @@ CalcWindow::CalcWindow(const QString& name, const QString& indentAdjustCaption, 
         {&MnuZolveCalc, u"ｿﾞﾙﾍﾞ電卓について(&A)...", ""},
         {&MnuLine400, u"-", ""},
         {&MnuHomePage, u"ｿﾞﾙﾍﾞ電卓 ﾎｰﾑﾍﾟｰｼﾞ(&W)", ""},
-    };
-    for (const MenuDesign& m : menus) {
-        m.item->SetCaption(QString::fromUtf16(m.caption));
-        if (*m.shortcut)
-            m.item->SetShortcut(QString::fromLatin1(m.shortcut));
-    }
+    });
     MnuIndentAdjust.SetCaption(indentAdjustCaption);
     const char16_t* reports[] = {u"合計(&G)", u"平均(&A)", u"個数(&C)", u"最小値(&S)",
                                  u"中央値(&M)", u"最大値(&L)", u"標準偏差(&D)", u"相乗平均(&R)"};

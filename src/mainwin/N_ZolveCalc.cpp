@@ -10,7 +10,7 @@
 #include "common/services/MainWindowServices.h"
 #include "mainwin/EditTarget.h"
 #include "mainwin/MainWindowState.h"
-#include "platform/shell/Screens.h"
+#include "mainwin/PopupPlacement.h"
 #include "resources/EditorKeyIcons.h"
 
 platform::FormRef<N_ZolveCalc> N_ZolveCalcForm;
@@ -57,15 +57,13 @@ namespace {
 
 // Whether the whole window lies inside the work area of its monitor. A window that its user or
 // a position switch put partly off the screen is left there when a late frame grows it.
-bool LiesInsideWorkArea(platform::Form& form)
+bool LiesInsideWorkArea(const platform::Form& form)
 {
-    QRect area = QRect(QPoint(0, 0), platform::shell::PrimaryScreenRect().size());
-    if (const std::optional<QRect> work = platform::shell::MonitorWorkArea(form.Widget()))
-        area = *work;
+    const WorkAreaPixels area = WorkAreaOf(form);
     const double left = form.Left() / TwipsPerPixelX;
     const double top = form.Top() / TwipsPerPixelY;
-    return left >= area.x() && top >= area.y() && left + form.Width() / TwipsPerPixelX <= area.x() + area.width() &&
-           top + form.Height() / TwipsPerPixelY <= area.y() + area.height();
+    return left >= area.Left && top >= area.Top && left + form.Width() / TwipsPerPixelX <= area.Right &&
+           top + form.Height() / TwipsPerPixelY <= area.Bottom;
 }
 
 void SetTags(platform::ControlArray<platform::Image>& keys, std::initializer_list<const char16_t*> tags)

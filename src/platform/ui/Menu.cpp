@@ -243,4 +243,13 @@ bool ParseShortcut(const QString& text, int16_t& keyCode, int16_t& shift)
     return keyCode != 0;
 }
 
+void ApplyMenuDesign(std::initializer_list<MenuDesign> design)
+{
+    for (const MenuDesign& m : design) {
+        m.item->SetCaption(QString::fromUtf16(m.caption));
+        if (*m.shortcut)
+            m.item->SetShortcut(QString::fromLatin1(m.shortcut));
+    }
+}
+
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/ui/Events.h"
@@ -87,5 +88,15 @@ private:
 // The key code and shift mask of a shortcut text ("Ctrl+B" gives 66 and 2); false when the
 // text names no key.
 bool ParseShortcut(const QString& text, int16_t& keyCode, int16_t& shift);
+
+// One menu item as a form's design gives it: its caption and its shortcut ("" for none).
+struct MenuDesign {
+    Menu* item;
+    const char16_t* caption;
+    const char* shortcut;
+};
+
+// Sets the caption and the shortcut of every item of a design.
+void ApplyMenuDesign(std::initializer_list<MenuDesign> design);
 
 }  // namespace platform

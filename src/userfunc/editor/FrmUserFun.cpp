@@ -33,11 +33,6 @@ constexpr double kBoxFontSize = 14.25;
 constexpr int32_t kBoxMaxLength = 60000;
 constexpr platform::ColorRef kPaneColor = 0xE0E0E0;
 
-struct MenuDesign {
-    platform::Menu* item;
-    const char16_t* caption;
-    const char* shortcut;
-};
 
 // Pushes the text onto a four-entry history: [3] = [2], [2] = [1], [1] = [0], [0] = text.
 template <class T>
@@ -124,7 +119,7 @@ FrmUserFun::FrmUserFun() : platform::Form(QStringLiteral("FrmUserFun"))
     TimerCtrl.SetInterval(1);
     TimerCtrl.SetEnabled(false);
 
-    const MenuDesign menus[] = {
+    platform::ApplyMenuDesign({
         {&MnuFile, u"ﾌｧｲﾙ(&F)", ""},
         {&MnuLoad, u"読み込み(&O)...", ""},
         {&MnuSave, u"保存(&S)...", ""},
@@ -149,12 +144,7 @@ FrmUserFun::FrmUserFun() : platform::Form(QStringLiteral("FrmUserFun"))
         {&MnuSet, u"設定(&O)", ""},
         {&MnuOLEDragMode, u"ドラッグモード(&D)", ""},
         {&MnuAutoUpdate, u"自動更新(&A)", "Ctrl+A"},
-    };
-    for (const MenuDesign& m : menus) {
-        m.item->SetCaption(QString::fromUtf16(m.caption));
-        if (*m.shortcut)
-            m.item->SetShortcut(QString::fromLatin1(m.shortcut));
-    }
+    });
 
     // The window.
     Load.Bind(this, &FrmUserFun::Form_Load);
