@@ -1,7 +1,7 @@
 // Every skin with every button style and every font style, applied to the default window as the
 // extended settings apply them (font style, button style, skin, then the face fitted again): the
 // records are complete and the face is drawn.
-#include "face/skin_fixture.h"
+#include "face/SkinFixture.h"
 
 #include "common/services/FaceServices.h"
 #include "face/engine/FaceRelayout.h"

@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "face/engine/FaceDispatch.h"
-#include "face/fixed_face_fixture.h"
+#include "face/FixedFaceFixture.h"
 #include "resources/FixedFacePictures.h"
 
 using namespace fixedface;

@@ -3,7 +3,7 @@
 // the picture draws it.
 #include "face/engine/FaceDispatch.h"
 #include "face/engine/PanelServices.h"
-#include "face/fixed_face_fixture.h"
+#include "face/FixedFaceFixture.h"
 
 using namespace fixedface;
 

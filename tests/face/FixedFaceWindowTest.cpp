@@ -1,6 +1,6 @@
 // The fixed-face window driven with mouse events: keys calculate, the face shows the state, and
 // switching between the fixed and the skinned window keeps the registers and memories.
-#include "face/fixed_face_fixture.h"
+#include "face/FixedFaceFixture.h"
 
 using namespace fixedface;
 

@@ -1,7 +1,7 @@
 // What the ten skins write into the face's records: the definition a skin number runs, the
 // gradient offsets by contrast and skin, the colours of each panel and key class, and what the
 // skins do besides (hidden keys, captions, icons, indents, lamps).
-#include "face/skin_fixture.h"
+#include "face/SkinFixture.h"
 
 #include "common/services/FaceServices.h"
 #include "keypad/Keypad.h"

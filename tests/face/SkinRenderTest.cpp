@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "face/skin_fixture.h"
+#include "face/SkinFixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "common/services/FaceServices.h"
 #include "common/services/MainWindowServices.h"
 #include "face/layout/PanelGrid.h"
-#include "face/layout_fixture.h"
+#include "face/LayoutFixture.h"
 #include "mainwin/MainWindowState.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "face/layout_fixture.h"
+#include "face/LayoutFixture.h"
 
 namespace {
 

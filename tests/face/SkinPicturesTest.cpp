@@ -1,7 +1,7 @@
 // Skin pictures: which file a panel shows in each skin, the partner picture a side panel or a
 // keypad borrows when its own is missing, the clearing by the colour-only skins, and pictures
 // that cannot be used (missing, corrupt, of any size) leaving the panel its colours.
-#include "face/skin_fixture.h"
+#include "face/SkinFixture.h"
 
 #include <QBuffer>
 

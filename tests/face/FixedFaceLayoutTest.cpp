@@ -3,7 +3,7 @@
 #include "face/engine/EditorArea.h"
 #include "face/engine/FaceButton.h"
 #include "face/engine/FaceDispatch.h"
-#include "face/fixed_face_fixture.h"
+#include "face/FixedFaceFixture.h"
 
 using namespace fixedface;
 
