@@ -34,9 +34,9 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// Runs `work` in a child process and gives its exit code, or -1 when the child did not end by
-// itself: it is killed after `seconds`, and its memory is capped, so that a read that blocks on
-// a pipe or never ends on a device fails the test instead of holding the suite up.
+// Runs `work` in a child process and gives its exit code (3 when it throws), or -1 when the child
+// did not end by itself: it is killed after `seconds`, and its memory is capped, so that a read
+// that blocks on a pipe or never ends on a device fails the test instead of holding the suite up.
 int RunGuarded(const std::function<int()>& work, unsigned seconds = 10)
 {
     std::fflush(nullptr);
@@ -52,7 +52,12 @@ int RunGuarded(const std::function<int()>& work, unsigned seconds = 10)
         rlimit cap{};
         cap.rlim_cur = cap.rlim_max = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
         ::setrlimit(RLIMIT_AS, &cap);
-        ::_exit(work());
+        int code = 3;  // a failure that throws (running out of the capped memory)
+        try {
+            code = work();
+        } catch (...) {
+        }
+        ::_exit(code);
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child)

@@ -19,6 +19,7 @@
 
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/HandOff.h"
+#include "support/QStringPrinting.h"
 
 using namespace platform::shell;
 
@@ -371,8 +372,9 @@ TEST(HandOffTest, AnotherUsersNamesInTheTemporaryFolderDoNotBreakTheSingleInstan
         ASSERT_TRUE(squat.open(QIODevice::WriteOnly));
     }
     ASSERT_TRUE(QFile::link(others.path(), session.First()));
-    if (geteuid() == 0)
+    if (geteuid() == 0) {
         ASSERT_EQ(::lchown(QFile::encodeName(session.First()).constData(), kOtherUser, kOtherUser), 0);
+    }
 
     QProcess first;
     first.setProcessEnvironment(session.environment);
