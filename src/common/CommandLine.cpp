@@ -16,6 +16,7 @@
 #include "common/services/UserFunctionServices.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/NumberText.h"
+#include "platform/runtime/TextFile.h"
 
 namespace {
 
@@ -267,7 +268,11 @@ void ProcessCommandLine(int16_t mode)
             allPatternsTaken = false;
             break;
         }
-        if (ReadTextFile(named.mid(f + 1, h - f - 1), PatternSource))
+        // Only a plain file of sane size is read; anything else counts as a file that cannot be
+        // read (a pipe or a device named here would hold up the start, or in a hand-off the
+        // running window).
+        const QString file = named.mid(f + 1, h - f - 1);
+        if (platform::IsReadableRegularFile(file) && ReadTextFile(file, PatternSource))
             UserFunctionHooks().PatternSourceReplaced();
         work.remove(f, h - f + 1);
         named.remove(f, h - f + 1);

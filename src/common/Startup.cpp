@@ -84,7 +84,10 @@ bool Main()
         return false;
     // Every instance that can listen takes later hand-offs (the setting may change meanwhile).
     platform::shell::SetHandOffReceiver(ReceiveHandOff);
-    platform::shell::StartHandOffListener(kAppKey);
+    // Without a private folder for the socket no later start can find this one: when the user
+    // asked for a single instance, say so (the program still starts).
+    if (!platform::shell::StartHandOffListener(kAppKey) && MultiRun == 0)
+        platform::shell::ReportNoPrivateHandOffFolder(kAppKey);
 
     QDir().mkpath(UserDataFolder());
 

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/CommandLine.h"
 #include "common/Settings.h"
@@ -9,6 +17,7 @@
 #include "common/services/KeypadServices.h"
 #include "common/services/MainWindowServices.h"
 #include "common/services/UserFunctionServices.h"
+#include "platform/runtime/TextFile.h"
 
 namespace {
 
@@ -23,6 +32,37 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// Runs `work` in a child process and gives its exit code (3 when it throws), or -1 when the child
+// did not end by itself: it is killed after `seconds`, and its memory is capped, so that a read
+// that blocks on a pipe or never ends on a device fails the test instead of holding the suite up.
+int RunGuarded(const std::function<int()>& work, unsigned seconds = 10)
+{
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(seconds);
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        rlimit cap{};
+        cap.rlim_cur = cap.rlim_max = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
+        ::setrlimit(RLIMIT_AS, &cap);
+        int code = 3;  // a failure that throws (running out of the capped memory)
+        try {
+            code = work();
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return -2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
@@ -237,6 +277,62 @@ TEST(CommandLine, PatternFilesQuotedAndUnquoted)
     PatternSource = QStringLiteral("old");
     RunPass(QStringLiteral("\"") + dir.path() + QStringLiteral("/missing.zpm\""), 0);
     EXPECT_EQ(PatternSource, QStringLiteral("old"));
+}
+
+TEST(CommandLine, PatternFilesAreReadOnlyWhenPlainFilesOfSaneSize)
+{
+    // A pipe or a device named as a pattern file would hold the start up (or, handed over, the
+    // running window) for good; such a name is treated as a file that cannot be read: the table
+    // stays, and the command line is shown as it is for any other file.
+    QTemporaryDir dir;
+    const QString plain = dir.path() + QStringLiteral("/plain.ZPM");
+    WriteFile(plain, "\"a\",\"1\"\r\n");
+    const QString big = dir.path() + QStringLiteral("/big.ZPM");
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(platform::MaxReadFileBytes + 1));
+    }
+    const QString pipe = dir.path() + QStringLiteral("/pipe.ZPM");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = dir.path() + QStringLiteral("/zero.ZPM");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString folder = dir.path() + QStringLiteral("/folder.ZPM");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString linked = dir.path() + QStringLiteral("/linked.ZPM");
+    ASSERT_TRUE(QFile::link(plain, linked));
+
+    struct Case {
+        QString name;
+        bool read;
+    };
+    const Case cases[] = {
+        {plain, true},  {linked, true},   {pipe, false},
+        {zero, false},  {big, false},     {folder, false},
+        {dir.path() + QStringLiteral("/missing.ZPM"), false},
+    };
+    for (const int16_t mode : {int16_t(1), int16_t(0), int16_t(2)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name.toStdString() + " mode " + std::to_string(mode));
+            const QString quoted = QLatin1Char('"') + c.name + QLatin1Char('"');
+            const int result = RunGuarded([&] {
+                QString shown;
+                MainWindowHooks().SetTxtMessageText = [&](const QString& text) { shown = text; };
+                PatternSource = QStringLiteral("old");
+                if (mode == 2) {
+                    HandOffText = c.name;  // as a second start or a drop hands it over
+                    ProcessCommandLine(2);
+                } else {
+                    RunPass(quoted, mode);
+                    shown = StartCommandLine;
+                }
+                if (PatternSource != (c.read ? QStringLiteral("\"a\",\"1\"") : QStringLiteral("old")))
+                    return 1;
+                return shown == quoted ? 0 : 2;
+            });
+            EXPECT_EQ(result, 0);
+        }
+    }
 }
 
 TEST(CommandLine, HandedOverTextAppliesNothing)

@@ -7,6 +7,8 @@
 #include "common/Settings.h"
 #include "common/Startup.h"
 #include "common/services/MainWindowServices.h"
+#include "platform/shell/Dialogs.h"
+#include "platform/shell/HandOff.h"
 
 namespace {
 
@@ -117,6 +119,28 @@ TEST(ProgramStart, SingleInstanceWithoutARunningOneStartsNormally)
     WriteText(folders.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nMultiRun=0\r\n"));
     EXPECT_EQ(StartAndSeeWindow(), 1);
     EXPECT_EQ(MultiRun, 0);
+}
+
+TEST(ProgramStart, SingleInstanceWithoutAPrivateFolderStartsAndTellsTheUser)
+{
+    // Another user holds every folder the hand-off socket could live in: the single instance
+    // cannot hold, and the user who asked for it is told so; the program starts all the same.
+    QTemporaryDir temp;
+    QTemporaryDir cache;
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    for (const QString& folder : platform::shell::HandOffFolders())
+        ASSERT_TRUE(QFile::link(QStringLiteral("/"), folder));
+    TempFolders folders;
+    for (const int16_t multiRun : {int16_t(0), int16_t(1)}) {
+        SCOPED_TRACE(multiRun);
+        WriteText(folders.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nMultiRun=%1\r\n").arg(multiRun));
+        platform::shell::answers::Clear();
+        EXPECT_EQ(StartAndSeeWindow(), 1);
+        EXPECT_FALSE(platform::shell::HandOffListening());
+        EXPECT_EQ(platform::shell::answers::Log().size(), multiRun == 0 ? 1u : 0u);
+    }
 }
 
 TEST(ProgramStart, VersionKeyOfTheActiveFile)

@@ -84,8 +84,10 @@ const QString& CompanionCommandLine() { return CommandLineStore(); }
 bool StartUp()
 {
     // A second start hands its command line to the running instance, which shows its main
-    // window (also while it is resident with the window closed), and ends.
-    if (!platform::shell::StartHandOffListener(kHandOffKey)) {
+    // window (also while it is resident with the window closed), and ends. Without a private
+    // folder for the socket nothing can be handed over: the user is told, and this start runs.
+    if (!platform::shell::StartHandOffListener(kHandOffKey) &&
+        !platform::shell::ReportNoPrivateHandOffFolder(kHandOffKey)) {
         platform::shell::SendToRunningInstance(kHandOffKey, CompanionCommandLine());
         return false;
     }

@@ -4,9 +4,21 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <sys/stat.h>
+
 #include "platform/runtime/CodePage.h"
 
 namespace platform {
+
+bool IsReadableRegularFile(const QString& path, qint64 maxBytes)
+{
+    if (path.isEmpty())
+        return false;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return S_ISREG(st.st_mode) && st.st_size <= maxBytes;
+}
 
 QString DecodeFileText(const QByteArray& bytes)
 {

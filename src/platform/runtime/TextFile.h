@@ -6,6 +6,15 @@
 
 namespace platform {
 
+// The largest file the programs read whole (a pattern table, a sound): theirs are far smaller.
+inline constexpr qint64 MaxReadFileBytes = 8 * 1024 * 1024;
+
+// True when the path names a file that may be opened and read whole: an existing regular file (a
+// link counts as what it points to) of at most `maxBytes`. A pipe, a socket, a device or a folder
+// is refused before anything opens it: opening or reading one could block the program or have
+// effects of its own, and a device such as /dev/zero never ends.
+bool IsReadableRegularFile(const QString& path, qint64 maxBytes = MaxReadFileBytes);
+
 // Bytes of a file turned into text: UTF-8 when they are valid UTF-8, code page 932 otherwise.
 QString DecodeFileText(const QByteArray& bytes);
 

@@ -7,14 +7,22 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTimer>
 #include <QtEndian>
 #include <memory>
+#include <vector>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include "platform/shell/Dialogs.h"
 
 namespace platform::shell {
 
@@ -56,17 +64,89 @@ bool IsOwnSocketFile(const QString& path)
     return S_ISSOCK(info.st_mode) && info.st_uid == geteuid();
 }
 
-// The user's runtime folder when it is safe to use (owned by the user, closed to others).
-QString RuntimeFolder()
+// A folder the socket may live in. Only a folder that nobody but this user can enter will do:
+// in a folder that others may write to, or that another user made under the name we look for,
+// another user could take the socket's name first and so start a second instance beside ours.
+struct Candidate {
+    QString path;
+    bool ours;  // a folder of our own naming: made when missing, closed when others may enter
+};
+
+// The user's name for the folder in the temporary folder, as the toolkit names its own runtime
+// folder there; the user id when the user has no name.
+QString UserNameForFolder()
 {
+    const uid_t uid = geteuid();
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_name && *found->pw_name)
+        return QFile::decodeName(found->pw_name);
+    return QString::number(uid);
+}
+
+std::vector<Candidate> Candidates()
+{
+    std::vector<Candidate> candidates;
+    // The session's runtime folder, when it is set and private.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty()) {
-        struct stat info {};
-        if (stat(QFile::encodeName(runtime).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-            info.st_uid == geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0)
-            return runtime;
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime))
+        candidates.push_back({QDir::cleanPath(runtime), false});
+    // Without it, the folder the toolkit's runtime location falls back to (tmp/runtime-<user>);
+    // when another user holds that name, a folder in the user's own cache folder, where no other
+    // user can make anything.
+    candidates.push_back({QDir::tempPath() + QStringLiteral("/runtime-") + UserNameForFolder(), true});
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty())
+        candidates.push_back({cache + QStringLiteral("/zolvecal-runtime-") + QString::number(geteuid()), true});
+    return candidates;
+}
+
+// True when the folder is private to this user: a folder itself (not a link to one), owned by
+// this user and closed to everybody else. A folder of our own naming is made (0700) when
+// missing, and closed (0700) when it is ours but others may enter it.
+bool IsPrivateFolder(const Candidate& candidate)
+{
+    const QByteArray native = QFile::encodeName(candidate.path);
+    if (candidate.ours) {
+        QDir().mkpath(QFileInfo(candidate.path).path());
+        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
     }
-    return QDir::tempPath();
+    // Opened without following a link and only as a folder (never a pipe that could block), so
+    // that what is checked and closed is the folder itself.
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool fit = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid();
+    if (fit && candidate.ours && (info.st_mode & 07777) != 0700)
+        fit = ::fchmod(fd, 0700) == 0;
+    else if (fit)
+        fit = (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    ::close(fd);
+    return fit;
+}
+
+// True when the socket's name in the folder is free or holds a socket of this user's (one that
+// runs, or one an ended instance left behind), and the whole path fits a local socket address.
+bool SocketNameUsable(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (static_cast<size_t>(native.size()) >= sizeof(sockaddr_un::sun_path))
+        return false;
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0)
+        return errno == ENOENT;
+    return IsOwnSocketFile(path);
+}
+
+QString SocketName(const QString& folder, const QString& appKey)
+{
+    return folder + QLatin1Char('/') + appKey + QLatin1Char('-') + QString::number(geteuid()) +
+           QStringLiteral(".handoff");
 }
 
 QByteArray Frame(const QString& text)
@@ -161,13 +241,41 @@ bool SomeoneListens(const QString& path)
 
 QString HandOffSocketPath(const QString& appKey)
 {
-    return RuntimeFolder() + QLatin1Char('/') + appKey + QLatin1Char('-') +
-           QString::number(geteuid()) + QStringLiteral(".handoff");
+    // The first candidate that is private and whose socket name nobody else holds. Each start
+    // finds the same one, as long as nobody changes the folders in between.
+    for (const Candidate& candidate : Candidates()) {
+        const QString path = SocketName(candidate.path, appKey);
+        if (IsPrivateFolder(candidate) && SocketNameUsable(path))
+            return path;
+    }
+    return QString();
+}
+
+QStringList HandOffFolders()
+{
+    QStringList folders;
+    for (const Candidate& candidate : Candidates())
+        folders << candidate.path;
+    return folders;
+}
+
+bool ReportNoPrivateHandOffFolder(const QString& appKey)
+{
+    if (!HandOffSocketPath(appKey).isEmpty())
+        return false;
+    MsgBox(QStringLiteral("起動中のプログラムへの引き継ぎに使う自分専用のフォルダーを用意できませんでした。"
+                          "次のフォルダーは、他のユーザーのものか、他のユーザーも使えるようになっています。\n\n") +
+               HandOffFolders().join(QLatin1Char('\n')) +
+               QStringLiteral("\n\nこのため二重起動を防ぐことができません。"),
+           vbOKOnly | vbExclamation);
+    return true;
 }
 
 bool SendToRunningInstance(const QString& appKey, const QString& commandLine, int timeoutMs)
 {
     const QString path = HandOffSocketPath(appKey);
+    if (path.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(path);
     if (!socket.waitForConnected(timeoutMs))
@@ -202,6 +310,8 @@ bool StartHandOffListener(const QString& appKey)
     const QString path = HandOffSocketPath(appKey);
     if (state.server && state.server->isListening())
         return state.path == path;
+    if (path.isEmpty())
+        return false;
     // Another instance may already listen there; never take its name over.
     if (SomeoneListens(path))
         return false;

@@ -10,8 +10,8 @@
 #include <QUrl>
 #include <map>
 #include <memory>
-#include <sys/stat.h>
 
+#include "platform/runtime/TextFile.h"
 #include "platform/shell/Dialogs.h"
 
 namespace platform::sound {
@@ -53,10 +53,7 @@ bool IsPlayableSoundFile(const QString& path)
         return false;
     // The type is taken from the file itself (a link counts as what it points to) before the
     // file is opened: opening a pipe or a device could block or have effects of its own.
-    struct stat st {};
-    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) != 0)
-        return false;
-    if (!S_ISREG(st.st_mode) || st.st_size < 12 || st.st_size > MaxSoundFileBytes)
+    if (!platform::IsReadableRegularFile(info.absoluteFilePath(), MaxSoundFileBytes))
         return false;
     return HasWaveHeader(info.absoluteFilePath());
 }

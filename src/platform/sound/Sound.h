@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/runtime/TextFile.h"
+
 namespace platform::sound {
 
 // Flags of PlaySound, with their values from the system call.
@@ -24,7 +26,7 @@ enum SoundFlag : int32_t {
     SND_NOSTOP = 0x0010,     // while a sound plays, drop this one instead of stopping it
 };
 
-inline constexpr qint64 MaxSoundFileBytes = 8 * 1024 * 1024;
+inline constexpr qint64 MaxSoundFileBytes = platform::MaxReadFileBytes;
 // The longest a sound played to its end may hold the program up.
 inline constexpr int MaxSyncPlayMs = 10000;
 

@@ -1,18 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstring>
+#include <functional>
+#include <vector>
 
+#include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/shell/Dialogs.h"
 #include "platform/shell/HandOff.h"
+#include "support/QStringPrinting.h"
 
 using namespace platform::shell;
 
@@ -59,6 +66,59 @@ QString RunHelper(const QStringList& args)
     if (!process.waitForFinished(15000))
         return QStringLiteral("TIMEOUT");
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// Runs a helper start to its end in the given environment and gives its output.
+QString RunHelperIn(const QProcessEnvironment& environment, const QStringList& args)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), args);
+    if (!process.waitForFinished(15000))
+        return QStringLiteral("TIMEOUT");
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// A session without a runtime folder: the temporary folder and the cache folder are fresh ones
+// of the test's own (in this process and in the helpers it starts).
+struct NoRuntimeFolder {
+    QTemporaryDir temp;
+    QTemporaryDir cache;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    NoRuntimeFolder()
+    {
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), temp.path());
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+    }
+    // The folder tried first without a runtime folder, named for the user as the toolkit names
+    // its own, and the one in the cache folder tried next.
+    QString First() const
+    {
+        const passwd* user = getpwuid(geteuid());
+        return temp.path() + QStringLiteral("/runtime-") +
+               (user ? QString::fromLocal8Bit(user->pw_name) : QString::number(geteuid()));
+    }
+    QString Second() const { return cache.path() + QStringLiteral("/zolvecal-runtime-") + QString::number(geteuid()); }
+};
+
+constexpr uid_t kOtherUser = 65534;  // nobody
+
+// True when the path is a folder itself (no link), of this user and closed to everybody else.
+bool IsPrivateFolder(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == geteuid() && (info.st_mode & 07777) == 0700;
+}
+
+bool MakeFolder(const QString& path, mode_t mode)
+{
+    const QByteArray native = QFile::encodeName(path);
+    return ::mkdir(native.constData(), 0700) == 0 && ::chmod(native.constData(), mode) == 0;
 }
 
 }  // namespace
@@ -204,4 +264,151 @@ TEST(HandOffTest, TextsWaitForTheReceiverAndMalformedMessagesAreDropped)
     EXPECT_FALSE(HandOffListening());
     QCoreApplication::processEvents();
     SetHandOffReceiver({});
+}
+
+TEST(HandOffTest, WithoutARuntimeFolderTheSocketLivesInAPrivateFolderOfTheUsers)
+{
+    // What another user (or anybody) may have left under the name of the first folder, and
+    // whether the first folder is then used. Giving a name to another user needs root.
+    struct Case {
+        const char* what;
+        bool needsRoot;
+        bool firstUsed;
+        std::function<bool(const QString& first, const QString& elsewhere)> make;
+    };
+    const auto chown = [](const QString& path) {
+        return ::lchown(QFile::encodeName(path).constData(), kOtherUser, kOtherUser) == 0;
+    };
+    const std::vector<Case> cases = {
+        {"nothing: the folder is made", false, true, [](const QString&, const QString&) { return true; }},
+        {"a folder of ours open to others: it is closed", false, true,
+         [](const QString& first, const QString&) { return MakeFolder(first, 0777); }},
+        {"a folder of ours closed to others", false, true,
+         [](const QString& first, const QString&) { return MakeFolder(first, 0700); }},
+        {"a link to a private folder", false, false,
+         [](const QString& first, const QString& elsewhere) {
+             return MakeFolder(elsewhere, 0700) && QFile::link(elsewhere, first);
+         }},
+        {"a link to nowhere", false, false,
+         [](const QString& first, const QString& elsewhere) { return QFile::link(elsewhere, first); }},
+        {"a plain file", false, false,
+         [](const QString& first, const QString&) {
+             QFile file(first);
+             return file.open(QIODevice::WriteOnly);
+         }},
+        {"a pipe", false, false,
+         [](const QString& first, const QString&) {
+             return ::mkfifo(QFile::encodeName(first).constData(), 0600) == 0;
+         }},
+        {"a folder of ours with a plain file under the socket's name", false, false,
+         [](const QString& first, const QString&) {
+             if (!MakeFolder(first, 0700))
+                 return false;
+             QFile file(first + QStringLiteral("/") + QStringLiteral("zolvetest-%1-f-%2.handoff")
+                                                           .arg(QCoreApplication::applicationPid())
+                                                           .arg(geteuid()));
+             return file.open(QIODevice::WriteOnly);
+         }},
+        {"another user's folder, closed", true, false,
+         [chown](const QString& first, const QString&) { return MakeFolder(first, 0700) && chown(first); }},
+        {"another user's folder, open to all", true, false,
+         [chown](const QString& first, const QString&) { return MakeFolder(first, 01777) && chown(first); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && geteuid() != 0)
+            continue;
+        NoRuntimeFolder session;
+        QTemporaryDir elsewhere;
+        ASSERT_TRUE(c.make(session.First(), elsewhere.path() + QStringLiteral("/target")));
+        const QString key = TestKey("f");
+        const QString path = HandOffSocketPath(key);
+        const QString folder = c.firstUsed ? session.First() : session.Second();
+        EXPECT_EQ(path, folder + QStringLiteral("/") + key + QLatin1Char('-') +
+                            QString::number(geteuid()) + QStringLiteral(".handoff"));
+        EXPECT_TRUE(IsPrivateFolder(folder));
+        // The same folder is found again, and a listener can be reached there.
+        EXPECT_EQ(HandOffSocketPath(key), path);
+        ASSERT_TRUE(StartHandOffListener(key));
+        EXPECT_TRUE(QFileInfo(path).exists());
+        StopHandOffListener();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST(HandOffTest, ARuntimeFolderIsUsedOnlyWhenItIsPrivate)
+{
+    NoRuntimeFolder session;
+    QTemporaryDir runtime;
+    const QString key = TestKey("xdg");
+    const QByteArray native = QFile::encodeName(runtime.path());
+    qputenv("XDG_RUNTIME_DIR", native);
+    ASSERT_EQ(::chmod(native.constData(), 0700), 0);
+    EXPECT_EQ(QFileInfo(HandOffSocketPath(key)).path(), runtime.path());
+
+    // Open to others, or a link: the private folder of the user's own instead, and the runtime
+    // folder is left as it was.
+    ASSERT_EQ(::chmod(native.constData(), 0755), 0);
+    EXPECT_EQ(QFileInfo(HandOffSocketPath(key)).path(), session.First());
+    EXPECT_EQ(QFileInfo(runtime.path()).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
+    ASSERT_EQ(::chmod(native.constData(), 0700), 0);
+    const QString link = session.temp.path() + QStringLiteral("/runtime-link");
+    ASSERT_TRUE(QFile::link(runtime.path(), link));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(link));
+    EXPECT_EQ(QFileInfo(HandOffSocketPath(key)).path(), session.First());
+}
+
+TEST(HandOffTest, AnotherUsersNamesInTheTemporaryFolderDoNotBreakTheSingleInstance)
+{
+    // Another user took the names a program of this user would use in the temporary folder: the
+    // socket's own old name there and the private folder's. The first start still listens, and
+    // the second one reaches it.
+    NoRuntimeFolder session;
+    const QString key = TestKey("taken");
+    QTemporaryDir others;
+    {
+        QFile squat(session.temp.path() + QStringLiteral("/") + key + QLatin1Char('-') +
+                    QString::number(geteuid()) + QStringLiteral(".handoff"));
+        ASSERT_TRUE(squat.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(others.path(), session.First()));
+    if (geteuid() == 0) {
+        ASSERT_EQ(::lchown(QFile::encodeName(session.First()).constData(), kOtherUser, kOtherUser), 0);
+    }
+
+    QProcess first;
+    first.setProcessEnvironment(session.environment);
+    QByteArray output;
+    ASSERT_TRUE(StartFirst(first, output, {key, "1", "first"})) << output.constData();
+    EXPECT_EQ(RunHelperIn(session.environment, {key, "0", "second"}), "SENT");
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:second"}));
+    EXPECT_TRUE(QDir(others.path()).isEmpty());
+}
+
+TEST(HandOffTest, WithoutAnyPrivateFolderNothingIsHandedOverAndTheUserIsTold)
+{
+    NoRuntimeFolder session;
+    QTemporaryDir others;
+    ASSERT_TRUE(QFile::link(others.path(), session.First()));
+    ASSERT_TRUE(QFile::link(others.path(), session.Second()));
+    const QString key = TestKey("none");
+    EXPECT_EQ(HandOffSocketPath(key), QString());
+    EXPECT_EQ(HandOffFolders(), (QStringList{session.First(), session.Second()}));
+    EXPECT_FALSE(SendToRunningInstance(key, "x", 500));
+    EXPECT_FALSE(StartHandOffListener(key));
+    EXPECT_TRUE(QDir(others.path()).isEmpty());
+
+    answers::Clear();
+    EXPECT_TRUE(ReportNoPrivateHandOffFolder(key));
+    ASSERT_EQ(answers::Log().size(), 1u);
+    EXPECT_EQ(answers::Log()[0].kind, answers::Kind::MessageBox);
+    EXPECT_TRUE(answers::Log()[0].text.contains(session.First()));
+    EXPECT_TRUE(answers::Log()[0].text.contains(session.Second()));
+
+    // With a private folder there is nothing to tell.
+    answers::Clear();
+    QFile::remove(session.Second());
+    EXPECT_FALSE(ReportNoPrivateHandOffFolder(key));
+    EXPECT_TRUE(answers::Log().empty());
 }
