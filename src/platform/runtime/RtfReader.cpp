@@ -542,7 +542,8 @@ private:
         if (destination != Destination::Body)
             return;
         // A trail byte written as a plain character after a lead byte in hex.
-        if (c.unicode() >= 0x40 && c.unicode() < 0x7F && EndsWithOpenLeadByte(CodePage(), bytes_)) {
+        if (c.unicode() >= 0x40 && c.unicode() < 0x7F && !bytes_.isEmpty() &&
+            EndsWithOpenLeadByte(CodePage(), bytes_)) {
             bytes_ += static_cast<char>(c.unicode());
             return;
         }
