@@ -1,22 +1,33 @@
 // Feeds arbitrary text to the RTF reader. Besides never failing, what it reads must survive a
 // round through the writer unchanged: Read(Write(Read(x))) == Read(x).
+#include <QByteArray>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "platform/runtime/Rtf.h"
+#include "platform/runtime/TextFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    // The first byte chooses how the bytes become text: as UTF-8, or byte by byte.
-    const char* bytes = reinterpret_cast<const char*>(data + 1);
-    const qsizetype n = static_cast<qsizetype>(size - 1);
-    const QString text = (data[0] & 1) ? QString::fromLatin1(bytes, n) : QString::fromUtf8(bytes, n);
+    const char* all = reinterpret_cast<const char*>(data);
+    QString text;
     platform::rtf::ReadLimits limits;
-    limits.maxDepth = 8 + (data[0] >> 1);
+    if (data[0] == '{') {
+        // An RTF file as it is (the corpus holds whole documents): decoded as the memo decodes
+        // a file it loads, read with the memo's limits.
+        text = platform::DecodeFileText(QByteArray(all, static_cast<qsizetype>(size)));
+    } else {
+        // Otherwise the first byte chooses how the other bytes become text, as UTF-8 or byte by
+        // byte, and how deep groups may nest.
+        const char* bytes = all + 1;
+        const qsizetype n = static_cast<qsizetype>(size - 1);
+        text = (data[0] & 1) ? QString::fromLatin1(bytes, n) : QString::fromUtf8(bytes, n);
+        limits.maxDepth = 8 + (data[0] >> 1);
+    }
     const std::optional<platform::rtf::Document> doc = platform::rtf::Read(text, limits);
     if (!doc)
         return 0;

@@ -145,6 +145,33 @@ TEST_F(MemoDocuments, EveryFormatSurvivesRichTextWithJapanese)
     EXPECT_EQ(Memo().SelFontSize(), 32);
 }
 
+TEST_F(MemoDocuments, RichTextOfOtherProgramsKeepsItsCharactersAndBold)
+{
+    // An English word processor's quotes, euro sign and ellipsis in code page 1252, and bold
+    // Japanese as office suites mark it, under a Japanese font of the same document.
+    F_RichMemo& memo = Open();
+    const QString path = DataFile(QStringLiteral("foreign.rtf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+               "{\\f1\\fnil\\fcharset128 MS Gothic;}}\r\n"
+               "\\viewkind4\\uc1\\pard\\f0\\fs20 \\'93Quote\\'94 \\'80 5\\'85\\par\r\n"
+               "{\\f1\\dbch\\ab\\dbch \\u22826\\'3f\\u23383\\'3f}{\\f1 \\'82\\'a0}\\par\r\n}\r\n");
+    file.close();
+    LoadFrom(memo, path);
+    EXPECT_EQ(Memo().Text(), U(u"\u201CQuote\u201D \u20AC 5\u2026\r\n\u592A\u5B57\u3042"));
+    // The control counts one character for the line break.
+    Memo().SetSelStart(13);
+    Memo().SetSelLength(2);
+    EXPECT_EQ(Memo().SelBold(), -1);
+    Memo().SetSelStart(15);
+    Memo().SetSelLength(1);
+    EXPECT_EQ(Memo().SelBold(), 0);
+    Memo().SetSelStart(0);
+    Memo().SetSelLength(12);
+    EXPECT_EQ(Memo().SelBold(), 0);
+}
+
 TEST_F(MemoDocuments, RefusedEndingsAndTheOverwritePrompt)
 {
     F_RichMemo& memo = Open();

@@ -1,8 +1,10 @@
 #include "platform/runtime/CodePage.h"
 
 #include <QChar>
+#include <QStringDecoder>
 
 #include <array>
+#include <map>
 #include <memory>
 
 #include "platform/runtime/Cp932Table.h"
@@ -314,6 +316,42 @@ QString FromCp932(const QByteArray& bytes)
         out += QChar(u != 0 ? u : kDefaultChar);
         ++i;
     }
+    return out;
+}
+
+bool IsLeadByteOf(int codePage, unsigned b)
+{
+    switch (codePage) {
+    case 932: return IsLeadByte(b);
+    case 936:
+    case 949:
+    case 950: return b >= 0x81 && b <= 0xFE;
+    default: return false;
+    }
+}
+
+QString FromCodePage(int codePage, const QByteArray& bytes)
+{
+    if (codePage == 932)
+        return FromCp932(bytes);
+    const bool known = codePage == 874 || codePage == 936 || codePage == 949 || codePage == 950 ||
+                       (codePage >= 1250 && codePage <= 1258);
+    if (!known)
+        return QString::fromLatin1(bytes);
+    // One stateless decoder per code page, made when it is first needed.
+    thread_local std::map<int, QStringDecoder> decoders;
+    auto it = decoders.find(codePage);
+    if (it == decoders.end()) {
+        const QByteArray name = "windows-" + QByteArray::number(codePage);
+        it = decoders.emplace(codePage, QStringDecoder(name.constData(), QStringConverter::Flag::Stateless)).first;
+    }
+    if (!it->second.isValid())
+        return QString::fromLatin1(bytes);
+    // The decoder drops a lead byte that ends its input. A line feed after the bytes (never a
+    // trail byte) makes such a lead byte give U+FFFD like any other incomplete character.
+    QString out = it->second.decode(bytes + '\n');
+    if (out.endsWith(QLatin1Char('\n')))
+        out.chop(1);
     return out;
 }
 

@@ -13,6 +13,15 @@ QString FromCp932(const QByteArray& bytes);
 // True when every character of the text has a code in the code page.
 bool FitsCp932(const QString& text);
 
+// Other Windows code pages, as documents from other programs name them: the single-byte 874 and
+// 1250 to 1258 and the double-byte 932, 936, 949 and 950. 932 is decoded by our own table, the
+// others by the toolkit's decoders; a byte or pair without a character gives U+FFFD, and so does
+// a lead byte at the end. A code page outside this list, or one the toolkit has no decoder for,
+// reads byte by byte as Latin-1.
+QString FromCodePage(int codePage, const QByteArray& bytes);
+// True when the code page is one of the double-byte ones and `b` is a lead byte in it.
+bool IsLeadByteOf(int codePage, unsigned b);
+
 // Byte length of a text in the code page; a character it cannot hold counts one byte.
 int LenB(const QString& text);
 // The longest leading part of `text` whose byte length is at most `bytes` (a double-byte

@@ -19,7 +19,12 @@
 // The reader takes any RTF: it parses without recursion, caps the depth of nested groups (what
 // lies deeper is skipped), skips \binN data, ignores unknown "{\*" destinations and the known
 // destinations that hold no document text, and never fails on broken input; it gives nullopt
-// only for a text that does not start with "{\rtf".
+// only for a text that does not start with "{\rtf". Bytes in hex (\'xx) are characters of the
+// current font's character set (\fcharsetN) where it names a code page, else of the document's
+// code page (\ansicpgN; 932 when none is named); the two bytes of a double-byte character may
+// come as two \'xx. Bold and italic given as associated formats (\ab, \ai) hold for the kind of
+// text selected when they were given (\loch, \hich, \dbch, or \rtlch); text of a kind that has
+// none takes \b and \i.
 #include <QString>
 #include <cstdint>
 #include <optional>

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <algorithm>
+#include <array>
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Rtf.h"
@@ -18,13 +19,51 @@ enum class Destination : uint8_t {
     Skip,        // everything else that holds no document text
 };
 
+// The kinds of text that \loch, \hich, \dbch and \rtlch say the following characters are.
+// \ab and \ai (associated bold and italic) set bold and italic for the kind of text selected
+// when they appear; text of a kind without them takes the plain \b and \i.
+enum TextKind : uint8_t {
+    LowText,     // \loch: single-byte characters 0x00 to 0x7F (the default)
+    HighText,    // \hich: single-byte characters 0x80 to 0xFF
+    DoubleText,  // \dbch: double-byte characters
+    RtlText,     // \rtlch: right-to-left text, whichever of the three above it is
+    kTextKinds
+};
+
 // What a group carries: its destination and the character format in force.
 struct GroupState {
     Destination destination = Destination::Body;
     int font = -1;  // -1: the default font
     CharFormat format;
     int unicodeSkip = 1;  // \ucN
+    TextKind byteKind = LowText;  // the last of \loch, \hich and \dbch
+    bool rtl = false;             // \rtlch (true) or \ltrch (false)
+    std::array<std::optional<bool>, kTextKinds> associatedBold;
+    std::array<std::optional<bool>, kTextKinds> associatedItalic;
+    TextKind Kind() const { return rtl ? RtlText : byteKind; }
 };
+
+// The Windows code page of a font's character set; 0 for the character sets that name none
+// (1 "default", 2 "symbol" and every other one), whose text follows the document's code page.
+int CodePageOfCharset(int32_t charset)
+{
+    switch (charset) {
+    case 0: return 1252;
+    case 128: return 932;
+    case 129: return 949;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    default: return 0;
+    }
+}
 
 struct FontEntry {
     QString name;
@@ -92,14 +131,14 @@ bool IsDigit(QChar c)
     return c.unicode() >= u'0' && c.unicode() <= u'9';
 }
 
-// Whether the bytes end with a lead byte of code page 932 that still waits for its trail byte.
-bool EndsWithOpenLeadByte(const QByteArray& bytes)
+// Whether the bytes end with a lead byte of a double-byte code page that still waits for its
+// trail byte.
+bool EndsWithOpenLeadByte(int codePage, const QByteArray& bytes)
 {
     qsizetype i = 0;
     bool open = false;
     while (i < bytes.size()) {
-        const unsigned b = static_cast<uint8_t>(bytes[i]);
-        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        const bool lead = IsLeadByteOf(codePage, static_cast<uint8_t>(bytes[i]));
         if (lead && i + 1 >= bytes.size()) {
             open = true;
             break;
@@ -415,8 +454,25 @@ private:
             Character(QChar(0x201D));
         } else if (word == QLatin1String("plain")) {
             FlushText();
-            state.font = -1;
-            f = CharFormat();
+            const int unicodeSkip = state.unicodeSkip;
+            const Destination destination = state.destination;
+            state = GroupState();
+            state.unicodeSkip = unicodeSkip;
+            state.destination = destination;
+        } else if (word == QLatin1String("loch")) {
+            change(state.byteKind, LowText);
+        } else if (word == QLatin1String("hich")) {
+            change(state.byteKind, HighText);
+        } else if (word == QLatin1String("dbch")) {
+            change(state.byteKind, DoubleText);
+        } else if (word == QLatin1String("rtlch")) {
+            change(state.rtl, true);
+        } else if (word == QLatin1String("ltrch")) {
+            change(state.rtl, false);
+        } else if (word == QLatin1String("ab")) {
+            change(state.associatedBold[state.Kind()], std::optional<bool>(on));
+        } else if (word == QLatin1String("ai")) {
+            change(state.associatedItalic[state.Kind()], std::optional<bool>(on));
         } else if (word == QLatin1String("f") && hasParameter) {
             change(state.font, parameter);
         } else if (word == QLatin1String("fs")) {
@@ -486,7 +542,8 @@ private:
         if (destination != Destination::Body)
             return;
         // A trail byte written as a plain character after a lead byte in hex.
-        if (c.unicode() >= 0x40 && c.unicode() < 0x7F && EndsWithOpenLeadByte(bytes_)) {
+        if (c.unicode() >= 0x40 && c.unicode() < 0x7F && !bytes_.isEmpty() &&
+            EndsWithOpenLeadByte(CodePage(), bytes_)) {
             bytes_ += static_cast<char>(c.unicode());
             return;
         }
@@ -509,20 +566,34 @@ private:
             return;
         const QByteArray bytes = bytes_;
         bytes_.clear();
-        AppendString(UsesCodePage932() ? FromCp932(bytes) : QString::fromLatin1(bytes));
+        AppendString(FromCodePage(CodePage(), bytes));
     }
 
-    bool UsesCodePage932() const
+    // The code page of bytes written in hex: the one of the current font's character set (in the
+    // font table, the one of the entry being read), else the document's.
+    int CodePage() const
+    {
+        int32_t charset = -1;
+        if (!stack_.empty() && stack_.back().destination == Destination::FontTable) {
+            charset = fontCharset_;
+        } else if (const FontEntry* font = CurrentFont()) {
+            charset = font->charset;
+        }
+        const int codePage = CodePageOfCharset(charset);
+        return codePage != 0 ? codePage : codePage_;
+    }
+
+    // The font in force: the one chosen by \fN, else the default one; a font missing from the
+    // table counts as the default one. nullptr when neither is in the table.
+    const FontEntry* CurrentFont() const
     {
         if (stack_.empty())
-            return true;
-        const GroupState& state = stack_.back();
-        if (state.destination == Destination::FontTable)
-            return fontCharset_ == 128 || codePage_ == 932 || fontCharset_ < 0;
-        const auto font = fonts_.find(state.font < 0 ? defaultFont_ : state.font);
-        if (font != fonts_.end() && font->charset == 128)
-            return true;
-        return codePage_ == 932;
+            return nullptr;
+        const int32_t number = stack_.back().font;
+        auto font = fonts_.find(number < 0 ? defaultFont_ : number);
+        if (font == fonts_.end())
+            font = fonts_.find(defaultFont_);
+        return font != fonts_.end() ? &font.value() : nullptr;
     }
 
     void AppendChar(QChar c)
@@ -545,10 +616,10 @@ private:
     {
         const GroupState& state = stack_.back();
         CharFormat f = state.format;
-        auto font = fonts_.find(state.font < 0 ? defaultFont_ : state.font);
-        if (font == fonts_.end())
-            font = fonts_.find(defaultFont_);  // a font missing from the table: the default one
-        f.font = font != fonts_.end() ? font->name : QString();
+        const FontEntry* font = CurrentFont();
+        f.font = font ? font->name : QString();
+        f.bold = state.associatedBold[state.Kind()].value_or(f.bold);
+        f.italic = state.associatedItalic[state.Kind()].value_or(f.italic);
         return f;
     }
 

@@ -193,3 +193,121 @@ TEST(Rtf, ParagraphsEndAtTheirBreak)
         EXPECT_EQ(doc->paragraphs.size(), c.paragraphs) << c.rtf;
     }
 }
+
+TEST(Rtf, HexBytesFollowTheCodePageOfTheFontOrTheDocument)
+{
+    struct Case {
+        const char* rtf;
+        const char16_t* text;
+    } cases[] = {
+        // An English word processor's quotes, euro sign and ellipsis.
+        {"{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}"
+         "\\f0 \\'93Hi\\'94 \\'80 5\\'85 caf\\'e9\\par}",
+         u"\u201CHi\u201D \u20AC 5\u2026 caf\u00E9"},
+        // One font of a cp1252 document names another character set, for as long as it is
+        // current; the text around it stays cp1252.
+        {"{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial Cyr;}"
+         "{\\f2\\fcharset128 \\'82\\'6c\\'82\\'72 \\'83\\'53\\'83\\'56\\'83\\'62\\'83\\'4e;}}"
+         "\\f0 \\'93{\\f1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2} {\\f2 \\'82\\'a0\\'82\\'a2}\\'94\\f1 \\'c0\\f0 \\'c0}",
+         u"\u201C\u041F\u0440\u0438\u0432\u0435\u0442 \u3042\u3044\u201D\u0410\u00C0"},
+        // Chinese and Korean, by a font's character set and by the document's code page.
+        {"{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f3\\fcharset134 SimSun;}}"
+         "\\f0 a{\\f3 \\'c4\\'e3\\'ba\\'c3}b}",
+         u"a\u4F60\u597Db"},
+        {"{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil SimSun;}}\\'c4\\'e3\\'ba\\'c3\\'80}",
+         u"\u4F60\u597D\u20AC"},
+        {"{\\rtf1\\ansi\\ansicpg949\\deff0{\\fonttbl{\\f0\\fnil Gulim;}}\\'c7\\'d1\\'b1\\'b9 \\'b0\\'a1}",
+         u"\uD55C\uAD6D \uAC00"},
+        // A trail byte that is a plain character: "\'a7A" is one Big5 character.
+        {"{\\rtf1\\ansi\\ansicpg950{\\fonttbl{\\f0\\fcharset136 MingLiU;}}\\f0 \\'a7A\\'a4\\'40}",
+         u"\u4F60\u4E00"},
+        // Japanese documents read as before, with and without the code page named.
+        {"{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 \\'82\\'6c\\'82\\'72 "
+         "\\'96\\'be\\'92\\'a9;}}\\f0 \\'82\\'a0\\'82\\'a2\\'b1\\'81@}",
+         u"\u3042\u3044\uFF71\u3000"},
+        {"{\\rtf1\\ansi\\deff0 \\'82\\'a0}", u"\u3042"},
+        // The symbol character set, and one that names no code page, follow the document.
+        {"{\\rtf1\\ansi\\ansicpg1253{\\fonttbl{\\f0\\fcharset2 Symbol;}{\\f1\\fcharset77 Odd;}"
+         "{\\f2\\fcharset1 Any;}}\\f0 \\'e1\\f1 \\'e1\\f2 \\'e1}",
+         u"\u03B1\u03B1\u03B1"},
+        // \uN with its fallback bytes skipped as \ucN says, in a double-byte document too.
+        {"{\\rtf1\\ansi\\ansicpg1252\\uc1 \\u8364\\'80 \\uc2\\u12354\\'82\\'a0\\uc0\\u8230 x}",
+         u"\u20AC \u3042\u2026x"},
+        {"{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 X;}}\\f0\\uc2 \\u22826\\'91\\'be\\u23383\\'8e\\'9a}",
+         u"\u592A\u5B57"},
+        // A lead byte without its trail byte stands for one unknown character.
+        {"{\\rtf1\\ansi\\ansicpg949 \\'b0\\'a1\\'b0}", u"\uAC00\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Document> doc = Read(QString::fromLatin1(c.rtf));
+        ASSERT_TRUE(doc) << c.rtf;
+        EXPECT_EQ(doc->PlainText(), U(c.text)) << c.rtf;
+    }
+}
+
+TEST(Rtf, EveryCharacterSetNamesItsCodePage)
+{
+    // One character of each character set a font can name, in a document of another code page.
+    struct Case {
+        int charset;
+        const char* bytes;
+        char16_t expected;
+    } cases[] = {
+        {0, "\\'80", 0x20AC},        {128, "\\'82\\'a0", 0x3042}, {129, "\\'b0\\'a1", 0xAC00},
+        {134, "\\'c4\\'e3", 0x4F60}, {136, "\\'a4\\'40", 0x4E00}, {161, "\\'e1", 0x03B1},
+        {162, "\\'fd", 0x0131},      {177, "\\'e0", 0x05D0},      {178, "\\'c7", 0x0627},
+        {186, "\\'e0", 0x0105},      {204, "\\'c0", 0x0410},      {222, "\\'a1", 0x0E01},
+        {238, "\\'e8", 0x010D},
+    };
+    for (const Case& c : cases) {
+        for (const char* page : {"1252", "932"}) {
+            const QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg%1{\\fonttbl{\\f0\\fnil Z;}{\\f5\\fcharset%2 F;}}"
+                                               "\\f5 %3}")
+                                    .arg(QLatin1String(page))
+                                    .arg(c.charset)
+                                    .arg(QLatin1String(c.bytes));
+            const std::optional<Document> doc = Read(rtf);
+            ASSERT_TRUE(doc);
+            EXPECT_EQ(doc->PlainText(), QString(QChar(c.expected))) << rtf.toStdString();
+        }
+    }
+}
+
+TEST(Rtf, AssociatedBoldAndItalicOfTheSelectedText)
+{
+    // Each case: the RTF, then its runs as text and "b", "i", "bi" or "" for their format.
+    struct Case {
+        const char* rtf;
+        std::vector<std::pair<const char16_t*, const char*>> runs;
+    } cases[] = {
+        // Bold Japanese as office suites write it.
+        {"{\\dbch\\ab\\dbch \\u22826\\'3f\\u23383\\'3f}\\u26222\\'3f", {{u"太字", "b"}, {u"普", ""}}},
+        {"{\\dbch\\ai \\u26012\\'3f}\\u20307\\'3f", {{u"斜", "i"}, {u"体", ""}}},
+        {"\\dbch\\ab\\ai \\u22826\\'3f\\ab0 \\u23383\\'3f\\ai0 \\u26222\\'3f",
+         {{u"太", "bi"}, {u"字", "i"}, {u"普", ""}}},
+        // Associated formats belong to the kind of text selected when they are given.
+        {"\\dbch\\ab\\loch ab\\dbch \\u22826\\'3f\\hich c", {{u"ab", ""}, {u"太", "b"}, {u"c", ""}}},
+        {"\\rtlch\\ab\\ltrch x\\rtlch y", {{u"x", ""}, {u"y", "b"}}},
+        // Without associated formats the plain ones hold; \ab0 given for other text changes nothing.
+        {"\\rtlch\\ab0\\ai0\\ltrch\\b\\i\\dbch \\u26085\\'3f\\loch a", {{u"日a", "bi"}}},
+        // \ab0 for the selected text wins over \b.
+        {"\\b\\dbch\\ab0 \\u26085\\'3f\\loch a", {{u"日", ""}, {u"a", "b"}}},
+        // \plain ends them; a group's end gives back the formats of the group around it.
+        {"\\dbch\\ab \\u26085\\'3f\\plain\\dbch \\u26412\\'3f", {{u"日", "b"}, {u"本", ""}}},
+        {"\\dbch\\ai{\\ai0 x}y", {{u"x", ""}, {u"y", "i"}}},
+    };
+    for (const Case& c : cases) {
+        const QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fcharset128 X;}}") +
+                            QString::fromLatin1(c.rtf) + QLatin1Char('}');
+        const std::optional<Document> doc = Read(rtf);
+        ASSERT_TRUE(doc) << c.rtf;
+        ASSERT_EQ(doc->paragraphs.size(), 1u) << c.rtf;
+        const Paragraph& p = doc->paragraphs[0];
+        ASSERT_EQ(p.size(), c.runs.size()) << c.rtf;
+        for (size_t k = 0; k < p.size(); ++k) {
+            const QString format = QLatin1String(p[k].format.bold ? "b" : "") + QLatin1String(p[k].format.italic ? "i" : "");
+            EXPECT_EQ(p[k].text, U(c.runs[k].first)) << c.rtf;
+            EXPECT_EQ(format, QLatin1String(c.runs[k].second)) << c.rtf << " run " << k;
+        }
+    }
+}
