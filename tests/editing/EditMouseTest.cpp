@@ -435,6 +435,42 @@ TEST_F(Wheel, TheWheelTurnedOverAKeyOfTheFaceReachesTheWindow)
     (void)w;
 }
 
+// Ctrl alone with the wheel resizes the skinned window; with Shift as well the wheel is the
+// plain wheel's with other keys: down moves the memory cursor, up does nothing.
+struct FaceWheelCase {
+    Qt::KeyboardModifiers keys;
+    int delta;
+    double factor;  // of the window's size, 1 when unchanged
+    int rowStep;    // of the memory cursor
+};
+
+TEST_F(Wheel, OnlyCtrlWithTheWheelOverTheFaceResizesTheWindow)
+{
+    CalcWindow& w = Open();
+    const FaceWheelCase cases[] = {
+        {Qt::ControlModifier, -120, 1.05, 0},
+        {Qt::ControlModifier, 120, 0.95, 0},
+        {Qt::ControlModifier | Qt::ShiftModifier, -120, 1, 1},
+        {Qt::ControlModifier | Qt::ShiftModifier, 120, 1, 0},
+        {Qt::ControlModifier | Qt::AltModifier, 120, 1, 0},
+    };
+    for (const FaceWheelCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "keys " << int(c.keys) << ", delta " << c.delta);
+        WheelFontStep = 0;
+        MemRow = 1;
+        const double height = w.Height();
+        const double width = w.Width();
+        QWidget* key = PanelKeys[FacePanels::F0][0].Control->Widget();
+        ASSERT_NE(key, nullptr);
+        QWheelEvent e(QPointF(5, 5), key->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, c.delta), Qt::NoButton,
+                      c.keys, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(key, &e);
+        EXPECT_DOUBLE_EQ(w.Height(), c.factor == 1 ? height : std::floor(height * c.factor));
+        EXPECT_DOUBLE_EQ(w.Width(), c.factor == 1 ? width : std::floor(width * c.factor));
+        EXPECT_EQ(MemRow, 1 + c.rowStep);
+    }
+}
+
 TEST(SettingsPageWheel, TheScrollValueStaysWithinTheRange)
 {
     EXPECT_EQ(ScrolledPageValue(4800, -120), 5000);
