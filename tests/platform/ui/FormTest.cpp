@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -394,6 +396,24 @@ TEST(Menus, PopupMenuRunsTheChosenItemAndDoesNotToggleChecks)
     EXPECT_EQ(log, expected);
     EXPECT_TRUE(f.MnuReport[1].Checked());
     EXPECT_EQ(f.MnuReport[2].EventSourceName(), QStringLiteral("MnuReport(2)"));
+}
+
+TEST(Menus, AnUncheckedItemLooksTheSameWhetherOrNotItWasCheckedBefore)
+{
+    MenuForm f;
+    QMenu* menu = f.MnuEdit.SubMenu();
+    ASSERT_NE(menu, nullptr);
+    auto look = [menu] {
+        menu->adjustSize();
+        return menu->grab().toImage();
+    };
+    const QImage neverChecked = look();
+    f.MnuTop.SetChecked(true);
+    EXPECT_NE(look(), neverChecked) << "a checked item shows its mark";
+    f.MnuTop.SetChecked(false);
+    EXPECT_EQ(look(), neverChecked) << "unchecked, it looks as before it was ever checked";
+    for (QAction* action : menu->actions())
+        EXPECT_FALSE(action->isChecked());
 }
 
 TEST(Menus, MenuBarShownWhileATopLevelMenuIsVisible)
