@@ -315,6 +315,7 @@ TEST_P(QuickTipPlace, TheTipOfASelectionOpensUnderTheCaret)
         HintOwner = -1;
         platform::TextBox& box = mode == 0 ? w.TxtFormula : w.TxtMFormula;
         ASSERT_TRUE(box.Visible());
+        box.SetText(QString());
         Type(box, QStringLiteral("10+20"));
         DragSelectAll(box);
         ASSERT_EQ(box.SelText(), QStringLiteral("10+20"));
