@@ -24,8 +24,9 @@ public:
     // Sizes the list and the window to the box being edited (called at the start of every fill).
     void FrmQXFill_Resize();
 
-    // Keeps its entries in the case-insensitive order of a sorted list box.
-    FillListBox ListFill{this, QStringLiteral("ListFill"), platform::SelectOne, true, false};
+    // Keeps its entries in the case-insensitive order of a sorted list box, and shows whole rows
+    // only: the height given to it is rounded down to them.
+    FillListBox ListFill{this, QStringLiteral("ListFill"), platform::SelectOne, true};
 
     void ListFill_Click();
     void ListFill_DblClick();

@@ -12,6 +12,7 @@
 #include "formula/QuickCalc.h"
 #include "mainwin/EditorWindow.h"
 #include "mainwin/HintWindow.h"
+#include "mainwin/PopupPlacement.h"
 #include "platform/shell/Screens.h"
 #include "platform/ui/TextBox.h"
 
@@ -44,16 +45,11 @@ HintBox KindOf(const FormulaBoxAccess& box)
     return HintBox::Other;
 }
 
-// The quick-calculation tip under the caret, placed from the editor panel (Frame2 on the skinned
-// face, PicBlack on the fixed face).
+// The quick-calculation tip under the caret.
 void ShowQuickTip(FormulaBoxAccess& box, const QString& tip)
 {
-    int32_t caretX = 0, caretY = 0;
-    box.CaretPos(caretX, caretY);
-    double panelLeft = 0, panelTop = 0;
-    MainWindowHooks().EditorPanelPosition(panelLeft, panelTop);
-    const double left = panelLeft / TwipsPerPixelX + caretX + double(FaceInput.NonClientWidth) / TwipsPerPixelX;
-    const double top = panelTop / TwipsPerPixelY + caretY + box.DigitHeight() + BaseFontSize / 2.0;
+    double left = 0, top = 0;
+    QuickTipPoint(box, left, top);
     ShowHint(tip, kQuickTipFore, kTipShadow, kTipFace, left, top, 0, 0, true);
 }
 

@@ -83,7 +83,9 @@ void MainFormWheel(int16_t& delta, int16_t shift)
 {
     if (WheelFontStep != 0)
         return;
-    const bool ctrl = (shift & platform::CtrlKeyMask) != 0;
+    // Only Ctrl held alone resizes the window; with Shift or Alt as well the wheel does what it
+    // does with those keys.
+    const bool ctrl = shift == platform::CtrlKeyMask;
     CalcWindow* main = MainForm;
     auto resize = [main](double factor) {
         if (!main || NFaceFlag != 1 || main->WindowState() != platform::StateNormal)

@@ -2,7 +2,6 @@
 
 #include "common/Settings.h"
 #include "common/Startup.h"
-#include "common/WindowMetrics.h"
 #include "common/services/EditKeyState.h"
 #include "common/services/EditingServices.h"
 #include "common/services/FaceServices.h"
@@ -33,15 +32,11 @@ void QuickCalc(FormulaBoxAccess& box, QuickBox which)
     QString& tip = QuickTipText[int(which)];
     tip = box.ToolTipText();
     box.SetToolTipText(QString());
-    int32_t caretX = 0, caretY = 0;
-    box.CaretPos(caretX, caretY);
     HintOwner = 7;
 
     MainWindowServices& window = MainWindowHooks();
-    double panelLeft = 0, panelTop = 0;
-    window.EditorPanelPosition(panelLeft, panelTop);
-    const double left = panelLeft / TwipsPerPixelX + caretX + double(FaceInput.NonClientWidth) / TwipsPerPixelX;
-    const double top = panelTop / TwipsPerPixelY + caretY + box.DigitHeight() + BaseFontSize / 2.0;
+    double left = 0, top = 0;
+    window.QuickTipPoint(box, left, top);
     window.ShowHint(tip, 0x101001, 0xFFFFFF, 0xFAF9BB, left, top, 0, 0, 1);
 }
 

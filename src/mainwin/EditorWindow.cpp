@@ -41,7 +41,7 @@ void BindCombo(platform::ComboBox* combo, void (*click)())
 // The design of the six boxes and the combos: the editors take up to 60000 characters in
 // "ＭＳ 明朝" 14.25 pt, each with its own back colour, and the boxes that take formulas
 // (TxtFormula, TxtMFormula, TxtMVal) keep the input method off; the message line is a locked
-// line of 9.75 pt outside the tab order; the combos' text is locked until they get the focus.
+// line of 9.75 pt outside the tab order; the combos have their own design (ApplyComboDesign).
 void ApplyBoxDesign(const EditorControls& c)
 {
     const QString mincho = QStringLiteral("ＭＳ 明朝");
@@ -76,13 +76,9 @@ void ApplyBoxDesign(const EditorControls& c)
         message->SetFontSize(9.75);
         message->SetOLEDropMode(1);
     }
-    // The combos stay out of the tab order, so that with TabMode 1 the Tab key reaches the
-    // editor (the key catcher leaves the tab order then too).
     for (platform::ComboBox* combo : {c.CboFavorite, c.CboFunction, c.CboVal}) {
-        if (combo) {
-            combo->SetLocked(true);
-            combo->SetTabStop(false);
-        }
+        if (combo)
+            ApplyComboDesign(*combo);
     }
 }
 

@@ -87,6 +87,13 @@ void Pick(Combo which)
 
 }  // namespace
 
+void ApplyComboDesign(platform::ComboBox& combo)
+{
+    combo.SetLocked(true);
+    combo.SetTabStop(false);
+    combo.SetFontName(QStringLiteral("ＭＳ 明朝"));
+}
+
 void CboFavorite_Click() { Pick(Combo::Favorite); }
 void CboFunction_Click() { Pick(Combo::Function); }
 void CboVal_Click() { Pick(Combo::Val); }

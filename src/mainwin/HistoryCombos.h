@@ -12,6 +12,11 @@ namespace platform {
 class ComboBox;
 }
 
+// The design of a combo (applied by AttachEditorWindow): its text is locked until it gets the
+// focus, it stays out of the tab order (so that with TabMode 1 the Tab key reaches the editor),
+// and it shows its entries in the editors' face, at the size the face's layout gives it.
+void ApplyComboDesign(platform::ComboBox& combo);
+
 // Events of the three combos (bound by AttachEditorWindow).
 void CboFavorite_Click();
 void CboFunction_Click();

@@ -74,18 +74,6 @@ void InstallWindowServices(CalcWindow& window)
     hooks.MnuReportCaption = [&window](int16_t index) {
         return window.MnuReport.Exists(index) ? window.MnuReport[index].Caption() : QString();
     };
-    hooks.EditorPanelPosition = [&window](double& left, double& top) {
-        // Without a face the stand-in layout puts the editors straight on the window.
-        if (!FaceHooks().LayoutAllPanels.IsSet() && !FaceHooks().PlaceDisplayControls.IsSet()) {
-            left = window.TxtFormula.Left();
-            top = window.TxtFormula.Top();
-            return;
-        }
-        if (platform::PictureBox* panel = window.EditorPanel()) {
-            left = panel->Left();
-            top = panel->Top();
-        }
-    };
     // While the clipboard box is the active editor the timer mirrors the clipboard into it: closing
     // the completion list must not stop that.
     hooks.SetTimerClipEnabled = [&window](int16_t enabled) {
@@ -117,7 +105,6 @@ void RemoveWindowServices()
     hooks.CboFunctionListCount.Reset();
     hooks.SetMnuErrJumpEnabled.Reset();
     hooks.MnuReportCaption.Reset();
-    hooks.EditorPanelPosition.Reset();
     hooks.SetTimerClipEnabled.Reset();
 }
 

@@ -1,5 +1,7 @@
 #include "mainwin/PopupPlacement.h"
 
+#include <QAbstractScrollArea>
+#include <QWidget>
 #include <cmath>
 
 #include "common/CalcWindow.h"
@@ -157,6 +159,25 @@ void PlaceUserFunFillList(int16_t row, const platform::Form& reference, platform
     ApplyFacePosition(reference, row, list, topOpen, topClosed, leftOpen, leftClosed, rowStep);
 }
 
+void QuickTipPoint(const FormulaBoxAccess& box, double& x, double& y)
+{
+    int32_t caretX = 0, caretY = 0;
+    box.CaretPos(caretX, caretY);
+    x = caretX;
+    y = caretY;
+    const auto* control = dynamic_cast<const platform::Control*>(platform::UiObject::FromHandle(box.hWnd()));
+    QWidget* client = control ? control->Widget() : nullptr;
+    // The caret is given in the box's client area, the viewport of a box that scrolls.
+    if (auto* scrolled = qobject_cast<QAbstractScrollArea*>(client))
+        client = scrolled->viewport();
+    if (CalcWindow* main = MainForm; main && client) {
+        const QPoint caret = client->mapToGlobal(QPoint(caretX, caretY));
+        x = caret.x() - (main->Left() + FaceInput.NonClientWidth) / TwipsPerPixelX;
+        y = caret.y() - (main->Top() + FaceInput.NonClientHeight) / TwipsPerPixelY;
+    }
+    y += box.DigitHeight() + BaseFontSize / 2.0;
+}
+
 void PlaceMemLabel(platform::Form& memo, platform::Control& textMemo)
 {
     CalcWindow* main = MainForm;
@@ -234,4 +255,5 @@ void InstallPopupPlacement()
             PlaceFacePopup(row, *popup, topOpen, topClosed, leftOpen, leftClosed, rowStep);
     };
     h.OpenMemLabel = OpenMemLabel;
+    h.QuickTipPoint = QuickTipPoint;
 }

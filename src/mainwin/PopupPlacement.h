@@ -18,6 +18,7 @@
 #include "platform/ui/Form.h"
 
 class CalcWindow;
+class FormulaBoxAccess;
 namespace platform {
 class Control;
 class CommandButton;
@@ -82,6 +83,13 @@ void PlaceFillList(int16_t row, platform::Form& list, int32_t topOpen, int32_t t
 void PlaceUserFunFillList(int16_t row, const platform::Form& reference, platform::Form& list,
                           int32_t topOpen, int32_t topClosed, int32_t leftOpen,
                           int32_t leftClosed, int32_t rowStep);
+
+// The point where the quick-calculation tip of a formula box's selection goes, in pixels as
+// ShowHint takes it (from the main window's left edge plus NonClientWidth and its top edge plus
+// NonClientHeight): under the caret, a line and half the editors' font size below its top.
+// Taken from where the box really stands on the screen, so that it holds on every layout of
+// either face.
+void QuickTipPoint(const FormulaBoxAccess& box, double& x, double& y);
 
 // The one-line label editor Memo over memory row 0-4: created afresh, its text box TextMemo
 // sized to a memory key (skinned face) or to 251 x 24 pixels (fixed face), placed by the

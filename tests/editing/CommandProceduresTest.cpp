@@ -2,7 +2,6 @@
 // serves, the joined mode, the select-all toggle, the window commands that reach the desktop,
 // and the state of the popup menus' items per box.
 #include <QCoreApplication>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include "common/NumberStrings.h"
@@ -18,6 +17,7 @@
 #include "mainwin/EditorHistory.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/MainWindowFixture.h"
+#include "support/MouseClicks.h"
 #include "mainwin/MainWindowState.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/Dialogs.h"
@@ -64,13 +64,7 @@ protected:
         QWidget* target = box.Widget()->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
         if (!target)
             target = box.Widget();
-        const QPointF at(5, 5);
-        QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::RightButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &release);
+        ClickAt(target, QPointF(5, 5), Qt::RightButton);
     }
     // Shows a box as the active editor, as the editor tabs do.
     static void Activate(CalcWindow& w, int16_t mode)

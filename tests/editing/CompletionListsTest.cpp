@@ -2,6 +2,8 @@
 // base, and what Enter, Tab and a double click in the list put into the box.
 #include "support/EditorFixture.h"
 
+#include <QListWidget>
+
 #include "common/VariableTable.h"
 #include "editing/CompletionLists.h"
 #include "editing/CompletionTables.h"
@@ -255,6 +257,31 @@ TEST_F(Completion, ACodeFromTheKeypadContinuesTheWordTypedBeforeIt)
     EXPECT_EQ(form->TxtFormula.Text(), QStringLiteral("1+A"));
     EXPECT_EQ(TypedPrefix, QStringLiteral("A"));
     EXPECT_EQ(PrefixStart, 2);
+}
+
+TEST_F(Completion, TheListShowsWholeRowsOnly)
+{
+    for (const int16_t mode : {int16_t(0), int16_t(1), int16_t(2)}) {
+        SCOPED_TRACE(mode);
+        ShowEditor(mode);
+        platform::TextBox& box = mode == 0 ? form->TxtFormula : mode == 1 ? form->TxtMFormula : form->TxtMemo;
+        box.SetText(QString());
+        TypedPrefix.clear();
+        PrefixStart = 0;
+        Type(box, QStringLiteral("s"));
+        ASSERT_TRUE(ListShown());
+        QCoreApplication::processEvents();
+        auto* list = qobject_cast<QListWidget*>(Fill().ListFill.Widget());
+        ASSERT_NE(list, nullptr);
+        // The rows the list shows fill its inside exactly, and the window shows all of the list.
+        const int row = list->sizeHintForRow(0);
+        const int inside = list->viewport()->height();
+        if (mode != 2)
+            ASSERT_GT(list->count(), inside / row) << "more entries than rows";
+        EXPECT_EQ(inside % row, 0) << inside << " pixels for rows of " << row;
+        EXPECT_GE(Fill().ClientArea()->height(), list->height());
+        HideCompletion();
+    }
 }
 
 TEST_F(Completion, TheListWatchesTheWindowPositionWhileItIsShown)

@@ -2,10 +2,12 @@
 // the drop that moves, copies or inserts a face value, the tool tips of the formula boxes and of
 // the message line, and the wheel over the boxes and the window.
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "common/WindowHelpers.h"
+#include "common/WindowMetrics.h"
 #include "common/services/EditKeyState.h"
 #include "common/services/EditingServices.h"
 #include "common/services/FaceServices.h"
@@ -13,6 +15,8 @@
 #include "face/engine/FaceButton.h"
 #include "editing/WindowHooks.h"
 #include "formula/QuickCalc.h"
+#include "formula/TextBoxAccess.h"
+#include "mainwin/EditorWindow.h"
 #include "mainwin/HintWindow.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/MainWindowFixture.h"
@@ -254,6 +258,115 @@ TEST_F(BoxHints, TheQuickTipOfASelectionShowsAgainUntilTheSelectionGoes)
     EXPECT_EQ(QuickTipText[0], QString());
 }
 
+// The quick-calculation tip of a selection made with the mouse opens under the caret, whatever
+// the layout of the face around the editor panel.
+struct TipLayout {
+    const char* environment;
+    bool fixed;
+};
+
+class QuickTipPlace : public BoxHints, public ::testing::WithParamInterface<TipLayout> {
+protected:
+    // The widget a box's caret and mouse positions are given in.
+    static QWidget* ClientOf(platform::TextBox& box)
+    {
+        QWidget* widget = box.Widget();
+        if (auto* viewport = widget->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport")))
+            return viewport;
+        return widget;
+    }
+    static void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+    {
+        QMouseEvent e(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &e);
+    }
+    // Selects the whole text by dragging the mouse from its end back to its start.
+    static void DragSelectAll(platform::TextBox& box)
+    {
+        QWidget* client = ClientOf(box);
+        box.SetSelStart(0);
+        const QPoint start = box.CaretPos() + QPoint(1, 3);
+        box.SetSelStart(int32_t(box.Text().size()));
+        const QPoint end = box.CaretPos() + QPoint(1, 3);
+        Mouse(client, QEvent::MouseButtonPress, end, Qt::LeftButton, Qt::LeftButton);
+        Mouse(client, QEvent::MouseMove, (start + end) / 2, Qt::NoButton, Qt::LeftButton);
+        Mouse(client, QEvent::MouseMove, start, Qt::NoButton, Qt::LeftButton);
+        Mouse(client, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+    }
+    // The hint's top-left corner on the screen, in pixels.
+    static QPointF HintOnScreen()
+    {
+        Hint& hint = HintForm.Get();
+        return QPointF(hint.Left() / TwipsPerPixelX, hint.Top() / TwipsPerPixelY);
+    }
+};
+
+TEST_P(QuickTipPlace, TheTipOfASelectionOpensUnderTheCaret)
+{
+    const TipLayout& layout = GetParam();
+    for (const int16_t mode : {int16_t(0), int16_t(1)}) {
+        SCOPED_TRACE(mode == 0 ? "TxtFormula" : "TxtMFormula");
+        CalcWindow& w = Open(QString::fromUtf8(layout.environment) + QStringLiteral("TextMode=") +
+                                 QString::number(mode) + QStringLiteral("\r\n"),
+                             layout.fixed);
+        MainActive = 1;
+        ToolTipVisible = 1;
+        BusyCursor = 0;
+        HintOwner = -1;
+        platform::TextBox& box = mode == 0 ? w.TxtFormula : w.TxtMFormula;
+        ASSERT_TRUE(box.Visible());
+        box.SetText(QString());
+        Type(box, QStringLiteral("10+20"));
+        DragSelectAll(box);
+        ASSERT_EQ(box.SelText(), QStringLiteral("10+20"));
+
+        // The caret stands at the start of the selection; the tip's left edge is under it and its
+        // top a line and a half below the caret's top.
+        const QPoint caret = ClientOf(box)->mapToGlobal(box.CaretPos());
+        const double below = BoxAccess(&box)->DigitHeight() + BaseFontSize / 2.0;
+        ASSERT_EQ(HintOwner, 7);
+        ASSERT_TRUE(HintForm.Get().Visible());
+        EXPECT_EQ(HintKey.Caption, QStringLiteral("30."));
+        EXPECT_NEAR(HintOnScreen().x(), caret.x(), 1.0);
+        EXPECT_NEAR(HintOnScreen().y(), caret.y() + below, 1.0);
+
+        // Shown again by a mouse move over the box once another hint took its place.
+        HideHintWindow();
+        QWidget* client = ClientOf(box);
+        Mouse(client, QEvent::MouseMove, box.CaretPos() + QPoint(4, 4), Qt::NoButton, Qt::NoButton);
+        ASSERT_TRUE(HintForm.Get().Visible());
+        EXPECT_NEAR(HintOnScreen().x(), caret.x(), 1.0);
+        EXPECT_NEAR(HintOnScreen().y(), caret.y() + below, 1.0);
+        platform::Unload(w);
+        QCoreApplication::processEvents();
+        PanelBack = {};
+        PanelKeys = {};
+    }
+}
+
+// Every window style with the side panels closed and open, and the fixed face.
+INSTANTIATE_TEST_SUITE_P(
+    EveryLayout, QuickTipPlace,
+    ::testing::Values(TipLayout{"WindowStyle=1\r\n", false}, TipLayout{"WindowStyle=2\r\n", false},
+                      TipLayout{"WindowStyle=3\r\n", false}, TipLayout{"WindowStyle=4\r\n", false},
+                      TipLayout{"WindowStyle=5\r\n", false}, TipLayout{"WindowStyle=6\r\n", false},
+                      TipLayout{"WindowStyle=7\r\n", false},
+                      TipLayout{"WindowStyle=1\r\nBarLeft=1\r\nBarRight=1\r\n", false},
+                      TipLayout{"WindowStyle=2\r\nBarLeft=1\r\nBarRight=1\r\n", false},
+                      TipLayout{"WindowStyle=3\r\nBarLeft=1\r\nBarRight=1\r\n", false},
+                      TipLayout{"WindowStyle=4\r\nBarLeft=1\r\nBarRight=1\r\n", false},
+                      TipLayout{"WindowStyle=5\r\nBarLeft=1\r\nBarRight=1\r\n", false},
+                      TipLayout{"WindowStyle=6\r\nBarLeft=1\r\nBarRight=1\r\n", false},
+                      TipLayout{"WindowStyle=7\r\nBarLeft=1\r\nBarRight=1\r\n", false},
+                      TipLayout{"WindowStyle=1\r\nBarLeft=1\r\n", false},
+                      TipLayout{"WindowStyle=0\r\n", true},
+                      TipLayout{"WindowStyle=0\r\nBarLeft=1\r\nBarRight=1\r\n", true}),
+    [](const ::testing::TestParamInfo<TipLayout>& info) {
+        QString name = QString::fromUtf8(info.param.environment);
+        name.remove(QStringLiteral("\r\n")).remove(u'=');
+        return name.toStdString();
+    });
+
 // ---- The wheel ----
 
 class Wheel : public BoxMouse {
@@ -321,6 +434,42 @@ TEST_F(Wheel, TheWheelTurnedOverAKeyOfTheFaceReachesTheWindow)
     QCoreApplication::sendEvent(key, &e);
     EXPECT_EQ(MemRow, 2);
     (void)w;
+}
+
+// Ctrl alone with the wheel resizes the skinned window; with Shift as well the wheel is the
+// plain wheel's with other keys: down moves the memory cursor, up does nothing.
+struct FaceWheelCase {
+    Qt::KeyboardModifiers keys;
+    int delta;
+    double factor;  // of the window's size, 1 when unchanged
+    int rowStep;    // of the memory cursor
+};
+
+TEST_F(Wheel, OnlyCtrlWithTheWheelOverTheFaceResizesTheWindow)
+{
+    CalcWindow& w = Open();
+    const FaceWheelCase cases[] = {
+        {Qt::ControlModifier, -120, 1.05, 0},
+        {Qt::ControlModifier, 120, 0.95, 0},
+        {Qt::ControlModifier | Qt::ShiftModifier, -120, 1, 1},
+        {Qt::ControlModifier | Qt::ShiftModifier, 120, 1, 0},
+        {Qt::ControlModifier | Qt::AltModifier, 120, 1, 0},
+    };
+    for (const FaceWheelCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "keys " << int(c.keys) << ", delta " << c.delta);
+        WheelFontStep = 0;
+        MemRow = 1;
+        const double height = w.Height();
+        const double width = w.Width();
+        QWidget* key = PanelKeys[FacePanels::F0][0].Control->Widget();
+        ASSERT_NE(key, nullptr);
+        QWheelEvent e(QPointF(5, 5), key->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, c.delta), Qt::NoButton,
+                      c.keys, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(key, &e);
+        EXPECT_DOUBLE_EQ(w.Height(), c.factor == 1 ? height : std::floor(height * c.factor));
+        EXPECT_DOUBLE_EQ(w.Width(), c.factor == 1 ? width : std::floor(width * c.factor));
+        EXPECT_EQ(MemRow, 1 + c.rowStep);
+    }
 }
 
 TEST(SettingsPageWheel, TheScrollValueStaysWithinTheRange)

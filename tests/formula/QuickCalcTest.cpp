@@ -13,17 +13,17 @@ TEST_F(DriverTest, QuickCalculationShowsTheSelectionsResultInTheHint)
     EXPECT_EQ(line.ToolTipText(), QString());
     EXPECT_EQ(CalcStates[0].RegInp, S("42"));
     EXPECT_TRUE(displayed.isEmpty());
-    // left = panel left / 15 + caret x + frame width / 15; top = panel top / 15 + caret y + "0"
-    // width + half the font size.
-    MainWindowHooks().EditorPanelPosition = [](double& left, double& top) {
-        left = 150;
-        top = 300;
+    // The tip goes where the main window places it for the box's caret.
+    const FormulaBoxAccess* placed = nullptr;
+    MainWindowHooks().QuickTipPoint = [&placed](const FormulaBoxAccess& box, double& left, double& top) {
+        placed = &box;
+        left = 54;
+        top = 44;
     };
-    FaceInput.NonClientWidth = 60;
-    BaseFontSize = 12;
     QuickCalcSelection(line);
-    EXPECT_DOUBLE_EQ(hintLeft, 10 + 40 + 4);
-    EXPECT_DOUBLE_EQ(hintTop, 20 + 10 + 8 + 6);
+    EXPECT_EQ(placed, &line);
+    EXPECT_DOUBLE_EQ(hintLeft, 54);
+    EXPECT_DOUBLE_EQ(hintTop, 44);
 }
 
 TEST_F(DriverTest, QuickCalculationOfASheetSelectionDefinesVariables)

@@ -2,11 +2,17 @@
 // post-evaluation hooks with the join-line helpers.
 #include "support/EditorFixture.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+
 #include "common/services/CalcState.h"
 #include "common/services/FaceServices.h"
 #include "common/services/KeypadServices.h"
 #include "editing/EditCommands.h"
 #include "mainwin/HistoryCombos.h"
+#include "support/MouseClicks.h"
 
 namespace {
 
@@ -90,6 +96,35 @@ TEST_F(Combos, WithTheLinkOnAndTheKeypadFocusedAPickGoesToTheKeypad)
     EXPECT_EQ(form->TxtFormula.Text(), QString());
     KeypadHooks().PickFormula.Reset();
     KeypadHooks().PickValue.Reset();
+}
+
+TEST_F(Combos, APickedEntryShowsWholeInTheEditorsFace)
+{
+    ShowEditor(0);
+    form->Show();
+    Fill(form->CboFunction, {"", "abs", "cos", "sqrt"});
+    // The face's layout sizes the combos' font by the window: a small one here.
+    form->CboFunction.SetFontSize(8);
+    auto* combo = qobject_cast<QComboBox*>(form->CboFunction.Widget());
+    ASSERT_NE(combo, nullptr);
+    // A click on the arrow focuses the combo, which unlocks it, and opens the list; Down twice
+    // and Enter pick "cos".
+    form->CboFunction.SetFocus();
+    ClickAt(combo, QPointF(combo->width() - 4, combo->height() / 2.0));
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(list->isVisible());
+    for (const int key : {int(Qt::Key_Down), int(Qt::Key_Down), int(Qt::Key_Return)}) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(list, &down);
+    }
+    EXPECT_EQ(form->TxtFormula.Text(), QStringLiteral("cos()"));
+    QLineEdit* shown = combo->lineEdit();
+    EXPECT_EQ(shown->text(), QStringLiteral("cos"));
+    // In the face of the box it types into, at the combo's own size, on one whole line.
+    EXPECT_EQ(shown->font().family(), form->TxtFormula.Widget()->font().family());
+    EXPECT_EQ(form->CboFunction.FontName(), form->TxtFormula.FontName());
+    EXPECT_EQ(form->CboFunction.FontSize(), 8);
+    EXPECT_GE(shown->height(), shown->fontMetrics().height());
 }
 
 TEST_F(Combos, KeysTypedOnAComboArriveInTheEditor)

@@ -122,9 +122,9 @@ struct MainWindowServices {
     Hook<void(const QString& text, int32_t foreColor, int32_t shadowColor, int32_t faceColor,
               double x, double y, double below, double above, int16_t keepOnMonitor)>
         ShowHint;
-    // Left and Top in twips of the editor panel (Frame2 on the skinned face, PicBlack on the
-    // fixed face).
-    Hook<void(double& left, double& top)> EditorPanelPosition;
+    // The point under the caret's line of a formula box where the quick-calculation tip of its
+    // selection goes, in pixels as ShowHint takes it.
+    Hook<void(const FormulaBoxAccess& box, double& x, double& y)> QuickTipPoint;
     // Collapses the selection of the active formula editor to its caret.
     Hook<void()> CollapseFormulaSel;
     // TimerClip.Enabled of the main window.

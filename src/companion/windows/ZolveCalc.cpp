@@ -107,6 +107,8 @@ void ComboFormulaBox::ClearList()
     box_.SetSelStart(start);
 }
 
+double FormPlacement::Left() const { return std::nearbyint(form_.Left()); }
+double FormPlacement::Top() const { return std::nearbyint(form_.Top()); }
 bool FormPlacement::IsNormalState() const { return form_.WindowState() == platform::StateNormal; }
 
 ZolveCalc::ZolveCalc() : Form(QStringLiteral("ZolveCalc"))

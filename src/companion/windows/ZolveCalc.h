@@ -55,13 +55,14 @@ private:
     platform::ComboBox& box_;
 };
 
-// The main window's position as the calculator core sees it.
+// The main window's position as the calculator core sees it, and saves it: in whole twips (a
+// centred window may have been given half a twip).
 class FormPlacement : public MainWindowControl {
 public:
     explicit FormPlacement(platform::Form& form) : form_(form) {}
-    double Left() const override { return form_.Left(); }
+    double Left() const override;
     void SetLeft(double twips) override { form_.SetLeft(twips); }
-    double Top() const override { return form_.Top(); }
+    double Top() const override;
     void SetTop(double twips) override { form_.SetTop(twips); }
     bool IsNormalState() const override;
 

@@ -3,6 +3,9 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 
 #include "platform/runtime/CodePage.h"
 #include "platform/ui/Screen.h"
@@ -59,7 +62,21 @@ ComboBox::~ComboBox() = default;
 void ComboBox::ApplyGeometry()
 {
     if (combo_) {
-        const double height = PixelsToTwipsY(combo_->sizeHint().height());
+        // The font sets the height: one line of it inside the box's frame, as a combo box of
+        // that font is tall on Windows. The style's size hint pads the line further, so that
+        // combos stacked at the spacing of a small window would overlap and cut each other's
+        // text.
+        QStyleOptionComboBox option;
+        option.initFrom(combo_);
+        option.editable = combo_->isEditable();
+        option.frame = combo_->hasFrame();
+        const QSize hint = combo_->sizeHint();
+        option.rect = QRect(QPoint(0, 0), hint);
+        const QRect field =
+            combo_->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo_);
+        const int line = QFontMetrics(combo_->font()).height();
+        const int pixels = std::min(hint.height(), line + hint.height() - field.height());
+        const double height = PixelsToTwipsY(pixels);
         if (height != Height())
             SetStoredHeight(height);
     }

@@ -105,8 +105,10 @@ void Menu::UpdateAction()
     else
         action_->setText(separator ? QString() : text);
     action_->setSeparator(separator);
-    if (checked_)
-        action_->setCheckable(true);
+    // An item shows its check mark while it is checked and nothing in the check column
+    // otherwise, as every item does that was never checked: an unchecked checkable action would
+    // show an empty box in some styles.
+    action_->setCheckable(checked_);
     action_->setChecked(checked_);
     action_->setEnabled(enabled_);
     action_->setVisible(visible_);

@@ -271,9 +271,8 @@ void FrmUserFun::Form_Load()
     AutoUpdate = float(ReadIniLong(kSection, QStringLiteral("AutoUpdate"), int16_t(AutoUpdate), file));
     if (AutoUpdate != 0)
         AutoUpdate = 1;
-    // The boxes take the stored font size now, not only at the first activation: the list shows
-    // whole items and the splitter above the debug pane follows it, so every layout must round
-    // on the same item height, or the splitter would creep up at each opening.
+    // The boxes take the stored font size now, not only at the first activation, so that the
+    // first layout already rounds the list to whole items of the font it shows.
     HScrlSize.SetValue(std::clamp<int32_t>(int32_t(HScrlSizeValue), 1, HScrlSize.Max()));
     TimerCtrl.SetEnabled(false);
     HScrlSize_Bat();

@@ -115,7 +115,8 @@ public:
     int16_t TargetBox = 0;
     // Re-layouts still due after a splitter press.
     int16_t SettleCount = 0;
-    // Top of the horizontal splitter and left of the vertical one (twips).
+    // Top of the horizontal splitter as it was placed (stored or dragged to; it shows under the
+    // list's last whole row) and left of the vertical one (twips).
     float Separate_0 = 4000;
     float Separate_1 = 6000;
     // The stored value of the font-size bar.

@@ -292,7 +292,9 @@ void FrmUserFun::PicSeparate_MouseMove(int16_t index, int16_t button, int16_t, d
         return;
     }
     if (index == 0) {
-        Separate_0 = float(Separate_0 + y);
+        // The splitter shows where the list's whole rows end, which may lie above Separate_0: the
+        // drag moves on from where it shows.
+        Separate_0 = float(PicSeparate[0].Top() + y);
         if (TxtUserFun.Top() + a > Separate_0)
             Separate_0 = float(TxtUserFun.Top() + a);
         if (TxtUserFunMessage.Top() + TxtUserFunMessage.Height() - a - 11.0 * TwipsPerPixelY < Separate_0 &&

@@ -65,12 +65,13 @@ void FrmUserFun::LayoutUserFunEditor(int16_t flag)
         TxtUserFunMessage.Move(TxtUserFun.Left(), paneTop, std::max(0.0, scaleWidth - TxtUserFun.Left() - 120),
                                scaleHeight - paneTop - 120 < 0 ? 6000 : std::max(0.0, scaleHeight - paneTop - 130));
 
-        // The list shows whole items only: the horizontal splitter follows its rounded height,
-        // and so do the editor and the vertical splitter, which share the list's height; the
-        // debug pane keeps its bottom edge.
+        // The list shows whole items only: the horizontal splitter shows under its rounded
+        // height, and the editor and the vertical splitter, which share the list's height, follow
+        // it; the debug pane keeps its bottom edge. Separate_0 keeps the place the splitter was
+        // given (stored, or dragged to): every layout rounds from there, so a font stepped up and
+        // back gives the same layout again instead of losing up to a row at each step.
         const double paneBottom = TxtUserFunMessage.Top() + TxtUserFunMessage.Height();
-        Separate_0 = float(LstUserFunc.Top() + LstUserFunc.Height());
-        PicSeparate[0].SetTop(Separate_0);
+        PicSeparate[0].SetTop(LstUserFunc.Top() + LstUserFunc.Height());
         TxtUserFunMessage.Move(TxtUserFunMessage.Left(), PicSeparate[0].Top() + PicSeparate[0].Height(),
                                TxtUserFunMessage.Width(),
                                std::max(0.0, paneBottom - PicSeparate[0].Top() - PicSeparate[0].Height()));

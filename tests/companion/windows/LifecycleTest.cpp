@@ -201,6 +201,20 @@ TEST_F(CompanionWindowTest, ShutDownSavesThroughTheSettingsWriterAndEnds)
     EXPECT_NE(std::find(unloaded.begin(), unloaded.end(), CompanionDialog::TaskBar), unloaded.end());
 }
 
+TEST_F(CompanionWindowTest, TheSavedPositionIsInWholeTwips)
+{
+    ZolveCalc& main = Open();
+    main.Show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(LoadPhase, 0);
+    // Where centring on a screen of an odd height puts the window.
+    main.Move(1000.5, 6712.5);
+    EXPECT_TRUE(platform::Unload(ZolveCalcForm));
+    const QString saved = Entries(Ini());
+    EXPECT_TRUE(saved.contains(QStringLiteral("[SCREEN] Top=6712\n"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("[SCREEN] Left=1000\n"))) << saved.toStdString();
+}
+
 TEST_F(CompanionWindowTest, NoNotificationAreaMeansNoResidence)
 {
     CompanionDialogHooks().TrayAvailable = [] { return false; };

@@ -7,8 +7,11 @@
 #include <QAction>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/ui/ComboBox.h"
@@ -17,6 +20,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TextBox.h"
 #include "platform/ui/Timer.h"
 #include "support/QStringPrinting.h"
@@ -266,6 +270,29 @@ TEST(ComboBoxValues, TheHeightFollowsTheFont)
     EXPECT_EQ(f.Cbo.Width(), 2000);
 }
 
+TEST(ComboBoxValues, TheBoxIsOneWholeLineOfItsFontInItsFrame)
+{
+    ComboForm f;
+    f.Show();
+    f.Cbo.SetFontName(QStringLiteral("ＭＳ 明朝"));
+    f.Cbo.AddItem(QStringLiteral("Cos"));
+    f.Cbo.SetListIndex(0);
+    auto* combo = qobject_cast<QComboBox*>(f.Cbo.Widget());
+    ASSERT_NE(combo, nullptr);
+    for (const double points : {6.0, 8.0, 9.75, 14.25, 28.0}) {
+        SCOPED_TRACE(points);
+        f.Cbo.SetFontSize(points);
+        QCoreApplication::processEvents();
+        const int line = combo->lineEdit()->fontMetrics().height();
+        // The text shows whole, and the frame around it is as narrow as a Windows combo box's,
+        // so that boxes stacked a line and a frame apart, as a small window stacks them, do not
+        // cover each other.
+        EXPECT_GE(combo->lineEdit()->height(), line);
+        EXPECT_LE(combo->height(), line + 6);
+        EXPECT_EQ(combo->height(), int(std::lround(f.Cbo.Height() / Screen::TwipsPerPixelY())));
+    }
+}
+
 TEST(ComboBoxValues, ArrowKeysRaiseClickUnlessLocked)
 {
     ComboForm f;
@@ -394,6 +421,24 @@ TEST(Menus, PopupMenuRunsTheChosenItemAndDoesNotToggleChecks)
     EXPECT_EQ(log, expected);
     EXPECT_TRUE(f.MnuReport[1].Checked());
     EXPECT_EQ(f.MnuReport[2].EventSourceName(), QStringLiteral("MnuReport(2)"));
+}
+
+TEST(Menus, AnUncheckedItemLooksTheSameWhetherOrNotItWasCheckedBefore)
+{
+    MenuForm f;
+    QMenu* menu = f.MnuEdit.SubMenu();
+    ASSERT_NE(menu, nullptr);
+    auto look = [menu] {
+        menu->adjustSize();
+        return menu->grab().toImage();
+    };
+    const QImage neverChecked = look();
+    f.MnuTop.SetChecked(true);
+    EXPECT_NE(look(), neverChecked) << "a checked item shows its mark";
+    f.MnuTop.SetChecked(false);
+    EXPECT_EQ(look(), neverChecked) << "unchecked, it looks as before it was ever checked";
+    for (QAction* action : menu->actions())
+        EXPECT_FALSE(action->isChecked());
 }
 
 TEST(Menus, MenuBarShownWhileATopLevelMenuIsVisible)

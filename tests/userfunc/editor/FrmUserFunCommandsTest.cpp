@@ -3,6 +3,9 @@
 // splitters and the layout's limits.
 #include "EditorWindowFixture.h"
 
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 
 #include "formula/TextBoxAccess.h"
@@ -318,9 +321,66 @@ TEST_F(EditorWindowTest, TheFontBatchSizesTheButtonRow)
     // height; the horizontal splitter lies under them and the pane reaches down to its margin.
     EXPECT_DOUBLE_EQ(w.TxtUserFun.Height(), w.LstUserFunc.Height());
     EXPECT_DOUBLE_EQ(w.PicSeparate[1].Height(), w.LstUserFunc.Height());
-    EXPECT_DOUBLE_EQ(w.Separate_0, w.TxtUserFun.Top() + w.TxtUserFun.Height());
-    EXPECT_DOUBLE_EQ(w.TxtUserFunMessage.Top(), w.Separate_0 + 170);
+    EXPECT_DOUBLE_EQ(w.PicSeparate[0].Top(), w.TxtUserFun.Top() + w.TxtUserFun.Height());
+    EXPECT_DOUBLE_EQ(w.TxtUserFunMessage.Top(), w.PicSeparate[0].Top() + 170);
     EXPECT_DOUBLE_EQ(w.TxtUserFunMessage.Top() + w.TxtUserFunMessage.Height(), w.ScaleHeight() - 130);
+}
+
+// A point of the font bar's track beside its thumb: right of it (a click there pages the font
+// up) or left of it (down).
+QPoint TrackPoint(QScrollBar* bar, bool right)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.subControls = QStyle::SC_All;
+    return bar->style()
+        ->subControlRect(QStyle::CC_ScrollBar, &option,
+                         right ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage, bar)
+        .center();
+}
+
+TEST_F(EditorWindowTest, SteppingTheFontUpAndBackGivesBackTheLayout)
+{
+    FrmUserFun& w = Open(0);
+    const float splitter = w.Separate_0;
+    const double editor = w.TxtUserFun.Height();
+    const double list = w.LstUserFunc.Height();
+    const double pane = w.TxtUserFunMessage.Top();
+    const int32_t size = w.HScrlSize.Value();
+    int32_t expected = size;
+    auto* bar = qobject_cast<QScrollBar*>(w.HScrlSize.Widget());
+    ASSERT_NE(bar, nullptr);
+    for (const bool right : {true, true, true, false, false, false}) {
+        const QPoint at = TrackPoint(bar, right);
+        Drag(bar, at, at);
+        RunDeferred(w);
+        // A page of the bar is 10 steps, one point of font size each.
+        expected += right ? 10 : -10;
+        ASSERT_EQ(w.HScrlSize.Value(), expected);
+        EXPECT_EQ(w.TxtUserFun.FontSize(), expected + 14);
+        // Every step shows the list in whole rows, the editor beside it and the pane under it.
+        EXPECT_DOUBLE_EQ(w.TxtUserFun.Height(), w.LstUserFunc.Height());
+        EXPECT_DOUBLE_EQ(w.PicSeparate[0].Top(), w.LstUserFunc.Top() + w.LstUserFunc.Height());
+        EXPECT_DOUBLE_EQ(w.TxtUserFunMessage.Top(), w.PicSeparate[0].Top() + 170);
+    }
+    ASSERT_EQ(w.HScrlSize.Value(), size);
+    EXPECT_EQ(w.Separate_0, splitter);
+    EXPECT_DOUBLE_EQ(w.TxtUserFun.Height(), editor);
+    EXPECT_DOUBLE_EQ(w.LstUserFunc.Height(), list);
+    EXPECT_DOUBLE_EQ(w.TxtUserFunMessage.Top(), pane);
+
+    // Closed with OK, the splitter is stored where it was placed.
+    Drag(w.ImgOK.Widget(), QPoint(5, 5), QPoint(6, 6));
+    platform::DestroyUnloadedForms();
+    ASSERT_EQ(UserFunEditorWindow.Loaded(), nullptr);
+    EXPECT_EQ(Position("Separate_0").toDouble(), double(splitter));
 }
 
 // ---- Splitters and layout (C22) ----
@@ -343,10 +403,11 @@ TEST_F(EditorWindowTest, TheHorizontalSplitterKeepsOneTextLineOfTheEditor)
     QWidget* bar = w.PicSeparate[0].Widget();
     Drag(bar, QPoint(50, 2), QPoint(50, -3000));
     const double line = double(w.EditorAccess().DigitHeight() + 11) * 15;
-    // The layout after the release rounds the splitter to the list's whole items, at least
-    // 500 twips below the editor's top.
-    EXPECT_GE(w.Separate_0, w.TxtUserFun.Top() + 500 - line);
-    EXPECT_LE(w.Separate_0, w.TxtUserFun.Top() + 500);
+    // The layout after the release keeps the splitter 500 twips below the editor's top and shows
+    // it under the list's whole items.
+    EXPECT_DOUBLE_EQ(w.Separate_0, w.TxtUserFun.Top() + 500);
+    EXPECT_GE(w.PicSeparate[0].Top(), w.TxtUserFun.Top() + 500 - line);
+    EXPECT_LE(w.PicSeparate[0].Top(), w.TxtUserFun.Top() + 500);
     EXPECT_DOUBLE_EQ(w.TxtUserFunMessage.Top(), w.PicSeparate[0].Top() + 170);
 }
 
