@@ -183,10 +183,13 @@ void MainWindowBase::ReleaseKeyboardPress(bool restoreEchoKey)
 
 void MainWindowBase::GetKey_LostFocus()
 {
-    if (IsSkinnedFace() != 1)
-        return;
+    // The keys held now go up where the focus went (a dialog opened by Ctrl+Q gets the release of
+    // Ctrl and Q): the key catcher lets go of them here, on both windows, or the repeat lock of
+    // the held key would swallow the next key typed on the calculator and the held state would
+    // keep the mouse off the face.
     if (KeyDownState != 0) {
-        FaceHooks().ButtonUpEcho();
+        if (IsSkinnedFace() == 1)
+            FaceHooks().ButtonUpEcho();
         KeyDownState = 0;
     }
     RepeatLock = 0;

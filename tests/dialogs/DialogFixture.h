@@ -58,20 +58,6 @@ protected:
         return *w;
     }
 
-    // A left click on a control, as the mouse gives it: in its middle, or on the box of a check
-    // box or option button.
-    static void ClickOn(platform::Control& control, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QWidget* w = control.Widget();
-        ASSERT_NE(w, nullptr);
-        const bool box = dynamic_cast<platform::CheckBox*>(&control) || dynamic_cast<platform::OptionButton*>(&control);
-        const QPointF at(box ? 6.0 : w->width() / 2.0, w->height() / 2.0);
-        const QPointF global = w->mapToGlobal(at);
-        QMouseEvent press(QEvent::MouseButtonPress, at, global, button, button, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &release);
-    }
     // One notch of the mouse wheel over a control: away from the user (up) or towards.
     static void WheelOver(platform::UiObject& target, bool up)
     {

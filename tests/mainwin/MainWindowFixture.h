@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "common/services/MainWindowServices.h"
 #include "face/engine/FaceButton.h"
 #include "mainwin/MainWindowState.h"
+#include "platform/ui/Buttons.h"
 #include "platform/ui/Form.h"
 
 inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
@@ -68,6 +70,20 @@ protected:
         box.SetFocus();
         for (const QChar c : text)
             Key(box, c == u' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+    }
+    // A left click on a control, as the mouse gives it: in its middle, or on the box of a check
+    // box or option button.
+    static void ClickOn(platform::Control& control, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QWidget* w = control.Widget();
+        ASSERT_NE(w, nullptr);
+        const bool box = dynamic_cast<platform::CheckBox*>(&control) || dynamic_cast<platform::OptionButton*>(&control);
+        const QPointF at(box ? 6.0 : w->width() / 2.0, w->height() / 2.0);
+        const QPointF global = w->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, button, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &release);
     }
     // Lets the window's timers run until the deferred action is done.
     static void RunDeferred(CalcWindow& w)

@@ -1,11 +1,15 @@
 #include "companion/windows/FaceDrawing.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include "companion/core/CalculatorCore.h"
 #include "companion/core/CompanionServices.h"
 #include "companion/core/CompanionSettings.h"
 #include "companion/core/DisplayValues.h"
 #include "companion/windows/CompanionDialogHooks.h"
 #include "companion/windows/Hint.h"
+#include "companion/windows/ZolveCalc.h"
 #include "resources/CompanionFaceLayout.h"
 #include "resources/CompanionPictures.h"
 
@@ -248,6 +252,27 @@ void HideMemoryPanel(int16_t reset)
     ShowCurrentValue();
 }
 
+namespace {
+
+// Opens the self-test once the paint that asked for it has returned. A window opened from inside
+// a paint runs the event loop while the face is being painted, and there the main window's
+// activation makes it always on top, which re-creates its native window and takes away the
+// backing store that the running paint is drawing into.
+void OpenSelfTestAfterPaint()
+{
+    auto open = [] {
+        if (MainWindow() != nullptr)
+            CompanionDialogHooks().OpenDialog(CompanionDialog::Security);
+    };
+    if (QCoreApplication::instance() == nullptr) {
+        open();
+        return;
+    }
+    QTimer::singleShot(0, QCoreApplication::instance(), open);
+}
+
+}  // namespace
+
 void PaintFace()
 {
     if (MemoryPanelShown == 1)
@@ -257,7 +282,7 @@ void PaintFace()
     if (SettingsVersion != kSettingsVersion || (FirstPaint & EnvSettings.Security) != 0) {
         FirstPaint = 0;
         SettingsVersion = kSettingsVersion;
-        CompanionDialogHooks().OpenDialog(CompanionDialog::Security);
+        OpenSelfTestAfterPaint();
     }
 }
 

@@ -70,7 +70,7 @@ void ShowMemoryPanel(int16_t reset);
 void HideMemoryPanel(int16_t reset);
 
 // The repaint of the face: the panel or the face with the current value again, and the first
-// paint's self-test.
+// paint's self-test, which opens as soon as the paint has returned (never from inside it).
 void PaintFace();
 
 // Connects the calculator core's drawing requests to the routines above.

@@ -442,9 +442,22 @@ void Form::MakeActive()
         return;
     Form* previous = g_activeForm;
     g_activeForm = this;
-    if (previous)
+    if (previous) {
+        // The keyboard goes to this form: the other form's focused control loses the focus now
+        // (its key-up, for one, will arrive here), and gets it back with that form.
+        if (!previous->focusAway_) {
+            previous->focusAway_ = true;
+            if (Control* control = previous->activeControl_)
+                control->LostFocus.Raise();
+        }
         previous->Deactivate.Raise();
+    }
     Activate.Raise();
+    if (focusAway_ && g_activeForm == this) {
+        focusAway_ = false;
+        if (activeControl_)
+            activeControl_->GotFocus.Raise();
+    }
 }
 
 void Form::WindowActivated()
@@ -600,6 +613,10 @@ void Form::NoteFocus(Control* control)
         return;
     Control* previous = activeControl_;
     activeControl_ = control;
+    // While another form has the keyboard the focus only moves: the control gets GotFocus when
+    // this form is activated again.
+    if (focusAway_)
+        return;
     if (previous)
         previous->LostFocus.Raise();
     if (activeControl_ == control)

@@ -137,7 +137,9 @@ public:
     // whose frame is known before a window is shown this resize never happens.)
     bool FramingResize() const { return framingResize_; }
 
-    // The control that has the focus of this form (nullptr when none).
+    // The control that has the focus of this form (nullptr when none). When another form of
+    // the program is activated this control loses the focus (LostFocus), and it gets it back
+    // (GotFocus) when this form is activated again.
     Control* ActiveControl() const { return activeControl_; }
     // The control of the form with the name (the first one, for a control array); nullptr when
     // the form has none.
@@ -237,6 +239,9 @@ private:
     std::vector<Control*> controls_;
     FormRefBase* owner_ = nullptr;
     Control* activeControl_ = nullptr;
+    // True while another form of the program has the keyboard: the focused control has had its
+    // LostFocus and gets GotFocus when this form is activated again.
+    bool focusAway_ = false;
     QString caption_;
     Bitmap icon_;
     double left_ = 0;

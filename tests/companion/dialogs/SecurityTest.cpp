@@ -268,3 +268,38 @@ TEST_F(CompanionDialogTest, SelfTestReportListsEveryFailingLine)
     EXPECT_TRUE(clipboard.endsWith(QStringLiteral("\r\n")));
     EXPECT_EQ(OptionLine(0, QStringLiteral("x")), QStringLiteral("(　)x\r\n"));
 }
+
+// A start that asks for the self-test with always-on-top: the dialog opens in front and on top
+// once the face's first paint is over; while the face paints no window is shown or re-created.
+TEST_F(CompanionDialogTest, SelfTestAtStartOpensOnTopAfterTheFirstPaint)
+{
+    struct WindowWatch : QObject {
+        bool painting = false;
+        QStringList duringPaint;
+        bool eventFilter(QObject* watched, QEvent* e) override
+        {
+            const QEvent::Type t = e->type();
+            if (painting && (t == QEvent::Show || t == QEvent::PlatformSurface || t == QEvent::WinIdChange))
+                duringPaint << watched->metaObject()->className();
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    WriteSettings(QStringLiteral("TopWin=1\r\nSecurity=1\r\n"));
+    HolderLoad();
+    ZolveCalc& main = *MainWindow();
+    main.PicZolveCalc.Paint.Bind(std::function<void()>([&] {
+        watch.painting = true;
+        main.PicZolveCalc_Paint();
+        watch.painting = false;
+    }));
+    for (int i = 0; i < 10 && SecurityForm.Loaded() == nullptr; ++i)
+        QCoreApplication::processEvents();
+    qApp->removeEventFilter(&watch);
+    EXPECT_TRUE(watch.duringPaint.isEmpty()) << watch.duringPaint.join(u' ').toStdString();
+    ASSERT_NE(SecurityForm.Loaded(), nullptr);
+    EXPECT_TRUE(SecurityForm->Visible());
+    EXPECT_TRUE(SecurityForm->TopMost());
+    EXPECT_TRUE(main.TopMost());
+    EXPECT_TRUE(main.Visible());
+}

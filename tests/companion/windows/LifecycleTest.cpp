@@ -98,8 +98,8 @@ TEST_F(CompanionWindowTest, NewSettingsFileCentresAndOpensTheSelfTestOnce)
     const double screenW = platform::Screen::Width();
     // Centred (the frame that the window gets when it is shown may shift it a pixel or two).
     EXPECT_NEAR(main.Left(), (screenW - main.Width()) / 2, 15.0 * 3);
-    main.PicZolveCalc_Paint();
-    main.PicZolveCalc_Paint();
+    PaintTheFace();
+    PaintTheFace();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], CompanionDialog::Security);
     EXPECT_EQ(SettingsVersion, 58);
@@ -107,10 +107,47 @@ TEST_F(CompanionWindowTest, NewSettingsFileCentresAndOpensTheSelfTestOnce)
 
 TEST_F(CompanionWindowTest, SecurityOpensTheSelfTestAtEveryStart)
 {
-    ZolveCalc& main = Open(QStringLiteral("Security=1\r\n"));
-    main.PicZolveCalc_Paint();
-    main.PicZolveCalc_Paint();
+    Open(QStringLiteral("Security=1\r\n"));
+    PaintTheFace();
+    PaintTheFace();
     EXPECT_EQ(opened.size(), 1u);
+}
+
+// Opening a window runs the event loop; from inside a paint that let the main window's
+// activation re-create its native window (always on top) under the running paint.
+TEST_F(CompanionWindowTest, TheSelfTestOpensAfterTheFirstPaintHasReturned)
+{
+    bool painting = false;
+    std::vector<bool> whilePainting;
+    CompanionDialogHooks().OpenDialog = [&](CompanionDialog d) {
+        opened.push_back(d);
+        whilePainting.push_back(painting);
+    };
+    for (const QString& settings : {QStringLiteral("[ENVIRONMENT]\r\nTopWin=1\r\n"),
+                                    QStringLiteral("[ENVIRONMENT]\r\nVer=58\r\nTopWin=1\r\nSecurity=1\r\n")}) {
+        opened.clear();
+        whilePainting.clear();
+        WriteText(Ini(), settings);
+        HolderLoad();
+        ZolveCalc& main = *MainWindow();
+        main.PicZolveCalc.Paint.Bind(std::function<void()>([&] {
+            painting = true;
+            main.PicZolveCalc_Paint();
+            painting = false;
+        }));
+        // The window system shows the window and paints the face.
+        for (int i = 0; i < 10 && opened.empty(); ++i)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(opened.size(), 1u) << settings.toStdString();
+        EXPECT_EQ(opened[0], CompanionDialog::Security);
+        EXPECT_FALSE(whilePainting[0]) << settings.toStdString();
+        // Closed without the shut-down; the next start loads afresh.
+        LoadPhase = 1;
+        platform::Unload(main);
+        QCoreApplication::processEvents();
+        platform::DestroyUnloadedForms();
+        LoadPhase = 0;
+    }
 }
 
 TEST_F(CompanionWindowTest, SoundModes)

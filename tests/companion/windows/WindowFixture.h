@@ -98,6 +98,13 @@ protected:
     {
         return companion::MainWindow()->PicZolveCalc.ClientArea();
     }
+    // The face painted as the window system paints it, and then what waits for the paint to
+    // return.
+    static void PaintTheFace()
+    {
+        FaceWidget()->repaint();
+        QCoreApplication::processEvents();
+    }
 
     static QWidget* FormulaWidget()
     {

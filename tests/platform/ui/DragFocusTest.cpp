@@ -196,6 +196,42 @@ TEST(Activation, ShowActivatesAndTheOtherFormIsDeactivated)
     EXPECT_EQ(Form::ActiveForm(), &b);
 }
 
+// As on Windows: when another form of the program takes the keyboard, the focused control of
+// the form it leaves loses the focus; the form's focused control gets it back with the form.
+TEST(Activation, TheFocusedControlLosesTheFocusToAnotherFormAndGetsItBack)
+{
+    DropForm a;
+    DropForm b;
+    std::vector<QString> log;
+    auto note = [&log](const char* text) { return [&log, text] { log.push_back(QString::fromUtf8(text)); }; };
+    a.Activate.Bind(note("a activate"));
+    a.Deactivate.Bind(note("a deactivate"));
+    a.TxtMemo.GotFocus.Bind(note("memo got"));
+    a.TxtMemo.LostFocus.Bind(note("memo lost"));
+    a.TxtMessage.GotFocus.Bind(note("message got"));
+    a.TxtMessage.LostFocus.Bind(note("message lost"));
+    b.Activate.Bind(note("b activate"));
+    b.TxtMemo.GotFocus.Bind(note("b memo got"));
+    a.Show();
+    ASSERT_TRUE(a.TxtMemo.SetFocus());
+    log.clear();
+    b.Show();
+    ASSERT_TRUE(b.TxtMemo.SetFocus());
+    // While the other form has the keyboard, a move of the focus by code waits for the return.
+    ASSERT_TRUE(a.TxtMessage.SetFocus());
+    EXPECT_EQ(a.ActiveControl(), &a.TxtMessage);
+    a.SetFocus();
+    b.Show();
+    Unload(b);
+    a.Show();
+    EXPECT_EQ(log, (std::vector<QString>{QStringLiteral("memo lost"), QStringLiteral("a deactivate"),
+                                         QStringLiteral("b activate"), QStringLiteral("b memo got"),
+                                         QStringLiteral("a activate"), QStringLiteral("message got"),
+                                         QStringLiteral("message lost"), QStringLiteral("a deactivate"),
+                                         QStringLiteral("b activate"), QStringLiteral("b memo got"),
+                                         QStringLiteral("a activate"), QStringLiteral("message got")}));
+}
+
 TEST(MouseWheel, DeltaAndCancellation)
 {
     DropForm f;
