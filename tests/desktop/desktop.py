@@ -89,9 +89,10 @@ def run_case(name, args, body):
     sys.exit(1)
 
 
-def wait_for(what, condition, limit=WAIT_LIMIT, guard=None):
+def wait_for(what, condition, limit=WAIT_LIMIT, guard=None, detail=None):
     """Polls condition() until it returns a true value and returns that value. guard() runs at
-    every poll and raises when the case cannot go on (a program that died)."""
+    every poll and raises when the case cannot go on (a program that died); detail() says what
+    was seen last when the time is up."""
     begun = time.monotonic()
     deadline = begun + limit
     while True:
@@ -103,7 +104,8 @@ def wait_for(what, condition, limit=WAIT_LIMIT, guard=None):
                 print("  %.2f s: %s" % (time.monotonic() - begun, what), file=sys.stderr)
             return last
         if time.monotonic() > deadline:
-            raise CaseFailure("timed out after %.0f s waiting for %s" % (limit, what))
+            seen = (" (last seen: %s)" % detail()) if detail else ""
+            raise CaseFailure("timed out after %.0f s waiting for %s%s" % (limit, what, seen))
         time.sleep(POLL)
 
 
@@ -156,11 +158,12 @@ class Desktop:
         for sub in ("config", "cache", "runtime"):
             os.makedirs(os.path.join(self.home, sub), mode=0o700)
         # Xvfb writes the display number it found free on the pipe; 96 dpi is the resolution the
-        # programs' pixel sizes are specified for (15 twips per pixel).
+        # programs' pixel sizes are specified for (15 twips per pixel); -r: a key held down by a
+        # case does not repeat.
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-dpi", "96",
-             "-nolisten", "tcp", "-noreset"],
+             "-nolisten", "tcp", "-noreset", "-r"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self._log("xvfb"))
         os.close(write_end)
         number = b""
@@ -316,6 +319,13 @@ class Desktop:
         """Presses keys (xdotool names: "1", "ctrl+q", "Home") on the focused window, in order."""
         self.x(["xdotool", "key", "--delay", "40"] + list(names), check=True)
 
+    def key_down(self, name):
+        """Presses a key (with its modifiers, "ctrl+q") and holds it."""
+        self.x(["xdotool", "keydown", name], check=True)
+
+    def key_up(self, name):
+        self.x(["xdotool", "keyup", name], check=True)
+
     def click(self, win, x, y):
         """A left click at (x, y) of a window's client area."""
         self.x(["xdotool", "mousemove", "--window", str(win), "--sync", str(x), str(y),
@@ -433,21 +443,26 @@ class App:
         and that window, its place, size, frame and state have stayed the same for `quiet`
         seconds (a window the program replaces by a new one starts the count again). Returns
         the window's last Sample."""
-        last = [None, time.monotonic()]
+        last = [None, time.monotonic(), [], 0]  # sample, since when, windows found, changes
 
         def steady():
             found = self.windows(title)
             sample = self.desk.sample(found[0]) if len(found) == 1 else None
             now = time.monotonic()
+            last[2] = found
             if sample != last[0]:
-                last[0], last[1] = sample, now
+                last[0], last[1], last[3] = sample, now, last[3] + 1
                 return None
             if sample is None or not sample.viewable or sample.frame is None:
                 return None
             return sample if now - last[1] >= quiet else None
 
+        def detail():
+            return "%d such windows %s, last %s, %d changes" % (
+                len(last[2]), [hex(w) for w in last[2]], last[0], last[3])
+
         return wait_for("%s's window \"%s\" to settle" % (self.program, title), steady,
-                        guard=self.alive)
+                        guard=self.alive, detail=detail)
 
     def window_gone(self, win):
         wait_for("window 0x%x to go away" % win,

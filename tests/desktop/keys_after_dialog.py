@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Keys typed after a settings dialog was closed by mouse reach the calculator.
 
-A fresh zolvecal: type 1 2, open a settings dialog by its shortcut, click its キャンセル button,
-wait until the dialog is gone and the calculator has the keyboard again, type 5 6 and close the
-program. The entry register saved at exit (section STATE, key RegInp) must be 1256, the number
-the display showed as "1256.".
+A fresh zolvecal: type 1 2, open a settings dialog by its shortcut (held down until the dialog
+has come up and taken the keyboard, as a person's fingers are slower than the dialog), click its
+キャンセル button, wait until the dialog is gone and the calculator has the keyboard again, type
+5 6 and close the program. The entry register saved at exit (section STATE, key RegInp) must be
+1256, the number the display showed as "1256.".
 """
 
 import os
@@ -31,8 +32,12 @@ def main():
         app = desk.start_program(args.zolvecal)
         main_win = app.settled("ゾルベ電卓").win
         desk.activate(main_win)
-        desk.keys("1", "2", shortcut)
+        desk.keys("1", "2")
+        desk.key_down(shortcut)
         dialog = app.settled(caption, quiet=DIALOG_QUIET).win
+        wait_for("the dialog to get the keyboard", lambda: desk.focus() == dialog,
+                 guard=app.alive)
+        desk.key_up(shortcut)
         desk.click(dialog, *cancel)
         app.window_gone(dialog)
         wait_for("the calculator to get the keyboard back", lambda: desk.focus() == main_win,
