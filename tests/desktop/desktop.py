@@ -31,7 +31,8 @@ DIALOG_QUIET = 0.3  # the same for a dialog the case only clicks into
 POLL = 0.03
 TRACE = bool(os.environ.get("DESKTOP_TRACE"))  # prints how long each wait took
 
-TOOLS = ["Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "wmctrl", "import"]
+TOOLS = ["Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "xev", "wmctrl", "import"]
+PROBE_NAME = "zolve-desktop-probe"
 
 
 class CaseFailure(Exception):
@@ -157,9 +158,9 @@ class Desktop:
             raise CaseFailure("missing tools: %s (scripts/setup.sh installs them)" % " ".join(missing))
         for sub in ("config", "cache", "runtime"):
             os.makedirs(os.path.join(self.home, sub), mode=0o700)
-        # Xvfb writes the display number it found free on the pipe; 96 dpi is the resolution the
-        # programs' pixel sizes are specified for (15 twips per pixel); -r: a key held down by a
-        # case does not repeat.
+        # Xvfb writes the display number it found free on the pipe; at 96 dpi a pixel is 15
+        # twips, the scale the cases' sizes are given in; -r: a key a case holds down does not
+        # repeat.
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-dpi", "96",
@@ -185,6 +186,14 @@ class Desktop:
         self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.base_env(),
                                         stdout=subprocess.DEVNULL, stderr=self._log("openbox"))
         wait_for("openbox to manage the screen", self._wm_running, guard=self._openbox_alive)
+        # openbox announces itself before it has finished starting. A window of ours that it
+        # frames shows that it handles requests, so that neither a program nor a case's stop of
+        # the window manager meets it half started (a program's window could stay unmapped).
+        # While it is still starting it leaves a window mapped then unmapped for good, so each
+        # probe that it has not framed within a second makes way for a new one.
+        wait_for("openbox to frame a window", self._probe, guard=self._openbox_alive)
+        wait_for("openbox to let the window go", lambda: not self._managed_windows(),
+                 guard=self._openbox_alive)
 
     def stop(self):
         for app in self.apps:
@@ -218,6 +227,27 @@ class Desktop:
     def _wm_running(self):
         out = self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"])
         return "window id" in out
+
+    def _managed_windows(self):
+        out = self.x(["xprop", "-root", "_NET_CLIENT_LIST"])  # "...: window id # 0x..., 0x..."
+        return re.findall(r"0x[0-9a-f]+", out)
+
+    def _probe(self):
+        """Maps a small window and says whether openbox framed it within a second."""
+        probe = subprocess.Popen(["xev", "-geometry", "10x10+0+0", "-name", PROBE_NAME],
+                                 env=self.base_env(), stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        try:
+            deadline = time.monotonic() + 1.0
+            while time.monotonic() < deadline:
+                found = self.x(["xdotool", "search", "--name", "^%s$" % PROBE_NAME]).split()
+                if found and self.frame(int(found[0])) is not None and self._managed_windows():
+                    return True
+                time.sleep(POLL)
+            return False
+        finally:
+            probe.terminate()
+            probe.wait()
 
     def base_env(self):
         env = {k: v for k, v in os.environ.items()
