@@ -184,6 +184,9 @@ QMargins FrameMargins(const QWidget* window)
     return QMargins();
 }
 
+// A size step larger than any screen.
+constexpr int kUnreachableStep = 0x7fff;
+
 // A kind of window, as the window manager frames it: by its flags (staying on top or not makes
 // no other frame) and whether it can be sized.
 using FrameKind = std::pair<int, bool>;
@@ -241,8 +244,8 @@ QMargins Form::ExpectedFrame()
     // frame source stands for a window manager that frames shown windows only.)
     if (FrameSource() || UnansweredKinds().count(kind))
         return QMargins();
-    if (!Sizable())
-        window_->setFixedSize(window_->size());
+    // The window manager frames a window by what it lets the user do with it.
+    SizeWindow(window_->width(), window_->height());
     if (std::optional<QMargins> frame = detail::AskWindowFrame(*window_)) {
         KnownFrames()[kind] = *frame;
         return *frame;
@@ -282,12 +285,31 @@ void Form::ApplyWindowSize()
     const QMargins m = knownMargins_;
     const int w = std::max(1, TwipsToPixelsX(width_) - m.left() - m.right());
     const int h = std::max(1, TwipsToPixelsY(height_) - m.top() - m.bottom());
+    SizeWindow(w, h);
+}
+
+void Form::SizeWindow(int w, int h)
+{
+    const QMargins m = knownMargins_;
     if (Sizable()) {
+        window_->setSizeIncrement(0, 0);
+        window_->setBaseSize(0, 0);
         window_->setMinimumSize(std::max(0, TwipsToPixelsX(minWidth_) - m.left() - m.right()),
                                 std::max(0, TwipsToPixelsY(minHeight_) - m.top() - m.bottom()));
         window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         window_->resize(w, h);
+    } else if (window_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint)) {
+        // A window manager offers to maximise only a window that can be sized. This one can be,
+        // from the size it has by steps that no drag of its edges reaches: its maximise button
+        // works (the window is told and sizes itself) while a drag leaves it as it is.
+        window_->setMinimumSize(w, h);
+        window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        window_->setBaseSize(w, h);
+        window_->setSizeIncrement(kUnreachableStep, kUnreachableStep);
+        window_->resize(w, h);
     } else {
+        window_->setSizeIncrement(0, 0);
+        window_->setBaseSize(0, 0);
         window_->setFixedSize(w, h);
     }
 }
@@ -301,6 +323,10 @@ void Form::SetOuter(double left, double top, double width, double height)
     const bool sizeChanged = width != width_ || height != height_;
     left_ = left;
     top_ = top;
+    if (WindowState() == StateNormal) {
+        normalLeft_ = left;
+        normalTop_ = top;
+    }
     width_ = width;
     height_ = height;
     ApplyWindowGeometry();
@@ -389,6 +415,10 @@ void Form::WindowMoved()
         left_ = PixelsToTwipsX(p.x());
     if (p.y() != TwipsToPixelsY(top_))
         top_ = PixelsToTwipsY(p.y());
+    if (WindowState() == StateNormal && lastState_ == StateNormal) {
+        normalLeft_ = left_;
+        normalTop_ = top_;
+    }
     // A frame the window manager adds after the window is shown may arrive with a move only.
     AdoptFrameMargins();
 }
@@ -411,6 +441,12 @@ void Form::SetWindowState(int16_t state)
         s |= Qt::WindowMinimized;
     else if (state == StateMaximized)
         s |= Qt::WindowMaximized;
+    // Back in the normal state the window stands where it stood before; a size set before the
+    // window manager has moved it back must not hold it at the maximised place.
+    if (state == StateNormal && WindowState() != StateNormal) {
+        left_ = normalLeft_;
+        top_ = normalTop_;
+    }
     window_->setWindowState(s);
 }
 
@@ -567,6 +603,7 @@ void Form::SetControlBox(bool on)
 {
     controlBox_ = on;
     ApplyWindowFlags();
+    ApplyWindowGeometry();
 }
 void Form::SetMinButton(bool on)
 {
@@ -577,6 +614,7 @@ void Form::SetMaxButton(bool on)
 {
     maxButton_ = on;
     ApplyWindowFlags();
+    ApplyWindowGeometry();
 }
 void Form::SetShowInTaskbar(bool on)
 {

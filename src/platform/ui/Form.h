@@ -225,6 +225,9 @@ private:
     void ApplyWindowGeometry();
     // The window's size from the outer size and the frame margins (the position is left alone).
     void ApplyWindowSize();
+    // Sizes the window to a client area of w by h pixels (with its menu bar), with the limits
+    // the window manager is told: a fixed size, or one the user may change.
+    void SizeWindow(int w, int h);
     // Takes in the frame the window manager has put round the shown window, keeping the client
     // area; true when it was other than the frame counted so far.
     bool AdoptFrameMargins();
@@ -252,6 +255,9 @@ private:
     double top_ = 0;
     double width_ = 0;
     double height_ = 0;
+    // Where the window stood when last in the normal state.
+    double normalLeft_ = 0;
+    double normalTop_ = 0;
     double minWidth_ = 0;
     double minHeight_ = 0;
     int16_t borderStyle_ = BorderSizable;

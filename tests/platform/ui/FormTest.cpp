@@ -608,3 +608,23 @@ TEST(FormFrame, AWindowOfAKindFramedBeforeCountsItsFrameFromTheStart)
     EXPECT_DOUBLE_EQ(f.Height(), 4500.0);
     EXPECT_DOUBLE_EQ(f.ScaleHeight(), 4125.0);
 }
+
+// A window manager offers to maximise only a window that can be sized: a fixed window with a
+// maximise button can be, by a step that no drag of its edges reaches.
+TEST(FormGeometry, AFixedWindowWithAMaximiseButtonCanBeMaximisedButNotDragged)
+{
+    SampleForm f;
+    f.SetBorderStyle(BorderFixedSingle);
+    f.Move(0, 0, 6000, 4500);
+    const QSize client = f.Widget()->size();
+    EXPECT_EQ(f.Widget()->minimumSize(), client);
+    EXPECT_GT(f.Widget()->maximumSize().width(), client.width());
+    EXPECT_GT(f.Widget()->maximumSize().height(), client.height());
+    EXPECT_EQ(f.Widget()->baseSize(), client);
+    EXPECT_GT(f.Widget()->sizeIncrement().width(), 10000);
+    EXPECT_GT(f.Widget()->sizeIncrement().height(), 10000);
+    // Without the button, and as a dialog, the size is fixed.
+    f.SetMaxButton(false);
+    EXPECT_EQ(f.Widget()->maximumSize(), client);
+    EXPECT_EQ(f.Widget()->sizeIncrement(), QSize(0, 0));
+}
