@@ -37,6 +37,7 @@
 #include "mainwin/EditorWindow.h"
 #include "mainwin/HistoryCombos.h"
 #include "mainwin/MainWindowState.h"
+#include "mainwin/PopupPlacement.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -117,10 +118,10 @@ MainWindowBase::MainWindowBase(const QString& name, const QString& indentAdjustC
     Activate.Bind(this, &MainWindowBase::Form_Activate);
     Deactivate.Bind(this, &MainWindowBase::Form_Deactivate);
     Resize.Bind(this, &MainWindowBase::Form_Resize);
-    // The window manager frames the window only after it shows: the title bar's height joins the
-    // window's non-client height then, and the popups, hints and completion list placed by it
-    // must count it.
-    Framed.Bind(this, &MainWindowBase::TakeFramedMetrics);
+    // The window manager may frame the window otherwise than expected once it shows: the title
+    // bar's height joins the window's non-client height then, and the popups, hints and
+    // completion list placed by it must count it.
+    Framed.Bind(this, &MainWindowBase::Form_Framed);
     QueryUnload.Bind(this, &MainWindowBase::Form_QueryUnload);
     Unload.Bind(this, &MainWindowBase::Form_Unload);
     GotFocus.Bind(this, &MainWindowBase::Form_GotFocus);
@@ -208,6 +209,13 @@ void MainWindowBase::TakeFramedMetrics()
         FaceInput.NonClientHeight = 1;
         FaceInput.NonClientWidth = 1;
     }
+}
+
+void MainWindowBase::Form_Framed(double grownWidth, double grownHeight)
+{
+    TakeFramedMetrics();
+    if (WindowState() == platform::StateNormal && LiesInsideWorkArea(*this, grownWidth, grownHeight))
+        FitFormToMonitor(*this, *this);
 }
 
 void MainWindowBase::SetMenusVisible(int16_t flag)

@@ -55,17 +55,6 @@ std::array<platform::PictureBox*, 11> N_ZolveCalc::InnerFrames()
 
 namespace {
 
-// Whether the whole window lies inside the work area of its monitor. A window that its user or
-// a position switch put partly off the screen is left there when a late frame grows it.
-bool LiesInsideWorkArea(const platform::Form& form)
-{
-    const WorkAreaPixels area = WorkAreaOf(form);
-    const double left = form.Left() / TwipsPerPixelX;
-    const double top = form.Top() / TwipsPerPixelY;
-    return left >= area.Left && top >= area.Top && left + form.Width() / TwipsPerPixelX <= area.Right &&
-           top + form.Height() / TwipsPerPixelY <= area.Bottom;
-}
-
 void SetTags(platform::ControlArray<platform::Image>& keys, std::initializer_list<const char16_t*> tags)
 {
     int i = 0;
@@ -411,21 +400,6 @@ void N_ZolveCalc::ResizeWindow()
         if (!hook.CallChecked())
             MaxButtonMode = 0;
     };
-
-    // The window manager has framed the shown window and the face lost the frame's room. Where
-    // the frame is known before a window shows, the face was fitted with it: fit the window to
-    // its open panels again instead of taking this for a user's resize (which opens them all),
-    // and keep a window that lay inside the monitor's work area inside it, now the frame's size
-    // taller.
-    if (FramingResize() && state == platform::StateNormal && FaceReady == 1 && RunningKey == 0) {
-        RunningKey = 1;
-        const bool inside = LiesInsideWorkArea(*this);
-        FaceHooks().FitFormToPanels(BarUp, BarDown, BarLeft, BarRight);
-        if (inside)
-            FitFormToMonitor(*this, *this);
-        RunningKey = 0;
-        return;
-    }
 
     if (state == platform::StateNormal && HeldFrame.Held == 1) {
         HeldFrame.Held = 0;

@@ -73,6 +73,16 @@ WorkAreaPixels WorkAreaOf(const platform::Form& window)
     return area;
 }
 
+bool LiesInsideWorkArea(const platform::Form& window, double lessWidth, double lessHeight)
+{
+    const WorkAreaPixels area = WorkAreaOf(window);
+    const double left = window.Left() / TwipsPerPixelX;
+    const double top = window.Top() / TwipsPerPixelY;
+    const double width = (window.Width() - lessWidth) / TwipsPerPixelX;
+    const double height = (window.Height() - lessHeight) / TwipsPerPixelY;
+    return left >= area.Left && top >= area.Top && left + width <= area.Right && top + height <= area.Bottom;
+}
+
 void PopupBesideWindow(double refTop, double refLeft, double refWidth, double refHeight,
                        double popupWidth, double popupHeight, const WorkAreaPixels& area,
                        double& top, double& left)

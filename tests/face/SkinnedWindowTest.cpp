@@ -1,6 +1,12 @@
 // The skinned window's design data and the face laid out in it.
+#include <QMoveEvent>
+#include <QWidget>
+#include <cmath>
+
 #include "face/FaceWindowFixture.h"
 #include "face/engine/FaceButton.h"
+#include "face/engine/FaceRelayout.h"
+#include "platform/ui/Form.h"
 
 namespace {
 
@@ -63,6 +69,41 @@ TEST_F(SkinnedWindowTest, TheDefaultWindowShowsItsFaceLaidOut)
     EXPECT_LT(w.Frame2.Top(), w.Frame0.Top());
     EXPECT_LT(w.Frame0.Top(), w.Frame1_Memory.Top());
     EXPECT_LT(w.Frame1_Memory.Left(), w.Frame1_Calc.Left());
+}
+
+// The window manager was busy when the window showed: it frames the window only after the first
+// activation has fitted it to its open panels, while that activation still runs.
+TEST_F(SkinnedWindowTest, AFrameArrivingAfterTheFitLeavesTheFaceFittedAndThePanelsAsChosen)
+{
+    QMargins frame;
+    platform::SetFrameMarginsSource([&](const QWidget&) { return frame; });
+    FaceHooks().FitFormToPanels = [&](int16_t, int16_t, int16_t, int16_t) {
+        FitFormToPanels(BarUp, BarDown, BarLeft, BarRight);
+        // The window manager frames the window and moves it into the frame.
+        frame = QMargins(1, 20, 1, 5);
+        QWidget* window = MainForm->Widget();
+        QMoveEvent moved(window->pos(), window->pos());
+        QCoreApplication::sendEvent(window, &moved);
+    };
+    WriteSettings(QStringLiteral("BarUp=0\r\nBarDown=1\r\nBarLeft=0\r\nBarRight=0\r\n"));
+    N_ZolveCalc& w = LoadSkinned();
+    QCoreApplication::processEvents();
+
+    // The client area is the display row and the lower part with their bars, as the fitting
+    // made it, and the frame lies round it.
+    auto px = [](double twips) { return std::lround(twips / 15.0); };
+    const double barH = w.ImgButton_Bar[3].Height(), barW = w.ImgButton_Bar[13].Width();
+    EXPECT_EQ(px(w.ScaleHeight()), px(w.Frame0.Height() + w.Frame1_Memory.Height() + 3 * barH));
+    EXPECT_EQ(px(w.ScaleWidth()), px(w.Frame0.Width() + 2 * barW - 3 * 15.0));
+    // The face places its popups by the window's frame.
+    EXPECT_EQ(FaceInput.NonClientHeight, int16_t(std::lround(w.Height() - w.ScaleHeight())));
+    EXPECT_GE(FaceInput.NonClientHeight, 25 * 15);
+    // The panels are as the user left them.
+    EXPECT_EQ(BarUp, 0);
+    EXPECT_EQ(BarDown, 1);
+    EXPECT_EQ(BarLeft, 0);
+    EXPECT_EQ(BarRight, 0);
+    platform::SetFrameMarginsSource({});
 }
 
 }  // namespace

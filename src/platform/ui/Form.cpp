@@ -12,6 +12,9 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
 
 #include "platform/ui/Buttons.h"
 #include "platform/ui/KeyCodes.h"
@@ -19,6 +22,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Surface.h"
 #include "platform/ui/UiInternal.h"
+#include "platform/ui/WindowFrame.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcUi)
 
@@ -163,25 +167,91 @@ void Form::SetIcon(const Bitmap& icon)
 // Geometry.
 
 namespace {
+
+std::function<QMargins(const QWidget&)>& FrameSource()
+{
+    static std::function<QMargins(const QWidget&)> source;
+    return source;
+}
+
+// The frame round the shown window as the window system tells it now.
 QMargins FrameMargins(const QWidget* window)
 {
+    if (FrameSource())
+        return FrameSource()(*window);
     if (const QWindow* handle = window->windowHandle())
         return handle->frameMargins();
     return QMargins();
 }
+
+// A size step larger than any screen.
+constexpr int kUnreachableStep = 0x7fff;
+
+// A kind of window, as the window manager frames it: by its flags (staying on top or not makes
+// no other frame) and whether it can be sized.
+using FrameKind = std::pair<int, bool>;
+
+FrameKind KindOf(const QWidget* window, bool sizable)
+{
+    const Qt::WindowFlags flags =
+        window->windowFlags() & ~(Qt::WindowStaysOnTopHint | Qt::WindowStaysOnBottomHint);
+    return FrameKind(int(flags), sizable);
+}
+
+// The frames of the kinds of window seen so far, and the kinds whose frame the window manager was
+// asked for in vain.
+std::map<FrameKind, QMargins>& KnownFrames()
+{
+    static std::map<FrameKind, QMargins> frames;
+    return frames;
+}
+std::set<FrameKind>& UnansweredKinds()
+{
+    static std::set<FrameKind> kinds;
+    return kinds;
+}
+
 }  // namespace
 
-int Form::NonClientWidthPixels() const
+void SetFrameMarginsSource(std::function<QMargins(const QWidget& window)> source)
 {
-    const QMargins m = FrameMargins(window_);
-    return m.left() + m.right();
+    FrameSource() = std::move(source);
+    KnownFrames().clear();
+    UnansweredKinds().clear();
 }
+
+int Form::NonClientWidthPixels() const { return knownMargins_.left() + knownMargins_.right(); }
 
 int Form::NonClientHeightPixels() const
 {
-    const QMargins m = FrameMargins(window_);
     const int menu = menuBar_ && !menuBar_->isHidden() ? menuBar_->height() : 0;
-    return m.top() + m.bottom() + menu;
+    return knownMargins_.top() + knownMargins_.bottom() + menu;
+}
+
+bool Form::Sizable() const
+{
+    return borderStyle_ == BorderSizable || borderStyle_ == BorderSizableToolWindow;
+}
+
+QMargins Form::ExpectedFrame()
+{
+    if (window_->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return QMargins();
+    const FrameKind kind = KindOf(window_, Sizable());
+    if (auto known = KnownFrames().find(kind); known != KnownFrames().end())
+        return known->second;
+    // A window of a kind not framed yet: the window manager may tell its frame beforehand. (A
+    // frame source stands for a window manager that frames shown windows only.)
+    if (FrameSource() || UnansweredKinds().count(kind))
+        return QMargins();
+    // The window manager frames a window by what it lets the user do with it.
+    SizeWindow(window_->width(), window_->height());
+    if (std::optional<QMargins> frame = detail::AskWindowFrame(*window_)) {
+        KnownFrames()[kind] = *frame;
+        return *frame;
+    }
+    UnansweredKinds().insert(kind);
+    return QMargins();
 }
 
 void Form::LayoutWindowChildren()
@@ -194,10 +264,6 @@ void Form::LayoutWindowChildren()
     client_->setGeometry(0, menuHeight, window_->width(),
                          std::max(0, window_->height() - menuHeight));
     surface_->SetSize(client_->size());
-    if (framedPending_) {
-        framedPending_ = false;
-        Framed.Raise();
-    }
 }
 
 void Form::ApplyWindowGeometry()
@@ -211,19 +277,39 @@ void Form::ApplyWindowGeometry()
 
 void Form::ApplyWindowSize()
 {
-    const QMargins m = FrameMargins(window_);
-    if (m != knownMargins_)
-        framedPending_ = true;
-    knownMargins_ = m;
+    // The size counts the frame the program could see when it set it: the one the window is
+    // expected to get until the window manager has framed it. A frame reported since and not
+    // yet taken in is taken in afterwards, round the client area given here.
+    if (!framed_)
+        knownMargins_ = ExpectedFrame();
+    const QMargins m = knownMargins_;
     const int w = std::max(1, TwipsToPixelsX(width_) - m.left() - m.right());
     const int h = std::max(1, TwipsToPixelsY(height_) - m.top() - m.bottom());
-    const bool sizable = borderStyle_ == BorderSizable || borderStyle_ == BorderSizableToolWindow;
-    if (sizable) {
+    SizeWindow(w, h);
+}
+
+void Form::SizeWindow(int w, int h)
+{
+    const QMargins m = knownMargins_;
+    if (Sizable()) {
+        window_->setSizeIncrement(0, 0);
+        window_->setBaseSize(0, 0);
         window_->setMinimumSize(std::max(0, TwipsToPixelsX(minWidth_) - m.left() - m.right()),
                                 std::max(0, TwipsToPixelsY(minHeight_) - m.top() - m.bottom()));
         window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         window_->resize(w, h);
+    } else if (window_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint)) {
+        // A window manager offers to maximise only a window that can be sized. This one can be,
+        // from the size it has by steps that no drag of its edges reaches: its maximise button
+        // works (the window is told and sizes itself) while a drag leaves it as it is.
+        window_->setMinimumSize(w, h);
+        window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        window_->setBaseSize(w, h);
+        window_->setSizeIncrement(kUnreachableStep, kUnreachableStep);
+        window_->resize(w, h);
     } else {
+        window_->setSizeIncrement(0, 0);
+        window_->setBaseSize(0, 0);
         window_->setFixedSize(w, h);
     }
 }
@@ -237,6 +323,10 @@ void Form::SetOuter(double left, double top, double width, double height)
     const bool sizeChanged = width != width_ || height != height_;
     left_ = left;
     top_ = top;
+    if (WindowState() == StateNormal) {
+        normalLeft_ = left;
+        normalTop_ = top;
+    }
     width_ = width;
     height_ = height;
     ApplyWindowGeometry();
@@ -268,32 +358,29 @@ double Form::ScaleHeight() const { return PixelsToTwipsY(client_->height()); }
 
 bool Form::AdoptFrameMargins()
 {
+    if (!window_->isVisible())
+        return false;
     const QMargins m = FrameMargins(window_);
+    // A window that the window manager has not framed yet shows no frame: the expected one stands
+    // until the window is on the screen.
+    const QWindow* handle = window_->windowHandle();
+    if (m.isNull() && !(handle && handle->isExposed()))
+        return false;
+    framed_ = true;
+    if (WindowState() == StateNormal && !window_->windowFlags().testFlag(Qt::FramelessWindowHint))
+        KnownFrames()[KindOf(window_, Sizable())] = m;
     if (m == knownMargins_)
         return false;
-    if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-        // The window manager sizes a maximised window itself and may frame it differently: take
-        // the frame as it is. Sizing the window here would give up the maximised state.
-        knownMargins_ = m;
-        framedPending_ = true;
-        LayoutWindowChildren();
-        return false;
-    }
-    // The window manager framed the window: the outer size stays as it was set and the client
-    // area gives way. Where the window stands is the window manager's answer to the last move
-    // asked for; asking again from here could send it back to a place it was reported at before.
+    // The frame goes round the client area, as the window manager puts it: the client area keeps
+    // the size it was given, and nothing is asked of the window manager, whose answer could come
+    // late (and be taken for a resize by the user) or be lost while it frames the window. Where
+    // the window stands is the window manager's answer to the last move asked for.
+    const int grownWidth = m.left() + m.right() - knownMargins_.left() - knownMargins_.right();
+    const int grownHeight = m.top() + m.bottom() - knownMargins_.top() - knownMargins_.bottom();
     knownMargins_ = m;
-    framedPending_ = true;
-    const QSize client = client_->size();
-    applyingGeometry_ = true;
-    ApplyWindowSize();
-    LayoutWindowChildren();
-    applyingGeometry_ = false;
-    if (client_->size() != client) {
-        framingResize_ = true;
-        Resize.Raise();
-        framingResize_ = false;
-    }
+    width_ = std::max(0.0, width_ + PixelsToTwipsX(grownWidth));
+    height_ = std::max(0.0, height_ + PixelsToTwipsY(grownHeight));
+    Framed.Raise(PixelsToTwipsX(grownWidth), PixelsToTwipsY(grownHeight));
     return true;
 }
 
@@ -302,8 +389,7 @@ void Form::WindowResized()
     LayoutWindowChildren();
     if (applyingGeometry_)
         return;
-    if (AdoptFrameMargins())
-        return;
+    AdoptFrameMargins();
     const QMargins m = knownMargins_;
     const int outerW = window_->width() + m.left() + m.right();
     const int outerH = window_->height() + m.top() + m.bottom();
@@ -329,6 +415,10 @@ void Form::WindowMoved()
         left_ = PixelsToTwipsX(p.x());
     if (p.y() != TwipsToPixelsY(top_))
         top_ = PixelsToTwipsY(p.y());
+    if (WindowState() == StateNormal && lastState_ == StateNormal) {
+        normalLeft_ = left_;
+        normalTop_ = top_;
+    }
     // A frame the window manager adds after the window is shown may arrive with a move only.
     AdoptFrameMargins();
 }
@@ -351,6 +441,12 @@ void Form::SetWindowState(int16_t state)
         s |= Qt::WindowMinimized;
     else if (state == StateMaximized)
         s |= Qt::WindowMaximized;
+    // Back in the normal state the window stands where it stood before; a size set before the
+    // window manager has moved it back must not hold it at the maximised place.
+    if (state == StateNormal && WindowState() != StateNormal) {
+        left_ = normalLeft_;
+        top_ = normalTop_;
+    }
     window_->setWindowState(s);
 }
 
@@ -404,6 +500,7 @@ void Form::Show()
     window_->raise();
     window_->activateWindow();
     WaitUntilExposed(window_);
+    AdoptFrameMargins();
     MakeActive();
 }
 
@@ -498,13 +595,19 @@ void Form::ApplyWindowFlags()
     if (window_->windowFlags() == flags)
         return;
     const bool wasVisible = window_->isVisible();
+    const FrameKind kind = KindOf(window_, Sizable());
     window_->setWindowFlags(flags);
+    // Another kind of window gets another frame, from the window manager that frames it anew.
+    if (KindOf(window_, Sizable()) != kind)
+        framed_ = false;
     if (wasVisible)
         ShowWithoutActivation();
 }
 
 void Form::SetBorderStyle(int16_t style)
 {
+    if ((style == BorderSizable || style == BorderSizableToolWindow) != Sizable())
+        framed_ = false;
     borderStyle_ = style;
     ApplyWindowFlags();
     ApplyWindowGeometry();
@@ -513,6 +616,7 @@ void Form::SetControlBox(bool on)
 {
     controlBox_ = on;
     ApplyWindowFlags();
+    ApplyWindowGeometry();
 }
 void Form::SetMinButton(bool on)
 {
@@ -523,6 +627,7 @@ void Form::SetMaxButton(bool on)
 {
     maxButton_ = on;
     ApplyWindowFlags();
+    ApplyWindowGeometry();
 }
 void Form::SetShowInTaskbar(bool on)
 {
@@ -549,6 +654,7 @@ void Form::ApplyStyleBits(uint32_t style)
     controlBox_ = (style & Bits::SysMenu) != 0;
     minButton_ = (style & Bits::MinimizeBox) != 0;
     maxButton_ = (style & Bits::MaximizeBox) != 0;
+    const bool wasSizable = Sizable();
     if (borderStyle_ != BorderNone) {
         const bool tool = borderStyle_ == BorderFixedToolWindow ||
                           borderStyle_ == BorderSizableToolWindow;
@@ -557,6 +663,8 @@ void Form::ApplyStyleBits(uint32_t style)
         else
             borderStyle_ = tool ? BorderFixedToolWindow : BorderFixedSingle;
     }
+    if (Sizable() != wasSizable)
+        framed_ = false;
     ApplyWindowFlags();
     ApplyWindowGeometry();
 }

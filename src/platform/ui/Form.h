@@ -11,6 +11,14 @@
 //
 // Left, Top, Width and Height are the outer window in twips (frame and menu bar included);
 // ScaleWidth and ScaleHeight are the client area in twips.
+//
+// The window manager's frame: a form counts the frame its window is expected to get from the
+// start, as a program written for a system that frames a window when it is made expects. The
+// frame of a kind of window (its flags, and whether it can be sized) is asked of the window
+// manager before a window of that kind shows, or learnt from the first one framed. A frame that
+// turns out otherwise once the window is shown goes round the client area: the client area keeps
+// the size it was given and laid out for, Left, Top, Width and Height become those of the framed
+// window, Framed is raised and no Resize: the window was not resized.
 #include <QMargins>
 #include <QString>
 #include <cstdint>
@@ -132,11 +140,6 @@ public:
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool on) { keyPreview_ = on; }
 
-    // True while Resize is raised because the window manager has framed the window after it was
-    // shown: the outer size was kept and the client area gave way to the frame. (On a system
-    // whose frame is known before a window is shown this resize never happens.)
-    bool FramingResize() const { return framingResize_; }
-
     // The control that has the focus of this form (nullptr when none). When another form of
     // the program is activated this control loses the focus (LostFocus), and it gets it back
     // (GotFocus) when this form is activated again.
@@ -174,9 +177,10 @@ public:
     Event<> Activate{this, "Activate"};
     Event<> Deactivate{this, "Deactivate"};
     Event<> Resize{this, "Resize"};
-    // Raised when the window manager's frame around the shown window becomes known or changes
-    // (on X11 it arrives after the window is shown), before the Resize this may bring.
-    Event<> Framed{this, "Framed"};
+    // Raised when the window manager's frame round the shown window turns out other than the
+    // form counted: the outer size grew by the width and height given (twips; negative when the
+    // frame is smaller), the client area stays as it was.
+    Event<double, double> Framed{this, "Framed"};
     Event<> Paint{this, "Paint"};
     // Cancel, UnloadMode.
     Event<int16_t&, int16_t> QueryUnload{this, "QueryUnload"};
@@ -223,8 +227,16 @@ private:
     void ApplyWindowGeometry();
     // The window's size from the outer size and the frame margins (the position is left alone).
     void ApplyWindowSize();
-    // Takes in frame margins that the window manager has changed; true when they changed.
+    // Sizes the window to a client area of w by h pixels (with its menu bar), with the limits
+    // the window manager is told: a fixed size, or one the user may change.
+    void SizeWindow(int w, int h);
+    // Takes in the frame the window manager has put round the shown window, keeping the client
+    // area; true when it was other than the frame counted so far.
     bool AdoptFrameMargins();
+    // The frame a window of this form's kind gets, as far as it is known before this window is
+    // framed.
+    QMargins ExpectedFrame();
+    bool Sizable() const;
     void LayoutWindowChildren();
     void ApplyWindowFlags();
     void SetOuter(double left, double top, double width, double height);
@@ -248,6 +260,9 @@ private:
     double top_ = 0;
     double width_ = 0;
     double height_ = 0;
+    // Where the window stood when last in the normal state.
+    double normalLeft_ = 0;
+    double normalTop_ = 0;
     double minWidth_ = 0;
     double minHeight_ = 0;
     int16_t borderStyle_ = BorderSizable;
@@ -261,11 +276,11 @@ private:
     bool loadRaised_ = false;
     bool unloading_ = false;
     bool applyingGeometry_ = false;
-    bool framingResize_ = false;
     int16_t lastState_ = StateNormal;
+    // The frame that Width and Height count: the one expected until the window manager has
+    // framed the window, then the one it put round the window.
     QMargins knownMargins_;
-    // The frame changed; Framed is raised once the client area has been laid out in it.
-    bool framedPending_ = false;
+    bool framed_ = false;
 };
 
 // Owner of one form instance; see FormRef.
@@ -332,6 +347,10 @@ void DestroyUnloadedForms();
 // For tests and for running without a user: replaces the modal popup menu. The function gets
 // the menu instead of the user and may raise the Click of an item.
 void SetPopupMenuHandler(std::function<void(Menu&)> handler);
+// For tests: replaces the window manager's frame. The function gives the frame round a shown
+// top-level window (nothing until the window manager has framed it); an empty function gives
+// back the window system's. Either way the frames learnt so far are forgotten.
+void SetFrameMarginsSource(std::function<QMargins(const QWidget& window)> source);
 // Replaces the OLE drag loop: gets the dragging object, the data and the allowed effects and
 // returns the effect the drop target chose.
 void SetDragRunner(std::function<int32_t(UiObject&, DataObject&, int32_t)> runner);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QWidget>
 #include <QAction>
 #include <QAbstractItemView>
@@ -546,4 +548,128 @@ TEST(Timers, SilentWithoutIntervalOrWhileDisabled)
     while (clock.elapsed() < stoppedAt + 40)
         QCoreApplication::processEvents();
     EXPECT_EQ(ticks, seen);
+}
+
+// ---- The window manager's frame ----
+
+namespace {
+
+// A window manager as the tests play it: no frame round a window until it frames it, which it
+// does after the window shows (as on X11), telling it by moving the window into its frame.
+class FakeWindowManager {
+public:
+    FakeWindowManager()
+    {
+        SetFrameMarginsSource([this](const QWidget&) { return frame; });
+    }
+    ~FakeWindowManager() { SetFrameMarginsSource({}); }
+    void Frame(Form& form, const QMargins& margins)
+    {
+        frame = margins;
+        QWidget* window = form.Widget();
+        QMoveEvent moved(window->pos(), window->pos());
+        QCoreApplication::sendEvent(window, &moved);
+    }
+    QMargins frame;
+};
+
+const QMargins kFrame(1, 20, 1, 5);
+
+}  // namespace
+
+TEST(FormFrame, AFrameArrivingAfterShowingGoesRoundTheClientArea)
+{
+    FakeWindowManager wm;
+    SampleForm f;
+    f.Move(1500, 1500, 6000, 4500);
+    f.Show();
+    QCoreApplication::processEvents();
+    ASSERT_DOUBLE_EQ(f.ScaleHeight(), 4500.0);
+    int resizes = 0;
+    std::vector<std::pair<double, double>> framed;
+    f.Resize.Bind([&] { ++resizes; });
+    f.Framed.Bind([&](double w, double h) { framed.emplace_back(w, h); });
+
+    wm.Frame(f, kFrame);
+    // The client area keeps the size it was laid out for; the window is the frame's size larger.
+    EXPECT_DOUBLE_EQ(f.ScaleWidth(), 6000.0);
+    EXPECT_DOUBLE_EQ(f.ScaleHeight(), 4500.0);
+    EXPECT_EQ(f.Widget()->size(), QSize(400, 300));
+    EXPECT_DOUBLE_EQ(f.Width(), 6030.0);
+    EXPECT_DOUBLE_EQ(f.Height(), 4875.0);
+    EXPECT_EQ(f.NonClientHeightPixels(), 25);
+    EXPECT_EQ(resizes, 0) << "the window was not resized";
+    ASSERT_EQ(framed.size(), 1u);
+    EXPECT_DOUBLE_EQ(framed[0].first, 30.0);
+    EXPECT_DOUBLE_EQ(framed[0].second, 375.0);
+
+    // The window manager reports the client size it kept: still no resize. A resize by the user
+    // is one.
+    QResizeEvent kept(QSize(400, 300), QSize(400, 300));
+    QCoreApplication::sendEvent(f.Widget(), &kept);
+    EXPECT_EQ(resizes, 0);
+    f.Widget()->resize(420, 300);
+    EXPECT_EQ(resizes, 1);
+    EXPECT_DOUBLE_EQ(f.Width(), 6330.0);
+    EXPECT_EQ(framed.size(), 1u);
+}
+
+TEST(FormFrame, ASizeSetWhileTheFrameIsOnItsWayCountsTheFrameTheProgramSaw)
+{
+    FakeWindowManager wm;
+    SampleForm f;
+    f.Move(1500, 1500, 6000, 4500);
+    f.Show();
+    QCoreApplication::processEvents();
+    // The window manager has framed the window; the window system has not said so yet when the
+    // program fits the window to a client area of 200 pixels by the frame it sees.
+    wm.frame = kFrame;
+    const double border = f.Height() - f.ScaleHeight();
+    f.SetHeight(3000 + border);
+    EXPECT_DOUBLE_EQ(f.ScaleHeight(), 3000.0);
+    wm.Frame(f, kFrame);
+    EXPECT_DOUBLE_EQ(f.ScaleHeight(), 3000.0);
+    EXPECT_DOUBLE_EQ(f.Height(), 3375.0);
+}
+
+TEST(FormFrame, AWindowOfAKindFramedBeforeCountsItsFrameFromTheStart)
+{
+    FakeWindowManager wm;
+    {
+        SampleForm first;
+        first.Show();
+        QCoreApplication::processEvents();
+        wm.Frame(first, kFrame);
+    }
+    // A size kept from the last run, framed: the window comes back as it was.
+    SampleForm f;
+    f.Move(1500, 1500, 6000, 4500);
+    EXPECT_DOUBLE_EQ(f.ScaleHeight(), 4125.0);
+    EXPECT_DOUBLE_EQ(f.ScaleWidth(), 5970.0);
+    f.Show();
+    QCoreApplication::processEvents();
+    wm.Frame(f, kFrame);
+    EXPECT_DOUBLE_EQ(f.Width(), 6000.0);
+    EXPECT_DOUBLE_EQ(f.Height(), 4500.0);
+    EXPECT_DOUBLE_EQ(f.ScaleHeight(), 4125.0);
+}
+
+// A window manager offers to maximise only a window that can be sized: a fixed window with a
+// maximise button can be, by a step that no drag of its edges reaches.
+TEST(FormGeometry, AFixedWindowWithAMaximiseButtonCanBeMaximisedButNotDragged)
+{
+    SampleForm f;
+    f.SetBorderStyle(BorderFixedSingle);
+    f.Move(0, 0, 6000, 4500);
+    const QSize client = f.Widget()->size();
+    EXPECT_EQ(f.Widget()->minimumSize(), client);
+    EXPECT_GT(f.Widget()->maximumSize().width(), client.width());
+    EXPECT_GT(f.Widget()->maximumSize().height(), client.height());
+    EXPECT_EQ(f.Widget()->baseSize(), client);
+    EXPECT_GT(f.Widget()->sizeIncrement().width(), 10000);
+    EXPECT_GT(f.Widget()->sizeIncrement().height(), 10000);
+    // Without the button, and as a dialog, the size is fixed.
+    f.SetMaxButton(false);
+    EXPECT_EQ(f.Widget()->maximumSize(), client);
+    EXPECT_EQ(f.Widget()->sizeIncrement(), QSize(0, 0));
 }
