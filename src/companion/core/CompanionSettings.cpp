@@ -11,6 +11,7 @@
 #include "common/NumberStrings.h"
 #include "common/Startup.h"
 #include "common/TextHelpers.h"
+#include "common/WindowGeometry.h"
 #include "companion/core/CommandTable.h"
 #include "companion/core/CompanionServices.h"
 #include "companion/core/FormulaEvaluator.h"
@@ -257,8 +258,10 @@ void WriteState(const QString& section, const QString& file)
 void LoadFormPos_MI(const QString& section, const QString& file)
 {
     MainWindowControl& window = MainWindowPlacement();
-    window.SetTop(ReadIniLong(section, QStringLiteral("Top"), 0, file));
-    window.SetLeft(ReadIniLong(section, QStringLiteral("Left"), 0, file));
+    window.SetTop(LimitRestoredPlace(ReadIniLong(section, QStringLiteral("Top"), 0, file), window.Height(),
+                                     Axis::Vertical));
+    window.SetLeft(LimitRestoredPlace(ReadIniLong(section, QStringLiteral("Left"), 0, file), window.Width(),
+                                      Axis::Horizontal));
 }
 
 void SaveFormPos_MI(const QString& section, const QString& file)
