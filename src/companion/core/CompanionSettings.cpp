@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "common/IniAccess.h"
 #include "common/NumberStrings.h"
@@ -15,6 +14,7 @@
 #include "companion/core/CommandTable.h"
 #include "companion/core/CompanionServices.h"
 #include "companion/core/FormulaEvaluator.h"
+#include "platform/profile/Profile.h"
 
 namespace companion {
 
@@ -188,6 +188,10 @@ bool FileExists_MI(const QString& path)
 
 void ReadEnvironment(const QString& section, const QString& file)
 {
+    // A settings file that cannot be read keeps what it holds: it is never written or replaced.
+    // (A protected file was reported already.)
+    if (!IsProtectedSettingsFile(file) && SettingsFileUnreadable(file, QStringLiteral("ゾルベ電卓Ｍ")))
+        ProtectedSettingsFile = file;
     SettingsVersion = ToSetting(ReadIniInt_MI(section, QStringLiteral("Ver"), 0, file));
     for (const EnvironmentKey& key : kEnvironmentKeys) {
         if (key.Slot == kStation)
@@ -328,18 +332,18 @@ bool WriteSettingsFile(const QString& file)
     const QString fresh = file + QStringLiteral(".new");
     QFile::remove(fresh);
     QDir().mkpath(QFileInfo(file).absolutePath());
-    WriteEnvironment(kEnvironment, fresh);
-    SaveFormPos_MI(kScreen, fresh);
-    WriteState(kState, fresh);
-    WriteKeyTable(kKeyboard, fresh, KeyAssignA, KeyAssignB);
+    {
+        // Every key goes into the new file in one write.
+        platform::ProfileWriteBatch batch(fresh);
+        WriteEnvironment(kEnvironment, fresh);
+        SaveFormPos_MI(kScreen, fresh);
+        WriteState(kState, fresh);
+        WriteKeyTable(kKeyboard, fresh, KeyAssignA, KeyAssignB);
+    }
     if (!QFileInfo(fresh).isFile())
         return false;
-    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()) !=
-        0) {
-        QFile::remove(fresh);
-        return false;
-    }
-    return true;
+    // Nor does it replace a file that exists and cannot be read.
+    return platform::ReplaceProfileFile(fresh, file);
 }
 
 }  // namespace companion
