@@ -35,11 +35,12 @@ bool SameName(QStringView a, QStringView b)
 }
 
 // A hash of a name that ignores letter case and the blanks around the name: names that
-// SameName takes for the same name have the same hash.
+// SameName takes for the same name have the same hash. Seeded per run, so that a file cannot be
+// made of names that all share one hash.
 size_t NameHash(QStringView name)
 {
     name = TrimBlanks(name);
-    size_t hash = 1469598103934665603ull;
+    size_t hash = 1469598103934665603ull ^ size_t(QHashSeed::globalSeed());
     for (qsizetype i = 0; i < name.size(); ++i) {
         char32_t c = name[i].unicode();
         if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
@@ -363,27 +364,32 @@ int64_t Now()
     return Nanoseconds(now);
 }
 
-// File times advance in steps: a few milliseconds on most file systems, two seconds on some.
-// A change made within the step of the file's last change leaves its stamp as it was, so until
-// this long after that change the file's bytes are compared as well.
-constexpr int64_t kFileClockStep = 2'000'000'000;
+// File times advance in steps: a tick of the kernel's clock (a few milliseconds) where the file
+// system keeps nanoseconds, up to two seconds where it keeps whole seconds or less. A change made
+// within the step of the file's last change leaves its stamp as it was, so until the step has
+// passed the file's bytes are compared as well.
+int64_t FileClockStep(const FileStamp& stamp)
+{
+    const bool wholeSeconds = stamp.modified.tv_nsec == 0 && stamp.changed.tv_nsec == 0;
+    return wholeSeconds ? 2'000'000'000 : 20'000'000;
+}
 
 // A profile file as this process last read or wrote it.
 struct KeptFile {
     FileStamp stamp;
     std::optional<Document> doc;  // nullopt: the file exists and could not be read
-    size_t bytesHash = 0;         // of the bytes the text came from
+    size_t bytesHash = 0;         // of the bytes the text came from, while the stamp is uncertain
     int64_t seenAt = 0;           // when the bytes were last read or written
     bool held = false;            // a ProfileWriteBatch holds its writes
     bool changed = false;         // the batch has writes to make
     uint64_t lastUse = 0;
 
-    // Whether a change of the file could have left its stamp as it was when it was seen.
+    // Whether a change of the file's bytes could have left its stamp as it was when it was seen:
+    // while it is seen within the step of its last change. (A change of the bytes always moves
+    // the time of modification.)
     bool StampUncertain() const
     {
-        if (!stamp.exists) return false;
-        const int64_t lastChange = std::max(Nanoseconds(stamp.modified), Nanoseconds(stamp.changed));
-        return seenAt - lastChange < kFileClockStep;
+        return stamp.exists && seenAt - Nanoseconds(stamp.modified) < FileClockStep(stamp);
     }
 };
 
@@ -434,15 +440,16 @@ KeptFile& Current(const QString& path)
         if (!sameStamp || it->second.StampUncertain()) {
             const int64_t seenAt = Now();
             const std::optional<QByteArray> bytes = ReadBytes(path, stamp);
-            const size_t hash = bytes ? qHash(*bytes) : 0;
-            if (sameStamp && bytes.has_value() == it->second.doc.has_value() && hash == it->second.bytesHash) {
+            const auto hash = [&] { return bytes ? qHash(*bytes) : 0; };
+            if (sameStamp && bytes.has_value() == it->second.doc.has_value() && hash() == it->second.bytesHash) {
                 it->second.seenAt = seenAt;  // the kept text is still the file's
             } else {
                 KeptFile file;
                 file.stamp = stamp;
                 if (bytes) file.doc = Document::FromText(DecodeFileText(*bytes));
-                file.bytesHash = hash;
                 file.seenAt = seenAt;
+                // Only a stamp that may not tell a change needs the bytes compared later.
+                file.bytesHash = file.StampUncertain() ? hash() : 0;
                 it = kept.insert_or_assign(path, std::move(file)).first;
                 ForgetLeastUsed(path);
             }
@@ -460,8 +467,8 @@ bool WriteKept(const QString& path, KeptFile& file)
         const QByteArray bytes = file.doc->ToBytes();
         if (WriteFileAtomic(path, bytes)) {
             file.stamp = StampOf(path);
-            file.bytesHash = qHash(bytes);
             file.seenAt = Now();
+            file.bytesHash = file.StampUncertain() ? qHash(bytes) : 0;
             file.changed = false;
             return true;
         }
