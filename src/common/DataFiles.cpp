@@ -36,6 +36,17 @@ bool WriteTextFile(const QString& path, const QString& text)
     return platform::WriteFileAtomic(path, (text + kCrLf).toUtf8());
 }
 
+void LimitTextLength(QString& text, int32_t length)
+{
+    if (length <= 0 || text.size() <= length)
+        return;
+    qsizetype cut = length;
+    const QChar last = text.at(cut - 1);
+    if ((last == u'\r' && text.at(cut) == u'\n') || (last.isHighSurrogate() && text.at(cut).isLowSurrogate()))
+        --cut;
+    text.truncate(cut);
+}
+
 bool SaveVariables(const QString& path)
 {
     QStringList lines;

@@ -36,6 +36,17 @@ bool WriteBoxToFile(const QString& path, const Control& control)
     return WriteTextFile(path, control.Text());
 }
 
+// Cuts a text to `length` characters (0 or less: no cut), never between the CR and the LF of a
+// line break nor between the two halves of a character pair.
+void LimitTextLength(QString& text, int32_t length);
+// The same to what the box takes (its MaxLength): a text read from a file for an editor keeps
+// no more than the editor takes.
+template <class Control>
+void LimitTextToBox(QString& text, const Control& box)
+{
+    LimitTextLength(text, box.MaxLength());
+}
+
 // Writes one line "name=value" for each entry 0 to 999 of VariableTable whose name is not empty.
 bool SaveVariables(const QString& path);
 // Fills VariableTable from the file, entry 0 upward: a line with "=" gives the entry its name

@@ -277,6 +277,12 @@ void MainWindowBase::Form_Load()
                 LoadVariables(folder + QStringLiteral("Qx_FVal.dat"), BackUpRing[4][0]);
             ReadTextFile(folder + QStringLiteral("Qx_Fun.dat"), UserFunSource);
             ReadTextFile(folder + QStringLiteral("Qx_PMatch.dat"), PatternSource);
+            // The editors take no more than their MaxLength: a longer file (not one of this
+            // program's) gives its beginning, rather than a text too long to lay out.
+            LimitTextToBox(BackUpRing[0][0], TxtFormula);
+            LimitTextToBox(BackUpRing[1][0], TxtMFormula);
+            LimitTextToBox(BackUpRing[2][0], TxtMemo);
+            LimitTextToBox(BackUpRing[4][0], TxtMVal);
         }
     }
     if (!skinned) {

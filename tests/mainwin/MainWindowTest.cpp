@@ -161,6 +161,30 @@ TEST(MainWindowLife, SkinnedWindowLoadsEverythingAndSavesAtExit)
     EXPECT_FALSE(QFile::exists(f.UserIni() + QStringLiteral(".new")));
 }
 
+// A data file longer than its editor takes (not one the program wrote: the editors take 60000
+// characters) gives the editor its beginning, on either window.
+TEST(MainWindowLife, RestoredTextsKeepWhatTheEditorsTake)
+{
+    for (const int16_t skinned : {int16_t(1), int16_t(0)}) {
+        SCOPED_TRACE(skinned);
+        WindowFixture f;
+        f.MarkCentred();
+        QString formula;
+        while (formula.size() < 70000)
+            formula += QStringLiteral("1+");
+        WriteText(f.UserFile("Qx_Formula.dat"), formula + QStringLiteral("\r\n"));
+        // Lines of 29 characters with their breaks: the 60000th character is a CR.
+        QString memo;
+        while (memo.size() < 70000)
+            memo += QString(27, u'm') + QStringLiteral("\r\n");
+        WriteText(f.UserFile("Qx_Memo.dat"), memo);
+        CalcWindow* w = f.LoadWindow(skinned);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->TxtFormula.Text(), formula.left(60000));
+        EXPECT_EQ(w->TxtMemo.Text(), memo.left(60000 - 1));  // not half of a line break
+    }
+}
+
 TEST(MainWindowLife, FixedWindowLoadsAndSavesAtExit)
 {
     WindowFixture f;
