@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <unordered_map>
 
 #include "common/Settings.h"
 #include "common/WindowMetrics.h"
 #include "face/engine/FaceText.h"
 #include "face/engine/TaskBar.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Fonts.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Image.h"
@@ -312,6 +315,98 @@ void Refresh(FaceButton& key)
         key.Control->Refresh();
 }
 
+// What the picture of a key control was last painted from: the record and everything outside
+// it that the painter reads. The face lays its panels out several times while the window opens
+// (each frame's resize lays its keys out again, then the fitting, the bevels and the bar
+// visibility repaint them), mostly with nothing changed; a key whose control still shows the
+// picture painted from the same inputs keeps it instead of being painted again.
+struct PaintedFrom {
+    FaceButton key;
+    int16_t pressed = 0;
+    double width = 0;  // the control's size, twips
+    double height = 0;
+    float twipsX = 0;
+    float twipsY = 0;
+    double screenTwips = 0;
+    double fontDpi = 0;
+    int16_t fontMargin = 0;
+    QString fontSpacer;
+    int16_t regFont = 0;
+    int16_t exponentMode = 0;
+    qint64 skinPicture = 0;  // the pictures painted from and the one shown (0: none)
+    qint64 icon = 0;
+    qint64 shown = 0;
+
+    bool operator==(const PaintedFrom&) const = default;
+};
+
+qint64 SurfaceKey(const platform::Bitmap& picture)
+{
+    return picture.IsNull() ? 0 : picture.Image().cacheKey();
+}
+
+qint64 PictureKey(const platform::Image* holder)
+{
+    return holder ? SurfaceKey(holder->Picture()) : 0;
+}
+
+PaintedFrom PaintInputs(const FaceButton& key, int16_t pressed, const platform::Image& control)
+{
+    PaintedFrom p;
+    p.key = key;
+    p.pressed = pressed;
+    p.width = control.Width();
+    p.height = control.Height();
+    p.twipsX = TwipsPerPixelX;
+    p.twipsY = TwipsPerPixelY;
+    p.screenTwips = platform::Screen::TwipsPerPixelX();
+    p.fontDpi = platform::FontPixelsPerInch();
+    p.fontMargin = ButtonFontMargin;
+    p.fontSpacer = ButtonFontSpacer;
+    p.regFont = RegFont;
+    p.exponentMode = ExponentMode;
+    p.skinPicture = key.HasSkinPicture == 1 ? PictureKey(key.SkinPicture) : 0;
+    p.icon = key.IconMode == -1 ? PictureKey(key.Icon) : 0;
+    p.shown = SurfaceKey(control.Picture());
+    return p;
+}
+
+std::unordered_map<const platform::Control*, PaintedFrom>& PaintedKeys()
+{
+    static std::unordered_map<const platform::Control*, PaintedFrom> painted;
+    return painted;
+}
+
+// True when the key's control already shows what this paint would give it. Only released keys
+// painted from their own face (not from the surface behind them, which can change unseen) and
+// without a pending tint qualify; the picture boxes of the panels are always painted, since
+// setting their picture also clears what was drawn on them.
+bool AlreadyPainted(const FaceButton& key, int16_t pressed)
+{
+    if (pressed != 0 || key.HighlightOnce == 1 || key.Transparent == 1)
+        return false;
+    const auto* image = dynamic_cast<const platform::Image*>(key.Control);
+    if (!image)
+        return false;
+    const auto it = PaintedKeys().find(image);
+    return it != PaintedKeys().end() && it->second == PaintInputs(key, pressed, *image);
+}
+
+// Notes what the key's control now shows (`inputs` taken before the paint, with the picture
+// shown after it).
+void NotePainted(const FaceButton& key, PaintedFrom inputs)
+{
+    const auto* image = dynamic_cast<const platform::Image*>(key.Control);
+    if (!image)
+        return;
+    auto& painted = PaintedKeys();
+    // Controls come and go with their windows; the notes of gone ones are only dropped here.
+    if (painted.size() > 4096)
+        painted.clear();
+    inputs.shown = SurfaceKey(image->Picture());
+    painted[image] = std::move(inputs);
+}
+
 // Repaints in the latched look (pressed when Pressed is 1).
 void RepaintLatched(FaceButton& key, int16_t paintMode)
 {
@@ -379,6 +474,12 @@ void DrawFaceButton(FaceButton& key, int16_t pressed, int16_t)
     // A key of no size has nothing to show (and its gradient would have no span).
     if (W <= 0 || H <= 0)
         return;
+    if (AlreadyPainted(key, pressed))
+        return;
+    const auto* image = dynamic_cast<const platform::Image*>(key.Control);
+    std::optional<PaintedFrom> inputs;
+    if (image)
+        inputs = PaintInputs(key, pressed, *image);
     TaskBarStore& bar = TaskBar();
     const int32_t light = pressed != 0 ? key.BevelColor2 : key.BevelColor1;
     const int32_t dark = pressed != 0 ? key.BevelColor1 : key.BevelColor2;
@@ -414,6 +515,8 @@ void DrawFaceButton(FaceButton& key, int16_t pressed, int16_t)
     PaintTint(key, pressed, dc, W, H);
     // The next paint makes a new work picture: the control may keep this one.
     ShowPicture(key.Control, bar.PicTemp);
+    if (inputs)
+        NotePainted(key, std::move(*inputs));
 }
 
 bool SetFaceButton(platform::Control* control, FaceButton& key, const QString& caption, int32_t fontSize,
