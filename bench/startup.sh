@@ -19,6 +19,8 @@
 #             and painted;
 #   settled   the last change of its pixels before they stayed unchanged for --settle ms (default 300):
 #             the window as it stays once any fitting after the first show is done;
+#   cpu       CPU time the program used until then (ms; less disturbed by other load on the
+#             machine than the times from the exec);
 #   rss       resident memory (VmRSS, MiB) once the window settled.
 # The script starts its own Xvfb and openbox on the display given (default :90) and ends them.
 set -euo pipefail
@@ -32,7 +34,7 @@ while [ $# -gt 0 ]; do
     -n) runs="$2"; shift 2 ;;
     -d) display="$2"; shift 2 ;;
     --settle) settle="$2"; shift 2 ;;
-    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
     *=*) programs+=("$1"); shift ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
@@ -127,7 +129,7 @@ printf '%-9s %-8s' case figure
 for label in "${labels[@]}"; do printf ' %12s' "$label"; done
 echo
 for case in fresh existing; do
-  for figure in map paint settled rss; do
+  for figure in map paint settled cpu rss; do
     printf '%-9s %-8s' "$case" "$figure"
     for label in "${labels[@]}"; do
       file="$work/$case-$label.txt"

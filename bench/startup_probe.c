@@ -6,7 +6,7 @@
  * program's window is mapped it reads the window's pixels back every --every ms (default 4). It
  * prints one line:
  *
- *   map=<ms> paint=<ms> settled=<ms> rss_kib=<KiB> pid=<pid>
+ *   map=<ms> paint=<ms> settled=<ms> cpu=<ms> rss_kib=<KiB> pid=<pid>
  *
  * map      the program's window (the first window whose _NET_WM_PID is the program) is mapped;
  * paint    the first read-back after the map in which the window holds more than one colour:
@@ -14,6 +14,8 @@
  * settled  the last read-back that differed from the one before, once the window has stayed
  *          unchanged for --settle ms (default 300): the window as it stays, after any resize or
  *          repaint that follows the first show;
+ * cpu      the CPU time the program used up to then (all its threads; less disturbed than the
+ *          times above by other load on the machine);
  * rss_kib  the program's resident memory (VmRSS) once the window settled.
  *
  * Times are milliseconds from just before the exec. (Pixels are read back because drawing that a
@@ -27,6 +29,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dirent.h>
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
@@ -80,6 +83,34 @@ static long rss_kib(pid_t pid)
             break;
     fclose(f);
     return kib;
+}
+
+/* CPU time the program's threads have run so far, in milliseconds (the scheduler's own account,
+ * in nanoseconds, summed over /proc/<pid>/task/<tid>/schedstat). */
+static double cpu_ms(pid_t pid)
+{
+    char path[96];
+    snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
+    DIR* tasks = opendir(path);
+    if (!tasks)
+        return -1;
+    double total = 0;
+    struct dirent* e;
+    while ((e = readdir(tasks)) != NULL) {
+        if (e->d_name[0] == '.')
+            continue;
+        char stat[300];
+        snprintf(stat, sizeof stat, "/proc/%d/task/%s/schedstat", (int)pid, e->d_name);
+        FILE* f = fopen(stat, "r");
+        unsigned long long ns = 0;
+        if (f) {
+            if (fscanf(f, "%llu", &ns) == 1)
+                total += ns / 1e6;
+            fclose(f);
+        }
+    }
+    closedir(tasks);
+    return total;
 }
 
 /* Waits for the child's exit for at most ms milliseconds; true when it has exited. */
@@ -237,7 +268,8 @@ int main(int argc, char** argv)
         }
     }
 
-    long rss = rss_kib(pid);
+    const long rss = rss_kib(pid);
+    const double cpu = cpu_ms(pid);
     if (target && closeGracefully) {
         XEvent m;
         memset(&m, 0, sizeof m);
@@ -266,6 +298,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "startup_probe: no painted window of %s seen\n", program[0]);
         return 1;
     }
-    printf("map=%.1f paint=%.1f settled=%.1f rss_kib=%ld pid=%d\n", mapAt, paintAt, lastChange, rss, (int)pid);
+    printf("map=%.1f paint=%.1f settled=%.1f cpu=%.1f rss_kib=%ld pid=%d\n", mapAt, paintAt, lastChange, cpu, rss,
+           (int)pid);
     return 0;
 }
