@@ -464,6 +464,36 @@ TEST_F(FaceButtonTest, ARepaintOfAnUnchangedKeyKeepsItsPictureAndAnyChangePaints
     EXPECT_EQ(form->Key.Picture().Image(), up);
 }
 
+// A key's picture may be made later than its paint was asked for (when the key is first shown or
+// its picture read): it is made from the record and the settings as they were when asked.
+TEST_F(FaceButtonTest, APictureMadeLaterShowsTheKeyAsItWasWhenThePaintWasAsked)
+{
+    FaceButton key = Key(40, 24, 0x808080, 3, 1);
+    key.Caption = QStringLiteral("1.5");
+    key.ForeColor = DisplayTextColor;
+    RegFont = 1;
+    form->Key.SetPicture(platform::Bitmap());
+    DrawFaceButton(key, 0, 0);
+    // Changed afterwards without a paint: the record, the size and the display colours.
+    FaceButton later = key;
+    later.Caption = QStringLiteral("9");
+    later.FaceColor = 0x0000FF;
+    later.Control = &form->Key;
+    form->Key.SetWidth(60 * 15.0);
+    RegFont = 0;
+    const QImage made = form->Key.Picture().Image();
+    EXPECT_EQ(RegFont, 0);
+
+    // The same key painted at once in the settings of the time.
+    form->Key.SetWidth(40 * 15.0);
+    RegFont = 1;
+    form->Key.SetStretch(false);
+    form->Key.SetPicture(platform::Bitmap());
+    DrawFaceButton(key, 0, 0);
+    EXPECT_EQ(made, form->Key.Picture().Image());
+    EXPECT_EQ(made.width(), 40);
+}
+
 // A transparent key takes the surface behind it, which can change without the key knowing: it is
 // painted every time.
 TEST_F(FaceButtonTest, ATransparentKeyIsRepaintedFromThePanelAsItIsNow)

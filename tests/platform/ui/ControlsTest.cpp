@@ -266,6 +266,52 @@ TEST(Images, TakeThePictureSizeUnlessStretched)
     EXPECT_TRUE(f.Img.Picture().IsNull());
 }
 
+// A picture source is made once, when the picture is first needed: when the control paints or
+// the picture is read. A later picture replaces it unmade; without Stretch it is made at once,
+// since the control takes the picture's size.
+TEST(Images, APictureSourceIsMadeOnlyWhenThePictureIsNeeded)
+{
+    PanelForm f;
+    f.Img.SetStretch(true);
+    f.Img.Move(0, 0, 1500, 1500);
+    int made = 0;
+    auto source = [&made](ColorRef colour) {
+        return [&made, colour] {
+            ++made;
+            return Bitmap(4, 4, colour);
+        };
+    };
+    const uint64_t before = f.Img.PictureSerial();
+    f.Img.SetPictureSource(source(RGB(1, 2, 3)));
+    EXPECT_EQ(made, 0);
+    EXPECT_NE(f.Img.PictureSerial(), before);
+    const uint64_t given = f.Img.PictureSerial();
+    EXPECT_EQ(f.Img.Picture().Image().pixel(0, 0) & 0xFFFFFF, 0x010203u);
+    EXPECT_EQ(made, 1);
+    f.Img.Picture();
+    EXPECT_EQ(made, 1);
+    // Making it is not a new picture.
+    EXPECT_EQ(f.Img.PictureSerial(), given);
+
+    // A source the control paints is made by the paint.
+    f.Img.SetPictureSource(source(RGB(4, 5, 6)));
+    f.Show();
+    f.Widget()->grab();
+    EXPECT_EQ(made, 2);
+
+    // Replaced before it was needed: never made.
+    f.Img.SetPictureSource(source(RGB(7, 8, 9)));
+    f.Img.SetPicture(Bitmap(2, 2, RGB(10, 11, 12)));
+    EXPECT_EQ(f.Img.Picture().Image().pixel(0, 0) & 0xFFFFFF, 0x0A0B0Cu);
+    EXPECT_EQ(made, 2);
+
+    // Without Stretch the control takes the picture's size, so it is made at once.
+    f.Img.SetStretch(false);
+    f.Img.SetPictureSource(source(RGB(13, 14, 15)));
+    EXPECT_EQ(made, 3);
+    EXPECT_DOUBLE_EQ(f.Img.Width(), 60);
+}
+
 TEST(Pointers, CustomPictureBecomesTheCursor)
 {
     PanelForm f;
