@@ -37,6 +37,16 @@ Image::Image(Container* container, const QString& name) : Control(container, nam
 
 Image::~Image() = default;
 
+namespace {
+// Picture serials are unique across all image controls, so a serial noted for a control that is
+// gone never matches one that a new control at the same address gets.
+uint64_t NextPictureSerial()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+}  // namespace
+
 const Bitmap& Image::Picture() const
 {
     if (source_) {
@@ -53,7 +63,7 @@ void Image::SetPictureSource(std::function<Bitmap()> source)
         SetPicture(source ? source() : Bitmap());
         return;
     }
-    ++serial_;
+    serial_ = NextPictureSerial();
     picture_ = Bitmap();
     source_ = std::move(source);
     if (QWidget* w = Widget())
@@ -62,7 +72,7 @@ void Image::SetPictureSource(std::function<Bitmap()> source)
 
 void Image::SetPicture(const Bitmap& picture)
 {
-    ++serial_;
+    serial_ = NextPictureSerial();
     source_ = nullptr;
     picture_ = picture;
     if (!stretch_ && !picture_.IsNull())

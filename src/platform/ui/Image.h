@@ -29,8 +29,9 @@ public:
     // replaces it unmade. Without Stretch (where the control takes the picture's size) the
     // picture is made at once.
     void SetPictureSource(std::function<Bitmap()> source);
-    // Counts the pictures and sources given to the control: it changes with each, and not when a
-    // source is made. (Pictures are replaced, never drawn into where a control shows them.)
+    // A number that changes with each picture or source given to the control (unique among all
+    // image controls; 0 before the first), and not when a source is made. Pictures are replaced,
+    // never drawn into where a control shows them.
     uint64_t PictureSerial() const { return serial_; }
     bool Stretch() const { return stretch_; }
     void SetStretch(bool on);
