@@ -112,6 +112,39 @@ TEST(Containers, DrawingSurfaceFollowsTheSizeAndKeepsItsDrawing)
     EXPECT_EQ(GetPixel(pic.hDC(), 1, 1), RGB(0, 255, 0));
 }
 
+// A box that nothing drew on keeps no image of its own until something draws on it or reads it;
+// it shows, and then gives, what the image would have held: a part grown after the background
+// colour changed has the new colour, the rest the colour of the last Cls.
+TEST(Containers, ASurfaceNeverDrawnOnShowsAndGivesWhatItsImageWouldHold)
+{
+    PanelForm f;
+    PictureBox& pic = f.Frame0;
+    pic.Move(0, 0, 150, 150);  // 10 x 10 pixels
+    pic.SetBackColor(RGB(0, 0, 255));
+    pic.Cls();
+    pic.SetBackColor(RGB(0, 255, 0));
+    pic.SetWidth(300);
+    pic.SetHeight(225);
+    f.Show();
+    const QImage shown = pic.Widget()->grab().toImage();
+    const Bitmap image = pic.PersistentImage();
+    ASSERT_EQ(image.Width(), 20);
+    ASSERT_EQ(image.Height(), 15);
+    for (const QPoint p : {QPoint(3, 3), QPoint(15, 3), QPoint(3, 12), QPoint(15, 12)}) {
+        const ColorRef expected = p.x() < 10 && p.y() < 10 ? RGB(0, 0, 255) : RGB(0, 255, 0);
+        EXPECT_EQ(GetPixel(DeviceContext(image), p.x(), p.y()), expected) << p.x() << "," << p.y();
+        EXPECT_EQ(shown.pixel(p) & 0xFFFFFF, ToQColor(expected).rgb() & 0xFFFFFF) << p.x() << "," << p.y();
+    }
+    // A box cleared in a colour and grown shows that colour everywhere, and draws on it.
+    pic.Cls();
+    pic.SetWidth(450);
+    EXPECT_EQ(pic.Widget()->grab().toImage().pixel(25, 5) & 0xFFFFFF, 0x00FF00u);
+    pic.hDC().SelectBrush(CreateSolidBrush(RGB(255, 255, 255)));
+    PatBlt(pic.hDC(), 0, 0, 1, 1);
+    EXPECT_EQ(GetPixel(pic.hDC(), 0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(pic.hDC(), 25, 5), RGB(0, 255, 0));
+}
+
 TEST(Containers, FormDrawsOnItsOwnSurface)
 {
     PanelForm f;
