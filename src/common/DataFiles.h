@@ -21,6 +21,15 @@ bool ReadTextFile(const QString& path, QString& text);
 // Writes the text and CR LF; an empty text gives a file of CR LF alone.
 bool WriteTextFile(const QString& path, const QString& text);
 
+// The load step's reads of the data files: as ReadTextFile and LoadVariables, and a file that is
+// there but cannot be read (no read permission, a folder in its place) is noted, so that the
+// exit save leaves it as it is rather than replacing texts this run never saw, and the user is
+// told once.
+bool RestoreTextFile(const QString& path, QString& text);
+bool RestoreVariables(const QString& path, QString& text);
+// Whether the load step found the data file there but could not read it.
+bool IsUnreadableDataFile(const QString& path);
+
 // The same for the text of a text box (any control with Text() and SetText()).
 template <class Control>
 bool ReadTextFileToBox(const QString& path, Control& control)

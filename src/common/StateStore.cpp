@@ -242,12 +242,18 @@ void SaveAllAndClose()
             settings.Commit();
         }
 
-        WriteBoxToFile(folder + QStringLiteral("Qx_Formula.dat"), window->TxtFormula);
-        WriteBoxToFile(folder + QStringLiteral("Qx_MFormula.dat"), window->TxtMFormula);
-        WriteBoxToFile(folder + QStringLiteral("Qx_Memo.dat"), window->TxtMemo);
-        SaveVariables(folder + QStringLiteral("Qx_FVal.dat"));
-        WriteTextFile(folder + QStringLiteral("Qx_Fun.dat"), UserFunSource);
-        WriteTextFile(folder + QStringLiteral("Qx_PMatch.dat"), PatternSource);
+        // A data file the load could not read keeps what it holds.
+        const auto save = [&folder](const char* name, const auto& write) {
+            const QString path = folder + QString::fromLatin1(name);
+            if (!IsUnreadableDataFile(path))
+                write(path);
+        };
+        save("Qx_Formula.dat", [window](const QString& p) { WriteBoxToFile(p, window->TxtFormula); });
+        save("Qx_MFormula.dat", [window](const QString& p) { WriteBoxToFile(p, window->TxtMFormula); });
+        save("Qx_Memo.dat", [window](const QString& p) { WriteBoxToFile(p, window->TxtMemo); });
+        save("Qx_FVal.dat", [](const QString& p) { SaveVariables(p); });
+        save("Qx_Fun.dat", [](const QString& p) { WriteTextFile(p, UserFunSource); });
+        save("Qx_PMatch.dat", [](const QString& p) { WriteTextFile(p, PatternSource); });
         WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("UsbProfile"), ProgramSettingsFile(),
                       UsbProfile);
     }

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <stdexcept>
 #include <QDir>
+#include <QFileInfo>
+#include <optional>
 
 #include "common/CalcWindow.h"
 #include "common/CommandLine.h"
@@ -21,6 +23,8 @@
 #include "mainwin/MainWindowState.h"
 #include "mainwin/N_ZolveCalc.h"
 #include "mainwin/ZolveCalc.h"
+#include "platform/shell/Dialogs.h"
+#include "support/FilePermissions.h"
 #include "userfunc/ScriptServices.h"
 
 namespace {
@@ -183,6 +187,45 @@ TEST(MainWindowLife, RestoredTextsKeepWhatTheEditorsTake)
         EXPECT_EQ(w->TxtFormula.Text(), formula.left(60000));
         EXPECT_EQ(w->TxtMemo.Text(), memo.left(60000 - 1));  // not half of a line break
     }
+}
+
+// A data file that is there but cannot be read (no read permission, a folder in its place)
+// holds texts this run never saw: the exit save leaves it as it is, the others are saved as
+// usual, and the user is told once for each such file, at the load.
+TEST(MainWindowLife, DataFilesTheLoadCouldNotReadKeepWhatTheyHold)
+{
+    WindowFixture f;
+    platform::shell::answers::SetUnattended(true);
+    platform::shell::answers::Clear();
+    f.MarkCentred();
+    f.WriteDataFiles();
+    const QString memo = f.UserFile("Qx_Memo.dat");
+    const QString functions = f.UserFile("Qx_Fun.dat");
+    QFile::remove(functions);
+    ASSERT_TRUE(QDir().mkpath(functions));
+    std::optional<PermissionsBind> bind;
+    bind.emplace();
+    ASSERT_TRUE(PermissionsBind::Hold(f.UserFolder()));
+    ASSERT_TRUE(QFile::setPermissions(memo, QFileDevice::Permissions()));
+
+    CalcWindow* w = f.LoadWindow(1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->TxtFormula.Text(), QStringLiteral("1+2"));
+    EXPECT_EQ(w->TxtMemo.Text(), QString());
+    ASSERT_EQ(platform::shell::answers::Log().size(), 2u);
+    EXPECT_TRUE(platform::shell::answers::Log()[0].text.contains(QDir::toNativeSeparators(memo)));
+    EXPECT_TRUE(platform::shell::answers::Log()[1].text.contains(QDir::toNativeSeparators(functions)));
+    w->TxtFormula.SetText(QStringLiteral("7*6"));
+    w->TxtMemo.SetText(QStringLiteral("typed over"));
+    platform::Unload(*w);
+    bind.reset();
+
+    EXPECT_EQ(QFileInfo(memo).permissions() & 0x7077, QFileDevice::Permissions());
+    QFile::setPermissions(memo, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(ReadText(memo), QStringLiteral("memo text\r\n"));
+    EXPECT_TRUE(QFileInfo(functions).isDir());
+    EXPECT_EQ(ReadText(f.UserFile("Qx_Formula.dat")), QStringLiteral("7*6\r\n"));
+    EXPECT_EQ(platform::shell::answers::Log().size(), 2u);
 }
 
 TEST(MainWindowLife, FixedWindowLoadsAndSavesAtExit)
