@@ -63,12 +63,10 @@ CalcWindow::CalcWindow(const QString& name, const QString& indentAdjustCaption, 
     // The editors, the message line and the hidden controls.
     for (platform::TextBox* box : {&TxtFormula, &TxtMFormula, &TxtMemo, &TxtClip, &TxtMVal}) {
         box->SetMaxLength(60000);
-        box->SetFontName(QStringLiteral("ＭＳ 明朝"));
-        box->SetFontSize(12);
+        box->SetFontNameAndSize(QStringLiteral("ＭＳ 明朝"), 12);
     }
     TxtMessage.SetLocked(true);
-    TxtMessage.SetFontName(QStringLiteral("ＭＳ 明朝"));
-    TxtMessage.SetFontSize(9.75);
+    TxtMessage.SetFontNameAndSize(QStringLiteral("ＭＳ 明朝"), 9.75);
     TxtMessage.SetTabStop(false);
     ZPM.SetText(QStringLiteral("ZPM"));
     ZPM.SetVisible(false);
