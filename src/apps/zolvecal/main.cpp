@@ -21,6 +21,10 @@ int main(int argc, char** argv)
     // preferred there when it is available.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    // The forms keep their menu bars in their windows, never in a desktop's global menu (each
+    // form turns that off for its bar); said before any bar is made, it also spares each one the
+    // look-up of a global menu.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(toolkitArgc, argv);
     // The program ends when its main window unloads, not when a window closes.
     app.setQuitOnLastWindowClosed(false);
