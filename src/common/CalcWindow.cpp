@@ -60,15 +60,12 @@ CalcWindow::CalcWindow(const QString& name, const QString& indentAdjustCaption, 
     for (int i = 0; i < 8; ++i)
         MnuReport[i].SetCaption(QString::fromUtf16(reports[i]));
 
-    // The editors, the message line and the hidden controls.
-    for (platform::TextBox* box : {&TxtFormula, &TxtMFormula, &TxtMemo, &TxtClip, &TxtMVal}) {
+    // The editors, the message line and the hidden controls. The editors' and the message
+    // line's font is given by the editor design when the window loads, before it is first shown;
+    // a font given here as well would only have each box lay itself out in a font it never shows.
+    for (platform::TextBox* box : {&TxtFormula, &TxtMFormula, &TxtMemo, &TxtClip, &TxtMVal})
         box->SetMaxLength(60000);
-        box->SetFontName(QStringLiteral("ＭＳ 明朝"));
-        box->SetFontSize(12);
-    }
     TxtMessage.SetLocked(true);
-    TxtMessage.SetFontName(QStringLiteral("ＭＳ 明朝"));
-    TxtMessage.SetFontSize(9.75);
     TxtMessage.SetTabStop(false);
     ZPM.SetText(QStringLiteral("ZPM"));
     ZPM.SetVisible(false);

@@ -151,6 +151,5 @@ void LockComboWhileUnfocused(platform::ComboBox& combo)
 
 void SetFont(platform::Control& control, const QString& name, double size)
 {
-    control.SetFontName(name);
-    control.SetFontSize(size);
+    control.SetFontNameAndSize(name, size);
 }

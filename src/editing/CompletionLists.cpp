@@ -175,6 +175,7 @@ public:
         static const char* const kPrefixes[] = {"@", "@&h", "@&o", "@&b"};
         if (!w_.startsWith(QLatin1String(kPrefixes[block])))
             return;
+        CharCodeTableReady();
         const int32_t n = CharCodeLast + 1;
         for (int32_t i = block * n; i < (block + 1) * n && i < CharCodeTableSize; ++i) {
             if (CharCodeTable[i].isEmpty() || !Matches(CharCodeTable[i], w_))

@@ -8,6 +8,9 @@ int32_t CharCodeLast = 0;
 
 namespace {
 
+// Whether the table was asked for (it is filled when its first entry is).
+bool g_charCodesWanted = false;
+
 // The code written in one of the four forms, without leading zeros.
 QString CodeDigits(int form, int code)
 {
@@ -40,4 +43,15 @@ void BuildCharCodeTable()
         if (form == 0)
             CharCodeLast = i - 1;
     }
+}
+
+void BuildCharCodeTableWhenRead()
+{
+    g_charCodesWanted = true;
+}
+
+void CharCodeTableReady()
+{
+    if (g_charCodesWanted && CharCodeTable[0].isEmpty())
+        BuildCharCodeTable();
 }

@@ -16,3 +16,10 @@ extern int32_t CharCodeLast;
 
 // Fills CharCodeTable and CharCodeLast (the same texts on every call).
 void BuildCharCodeTable();
+// The table as the program asks for it (at the main window's load and when the function level
+// is switched on): filled when the completion first reads it (CharCodeTableReady), since the
+// texts never change and most runs never list a character code.
+void BuildCharCodeTableWhenRead();
+// Fills the table when it was asked for and is not filled yet; the completion calls it before it
+// reads CharCodeTable.
+void CharCodeTableReady();

@@ -59,7 +59,7 @@ void InstallEditingServices()
 
     // Word completion and snippets.
     h.BuildKeywordList = BuildKeywordList;
-    h.BuildCharCodeTable = BuildCharCodeTable;
+    h.BuildCharCodeTable = BuildCharCodeTableWhenRead;
     h.HideCompletion = HideCompletion;
     h.FillCompletion = FillCompletion;
     h.FillEditorCompletion = FillEditorCompletion;

@@ -61,8 +61,7 @@ void ApplyBoxDesign(const EditorControls& c)
             continue;
         e.box->SetMaxLength(kEditorMaxLength);
         e.box->SetBackColor(e.back);
-        e.box->SetFontName(mincho);
-        e.box->SetFontSize(14.25);
+        e.box->SetFontNameAndSize(mincho, 14.25);
         e.box->SetTabStop(true);
         e.box->SetOLEDropMode(1);
         if (e.imeOff)
@@ -72,8 +71,7 @@ void ApplyBoxDesign(const EditorControls& c)
         message->SetLocked(true);
         message->SetTabStop(false);
         message->SetBackColor(platform::RGB(224, 224, 224));
-        message->SetFontName(mincho);
-        message->SetFontSize(9.75);
+        message->SetFontNameAndSize(mincho, 9.75);
         message->SetOLEDropMode(1);
     }
     for (platform::ComboBox* combo : {c.CboFavorite, c.CboFunction, c.CboVal}) {

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "common/services/EditingServices.h"
+#include "common/Settings.h"
+#include "editing/CompletionLists.h"
 #include "editing/CompletionTables.h"
+#include "editing/InstallEditingServices.h"
 #include "editing/Snippets.h"
 #include "formula/Literals.h"
 #include "support/QStringPrinting.h"
@@ -29,6 +32,23 @@ TEST(CompletionTables, CharCodeTableHoldsFourBlocksOfTheSameCodes)
     // A second build writes the same texts.
     BuildCharCodeTable();
     EXPECT_EQ(CharCodeTable[474], QStringLiteral("@&b100000[ ]"));
+}
+
+TEST(CompletionTables, TheTableTheProgramAsksForIsFilledWhenTheCompletionFirstReadsIt)
+{
+    InstallEditingServices();
+    FunctionLevel = 1;
+    CalcMode = 2;
+    for (QString& entry : CharCodeTable)
+        entry.clear();
+    CharCodeLast = 0;
+    // As the main window's load asks for it: nothing is made yet.
+    EditingHooks().BuildCharCodeTable();
+    EXPECT_TRUE(CharCodeTable[33].isEmpty());
+    // The first completion of a code has the whole table.
+    EXPECT_EQ(CollectCompletions(0, QStringLiteral("@65")).Items, QStringList{QStringLiteral("@65[A]")});
+    EXPECT_EQ(CharCodeLast, 157);
+    EXPECT_EQ(CharCodeTable[631], QStringLiteral("@&b11011111[ﾟ]"));
 }
 
 TEST(CompletionTables, KeywordListHasItsFixedLayout)

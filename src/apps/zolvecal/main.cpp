@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <clocale>
+
+#include "platform/gdi/Fonts.h"
 #include "platform/ui/ToolkitLanguage.h"
 
 #include "apps/zolvecal/ProgramServices.h"
@@ -19,9 +22,27 @@ int main(int argc, char** argv)
     // The program places its popups, hints and dialogs beside the main window itself; a Wayland
     // session does not let a window choose its position, so the X11 compatibility layer is
     // preferred there when it is available.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    bool environmentSet = false;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+        environmentSet = true;
+    }
+    // The forms keep their menu bars in their windows, never in a desktop's global menu (each
+    // form turns that off for its bar); said before any bar is made, it also spares each one the
+    // look-up of a global menu.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+
+    // The font configuration is read while the toolkit connects to the display. That reading
+    // depends on the locale and the environment: the locale the toolkit sets as it starts is set
+    // here first. The reading looks variables up while the toolkit starts; when the toolkit is
+    // to take a start-up notification's id out of the environment meanwhile, or when the
+    // environment was added to here (a later addition may then move the variables' list away),
+    // it is left to the toolkit itself, at its first text.
+    std::setlocale(LC_ALL, "");
+    if (!environmentSet && !qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"))
+        platform::StartFontConfigurationLoad();
     QApplication app(toolkitArgc, argv);
+    platform::FinishFontConfigurationLoad();
     // The program ends when its main window unloads, not when a window closes.
     app.setQuitOnLastWindowClosed(false);
     platform::UseJapaneseToolkitTexts();

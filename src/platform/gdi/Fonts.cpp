@@ -2,6 +2,10 @@
 
 #include <QFontMetricsF>
 #include <cmath>
+#include <system_error>
+#include <thread>
+
+#include <dlfcn.h>
 
 namespace platform {
 
@@ -94,6 +98,39 @@ QFont ToQFont(const Font& font)
     QFont f = BaseQFont(font);
     f.setPixelSize(FontPixelSize(font));
     return f;
+}
+
+namespace {
+std::thread& FontConfigurationLoader()
+{
+    static std::thread loader;
+    return loader;
+}
+}  // namespace
+
+void StartFontConfigurationLoad()
+{
+    std::thread& loader = FontConfigurationLoader();
+    if (loader.joinable())
+        return;
+    // The toolkit's own fontconfig, loaded with its GUI library: FcInit reads the configuration
+    // once for the whole process, and the toolkit's first text then finds it read.
+    using InitFunction = int (*)();
+    const auto init = reinterpret_cast<InitFunction>(::dlsym(RTLD_DEFAULT, "FcInit"));
+    if (!init)
+        return;
+    try {
+        loader = std::thread([init] { init(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the toolkit reads the configuration itself when it needs it.
+    }
+}
+
+void FinishFontConfigurationLoad()
+{
+    std::thread& loader = FontConfigurationLoader();
+    if (loader.joinable())
+        loader.join();
 }
 
 }  // namespace platform

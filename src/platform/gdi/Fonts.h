@@ -42,6 +42,18 @@ int FontPixelSize(const Font& font);
 // The Qt font for a record: mapped family, pixel size and style.
 QFont ToQFont(const Font& font);
 
+// Reading the system's font configuration (fontconfig's set-up files and font lists) takes the
+// toolkit several milliseconds at the first text it lays out. StartFontConfigurationLoad() has it
+// read on a thread of its own, so that it overlaps what the program does meanwhile (connecting to
+// the display); FinishFontConfigurationLoad() waits for that thread, and the toolkit then finds
+// the configuration read (fontconfig publishes the configuration it read atomically, so a text
+// laid out meanwhile would still find one). The reading looks up environment variables and
+// reads numbers in the process's locale: between the start and the finish nothing may add to
+// the environment or change the locale to another one. Start does nothing when fontconfig is
+// not loaded; Finish does nothing when nothing was started.
+void StartFontConfigurationLoad();
+void FinishFontConfigurationLoad();
+
 // The byte-level font record the font chooser fills (heights in pixels, face name as code-page
 // bytes ending in a zero byte).
 struct LogFont {

@@ -4,18 +4,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QPointer>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTimer>
 #include <QtEndian>
-#include <memory>
+#include <algorithm>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -35,6 +36,8 @@ constexpr int kHeaderSize = 8;
 constexpr quint32 kMaxTextBytes = 1u << 20;
 constexpr char kAck = 'K';
 constexpr int kPeerTimeoutMs = 10000;
+constexpr int kListenQueue = 50;      // connections the system holds until the listener takes them
+constexpr int kAcceptPauseMs = 100;  // the listener's pause when it cannot take a connection
 
 bool PeerIsSameUser(qintptr descriptor)
 {
@@ -160,8 +163,203 @@ QByteArray Frame(const QString& text)
     return frame;
 }
 
+// A local stream socket descriptor, closed with its holder.
+class SocketHandle {
+public:
+    SocketHandle() = default;
+    explicit SocketHandle(int fd) : fd_(fd) {}
+    ~SocketHandle() { Reset(); }
+    SocketHandle(SocketHandle&& other) noexcept : fd_(other.Release()) {}
+    SocketHandle& operator=(SocketHandle&& other) noexcept
+    {
+        Reset(other.Release());
+        return *this;
+    }
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    int Release() { return std::exchange(fd_, -1); }
+    void Reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// The socket address of a path; false when the path does not fit one.
+bool SocketAddress(const QString& path, sockaddr_un& address)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (native.isEmpty() || static_cast<size_t>(native.size()) >= sizeof address.sun_path)
+        return false;
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, native.constData(), static_cast<size_t>(native.size()));
+    return true;
+}
+
+// The milliseconds left until the deadline of a clock (never below 0).
+int MillisecondsLeft(const QElapsedTimer& clock, int timeoutMs)
+{
+    return std::max(0, timeoutMs - static_cast<int>(clock.elapsed()));
+}
+
+// Waits until the descriptor is ready for `events` or the time is up; true when ready (an error
+// or a hang-up counts as ready: the next call on the socket tells which).
+bool WaitReady(int fd, short events, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        const int result = ::poll(&entry, 1, MillisecondsLeft(clock, timeoutMs));
+        if (result > 0)
+            return true;
+        if (result == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// Connects to the listener on the path; the connected socket, or none when nobody listens there
+// or the listener does not take the connection within the time.
+SocketHandle ConnectTo(const QString& path, int timeoutMs)
+{
+    sockaddr_un address;
+    if (!SocketAddress(path, address))
+        return SocketHandle();
+    SocketHandle socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!socket.Valid())
+        return SocketHandle();
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return socket;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN && MillisecondsLeft(clock, timeoutMs) > 0) {
+            // The listener's queue is full: it takes connections as it gets to them.
+            ::usleep(10000);
+            continue;
+        }
+        if (errno != EINPROGRESS || !WaitReady(socket.Get(), POLLOUT, MillisecondsLeft(clock, timeoutMs)))
+            return SocketHandle();
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (::getsockopt(socket.Get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+            return SocketHandle();
+        return socket;
+    }
+}
+
+// Writes all the bytes within the time; false when the peer is gone or the time is up.
+bool SendAll(int fd, const QByteArray& bytes, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent),
+                                 MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const int left = MillisecondsLeft(clock, timeoutMs);
+            if (left <= 0 || !WaitReady(fd, POLLOUT, left))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Deliver(const QString& text);
+
+// One connection of a peer: it reads one message, delivers it, answers and closes. It ends
+// itself after kPeerTimeoutMs when the message is not whole by then.
+class PeerConnection : public QObject {
+public:
+    explicit PeerConnection(int fd)
+        : QObject(QCoreApplication::instance()), socket_(fd),
+          notifier_(fd, QSocketNotifier::Read, this)
+    {
+        QObject::connect(&notifier_, &QSocketNotifier::activated, this, [this] { ReadAvailable(); });
+        timeout_.setSingleShot(true);
+        QObject::connect(&timeout_, &QTimer::timeout, this, [this] { Close(); });
+        timeout_.start(kPeerTimeoutMs);
+    }
+
+private:
+    // Reads no more than the message needs: the header first, then the text its length gives.
+    // So each call ends (the peer cannot keep it reading), and the buffer never grows past one
+    // message of the largest size allowed.
+    void ReadAvailable()
+    {
+        for (;;) {
+            const qsizetype wanted = Wanted();
+            if (wanted < 0) {
+                Close();  // not a message of ours, or longer than any we take
+                return;
+            }
+            if (wanted == 0)
+                break;
+            const qsizetype had = buffer_.size();
+            buffer_.resize(had + wanted);
+            const ssize_t n = ::recv(socket_.Get(), buffer_.data() + had, static_cast<size_t>(wanted), 0);
+            buffer_.resize(had + std::max<qsizetype>(n, 0));
+            if (n > 0)
+                continue;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;  // the rest comes later (or the time runs out)
+            Close();  // the peer ended (or the socket failed) before the message was whole
+            return;
+        }
+        // The message is whole: nothing more is read, and the time no longer runs, while the
+        // receiver (which may open a dialog) has it.
+        notifier_.setEnabled(false);
+        timeout_.stop();
+        Deliver(QString::fromUtf8(buffer_.constData() + kHeaderSize, buffer_.size() - kHeaderSize));
+        ::send(socket_.Get(), &kAck, 1, MSG_NOSIGNAL);
+        Close();
+    }
+
+    // The bytes still to read for the message: 0 when it is whole, -1 when its header is not
+    // one of ours or gives a length beyond the limit.
+    qsizetype Wanted() const
+    {
+        if (buffer_.size() < kHeaderSize)
+            return kHeaderSize - buffer_.size();
+        const quint32 length = qFromBigEndian<quint32>(buffer_.constData() + 4);
+        if (!buffer_.startsWith(QByteArray(kMagic, 4)) || length > kMaxTextBytes)
+            return -1;
+        return kHeaderSize + static_cast<qsizetype>(length) - buffer_.size();
+    }
+
+    void Close()
+    {
+        notifier_.setEnabled(false);
+        timeout_.stop();
+        socket_.Reset();
+        deleteLater();
+    }
+
+    SocketHandle socket_;
+    QSocketNotifier notifier_;
+    QTimer timeout_;
+    QByteArray buffer_;
+};
+
 struct ListenerState {
-    std::unique_ptr<QLocalServer> server;
+    SocketHandle socket;
+    QSocketNotifier* notifier = nullptr;
     QString path;
     std::function<void(const QString&)> receiver;
     QStringList waiting;
@@ -185,56 +383,41 @@ void Deliver(const QString& text)
     }
 }
 
-// Reads one message from a peer, delivers it, answers and closes the connection.
-void ServeConnection(QLocalSocket* socket)
+// Takes the connections waiting on the listening socket; a peer of another user is refused. At
+// most one queue's worth per call, so that peers that keep connecting cannot hold the event loop
+// here (the notifier reports the rest next time); when no connection can be taken for want of
+// descriptors, the listener pauses briefly instead of being reported the same connection at once
+// again.
+void AcceptPending(QSocketNotifier* notifier)
 {
-    if (!PeerIsSameUser(socket->socketDescriptor())) {
-        socket->abort();
-        socket->deleteLater();
-        return;
+    const int listening = static_cast<int>(notifier->socket());
+    for (int taken = 0; taken < kListenQueue;) {
+        const int fd = ::accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                notifier->setEnabled(false);
+                QTimer::singleShot(kAcceptPauseMs, notifier, [notifier] {
+                    if (State().notifier == notifier)  // still listening
+                        notifier->setEnabled(true);
+                });
+            }
+            return;
+        }
+        ++taken;
+        if (!PeerIsSameUser(fd)) {
+            ::close(fd);
+            continue;
+        }
+        new PeerConnection(fd);
     }
-    auto buffer = std::make_shared<QByteArray>();
-    auto done = std::make_shared<bool>(false);
-    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(kPeerTimeoutMs, socket, [socket] { socket->abort(); });
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer, done] {
-        if (*done)
-            return;
-        buffer->append(socket->readAll());
-        if (buffer->size() < kHeaderSize)
-            return;
-        const quint32 length = qFromBigEndian<quint32>(buffer->constData() + 4);
-        if (!buffer->startsWith(QByteArray(kMagic, 4)) || length > kMaxTextBytes) {
-            *done = true;
-            socket->abort();
-            return;
-        }
-        if (static_cast<quint32>(buffer->size() - kHeaderSize) < length)
-            return;
-        *done = true;
-        const QString text = QString::fromUtf8(buffer->constData() + kHeaderSize,
-                                               static_cast<qsizetype>(length));
-        QPointer<QLocalSocket> guard(socket);
-        Deliver(text);
-        if (guard) {
-            guard->write(&kAck, 1);
-            guard->flush();
-            guard->disconnectFromServer();
-        }
-    });
-    if (socket->bytesAvailable() > 0)
-        QMetaObject::invokeMethod(socket, "readyRead", Qt::QueuedConnection);
 }
 
 // True when a listener answers on the path.
 bool SomeoneListens(const QString& path)
 {
-    QLocalSocket probe;
-    probe.connectToServer(path);
-    const bool connected = probe.waitForConnected(1000);
-    if (connected)
-        probe.abort();
-    return connected;
+    return ConnectTo(path, 1000).Valid();
 }
 
 }  // namespace
@@ -276,31 +459,16 @@ bool SendToRunningInstance(const QString& appKey, const QString& commandLine, in
     const QString path = HandOffSocketPath(appKey);
     if (path.isEmpty())
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(timeoutMs))
+    const SocketHandle socket = ConnectTo(path, timeoutMs);
+    if (!socket.Valid() || !PeerIsSameUser(socket.Get()))
         return false;
-    if (!PeerIsSameUser(socket.socketDescriptor())) {
-        socket.abort();
-        return false;
-    }
     QElapsedTimer clock;
     clock.start();
-    const QByteArray frame = Frame(commandLine);
-    if (socket.write(frame) != frame.size())
+    if (!SendAll(socket.Get(), Frame(commandLine), timeoutMs))
         return false;
-    while (socket.bytesToWrite() > 0) {
-        const int left = timeoutMs - static_cast<int>(clock.elapsed());
-        if (left <= 0 || !socket.waitForBytesWritten(left))
-            return false;
-    }
-    // Wait until the running instance has dealt with the text (or the time is up).
-    while (socket.state() == QLocalSocket::ConnectedState && socket.bytesAvailable() == 0) {
-        const int left = timeoutMs - static_cast<int>(clock.elapsed());
-        if (left <= 0 || !socket.waitForReadyRead(left))
-            break;
-    }
-    socket.abort();
+    // Wait until the running instance has dealt with the text (its answer, or its end of the
+    // connection), or the time is up.
+    WaitReady(socket.Get(), POLLIN, MillisecondsLeft(clock, timeoutMs));
     return true;
 }
 
@@ -308,7 +476,7 @@ bool StartHandOffListener(const QString& appKey)
 {
     ListenerState& state = State();
     const QString path = HandOffSocketPath(appKey);
-    if (state.server && state.server->isListening())
+    if (state.socket.Valid())
         return state.path == path;
     if (path.isEmpty())
         return false;
@@ -318,24 +486,31 @@ bool StartHandOffListener(const QString& appKey)
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
         if (!IsOwnSocketFile(path))
             return false;
-        QLocalServer::removeServer(path);
+        QFile::remove(path);
     }
-    auto server = std::make_unique<QLocalServer>();
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(path))
+    sockaddr_un address;
+    if (!SocketAddress(path, address))
         return false;
+    SocketHandle socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!socket.Valid() ||
+        ::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return false;
+    // Only the owner may connect (the folder is private too); nobody can before listen().
+    const QByteArray native = QFile::encodeName(path);
+    if (::chmod(native.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(socket.Get(), kListenQueue) != 0) {
+        ::unlink(native.constData());
+        return false;
+    }
     static const bool stopAtExit = [] {
         // Close the socket (and remove its file) while the application object still exists.
         qAddPostRoutine(StopHandOffListener);
         return true;
     }();
     (void)stopAtExit;
-    QLocalServer* raw = server.get();
-    QObject::connect(raw, &QLocalServer::newConnection, raw, [raw] {
-        while (QLocalSocket* socket = raw->nextPendingConnection())
-            ServeConnection(socket);
-    });
-    state.server = std::move(server);
+    QSocketNotifier* notifier = new QSocketNotifier(socket.Get(), QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] { AcceptPending(notifier); });
+    state.notifier = notifier;
+    state.socket.Reset(socket.Release());
     state.path = path;
     return true;
 }
@@ -343,18 +518,22 @@ bool StartHandOffListener(const QString& appKey)
 void StopHandOffListener()
 {
     ListenerState& state = State();
-    if (state.server) {
-        state.server->close();
-        // Later: this may run inside a receiver called from one of the server's connections.
-        state.server.release()->deleteLater();
+    if (state.notifier) {
+        state.notifier->setEnabled(false);
+        // Later: this may run while the notifier reports a connection.
+        state.notifier->deleteLater();
+        state.notifier = nullptr;
+    }
+    if (state.socket.Valid()) {
+        state.socket.Reset();
+        ::unlink(QFile::encodeName(state.path).constData());
     }
     state.path.clear();
 }
 
 bool HandOffListening()
 {
-    const ListenerState& state = State();
-    return state.server && state.server->isListening();
+    return State().socket.Valid();
 }
 
 void SetHandOffReceiver(std::function<void(const QString&)> receiver)

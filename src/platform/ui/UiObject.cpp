@@ -311,6 +311,13 @@ void UiObject::SetFontSize(double points)
     fontSize_ = points;
     ApplyFont();
 }
+void UiObject::SetFontNameAndSize(const QString& name, double points)
+{
+    fontName_ = name;
+    if (points > 0)
+        fontSize_ = points;
+    ApplyFont();
+}
 void UiObject::SetFontBold(bool bold)
 {
     fontBold_ = bold;

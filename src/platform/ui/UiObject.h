@@ -112,6 +112,10 @@ public:
     void SetFontItalic(bool italic);
     bool FontUnderline() const { return fontUnderline_; }
     void SetFontUnderline(bool underline);
+    // The name and the size at once, as SetFontName and SetFontSize one after the other would
+    // leave them, with the font applied to the widget once (a text box lays its text out anew
+    // for every font it is given).
+    void SetFontNameAndSize(const QString& name, double points);
 
     ColorRef BackColor() const { return backColor_; }
     void SetBackColor(ColorRef color);

@@ -266,6 +266,94 @@ TEST(HandOffTest, TextsWaitForTheReceiverAndMalformedMessagesAreDropped)
     SetHandOffReceiver({});
 }
 
+// The descriptors this process has open.
+int OpenDescriptors()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+// A plain connection to the listener, as a peer that may behave in any way has it.
+int RawConnection(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    std::memcpy(address.sun_path, encoded.constData(), static_cast<size_t>(encoded.size()));
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QByteArray RawFrame(const QByteArray& text)
+{
+    QByteArray frame("ZHO1");
+    frame += QByteArray(3, '\0');
+    frame += char(text.size());
+    return frame + text;
+}
+
+TEST(HandOffTest, PeersThatStallEndEarlyOrHalfCloseLeaveTheListenerServingAndNothingOpen)
+{
+    const QString key = TestKey("peers");
+    QCoreApplication::processEvents();
+    const int before = OpenDescriptors();
+    ASSERT_TRUE(StartHandOffListener(key));
+    const QString path = HandOffSocketPath(key);
+    QStringList received;
+    SetHandOffReceiver([&](const QString& t) { received << t; });
+
+    // A peer that sends part of a header and then nothing holds nobody up: a whole message from
+    // another peer is taken meanwhile, and the second start that sent it is answered.
+    const int stalled = RawConnection(path);
+    ASSERT_GE(stalled, 0);
+    ASSERT_EQ(::write(stalled, "ZH", 2), 2);
+    QCoreApplication::processEvents();
+    const int next = RawConnection(path);
+    ASSERT_GE(next, 0);
+    const QByteArray nextFrame = RawFrame(QStringLiteral("次").toUtf8());
+    ASSERT_EQ(::write(next, nextFrame.constData(), nextFrame.size()), nextFrame.size());
+    char answer = 0;
+    EXPECT_TRUE(WaitFor([&] { return answer != 0 || ::recv(next, &answer, 1, MSG_DONTWAIT) == 1; }, 1000));
+    EXPECT_EQ(answer, 'K');
+    EXPECT_EQ(received, QStringList{QStringLiteral("次")});
+    ::close(next);
+
+    // A peer that sends a whole message and at once ends its sending is served all the same.
+    const int halfClosed = RawConnection(path);
+    ASSERT_GE(halfClosed, 0);
+    const QByteArray frame = RawFrame("half");
+    ASSERT_EQ(::write(halfClosed, frame.constData(), frame.size()), frame.size());
+    ASSERT_EQ(::shutdown(halfClosed, SHUT_WR), 0);
+    EXPECT_TRUE(WaitFor([&] { return received.size() == 2; }));
+    EXPECT_EQ(received.value(1), QStringLiteral("half"));
+    answer = 0;
+    EXPECT_EQ(::read(halfClosed, &answer, 1), 1);
+    EXPECT_EQ(answer, 'K');
+    ::close(halfClosed);
+
+    // A peer that ends in the middle of a message: nothing is delivered from it.
+    const int ended = RawConnection(path);
+    ASSERT_GE(ended, 0);
+    ASSERT_EQ(::write(ended, frame.constData(), frame.size() - 1), frame.size() - 1);
+    ::close(ended);
+    ::close(stalled);
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(received.size(), 2);
+
+    // Every connection the listener took is closed again, and so is the listener's own socket.
+    StopHandOffListener();
+    SetHandOffReceiver({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
 TEST(HandOffTest, WithoutARuntimeFolderTheSocketLivesInAPrivateFolderOfTheUsers)
 {
     // What another user (or anybody) may have left under the name of the first folder, and

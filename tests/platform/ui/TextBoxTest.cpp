@@ -378,3 +378,44 @@ TEST(TextBoxSingleLine, KeepsLineBreaksSetByCode)
     EXPECT_EQ(f.Line.SelText(), QStringLiteral("\r\n"));
     EXPECT_EQ(f.Line.GetLineCount(), 1);
 }
+
+// Counts the font changes a widget is told of.
+class FontChangeCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST(TextBoxFont, NameAndSizeAtOnceLeaveWhatTheTwoStepsLeaveWithOneChange)
+{
+    struct Case {
+        const char16_t* name;
+        double points;
+        double expectedPoints;  // a size of 0 or less keeps the size the box had
+    } cases[] = {
+        {u"ＭＳ 明朝", 14.25, 14.25},
+        {u"ＭＳ ゴシック", 9.75, 9.75},
+        {u"ＭＳ 明朝", 0, 11},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf16(c.name);
+        BoxForm stepwise;
+        stepwise.Txt.SetFontSize(11);
+        stepwise.Txt.SetFontName(name);
+        stepwise.Txt.SetFontSize(c.points);
+        BoxForm atOnce;
+        atOnce.Txt.SetFontSize(11);
+        FontChangeCounter counter;
+        atOnce.Txt.Widget()->installEventFilter(&counter);
+        atOnce.Txt.SetFontNameAndSize(name, c.points);
+        EXPECT_EQ(atOnce.Txt.FontName(), name);
+        EXPECT_DOUBLE_EQ(atOnce.Txt.FontSize(), c.expectedPoints);
+        EXPECT_EQ(atOnce.Txt.Widget()->font(), stepwise.Txt.Widget()->font()) << c.points;
+        EXPECT_EQ(counter.count, 1) << c.points;
+    }
+}
