@@ -10,6 +10,7 @@
 #include "face/engine/PanelServices.h"
 #include "face/engine/SkinPictures.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 
@@ -32,15 +33,26 @@ protected:
         FaceReady = 0;
         return w;
     }
+    // Runs a check on a window opened as Open does, laid out in each landscape style 1 to 4.
+    template <class Check>
+    void InEveryLandscapeStyle(int16_t up, int16_t down, int16_t left, int16_t right, Check check)
+    {
+        WriteSettings();
+        for (int16_t style : {1, 2, 3, 4}) {
+            N_ZolveCalc& w = Open(up, down, left, right);
+            WindowStyle = style;
+            LayoutAllPanels(0);
+            check(w, style);
+            platform::Unload(w);
+            QCoreApplication::processEvents();
+            FirstActivation = 1;
+        }
+    }
 };
 
 TEST_F(FitFormTest, AllPanelsClosedLeaveTheDisplayRow)
 {
-    WriteSettings();
-    for (int16_t style : {1, 2, 3, 4}) {
-        N_ZolveCalc& w = Open(0, 0, 0, 0);
-        WindowStyle = style;
-        LayoutAllPanels(0);
+    InEveryLandscapeStyle(0, 0, 0, 0, [](N_ZolveCalc& w, int16_t style) {
         const double borderY = std::nearbyint((w.Height() - w.ScaleHeight()) / 15);
         const double borderX = std::nearbyint((w.Width() - w.ScaleWidth()) / 15 / 2);
         const double barH = std::nearbyint(w.ImgButton_Bar[3].Height());
@@ -54,10 +66,7 @@ TEST_F(FitFormTest, AllPanelsClosedLeaveTheDisplayRow)
         EXPECT_DOUBLE_EQ(w.Frame_N_ZolveCalc.Left(), 2 * 15 - (middleW + barW)) << style;
         EXPECT_EQ(WindowFitBusy, 0);
         EXPECT_EQ(BarUp, 0);
-        platform::Unload(w);
-        QCoreApplication::processEvents();
-        FirstActivation = 1;
-    }
+    });
 }
 
 TEST_F(FitFormTest, OpenRowsAndColumnsAndCutEdges)
@@ -68,7 +77,8 @@ TEST_F(FitFormTest, OpenRowsAndColumnsAndCutEdges)
     const double borderX = std::nearbyint((w.Width() - w.ScaleWidth()) / 15 / 2);
     const double barH = std::nearbyint(w.ImgButton_Bar[3].Height());
     const double barW = std::nearbyint(w.ImgButton_Bar[13].Width());
-    const double height = w.Frame0.Height() + w.Frame2.Height() + w.Frame1_Memory.Height() + 4 * barH;
+    // The upper row counts whole: the editor area is a pixel lower than its row.
+    const double height = w.Frame0.Height() + w.Frame2.Height() + 15 + w.Frame1_Memory.Height() + 4 * barH;
     const double width = w.Frame0.Width() + w.Frame3_Middle.Width() + w.Frame4_Middle.Width() + 4 * barW - 7 * 15;
     FitFormToPanels(BarUp, BarDown, BarLeft, BarRight);
     // With the edge bars cut off the frame moves up and left by a bar and the window loses them.
@@ -76,6 +86,59 @@ TEST_F(FitFormTest, OpenRowsAndColumnsAndCutEdges)
     EXPECT_DOUBLE_EQ(w.Frame_N_ZolveCalc.Left(), -barW);
     EXPECT_DOUBLE_EQ(w.Height(), height + borderY * 15 - 2 * barH);
     EXPECT_DOUBLE_EQ(w.Width(), width + 2 * borderX * 15 - 2 * barW);
+}
+
+// A face laid out to fill its window with every panel open (as the first activation leaves it)
+// is fitted to the very same window: the rows of the editor area count whole, the editor area
+// itself being a pixel lower than its row. A switch to the fixed face and back, or a new start
+// with the saved sizes, fits the window again and must not take a pixel off each time.
+TEST_F(FitFormTest, AFaceThatFillsItsWindowIsFittedToTheSameWindow)
+{
+    InEveryLandscapeStyle(1, 1, 1, 1, [](N_ZolveCalc& w, int16_t style) {
+        const double scaleWidth = w.ScaleWidth(), scaleHeight = w.ScaleHeight();
+        for (int round = 1; round <= 3; ++round) {
+            FitFormToPanels(BarUp, BarDown, BarLeft, BarRight);
+            EXPECT_DOUBLE_EQ(w.ScaleHeight(), scaleHeight) << style << " " << round;
+            EXPECT_DOUBLE_EQ(w.ScaleWidth(), scaleWidth) << style << " " << round;
+            w.Frame_N_ZolveCalc.Move(0, 0, w.ScaleWidth(), w.ScaleHeight());
+            LayoutAllPanels(0);
+        }
+    });
+}
+
+// With the editor area open and the lower part closed the window shows the rows down to the bar
+// under the display, that bar whole.
+TEST_F(FitFormTest, TheUpperRowsShowWholeWithTheLowerPartClosed)
+{
+    WriteSettings();
+    N_ZolveCalc& w = Open(1, 0, 1, 1);
+    FitFormToPanels(BarUp, BarDown, BarLeft, BarRight);
+    EXPECT_DOUBLE_EQ(w.Frame_N_ZolveCalc.Top(), 0);
+    const double barBelowDisplay = w.ImgButton_Bar[0].Top() + w.ImgButton_Bar[0].Height();
+    EXPECT_EQ(platform::TwipsToPixelsY(w.ScaleHeight()), platform::TwipsToPixelsY(barBelowDisplay));
+}
+
+// Switching to the fixed face and back gives the skinned window the size it had, every time.
+TEST_F(FitFormTest, StyleSwitchRoundTripsKeepTheSkinnedWindowsSize)
+{
+    WriteSettings(QStringLiteral("BarUp=1\r\nBarDown=1\r\nBarLeft=1\r\nBarRight=1\r\n"));
+    N_ZolveCalc& first = LoadSkinned();
+    const double width = first.Width(), height = first.Height();
+    const double scaleWidth = first.ScaleWidth(), scaleHeight = first.ScaleHeight();
+    for (int round = 1; round <= 3; ++round) {
+        WindowStyle = 0;
+        SwitchMainWindow();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(NFaceFlag, 0);
+        WindowStyle = 1;
+        SwitchMainWindow();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(NFaceFlag, 1);
+        EXPECT_EQ(platform::TwipsToPixelsX(MainForm->Width()), platform::TwipsToPixelsX(width)) << round;
+        EXPECT_EQ(platform::TwipsToPixelsY(MainForm->Height()), platform::TwipsToPixelsY(height)) << round;
+        EXPECT_DOUBLE_EQ(MainForm->ScaleWidth(), scaleWidth) << round;
+        EXPECT_DOUBLE_EQ(MainForm->ScaleHeight(), scaleHeight) << round;
+    }
 }
 
 TEST_F(FitFormTest, StyleFiveClosesTheSideColumnsAndSquareWindowsFill)

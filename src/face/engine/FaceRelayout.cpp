@@ -135,15 +135,20 @@ bool FitToOpenPanels(N_ZolveCalc& w, int16_t& up, int16_t& down, int16_t& left, 
             w.Frame_N_ZolveCalc.SetLeft(2 * tx - (w.Frame3_Middle.Width() + barW) - cutLeft);
     }
     if (rows) {
+        // The editor area is laid out a pixel lower than its row; an open upper row counts whole,
+        // or a window fitted to a face that fills it would come out a pixel lower each time (the
+        // face frame then fills the lower window, and is fitted again after a style switch or at
+        // the next start).
+        const double upperRow = w.Frame2.Height() + ty;
         double base;
         if (up == 0 && down == 0)
             base = w.Frame0.Height() + 2.0 * barH + ty;
         else if (up == 0)
             base = w.Frame0.Height() + w.Frame1_Memory.Height() + 3.0 * barH;
         else if (down == 0)
-            base = w.Frame0.Height() + w.Frame2.Height() + 3.0 * barH;
+            base = w.Frame0.Height() + upperRow + 3.0 * barH;
         else
-            base = w.Frame0.Height() + w.Frame2.Height() + w.Frame1_Memory.Height() + 4.0 * barH;
+            base = w.Frame0.Height() + upperRow + w.Frame1_Memory.Height() + 4.0 * barH;
         w.SetHeight(base + borderY * ty - cutUp - cutDown);
     }
     if (columns) {
