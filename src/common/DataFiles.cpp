@@ -1,10 +1,16 @@
 #include "common/DataFiles.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 
+#include "common/Startup.h"
 #include "common/TextHelpers.h"
 #include "common/VariableTable.h"
 #include "platform/runtime/TextFile.h"
+#include "platform/shell/Dialogs.h"
 
 namespace {
 
@@ -16,7 +22,61 @@ bool JoinLines(const QStringList& lines, qsizetype count, QString& text)
     return true;
 }
 
+QString FullPath(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// The data files found but not read in this run.
+QSet<QString>& UnreadableDataFiles()
+{
+    static QSet<QString> files;
+    return files;
+}
+
+// After a failed read: notes the file and tells the user when it is there but cannot be read
+// (a missing or empty file is no loss).
+void NoteIfUnreadable(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return;
+    if (!info.isDir()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            return;
+    }
+    const QString full = FullPath(path);
+    if (UnreadableDataFiles().contains(full))
+        return;
+    UnreadableDataFiles().insert(full);
+    platform::shell::MsgBox(QDir::toNativeSeparators(path) +
+                                QStringLiteral("\r\nを読み込めないため、このファイルには保存しません。"),
+                            platform::shell::vbExclamation, MainCaption);
+}
+
 }  // namespace
+
+bool RestoreTextFile(const QString& path, QString& text)
+{
+    if (ReadTextFile(path, text))
+        return true;
+    NoteIfUnreadable(path);
+    return false;
+}
+
+bool RestoreVariables(const QString& path, QString& text)
+{
+    if (LoadVariables(path, text))
+        return true;
+    NoteIfUnreadable(path);
+    return false;
+}
+
+bool IsUnreadableDataFile(const QString& path)
+{
+    return !UnreadableDataFiles().isEmpty() && UnreadableDataFiles().contains(FullPath(path));
+}
 
 bool ReadTextFileHead(const QString& path, QString& text, int32_t maxLines)
 {
@@ -34,6 +94,17 @@ bool ReadTextFile(const QString& path, QString& text)
 bool WriteTextFile(const QString& path, const QString& text)
 {
     return platform::WriteFileAtomic(path, (text + kCrLf).toUtf8());
+}
+
+void LimitTextLength(QString& text, int32_t length)
+{
+    if (length <= 0 || text.size() <= length)
+        return;
+    qsizetype cut = length;
+    const QChar last = text.at(cut - 1);
+    if ((last == u'\r' && text.at(cut) == u'\n') || (last.isHighSurrogate() && text.at(cut).isLowSurrogate()))
+        --cut;
+    text.truncate(cut);
 }
 
 bool SaveVariables(const QString& path)

@@ -21,6 +21,15 @@ bool ReadTextFile(const QString& path, QString& text);
 // Writes the text and CR LF; an empty text gives a file of CR LF alone.
 bool WriteTextFile(const QString& path, const QString& text);
 
+// The load step's reads of the data files: as ReadTextFile and LoadVariables, and a file that is
+// there but cannot be read (no read permission, a folder in its place) is noted, so that the
+// exit save leaves it as it is rather than replacing texts this run never saw, and the user is
+// told once.
+bool RestoreTextFile(const QString& path, QString& text);
+bool RestoreVariables(const QString& path, QString& text);
+// Whether the load step found the data file there but could not read it.
+bool IsUnreadableDataFile(const QString& path);
+
 // The same for the text of a text box (any control with Text() and SetText()).
 template <class Control>
 bool ReadTextFileToBox(const QString& path, Control& control)
@@ -34,6 +43,17 @@ template <class Control>
 bool WriteBoxToFile(const QString& path, const Control& control)
 {
     return WriteTextFile(path, control.Text());
+}
+
+// Cuts a text to `length` characters (0 or less: no cut), never between the CR and the LF of a
+// line break nor between the two halves of a character pair.
+void LimitTextLength(QString& text, int32_t length);
+// The same to what the box takes (its MaxLength): a text read from a file for an editor keeps
+// no more than the editor takes.
+template <class Control>
+void LimitTextToBox(QString& text, const Control& box)
+{
+    LimitTextLength(text, box.MaxLength());
 }
 
 // Writes one line "name=value" for each entry 0 to 999 of VariableTable whose name is not empty.

@@ -1,4 +1,5 @@
 // Reading and writing the settings block in Zolvecal.ini.
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -6,6 +7,7 @@
 #include "common/Settings.h"
 #include "common/Startup.h"
 #include "common/services/MainWindowServices.h"
+#include "platform/profile/Profile.h"
 
 namespace {
 
@@ -39,8 +41,18 @@ const EnvKey* FindEnvironmentKey(const char* key)
 
 }  // namespace
 
+QString UnreadableSettingsFile;
+
+bool IsUnreadableSettingsFile(const QString& file)
+{
+    const auto full = [](const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
+    return !UnreadableSettingsFile.isEmpty() && full(file) == full(UnreadableSettingsFile);
+}
+
 void LoadEnvironment(const QString& section, const QString& file)
 {
+    if (SettingsFileUnreadable(file, MainCaption))
+        UnreadableSettingsFile = file;
     for (const EnvKey& k : EnvKeyTable()) {
         const QString sec = k.Section ? QString::fromLatin1(k.Section) : section;
         *k.Entry = ReadIniInt(sec, QString::fromLatin1(k.Key), k.Default, file);
@@ -74,10 +86,12 @@ void SaveEnvironmentNow()
         MainWindowHooks().SetTxtMessageText(
             QStringLiteral("実行フォルダに書き込めないため、設定はユーザーフォルダに保存しました。"));
     }
-    if (UsbProfile != 0) {
-        SaveEnvironment(environment, ProgramSettingsFile());
-    } else {
-        SaveEnvironment(environment, UserDataFolder() + QStringLiteral("Zolvecal.ini"));
-        WriteIniValue(environment, QStringLiteral("UsbProfile"), ProgramSettingsFile(), 0);
+    const QString file = UsbProfile != 0 ? ProgramSettingsFile() : UserDataFolder() + QStringLiteral("Zolvecal.ini");
+    if (!IsUnreadableSettingsFile(file)) {
+        // Every key goes into the file in one write.
+        platform::ProfileWriteBatch batch(file);
+        SaveEnvironment(environment, file);
     }
+    if (UsbProfile == 0)
+        WriteIniValue(environment, QStringLiteral("UsbProfile"), ProgramSettingsFile(), 0);
 }

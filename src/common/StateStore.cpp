@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -173,7 +172,8 @@ public:
     }
     const QString& Path() const { return path_; }
     // Puts the new file in place of the old one once it holds the last key of the save; keeps
-    // the old one when the new file could not be written whole.
+    // the old one when the new file could not be written whole, or when the old one exists and
+    // cannot be read (what it holds is not known, so nothing may replace it).
     void Commit()
     {
         // The keys were held in memory; the new file is written here, once.
@@ -184,7 +184,7 @@ public:
             platform::GetPrivateProfileString(QStringLiteral("STATE"), QStringLiteral("ReplaceHistory29"), missing, 99,
                                               path_) != missing;
         if (complete)
-            std::rename(QFile::encodeName(path_).constData(), QFile::encodeName(target_).constData());
+            platform::ReplaceProfileFile(path_, target_);
         else
             QFile::remove(path_);
     }
@@ -219,31 +219,41 @@ void SaveAllAndClose()
         if (Repeat < 32767)
             Repeat = int16_t(Repeat + 1);
         const QString folder = ActiveDataFolder();
-        FreshSettingsFile settings(folder + QStringLiteral("Zolvecal.ini"));
-        const QString& file = settings.Path();
-        const bool normal = window->WindowState() == platform::StateNormal;
-        if (NFaceFlag == 1) {
-            platform::Control* frame = window->FaceFrame();
-            if (normal && frame)
-                SaveControlSize(QStringLiteral("N_SCREEN"), file, *frame);
+        const QString target = folder + QStringLiteral("Zolvecal.ini");
+        // A settings file the load could not read keeps what it holds.
+        if (!IsUnreadableSettingsFile(target)) {
+            FreshSettingsFile settings(target);
+            const QString& file = settings.Path();
+            const bool normal = window->WindowState() == platform::StateNormal;
+            if (NFaceFlag == 1) {
+                platform::Control* frame = window->FaceFrame();
+                if (normal && frame)
+                    SaveControlSize(QStringLiteral("N_SCREEN"), file, *frame);
+                else
+                    SaveSizeValues(QStringLiteral("N_SCREEN"), file, NormalGeometry.Height, NormalGeometry.Width);
+                SaveFormSize(QStringLiteral("SCREEN"), file, *window);
+            }
+            if (normal)
+                SaveFormPos(QStringLiteral("SCREEN"), file, *window);
             else
-                SaveSizeValues(QStringLiteral("N_SCREEN"), file, NormalGeometry.Height, NormalGeometry.Width);
-            SaveFormSize(QStringLiteral("SCREEN"), file, *window);
+                SavePosValues(QStringLiteral("SCREEN"), file, NormalGeometry.Top, NormalGeometry.Left);
+            SaveEnvironment(QStringLiteral("ENVIRONMENT"), file);
+            SaveState(QStringLiteral("STATE"), file);
+            settings.Commit();
         }
-        if (normal)
-            SaveFormPos(QStringLiteral("SCREEN"), file, *window);
-        else
-            SavePosValues(QStringLiteral("SCREEN"), file, NormalGeometry.Top, NormalGeometry.Left);
-        SaveEnvironment(QStringLiteral("ENVIRONMENT"), file);
-        SaveState(QStringLiteral("STATE"), file);
-        settings.Commit();
 
-        WriteBoxToFile(folder + QStringLiteral("Qx_Formula.dat"), window->TxtFormula);
-        WriteBoxToFile(folder + QStringLiteral("Qx_MFormula.dat"), window->TxtMFormula);
-        WriteBoxToFile(folder + QStringLiteral("Qx_Memo.dat"), window->TxtMemo);
-        SaveVariables(folder + QStringLiteral("Qx_FVal.dat"));
-        WriteTextFile(folder + QStringLiteral("Qx_Fun.dat"), UserFunSource);
-        WriteTextFile(folder + QStringLiteral("Qx_PMatch.dat"), PatternSource);
+        // A data file the load could not read keeps what it holds.
+        const auto save = [&folder](const char* name, const auto& write) {
+            const QString path = folder + QString::fromLatin1(name);
+            if (!IsUnreadableDataFile(path))
+                write(path);
+        };
+        save("Qx_Formula.dat", [window](const QString& p) { WriteBoxToFile(p, window->TxtFormula); });
+        save("Qx_MFormula.dat", [window](const QString& p) { WriteBoxToFile(p, window->TxtMFormula); });
+        save("Qx_Memo.dat", [window](const QString& p) { WriteBoxToFile(p, window->TxtMemo); });
+        save("Qx_FVal.dat", [](const QString& p) { SaveVariables(p); });
+        save("Qx_Fun.dat", [](const QString& p) { WriteTextFile(p, UserFunSource); });
+        save("Qx_PMatch.dat", [](const QString& p) { WriteTextFile(p, PatternSource); });
         WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("UsbProfile"), ProgramSettingsFile(),
                       UsbProfile);
     }

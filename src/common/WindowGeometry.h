@@ -1,13 +1,25 @@
 #pragma once
 // Position and size of a window or a control kept in a profile file, in twips: keys Top and
 // Left for the position, Width and Height for the size. A read of a missing key gives the
-// default; one failing key never stops the other.
+// default; one failing key never stops the other. What is read is limited to what the desktop
+// allows (see LimitRestoredSize and LimitRestoredPlace).
 #include <QString>
 
 namespace platform {
 class Control;
 class Form;
 }  // namespace platform
+
+enum class Axis { Horizontal, Vertical };
+
+// A window size read from a file, limited to the size of the desktop's work area, as a window
+// can be no larger than what it can be dragged to (a damaged file can hold any number). A
+// negative size is left for the window to refuse. Twips; unchanged without a screen.
+double LimitRestoredSize(double size, Axis axis);
+// A window place read from a file, for a window of that size: a place at which the window would
+// lie (almost) wholly off the desktop's work area is moved just far enough for a strip of it to
+// show. A place partly off the work area stays as it is. Twips; unchanged without a screen.
+double LimitRestoredPlace(double place, double size, Axis axis);
 
 // Top and Left of the form from the texts of keys Top and Left ("0" when missing); positions
 // are read as text because they may have four or more digits and may be negative.

@@ -508,9 +508,12 @@ void HideCompletion()
 {
     TypedPrefix.clear();
     PrefixStart = 0;
-    FrmQXFill& fill = FrmQXFillForm.Get();
-    if (!fill.Visible())
+    // A list never loaded is not shown: there is nothing to hide, and the main window's every
+    // activation (the first one at start included) need not build the list's window.
+    FrmQXFill* loaded = FrmQXFillForm.Loaded();
+    if (!loaded || !loaded->Visible())
         return;
+    FrmQXFill& fill = *loaded;
     if (fill.ListFill.ListIndex() != -1 && fill.ListFill.ListCount() > 0)
         fill.ListFill.SetListIndex(0);
     HideList();

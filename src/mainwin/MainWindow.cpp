@@ -268,15 +268,21 @@ void MainWindowBase::Form_Load()
             LoadEnvironment(kEnvironment, file);
             LoadState(QStringLiteral("STATE"), file);
             if (FormulaRestore != 0)
-                ReadTextFile(folder + QStringLiteral("Qx_Formula.dat"), BackUpRing[0][0]);
+                RestoreTextFile(folder + QStringLiteral("Qx_Formula.dat"), BackUpRing[0][0]);
             if (MFormulaRestore != 0)
-                ReadTextFile(folder + QStringLiteral("Qx_MFormula.dat"), BackUpRing[1][0]);
+                RestoreTextFile(folder + QStringLiteral("Qx_MFormula.dat"), BackUpRing[1][0]);
             if (MemoRestore != 0)
-                ReadTextFile(folder + QStringLiteral("Qx_Memo.dat"), BackUpRing[2][0]);
+                RestoreTextFile(folder + QStringLiteral("Qx_Memo.dat"), BackUpRing[2][0]);
             if (MValRestore != 0)
-                LoadVariables(folder + QStringLiteral("Qx_FVal.dat"), BackUpRing[4][0]);
-            ReadTextFile(folder + QStringLiteral("Qx_Fun.dat"), UserFunSource);
-            ReadTextFile(folder + QStringLiteral("Qx_PMatch.dat"), PatternSource);
+                RestoreVariables(folder + QStringLiteral("Qx_FVal.dat"), BackUpRing[4][0]);
+            RestoreTextFile(folder + QStringLiteral("Qx_Fun.dat"), UserFunSource);
+            RestoreTextFile(folder + QStringLiteral("Qx_PMatch.dat"), PatternSource);
+            // The editors take no more than their MaxLength: a longer file (not one of this
+            // program's) gives its beginning, rather than a text too long to lay out.
+            LimitTextToBox(BackUpRing[0][0], TxtFormula);
+            LimitTextToBox(BackUpRing[1][0], TxtMFormula);
+            LimitTextToBox(BackUpRing[2][0], TxtMemo);
+            LimitTextToBox(BackUpRing[4][0], TxtMVal);
         }
     }
     if (!skinned) {

@@ -141,3 +141,32 @@ TEST_F(DataFilesTest, SaveVariablesSkipsEmptyNames)
     ASSERT_TRUE(SaveVariables(Path("Qx_FVal.dat")));
     EXPECT_EQ(Bytes("Qx_FVal.dat"), "x=1.5\r\ng=-2\r\nlast=9\r\n");
 }
+
+TEST_F(DataFilesTest, TextsAreCutToWhatABoxTakes)
+{
+    const QString pair = QString::fromUtf16(u"\U0001F600");  // one character of two units
+    struct Case {
+        QString text;
+        int32_t length;
+        QString expected;
+    } cases[] = {
+        {"abcdef", 4, "abcd"},
+        {"abc", 4, "abc"},
+        {"abcdef", 0, "abcdef"},      // no limit
+        {"ab\r\ncd", 3, "ab"},        // never half of a line break
+        {"ab\r\ncd", 4, "ab\r\n"},
+        {"ab" + pair + "c", 3, "ab"},  // never half of a character pair
+        {"ab" + pair + "c", 4, "ab" + pair},
+    };
+    for (const Case& c : cases) {
+        QString text = c.text;
+        LimitTextLength(text, c.length);
+        EXPECT_EQ(text, c.expected) << c.text.toStdString() << " " << c.length;
+    }
+    struct LimitedBox {
+        int32_t MaxLength() const { return 5; }
+    } box;
+    QString text = QStringLiteral("1+2+3+4");
+    LimitTextToBox(text, box);
+    EXPECT_EQ(text, QStringLiteral("1+2+3"));
+}

@@ -5,6 +5,8 @@
 #include "IniFixture.h"
 #include "common/Settings.h"
 #include "common/Startup.h"
+#include "platform/shell/Dialogs.h"
+#include "support/FilePermissions.h"
 
 TEST(SettingsFile, MissingFileGivesDefaults)
 {
@@ -129,4 +131,28 @@ TEST(SettingsFile, SaveNowPerUserAlsoWritesUsbProfileZero)
     EXPECT_EQ(portable.value(0), QStringLiteral("[ENVIRONMENT] UsbProfile=1"));
     EXPECT_EQ(portable.value(1), QStringLiteral("[ENVIRONMENT] Repeat=4"));
     EXPECT_TRUE(portable.contains(QStringLiteral("[ENVIRONMENT] TaxRate=5")));
+}
+
+// A settings file that could not be read at start is not written into by the settings dialogs
+// either, also once it can be read again: the run holds the defaults, not what the file holds.
+TEST(SettingsFile, SaveNowLeavesASettingsFileTheLoadCouldNotRead)
+{
+    TempFolders folders;
+    platform::shell::answers::SetUnattended(true);
+    const QString held = QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\nTaxRate=8\r\n");
+    WriteText(folders.UserIni(), held);
+    {
+        PermissionsBind bind;
+        ASSERT_TRUE(PermissionsBind::Hold(folders.UserFolder()));
+        ASSERT_TRUE(QFile::setPermissions(folders.UserIni(), QFileDevice::Permissions()));
+        ResetEnvironment();
+        LoadEnvironment(QStringLiteral("ENVIRONMENT"), folders.UserIni());
+        EXPECT_EQ(TaxRate, 10);
+    }
+    ASSERT_TRUE(QFile::setPermissions(folders.UserIni(), QFile::ReadOwner | QFile::WriteOwner));
+    TaxRate = 5;
+    SaveEnvironmentNow();
+    EXPECT_EQ(ReadText(folders.UserIni()), held);
+    // The program folder's file still learns that the settings live in the per-user folder.
+    EXPECT_EQ(IniFileEntries(folders.ProgramIni()), QStringList{QStringLiteral("[ENVIRONMENT] UsbProfile=0")});
 }

@@ -1,15 +1,94 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <optional>
+
 #include "IniFixture.h"
+#include "StandInMainWindow.h"
 #include "common/Settings.h"
 #include "common/StateStore.h"
 #include "common/services/CalcState.h"
+#include "platform/shell/Dialogs.h"
+#include "support/FilePermissions.h"
 
 namespace {
 
 const QString kState = QStringLiteral("STATE");
 
+// How a settings file can be found that cannot be read: a folder in its place, a file of mode
+// 000 for the whole run, and one of mode 000 that its user makes readable while the program
+// runs.
+enum class Unreadable { Folder, Locked, LockedThenOpened };
+
 }  // namespace
+
+class UnreadableSettingsAtExit : public ::testing::TestWithParam<Unreadable> {};
+
+// The exit save rewrites the settings file from scratch. One that could not be read at start
+// holds settings this run never saw: it is left as it is, and the user is told once, at start.
+TEST_P(UnreadableSettingsAtExit, TheFileKeepsWhatItHolds)
+{
+    TempFolders folders;
+    platform::shell::answers::SetUnattended(true);
+    platform::shell::answers::Clear();
+    const QByteArray held = "[ENVIRONMENT]\r\nVer=73\r\nTaxRate=8\r\n";
+    std::optional<PermissionsBind> bind;
+    if (GetParam() == Unreadable::Folder) {
+        ASSERT_TRUE(QDir().mkpath(folders.UserIni()));
+    } else {
+        WriteText(folders.UserIni(), QString::fromLatin1(held));
+        bind.emplace();
+        ASSERT_TRUE(PermissionsBind::Hold(folders.UserFolder()));
+        ASSERT_TRUE(QFile::setPermissions(folders.UserIni(), QFileDevice::Permissions()));
+    }
+    UsbProfile = 0;
+    LoadEnvironment(QStringLiteral("ENVIRONMENT"), folders.UserIni());
+    LoadState(kState, folders.UserIni());
+    EXPECT_EQ(TaxRate, 10);  // the defaults
+    ASSERT_EQ(platform::shell::answers::Log().size(), 1u);
+    EXPECT_TRUE(platform::shell::answers::Log()[0].text.contains(QStringLiteral("を読み込めないため")));
+    EXPECT_TRUE(platform::shell::answers::Log()[0].text.contains(QDir::toNativeSeparators(folders.UserIni())));
+    if (GetParam() == Unreadable::LockedThenOpened) {
+        ASSERT_TRUE(QFile::setPermissions(folders.UserIni(), QFile::ReadOwner | QFile::WriteOwner));
+    }
+
+    StandInMainWindow window;
+    window.TxtFormula.SetText(QStringLiteral("1+2"));
+    MainForm = &window;
+    NFaceFlag = 0;
+    Save = 1;
+    GuestMode = 0;
+    StyleSwitch = 0;
+    TaxRate = 5;
+    SaveAllAndClose();
+    MainForm = nullptr;
+    bind.reset();
+
+    if (GetParam() == Unreadable::Folder) {
+        EXPECT_TRUE(QFileInfo(folders.UserIni()).isDir());
+    } else {
+        if (GetParam() == Unreadable::Locked) {
+            EXPECT_EQ(QFileInfo(folders.UserIni()).permissions() & 0x7077, QFileDevice::Permissions());
+        }
+        QFile::setPermissions(folders.UserIni(), QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(ReadText(folders.UserIni()), QString::fromLatin1(held));
+    }
+    EXPECT_FALSE(QFileInfo::exists(folders.UserIni() + QStringLiteral(".new")));
+    // The rest of the exit save goes on, and nothing more is said.
+    EXPECT_EQ(ReadText(folders.UserFolder() + QStringLiteral("Qx_Formula.dat")), QStringLiteral("1+2\r\n"));
+    EXPECT_EQ(platform::shell::answers::Log().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, UnreadableSettingsAtExit,
+                         ::testing::Values(Unreadable::Folder, Unreadable::Locked, Unreadable::LockedThenOpened),
+                         [](const ::testing::TestParamInfo<Unreadable>& info) {
+                             switch (info.param) {
+                             case Unreadable::Folder: return "Folder";
+                             case Unreadable::Locked: return "Locked";
+                             case Unreadable::LockedThenOpened: break;
+                             }
+                             return "LockedThenOpened";
+                         });
 
 TEST(StateStore, MissingKeysGiveRepairedDefaults)
 {

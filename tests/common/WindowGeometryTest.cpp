@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QRectF>
+#include <QScreen>
+
 #include "IniFixture.h"
 #include "common/WindowGeometry.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 
@@ -20,18 +25,18 @@ TEST(WindowGeometry, PositionRoundTripKeepsSignAndLargeValues)
     TempFolders folders;
     const QString file = folders.UserIni();
     GeometryForm form;
-    form.Move(-2400, 12345, 6000, 4500);
+    form.Move(-2400, 10345, 6000, 4500);  // on the work area of the small test screen
     SaveFormPos(QStringLiteral("SCREEN"), file, form);
     SaveFormSize(QStringLiteral("SCREEN"), file, form);
     EXPECT_EQ(IniFileEntries(file),
-              (QStringList{QStringLiteral("[SCREEN] Top=12345"), QStringLiteral("[SCREEN] Left=-2400"),
+              (QStringList{QStringLiteral("[SCREEN] Top=10345"), QStringLiteral("[SCREEN] Left=-2400"),
                            QStringLiteral("[SCREEN] Width=6000"), QStringLiteral("[SCREEN] Height=4500")}));
 
     GeometryForm other;
     LoadFormPos(QStringLiteral("SCREEN"), file, other);
     LoadFormSize(QStringLiteral("SCREEN"), file, other, 100, 100);
     EXPECT_EQ(other.Left(), -2400);
-    EXPECT_EQ(other.Top(), 12345);
+    EXPECT_EQ(other.Top(), 10345);
     EXPECT_EQ(other.Width(), 6000);
     EXPECT_EQ(other.Height(), 4500);
 }
@@ -71,4 +76,85 @@ TEST(WindowGeometry, NothingSavedOutsideTheNormalState)
     EXPECT_EQ(IniFileEntries(file),
               (QStringList{QStringLiteral("[N_SCREEN] Width=9600"), QStringLiteral("[N_SCREEN] Height=7200"),
                            QStringLiteral("[SCREEN] Top=45"), QStringLiteral("[SCREEN] Left=60.5")}));
+}
+
+namespace {
+
+// The desktop's work area in twips (15 twips a pixel on the test screen).
+QRectF DesktopTwips()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+    return QRectF(area.x() * 15.0, area.y() * 15.0, area.width() * 15.0, area.height() * 15.0);
+}
+
+}  // namespace
+
+// A damaged file can hold any number: a window is never made larger than the desktop's work
+// area, whatever the file says (a 20-digit number included, which once wrapped round to a small
+// or a huge 32-bit value).
+TEST(WindowGeometry, StoredSizesAreLimitedToTheDesktop)
+{
+    ASSERT_EQ(platform::Screen::TwipsPerPixelX(), 15);
+    const QRectF desktop = DesktopTwips();
+    struct Case {
+        const char* stored;
+        double width;  // what the form and the frame get; -1: they keep their size
+        double height;
+    } cases[] = {
+        {"2147483647", desktop.width(), desktop.height()},
+        {"99999999999999999999", desktop.width(), desktop.height()},
+        {"4294967297", desktop.width(), desktop.height()},
+        {"2147483648", desktop.width(), desktop.height()},
+        {"-2147483649", -1, -1},  // negative: the window refuses it and keeps its size
+        {"-5000", -1, -1},
+        {"4500", 4500, 4500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TempFolders folders;
+        const QString value = QString::fromLatin1(c.stored);
+        WriteText(folders.UserIni(), QStringLiteral("[SCREEN]\r\nWidth=%1\r\nHeight=%1\r\n"
+                                                    "[N_SCREEN]\r\nWidth=%1\r\nHeight=%1\r\n")
+                                         .arg(value));
+        GeometryForm form;
+        form.Move(0, 0, 3000, 2000);
+        form.Frame.Move(0, 0, 3000, 2000);
+        LoadFormSize(QStringLiteral("SCREEN"), folders.UserIni(), form, 12075, 7200);
+        LoadControlSize(QStringLiteral("N_SCREEN"), folders.UserIni(), form.Frame, 12075, 7200);
+        EXPECT_EQ(form.Width(), c.width < 0 ? 3000 : c.width);
+        EXPECT_EQ(form.Height(), c.height < 0 ? 2000 : c.height);
+        EXPECT_EQ(form.Frame.Width(), c.width < 0 ? 3000 : c.width);
+        EXPECT_EQ(form.Frame.Height(), c.height < 0 ? 2000 : c.height);
+    }
+}
+
+// A stored place keeps a strip of the window (40 pixels) on the work area; a place partly off
+// the work area, as a user or a second monitor leaves it, stays as it is.
+TEST(WindowGeometry, StoredPlacesKeepPartOfTheWindowOnTheDesktop)
+{
+    const QRectF desktop = DesktopTwips();
+    const double strip = 40 * 15;
+    const double width = 6000, height = 4500;
+    struct Case {
+        QString top, left;
+        double expectedTop, expectedLeft;
+    } cases[] = {
+        {"99999999999999999999", "-99999999999999999999", desktop.bottom() - strip, desktop.left() - width + strip},
+        {"-99999999999999999999", "99999999999999999999", desktop.top() - height + strip, desktop.right() - strip},
+        {"2147483647", "-2147483648", desktop.bottom() - strip, desktop.left() - width + strip},
+        // Partly off the work area: kept.
+        {"1500", "-300", 1500, -300},
+        {QString::number(desktop.bottom() - 1500), QString::number(desktop.right() - 3000), desktop.bottom() - 1500,
+         desktop.right() - 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.top + u' ' + c.left).toStdString());
+        TempFolders folders;
+        WriteText(folders.UserIni(), QStringLiteral("[SCREEN]\r\nTop=%1\r\nLeft=%2\r\n").arg(c.top, c.left));
+        GeometryForm form;
+        form.Move(0, 0, width, height);
+        LoadFormPos(QStringLiteral("SCREEN"), folders.UserIni(), form);
+        EXPECT_EQ(form.Top(), c.expectedTop);
+        EXPECT_EQ(form.Left(), c.expectedLeft);
+    }
 }

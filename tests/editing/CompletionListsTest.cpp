@@ -87,6 +87,26 @@ TEST_F(Completion, ADecimalCodeOffersItsCharactersAndEnterTypesOne)
     EXPECT_EQ(TypedPrefix, QStringLiteral("A"));
 }
 
+// The main window hides the list at every activation, the first one at start included: a list
+// that was never shown keeps its window unbuilt, and the typed word is dropped all the same.
+TEST_F(Completion, HidingAListNeverShownBuildsNoWindowAndDropsTheTypedWord)
+{
+    ASSERT_FALSE(FrmQXFillForm.IsLoaded());
+    TypedPrefix = QStringLiteral("ab");
+    PrefixStart = 3;
+    HideCompletion();
+    EXPECT_FALSE(FrmQXFillForm.IsLoaded());
+    EXPECT_TRUE(TypedPrefix.isEmpty());
+    EXPECT_EQ(PrefixStart, 0);
+
+    // A shown list is hidden as before.
+    ShowEditor(0);
+    Type(form->TxtFormula, QStringLiteral("@6"));
+    ASSERT_TRUE(ListShown());
+    HideCompletion();
+    EXPECT_FALSE(ListShown());
+}
+
 TEST_F(Completion, CodeEntriesFollowTheNumberBase)
 {
     ShowEditor(0);

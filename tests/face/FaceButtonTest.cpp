@@ -2,6 +2,7 @@
 // and icon keys, caption fitting, and the record setters.
 #include <QImage>
 #include <cmath>
+#include <functional>
 
 #include "face/FaceFixture.h"
 #include "face/engine/FaceButton.h"
@@ -396,6 +397,117 @@ TEST_F(FaceButtonTest, LatchedKeysRepaintPressedAndSettersRepaintOnlyWhenAsked)
     EXPECT_EQ(ButtonPressState, 1);
     ButtonUp(key);
     EXPECT_EQ(ButtonPressState, 0);
+}
+
+// The face repaints its keys several times while a window opens, mostly with nothing changed: a
+// key whose control still shows the picture painted from the same record, size and settings
+// keeps it. Anything that changes the look paints it again, the same as a first paint would.
+TEST_F(FaceButtonTest, ARepaintOfAnUnchangedKeyKeepsItsPictureAndAnyChangePaintsAgain)
+{
+    FaceButton key = Key(40, 24, 0x808080, 3, 1);
+    key.Caption = QStringLiteral("7");
+    key.ForeColor = 0x000000;
+    DrawFaceButton(key, 0, 0);
+    const platform::Bitmap first = form->Key.Picture();
+    DrawFaceButton(key, 0, 0);
+    EXPECT_TRUE(form->Key.Picture().SameSurface(first));
+
+    // Each change: what it does to the record or the world, and the same change on a fresh key
+    // painted once, whose picture the repaint must equal.
+    struct Change {
+        const char* what;
+        std::function<void(FaceButton&)> apply;
+    };
+    const Change changes[] = {
+        {"caption", [](FaceButton& k) { k.Caption = QStringLiteral("8"); }},
+        {"face colour", [](FaceButton& k) { k.FaceColor = 0x00FF00; }},
+        {"bevel width", [](FaceButton& k) { k.BevelWidth = 3; }},
+        {"font", [](FaceButton& k) { k.FontBold = 1; }},
+        {"size", [this](FaceButton&) { form->Key.SetWidth(50 * 15.0); }},
+        {"caption margin", [](FaceButton&) { ButtonFontSpacer = QStringLiteral("  "); }},
+        {"display colours", [](FaceButton& k) {
+             k.ForeColor = DisplayTextColor;
+             k.Caption = QStringLiteral("8.");
+         }},
+        {"coloured display marks", [](FaceButton&) { RegFont = RegFont == 1 ? 0 : 1; }},
+    };
+    for (const Change& change : changes) {
+        const platform::Bitmap before = form->Key.Picture();
+        change.apply(key);
+        DrawFaceButton(key, 0, 0);
+        EXPECT_FALSE(form->Key.Picture().SameSurface(before)) << change.what;
+        const QImage repainted = form->Key.Picture().Image();
+        // The same look painted into a control that never showed the key.
+        form->Key.SetPicture(platform::Bitmap());
+        DrawFaceButton(key, 0, 0);
+        EXPECT_EQ(repainted, form->Key.Picture().Image()) << change.what;
+    }
+
+    // A pressed paint always paints, and so does the release after it.
+    const QImage up = form->Key.Picture().Image();
+    DrawFaceButton(key, 1, 0);
+    EXPECT_NE(form->Key.Picture().Image(), up);
+    DrawFaceButton(key, 0, 0);
+    EXPECT_EQ(form->Key.Picture().Image(), up);
+
+    // A picture that someone else put into the control is painted over.
+    form->Key.SetPicture(platform::Bitmap(40, 24, platform::RGB(1, 2, 3)));
+    DrawFaceButton(key, 0, 0);
+    EXPECT_EQ(form->Key.Picture().Image(), up);
+
+    // A pending tint is painted, and the next paint (tint spent) paints the plain key again.
+    MouseButton = 2;
+    key.HighlightOnce = 1;
+    DrawFaceButton(key, 0, 0);
+    EXPECT_NE(form->Key.Picture().Image(), up);
+    DrawFaceButton(key, 0, 0);
+    EXPECT_EQ(form->Key.Picture().Image(), up);
+}
+
+// A key's picture may be made later than its paint was asked for (when the key is first shown or
+// its picture read): it is made from the record and the settings as they were when asked.
+TEST_F(FaceButtonTest, APictureMadeLaterShowsTheKeyAsItWasWhenThePaintWasAsked)
+{
+    FaceButton key = Key(40, 24, 0x808080, 3, 1);
+    key.Caption = QStringLiteral("1.5");
+    key.ForeColor = DisplayTextColor;
+    RegFont = 1;
+    form->Key.SetPicture(platform::Bitmap());
+    DrawFaceButton(key, 0, 0);
+    // Changed afterwards without a paint: the record, the size and the display colours.
+    FaceButton later = key;
+    later.Caption = QStringLiteral("9");
+    later.FaceColor = 0x0000FF;
+    later.Control = &form->Key;
+    form->Key.SetWidth(60 * 15.0);
+    RegFont = 0;
+    const QImage made = form->Key.Picture().Image();
+    EXPECT_EQ(RegFont, 0);
+
+    // The same key painted at once in the settings of the time.
+    form->Key.SetWidth(40 * 15.0);
+    RegFont = 1;
+    form->Key.SetStretch(false);
+    form->Key.SetPicture(platform::Bitmap());
+    DrawFaceButton(key, 0, 0);
+    EXPECT_EQ(made, form->Key.Picture().Image());
+    EXPECT_EQ(made.width(), 40);
+}
+
+// A transparent key takes the surface behind it, which can change without the key knowing: it is
+// painted every time.
+TEST_F(FaceButtonTest, ATransparentKeyIsRepaintedFromThePanelAsItIsNow)
+{
+    form->Show();
+    platform::DeviceContext& back = form->Back.hDC();
+    FaceButton key = Key(30, 20, 0x808080);
+    key.Transparent = 1;
+    key.Parent = &form->Back;
+    for (platform::ColorRef colour : {platform::RGB(10, 200, 30), platform::RGB(200, 10, 30)}) {
+        platform::FillRect(back, QRect(0, 0, 300, 200), platform::CreateSolidBrush(colour));
+        const QImage image = Painted(key);
+        EXPECT_EQ(image.pixel(15, 10) & 0xFFFFFF, platform::ToQColor(colour).rgb() & 0xFFFFFF);
+    }
 }
 
 }  // namespace

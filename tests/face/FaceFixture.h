@@ -6,29 +6,13 @@
 
 #include "common/CalcWindow.h"
 #include "common/Settings.h"
+#include "common/StandInMainWindow.h"
 #include "common/Startup.h"
 #include "common/WindowMetrics.h"
 #include "common/services/FaceServices.h"
 #include "face/engine/InstallFaceServices.h"
 #include "platform/ui/Screen.h"
 #include "support/QStringPrinting.h"
-
-// A main window with the contract's controls and no behaviour of its own.
-class StandInMainWindow : public CalcWindow {
-public:
-    StandInMainWindow() : CalcWindow(QStringLiteral("StandInMainWindow"), QString(), QStringLiteral("MnuHomePage")) {}
-    void QX_RunTimerCtrl(int16_t, int16_t) override {}
-    void SetUndoEdit() override {}
-    void SetBackUpFormula(int16_t) override {}
-    void MnuOLEDragMode_Click() override {}
-    void MnuReport_Click(int16_t) override {}
-    void MnuTop_Click() override {}
-    void Timer_Timer() override {}
-    void Formula_Add(platform::TextBox&) override {}
-    void M_Formula_Add_2(platform::TextBox&) override {}
-    void M_Formula_Add(platform::TextBox&) override {}
-    int16_t IsSkinnedFace() const override { return NFaceFlag; }
-};
 
 // A screen of 15 twips per pixel, 1600 x 1000 pixels, whatever the test machine has.
 inline void UseStandardScreen()

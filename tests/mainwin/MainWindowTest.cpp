@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <stdexcept>
 #include <QDir>
+#include <QFileInfo>
+#include <optional>
 
 #include "common/CalcWindow.h"
 #include "common/CommandLine.h"
@@ -21,6 +23,8 @@
 #include "mainwin/MainWindowState.h"
 #include "mainwin/N_ZolveCalc.h"
 #include "mainwin/ZolveCalc.h"
+#include "platform/shell/Dialogs.h"
+#include "support/FilePermissions.h"
 #include "userfunc/ScriptServices.h"
 
 namespace {
@@ -159,6 +163,69 @@ TEST(MainWindowLife, SkinnedWindowLoadsEverythingAndSavesAtExit)
     EXPECT_EQ(ReadText(f.UserFile("Qx_PMatch.dat")), QStringLiteral("\"hi\",\"hello\"\r\n"));
     EXPECT_EQ(IniFileEntries(f.ProgramIni()), QStringList{QStringLiteral("[ENVIRONMENT] UsbProfile=0")});
     EXPECT_FALSE(QFile::exists(f.UserIni() + QStringLiteral(".new")));
+}
+
+// A data file longer than its editor takes (not one the program wrote: the editors take 60000
+// characters) gives the editor its beginning, on either window.
+TEST(MainWindowLife, RestoredTextsKeepWhatTheEditorsTake)
+{
+    for (const int16_t skinned : {int16_t(1), int16_t(0)}) {
+        SCOPED_TRACE(skinned);
+        WindowFixture f;
+        f.MarkCentred();
+        QString formula;
+        while (formula.size() < 70000)
+            formula += QStringLiteral("1+");
+        WriteText(f.UserFile("Qx_Formula.dat"), formula + QStringLiteral("\r\n"));
+        // Lines of 29 characters with their breaks: the 60000th character is a CR.
+        QString memo;
+        while (memo.size() < 70000)
+            memo += QString(27, u'm') + QStringLiteral("\r\n");
+        WriteText(f.UserFile("Qx_Memo.dat"), memo);
+        CalcWindow* w = f.LoadWindow(skinned);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->TxtFormula.Text(), formula.left(60000));
+        EXPECT_EQ(w->TxtMemo.Text(), memo.left(60000 - 1));  // not half of a line break
+    }
+}
+
+// A data file that is there but cannot be read (no read permission, a folder in its place)
+// holds texts this run never saw: the exit save leaves it as it is, the others are saved as
+// usual, and the user is told once for each such file, at the load.
+TEST(MainWindowLife, DataFilesTheLoadCouldNotReadKeepWhatTheyHold)
+{
+    WindowFixture f;
+    platform::shell::answers::SetUnattended(true);
+    platform::shell::answers::Clear();
+    f.MarkCentred();
+    f.WriteDataFiles();
+    const QString memo = f.UserFile("Qx_Memo.dat");
+    const QString functions = f.UserFile("Qx_Fun.dat");
+    QFile::remove(functions);
+    ASSERT_TRUE(QDir().mkpath(functions));
+    std::optional<PermissionsBind> bind;
+    bind.emplace();
+    ASSERT_TRUE(PermissionsBind::Hold(f.UserFolder()));
+    ASSERT_TRUE(QFile::setPermissions(memo, QFileDevice::Permissions()));
+
+    CalcWindow* w = f.LoadWindow(1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->TxtFormula.Text(), QStringLiteral("1+2"));
+    EXPECT_EQ(w->TxtMemo.Text(), QString());
+    ASSERT_EQ(platform::shell::answers::Log().size(), 2u);
+    EXPECT_TRUE(platform::shell::answers::Log()[0].text.contains(QDir::toNativeSeparators(memo)));
+    EXPECT_TRUE(platform::shell::answers::Log()[1].text.contains(QDir::toNativeSeparators(functions)));
+    w->TxtFormula.SetText(QStringLiteral("7*6"));
+    w->TxtMemo.SetText(QStringLiteral("typed over"));
+    platform::Unload(*w);
+    bind.reset();
+
+    EXPECT_EQ(QFileInfo(memo).permissions() & 0x7077, QFileDevice::Permissions());
+    QFile::setPermissions(memo, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(ReadText(memo), QStringLiteral("memo text\r\n"));
+    EXPECT_TRUE(QFileInfo(functions).isDir());
+    EXPECT_EQ(ReadText(f.UserFile("Qx_Formula.dat")), QStringLiteral("7*6\r\n"));
+    EXPECT_EQ(platform::shell::answers::Log().size(), 2u);
 }
 
 TEST(MainWindowLife, FixedWindowLoadsAndSavesAtExit)

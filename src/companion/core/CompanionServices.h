@@ -70,6 +70,8 @@ public:
     virtual void SetLeft(double twips) = 0;
     virtual double Top() const = 0;
     virtual void SetTop(double twips) = 0;
+    virtual double Width() const = 0;
+    virtual double Height() const = 0;
     // True when the window is neither minimised nor maximised.
     virtual bool IsNormalState() const = 0;
 };
@@ -80,6 +82,8 @@ public:
     void SetLeft(double twips) override { left_ = twips; }
     double Top() const override { return top_; }
     void SetTop(double twips) override { top_ = twips; }
+    double Width() const override { return 0; }
+    double Height() const override { return 0; }
     bool IsNormalState() const override { return true; }
 
 private:

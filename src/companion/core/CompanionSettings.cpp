@@ -5,15 +5,16 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "common/IniAccess.h"
 #include "common/NumberStrings.h"
 #include "common/Startup.h"
 #include "common/TextHelpers.h"
+#include "common/WindowGeometry.h"
 #include "companion/core/CommandTable.h"
 #include "companion/core/CompanionServices.h"
 #include "companion/core/FormulaEvaluator.h"
+#include "platform/profile/Profile.h"
 
 namespace companion {
 
@@ -187,6 +188,10 @@ bool FileExists_MI(const QString& path)
 
 void ReadEnvironment(const QString& section, const QString& file)
 {
+    // A settings file that cannot be read keeps what it holds: it is never written or replaced.
+    // (A protected file was reported already.)
+    if (!IsProtectedSettingsFile(file) && SettingsFileUnreadable(file, QStringLiteral("ゾルベ電卓Ｍ")))
+        ProtectedSettingsFile = file;
     SettingsVersion = ToSetting(ReadIniInt_MI(section, QStringLiteral("Ver"), 0, file));
     for (const EnvironmentKey& key : kEnvironmentKeys) {
         if (key.Slot == kStation)
@@ -257,8 +262,10 @@ void WriteState(const QString& section, const QString& file)
 void LoadFormPos_MI(const QString& section, const QString& file)
 {
     MainWindowControl& window = MainWindowPlacement();
-    window.SetTop(ReadIniLong(section, QStringLiteral("Top"), 0, file));
-    window.SetLeft(ReadIniLong(section, QStringLiteral("Left"), 0, file));
+    window.SetTop(LimitRestoredPlace(ReadIniLong(section, QStringLiteral("Top"), 0, file), window.Height(),
+                                     Axis::Vertical));
+    window.SetLeft(LimitRestoredPlace(ReadIniLong(section, QStringLiteral("Left"), 0, file), window.Width(),
+                                      Axis::Horizontal));
 }
 
 void SaveFormPos_MI(const QString& section, const QString& file)
@@ -325,18 +332,18 @@ bool WriteSettingsFile(const QString& file)
     const QString fresh = file + QStringLiteral(".new");
     QFile::remove(fresh);
     QDir().mkpath(QFileInfo(file).absolutePath());
-    WriteEnvironment(kEnvironment, fresh);
-    SaveFormPos_MI(kScreen, fresh);
-    WriteState(kState, fresh);
-    WriteKeyTable(kKeyboard, fresh, KeyAssignA, KeyAssignB);
+    {
+        // Every key goes into the new file in one write.
+        platform::ProfileWriteBatch batch(fresh);
+        WriteEnvironment(kEnvironment, fresh);
+        SaveFormPos_MI(kScreen, fresh);
+        WriteState(kState, fresh);
+        WriteKeyTable(kKeyboard, fresh, KeyAssignA, KeyAssignB);
+    }
     if (!QFileInfo(fresh).isFile())
         return false;
-    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()) !=
-        0) {
-        QFile::remove(fresh);
-        return false;
-    }
-    return true;
+    // Nor does it replace a file that exists and cannot be read.
+    return platform::ReplaceProfileFile(fresh, file);
 }
 
 }  // namespace companion

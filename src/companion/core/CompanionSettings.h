@@ -110,16 +110,17 @@ void ClampState();
 // The defaults of the 27 ENVIRONMENT settings written into the block; the other slots stay.
 void FillDefaultEnvironment(EnvSettingsRecord& block);
 
-// A file named by LOADPROF that is no settings file of ours (it exists and holds no
-// ENVIRONMENT section): it is read, but never written or replaced. Empty while there is none.
+// A settings file that is not ours to write: one named by LOADPROF that is no settings file of
+// ours (it exists and holds no ENVIRONMENT section), or one that exists and could not be read.
+// It is read, but never written or replaced. Empty while there is none.
 extern QString ProtectedSettingsFile;
 // True when the file may not be written as the settings file (see ProtectedSettingsFile).
 bool IsProtectedSettingsFile(const QString& file);
 
 // Rewrites the whole settings file: ENVIRONMENT, SCREEN, STATE and KEYBOARD, in this order,
 // with nothing else kept. The new file is written beside the old one and then put in its place,
-// so a failure part-way leaves the old settings intact. False when it could not be written
-// (a protected file is left as it is).
+// so a failure part-way leaves the old settings intact. False when it could not be written (a
+// protected file, or one that exists and cannot be read, is left as it is).
 bool WriteSettingsFile(const QString& file);
 
 }  // namespace companion

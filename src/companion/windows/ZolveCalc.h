@@ -64,6 +64,8 @@ public:
     void SetLeft(double twips) override { form_.SetLeft(twips); }
     double Top() const override;
     void SetTop(double twips) override { form_.SetTop(twips); }
+    double Width() const override { return form_.Width(); }
+    double Height() const override { return form_.Height(); }
     bool IsNormalState() const override;
 
 private:

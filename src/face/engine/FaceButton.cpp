@@ -1,15 +1,18 @@
 #include "face/engine/FaceButton.h"
 
 #include <QImage>
+#include <QPoint>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "common/Settings.h"
 #include "common/WindowMetrics.h"
 #include "face/engine/FaceText.h"
 #include "face/engine/TaskBar.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Fonts.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Image.h"
@@ -198,8 +201,19 @@ void DrawCaptionPass(platform::DeviceContext& dc, const FaceButton& key, int32_t
                         boxHeight);
 }
 
-// Step 8: the caption, shadow first, both 1 pixel right and down when pressed.
-void PaintCaption(platform::DeviceContext& dc, const FaceButton& key, int p, int H, double Wr)
+double FitCaptionToWidth(double width, platform::DeviceContext& dc, const QString& text, double size, int32_t colour,
+                         const QString& fontName, int16_t fontBold, int16_t fontItalic)
+{
+    double s = size;
+    while (s >= 2 && MeasureText(dc, text, int16_t(N(s)), colour, fontName, fontBold, fontItalic) >= width - 4)
+        s -= 1;
+    return s;
+}
+
+// Step 8: the caption, shadow first, both 1 pixel right and down when pressed. `margin` and
+// `spacer` are the caption margin and spacer of the button style.
+void PaintCaption(platform::DeviceContext& dc, const FaceButton& key, int p, int H, double Wr, int16_t margin,
+                  const QString& spacer)
 {
     int32_t x0;
     int32_t box = 0;
@@ -207,13 +221,13 @@ void PaintCaption(platform::DeviceContext& dc, const FaceButton& key, int p, int
         x0 = MeasureText(dc, key.Caption, int16_t(key.FontSize), key.ForeColor, key.FontName, key.FontBold,
                          key.FontItalic) + 8;
     } else if (key.Align == 1) {
-        x0 = N(Wr - ButtonFontMargin);
+        x0 = N(Wr - margin);
     } else {
         x0 = N(Wr + key.Indent);
         box = x0;
     }
-    const double fitted = FitCaptionFont(key, dc, key.Caption + ButtonFontSpacer, key.FontSize, key.ForeColor,
-                                         key.FontName, key.FontBold, key.FontItalic);
+    const double fitted = FitCaptionToWidth(Wr, dc, key.Caption + spacer, key.FontSize, key.ForeColor, key.FontName,
+                                            key.FontBold, key.FontItalic);
     const int16_t size = int16_t(N(fitted));
     if (key.ShadowColor >= 0)
         DrawCaptionPass(dc, key, x0 + p, 1 + p, size, key.ShadowColor, box, H);
@@ -254,8 +268,9 @@ void DrawButtonIcon(platform::DeviceContext& target, int32_t& x, int32_t& y, con
     platform::TransparentBlt(target, x, y, h, h, scaledIcon, 0, 0, h, h, platform::RGB(255, 255, 0));
 }
 
-// Step 9: an icon key draws its icon where the placeholder "▲" would stand.
-void PaintIcon(platform::DeviceContext& dc, const FaceButton& key, int p, int H, double Wr)
+// Step 9: an icon key draws its icon (`icon`) where the placeholder "▲" would stand.
+void PaintIcon(platform::DeviceContext& dc, const FaceButton& key, const platform::Bitmap& icon, int p, int H,
+               double Wr)
 {
     const QString placeholder = QStringLiteral("▲");
     int32_t x0;
@@ -269,7 +284,7 @@ void PaintIcon(platform::DeviceContext& dc, const FaceButton& key, int p, int H,
         x0 = N(Wr + key.Indent);
         box = x0;
     }
-    TaskBar().PicSource = key.Icon ? key.Icon->Picture() : platform::Bitmap();
+    TaskBar().PicSource = icon;
     int32_t x = x0 - 1 + p;
     int32_t y = p;
     DrawButtonIcon(dc, x, y, placeholder, int16_t(key.FontSize), key.ForeColor, key.FontName, key.FontBold,
@@ -310,6 +325,165 @@ void Refresh(FaceButton& key)
 {
     if (key.Control)
         key.Control->Refresh();
+}
+
+// What a key's picture is painted from: the record and everything outside it that the painter
+// reads. The face lays its panels out several times while the window opens (each frame's resize
+// lays its keys out again, then the fitting, the bevels and the bar visibility repaint them),
+// mostly with nothing changed; a key whose control still shows the picture painted from the same
+// inputs keeps it instead of being painted again.
+struct PaintedFrom {
+    FaceButton key;
+    int16_t pressed = 0;
+    double width = 0;  // the control's size, twips
+    double height = 0;
+    float twipsX = 0;
+    float twipsY = 0;
+    double screenTwips = 0;
+    double fontDpi = 0;
+    int16_t fontMargin = 0;
+    QString fontSpacer;
+    int16_t regFont = 0;
+    int16_t exponentMode = 0;
+    qint64 skinPicture = 0;  // the skin picture and the icon painted from (0: none)
+    qint64 icon = 0;
+    uint64_t shown = 0;      // the picture serial of an image control once it got the picture
+
+    bool operator==(const PaintedFrom&) const = default;
+};
+
+// A paint as it was asked for: its inputs, with the skin picture and the icon as they were.
+struct KeyPaint {
+    PaintedFrom from;
+    platform::Bitmap skin;
+    platform::Bitmap icon;
+};
+
+qint64 SurfaceKey(const platform::Bitmap& picture)
+{
+    return picture.IsNull() ? 0 : picture.Image().cacheKey();
+}
+
+KeyPaint PaintOf(const FaceButton& key, int16_t pressed)
+{
+    KeyPaint paint;
+    PaintedFrom& p = paint.from;
+    p.key = key;
+    p.pressed = pressed;
+    p.width = key.Control->Width();
+    p.height = key.Control->Height();
+    p.twipsX = TwipsPerPixelX;
+    p.twipsY = TwipsPerPixelY;
+    p.screenTwips = platform::Screen::TwipsPerPixelX();
+    p.fontDpi = platform::FontPixelsPerInch();
+    p.fontMargin = ButtonFontMargin;
+    p.fontSpacer = ButtonFontSpacer;
+    p.regFont = RegFont;
+    p.exponentMode = ExponentMode;
+    if (key.HasSkinPicture == 1 && key.SkinPicture)
+        paint.skin = key.SkinPicture->Picture();
+    if (key.IconMode == -1 && key.Icon)
+        paint.icon = key.Icon->Picture();
+    p.skinPicture = SurfaceKey(paint.skin);
+    p.icon = SurfaceKey(paint.icon);
+    if (const auto* image = dynamic_cast<const platform::Image*>(key.Control))
+        p.shown = image->PictureSerial();
+    return paint;
+}
+
+// The settings that the text drawing reads, as they were when a paint was asked for, while a
+// picture made later is painted.
+class PaintSettings {
+public:
+    explicit PaintSettings(const PaintedFrom& from)
+        : regFont_(RegFont), exponentMode_(ExponentMode), fontDpi_(platform::FontPixelsPerInch())
+    {
+        RegFont = from.regFont;
+        ExponentMode = from.exponentMode;
+        platform::SetFontPixelsPerInch(from.fontDpi);
+    }
+    ~PaintSettings()
+    {
+        RegFont = regFont_;
+        ExponentMode = exponentMode_;
+        platform::SetFontPixelsPerInch(fontDpi_);
+    }
+    PaintSettings(const PaintSettings&) = delete;
+    PaintSettings& operator=(const PaintSettings&) = delete;
+
+private:
+    int16_t regFont_;
+    int16_t exponentMode_;
+    double fontDpi_;
+};
+
+// Steps 1 to 10: the key's image, built off-screen. A transparent key takes its background from
+// `behind` at `at` (pixels).
+platform::Bitmap PaintKeyPicture(const KeyPaint& paint, const platform::DeviceContext* behind, QPoint at)
+{
+    const PaintedFrom& in = paint.from;
+    FaceButton key = in.key;
+    const int16_t pressed = in.pressed;
+    const double Wr = in.width / in.twipsX;
+    const double Hr = in.height / in.twipsY;
+    const int W = N(Wr);
+    const int H = N(Hr);
+    TaskBarStore& bar = TaskBar();
+    const int32_t light = pressed != 0 ? key.BevelColor2 : key.BevelColor1;
+    const int32_t dark = pressed != 0 ? key.BevelColor1 : key.BevelColor2;
+    const int p = pressed != 0 ? 1 : 0;
+
+    bar.PicTemp = platform::Bitmap(W, H, platform::RGB(240, 240, 240));
+    platform::DeviceContext dc(bar.PicTemp);
+    if (key.Transparent == 1) {
+        if (behind)
+            platform::BitBlt(dc, 0, 0, W, H, *behind, at.x(), at.y(), platform::SRCCOPY);
+    } else if (key.Transparent == 0) {
+        Raster image(bar.PicTemp.Image());
+        PaintFace(image, key, W, H, Wr, Hr);
+        if (key.HasSkinPicture == 1 && key.SkinPicture) {
+            bar.PicSource = paint.skin;
+            if (!bar.PicSource.IsNull()) {
+                dc.SetStretchBltMode(platform::COLORONCOLOR);
+                platform::StretchBlt(dc, 0, 0, W, H, platform::DeviceContext(bar.PicSource), 0, 0,
+                                     bar.PicSource.Width(), bar.PicSource.Height());
+            }
+        }
+        Raster finish(bar.PicTemp.Image());
+        PaintFrame(finish, W, H);
+        PaintBevel(finish, key, light, dark, W, H);
+    }
+    if (!key.Caption.isEmpty())
+        PaintCaption(dc, key, p, H, Wr, in.fontMargin, in.fontSpacer);
+    if (key.IconMode == -1)
+        PaintIcon(dc, key, paint.icon, p, H, Wr);
+    PaintTint(key, pressed, dc, W, H);
+    // The next paint makes a new work picture: the control may keep this one.
+    return bar.PicTemp;
+}
+
+std::unordered_map<const platform::Control*, PaintedFrom>& PaintedKeys()
+{
+    static std::unordered_map<const platform::Control*, PaintedFrom> painted;
+    return painted;
+}
+
+// True when the image control already shows (or will make) what this paint would give it.
+bool Shows(const platform::Image& image, const PaintedFrom& from)
+{
+    const auto it = PaintedKeys().find(&image);
+    return it != PaintedKeys().end() && it->second == from;
+}
+
+// Notes what the image control now shows: what it was painted from, with its new picture serial.
+void NotePainted(const platform::Image& image, PaintedFrom from)
+{
+    auto& painted = PaintedKeys();
+    // Controls come and go with their windows; the notes of gone ones are only dropped here.
+    if (painted.size() > 4096)
+        painted.clear();
+    from.shown = image.PictureSerial();
+    painted[&image] = std::move(from);
 }
 
 // Repaints in the latched look (pressed when Pressed is 1).
@@ -362,58 +536,51 @@ double FitCaptionFont(const FaceButton& key, platform::DeviceContext& dc, const 
                       int32_t colour, const QString& fontName, int16_t fontBold, int16_t fontItalic)
 {
     const double width = key.Control ? key.Control->Width() / TwipsPerPixelX : 0;
-    double s = size;
-    while (s >= 2 && MeasureText(dc, text, int16_t(N(s)), colour, fontName, fontBold, fontItalic) >= width - 4)
-        s -= 1;
-    return s;
+    return FitCaptionToWidth(width, dc, text, size, colour, fontName, fontBold, fontItalic);
 }
 
 void DrawFaceButton(FaceButton& key, int16_t pressed, int16_t)
 {
     if (!key.Control || TwipsPerPixelX == 0 || TwipsPerPixelY == 0)
         return;
-    const double Wr = key.Control->Width() / TwipsPerPixelX;
-    const double Hr = key.Control->Height() / TwipsPerPixelY;
-    const int W = N(Wr);
-    const int H = N(Hr);
     // A key of no size has nothing to show (and its gradient would have no span).
-    if (W <= 0 || H <= 0)
+    if (N(key.Control->Width() / TwipsPerPixelX) <= 0 || N(key.Control->Height() / TwipsPerPixelY) <= 0)
         return;
-    TaskBarStore& bar = TaskBar();
-    const int32_t light = pressed != 0 ? key.BevelColor2 : key.BevelColor1;
-    const int32_t dark = pressed != 0 ? key.BevelColor1 : key.BevelColor2;
-    const int p = pressed != 0 ? 1 : 0;
-
-    bar.PicTemp = platform::Bitmap(W, H, platform::RGB(240, 240, 240));
-    platform::DeviceContext dc(bar.PicTemp);
-    if (key.Transparent == 1) {
-        platform::DeviceContext* parent = ParentSurface(key.Parent);
-        if (!parent)
+    const KeyPaint paint = PaintOf(key, pressed);
+    auto* image = dynamic_cast<platform::Image*>(key.Control);
+    // A released key painted from its own face (not from the surface behind it, which can change
+    // unseen) and without a pending tint: a control that shows it already keeps its picture, and
+    // an image control that stretches its picture makes it only when it is shown or read. So a
+    // key on a closed panel is not painted before the panel opens, and of the paints asked for
+    // meanwhile only the last is made. The picture boxes of the panels are painted at once,
+    // since setting their picture also clears what was drawn on them.
+    if (image && pressed == 0 && key.HighlightOnce != 1 && key.Transparent != 1) {
+        if (Shows(*image, paint.from))
             return;
-        platform::BitBlt(dc, 0, 0, W, H, *parent, N(key.Control->Left() / TwipsPerPixelX),
-                         N(key.Control->Top() / TwipsPerPixelY), platform::SRCCOPY);
-    } else if (key.Transparent == 0) {
-        Raster image(bar.PicTemp.Image());
-        PaintFace(image, key, W, H, Wr, Hr);
-        if (key.HasSkinPicture == 1 && key.SkinPicture) {
-            bar.PicSource = key.SkinPicture->Picture();
-            if (!bar.PicSource.IsNull()) {
-                dc.SetStretchBltMode(platform::COLORONCOLOR);
-                platform::StretchBlt(dc, 0, 0, W, H, platform::DeviceContext(bar.PicSource), 0, 0,
-                                     bar.PicSource.Width(), bar.PicSource.Height());
-            }
+        if (image->Stretch()) {
+            image->SetPictureSource([paint] {
+                const PaintSettings settings(paint.from);
+                return PaintKeyPicture(paint, nullptr, QPoint());
+            });
+            NotePainted(*image, paint.from);
+            return;
         }
-        Raster finish(bar.PicTemp.Image());
-        PaintFrame(finish, W, H);
-        PaintBevel(finish, key, light, dark, W, H);
     }
-    if (!key.Caption.isEmpty())
-        PaintCaption(dc, key, p, H, Wr);
-    if (key.IconMode == -1)
-        PaintIcon(dc, key, p, H, Wr);
-    PaintTint(key, pressed, dc, W, H);
-    // The next paint makes a new work picture: the control may keep this one.
-    ShowPicture(key.Control, bar.PicTemp);
+    const platform::DeviceContext* behind = nullptr;
+    QPoint at;
+    if (key.Transparent == 1) {
+        behind = ParentSurface(key.Parent);
+        if (!behind)
+            return;
+        at = QPoint(N(key.Control->Left() / TwipsPerPixelX), N(key.Control->Top() / TwipsPerPixelY));
+    }
+    const platform::Bitmap picture = PaintKeyPicture(paint, behind, at);
+    // The tint of a pressed key or of a highlighted one is spent with this paint.
+    if (pressed == 1 || key.HighlightOnce == 1)
+        key.HighlightOnce = 0;
+    ShowPicture(key.Control, picture);
+    if (image)
+        NotePainted(*image, paint.from);
 }
 
 bool SetFaceButton(platform::Control* control, FaceButton& key, const QString& caption, int32_t fontSize,

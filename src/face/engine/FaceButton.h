@@ -51,6 +51,8 @@ struct FaceButton {
     int16_t HighlightOnce = 0;   // 1: tint the next paint, then 0
     platform::Image* SkinPicture = nullptr;  // holder of the key's skin picture
     int16_t HasSkinPicture = 0;  // 1: the skin picture is stretched over the face
+
+    bool operator==(const FaceButton&) const = default;
 };
 
 // One record per key of a key set (element n describes control array element n).

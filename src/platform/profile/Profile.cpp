@@ -2,9 +2,16 @@
 
 #include <QFile>
 #include <QList>
+#include <QHashFunctions>
+#include <sys/stat.h>
+#include <time.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/TextFile.h"
@@ -27,11 +34,23 @@ bool SameName(QStringView a, QStringView b)
     return TrimBlanks(a).compare(TrimBlanks(b), Qt::CaseInsensitive) == 0;
 }
 
-// One line of the file: its text and the line break that ended it ("" for a last line without).
-struct Line {
-    QString text;
-    QString ending;
-};
+// A hash of a name that ignores letter case and the blanks around the name: names that
+// SameName takes for the same name have the same hash. Seeded per run, so that a file cannot be
+// made of names that all share one hash.
+size_t NameHash(QStringView name)
+{
+    name = TrimBlanks(name);
+    size_t hash = 1469598103934665603ull ^ size_t(QHashSeed::globalSeed());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name[i].unicode();
+        if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(name[i], name[i + 1]);
+            ++i;
+        }
+        hash = (hash ^ QChar::toCaseFolded(c)) * 1099511628211ull;
+    }
+    return hash;
+}
 
 // What a line is to the profile functions.
 struct Parsed {
@@ -40,7 +59,7 @@ struct Parsed {
     QStringView value;  // value of an entry, without the blanks around it
 };
 
-Parsed Parse(const QString& text)
+Parsed Parse(QStringView text)
 {
     const QStringView line = TrimBlanks(text);
     if (line.isEmpty()) return {};
@@ -55,115 +74,243 @@ Parsed Parse(const QString& text)
     return {Parsed::Entry, TrimBlanks(line.left(eq)), TrimBlanks(line.mid(eq + 1))};
 }
 
+bool IsSectionLine(QStringView text)
+{
+    const QStringView line = TrimBlanks(text);
+    return !line.isEmpty() && line.front() == u'[';
+}
+
+enum class Ending : uint8_t { None, Cr, Lf, CrLf };
+
+QStringView EndingText(Ending ending)
+{
+    switch (ending) {
+    case Ending::Cr: return u"\r";
+    case Ending::Lf: return u"\n";
+    case Ending::CrLf: return u"\r\n";
+    case Ending::None: break;
+    }
+    return {};
+}
+
+// One line of the file: a stretch of the file's text, or a text of its own once this process
+// has written it, and the line break that ended it (none for a last line without).
+struct Line {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    qsizetype owned = -1;  // index of its own text, -1 while it is the file's
+    Ending ending = Ending::None;
+};
+
+// (name hash, line or block index) pairs, sorted, to find names without comparing every one.
+using NameIndex = std::vector<std::pair<size_t, qsizetype>>;
+
+// The lines before the first section, or one section: its header line and the lines up to the
+// next header.
+struct Block {
+    QList<Line> lines;
+    // The entries of the section by name, made when a key of it is first looked for; keys added
+    // after that are in `added`, in the order they were added.
+    std::optional<NameIndex> keys;
+    NameIndex added;
+};
+
 class Document {
 public:
-    // Reads the file; a missing file is an empty document. nullopt when the file exists but
-    // cannot be read (so a write never replaces a file it could not read).
-    static std::optional<Document> Load(const QString& path)
+    static Document FromText(QString text)
     {
         Document doc;
-        QFile file(path);
-        if (!file.exists()) return doc;
-        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) return std::nullopt;
-        const QString text = DecodeFileText(bytes);
+        doc.text_ = std::move(text);
+        const QString& t = doc.text_;
+        bool endingSeen = false;
         qsizetype start = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text.at(i);
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const QChar c = t.at(i);
             if (c != u'\r' && c != u'\n') continue;
-            const qsizetype endLen = (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') ? 2 : 1;
-            doc.lines_.append({text.mid(start, i - start), text.mid(i, endLen)});
-            i += endLen - 1;
+            Ending ending = c == u'\n' ? Ending::Lf : Ending::Cr;
+            if (c == u'\r' && i + 1 < t.size() && t.at(i + 1) == u'\n') ending = Ending::CrLf;
+            if (!endingSeen) {
+                doc.newline_ = ending;  // new lines take the file's own line break
+                endingSeen = true;
+            }
+            doc.AddLine({start, i - start, -1, ending});
+            i += ending == Ending::CrLf ? 1 : 0;
             start = i + 1;
         }
-        if (start < text.size()) doc.lines_.append({text.mid(start), QString()});
+        if (start < t.size()) doc.AddLine({start, t.size() - start, -1, Ending::None});
         return doc;
     }
 
-    // Index of the header of the first section of that name, -1 when there is none.
-    qsizetype FindSection(const QString& section) const
+    std::optional<QStringView> Value(const QString& section, const QString& key)
     {
-        for (qsizetype i = 0; i < lines_.size(); ++i) {
-            const Parsed p = Parse(lines_[i].text);
-            if (p.kind == Parsed::Section && SameName(p.name, section)) return i;
-        }
-        return -1;
-    }
-
-    // Index of the key's line in the section that starts at `header`, -1 when it is missing.
-    qsizetype FindKey(qsizetype header, const QString& key) const
-    {
-        for (qsizetype i = header + 1; i < lines_.size(); ++i) {
-            const Parsed p = Parse(lines_[i].text);
-            if (p.kind == Parsed::Section) break;
-            if (p.kind == Parsed::Entry && SameName(p.name, key)) return i;
-        }
-        return -1;
-    }
-
-    std::optional<QString> Value(const QString& section, const QString& key) const
-    {
-        const qsizetype header = FindSection(section);
-        if (header < 0) return std::nullopt;
-        const qsizetype at = FindKey(header, key);
+        const qsizetype block = FindSection(section);
+        if (block < 0) return std::nullopt;
+        const qsizetype at = FindKey(blocks_[size_t(block)], key);
         if (at < 0) return std::nullopt;
-        return Parse(lines_[at].text).value.toString();
+        return Parse(TextOf(blocks_[size_t(block)].lines[at])).value;
     }
 
-    void Set(const QString& section, const QString& key, const QString& value)
+    // Sets the key's value; false when the text stays as it was.
+    bool Set(const QString& section, const QString& key, const QString& value)
     {
-        const qsizetype header = FindSection(section);
-        if (header >= 0) {
-            const qsizetype at = FindKey(header, key);
+        const qsizetype found = FindSection(section);
+        if (found >= 0) {
+            Block& block = blocks_[size_t(found)];
+            const qsizetype at = FindKey(block, key);
             if (at >= 0) {  // in place, keeping the key as the file spells it
-                Line& line = lines_[at];
-                line.text = Parse(line.text).name.toString() + u'=' + value;
-                return;
+                Line& line = block.lines[at];
+                const QStringView old = TextOf(line);
+                QString text = Parse(old).name.toString() + u'=' + value;
+                if (text == old) return false;
+                Own(line, std::move(text));
+                return true;
             }
-            // After the last non-blank line of the section.
-            qsizetype last = header;
-            for (qsizetype i = header + 1; i < lines_.size(); ++i) {
-                const Parsed p = Parse(lines_[i].text);
-                if (p.kind == Parsed::Section) break;
-                if (p.kind != Parsed::Blank) last = i;
-            }
-            EndLine(last);
-            lines_.insert(last + 1, {TrimBlanks(key).toString() + u'=' + value, Newline()});
-            return;
+            // After the last non-blank line of the section: only blank lines follow it, so no
+            // entry of the section moves.
+            qsizetype last = block.lines.size() - 1;
+            while (last > 0 && Parse(TextOf(block.lines[last])).kind == Parsed::Blank) --last;
+            EndLine(block.lines[last]);
+            block.lines.insert(last + 1, NewLine(TrimBlanks(key).toString() + u'=' + value));
+            if (block.keys) block.added.emplace_back(NameHash(key), last + 1);
+            return true;
         }
-        if (!lines_.isEmpty()) {
-            EndLine(lines_.size() - 1);
-            if (Parse(lines_.back().text).kind != Parsed::Blank) lines_.append({QString(), Newline()});
+        if (Line* last = LastLine()) {
+            EndLine(*last);
+            if (Parse(TextOf(*last)).kind != Parsed::Blank) LastBlock().lines.append(Line{0, 0, -1, newline_});
         }
-        lines_.append({u'[' + TrimBlanks(section).toString() + u']', Newline()});
-        lines_.append({TrimBlanks(key).toString() + u'=' + value, Newline()});
+        Block block;
+        block.lines.append(NewLine(u'[' + TrimBlanks(section).toString() + u']'));
+        block.lines.append(NewLine(TrimBlanks(key).toString() + u'=' + value));
+        blocks_.push_back(std::move(block));
+        if (sections_) addedSections_.emplace_back(NameHash(section), qsizetype(blocks_.size() - 1));
+        return true;
     }
 
     QByteArray ToBytes() const
     {
+        qsizetype size = 0;
+        for (const Block& block : blocks_)
+            for (const Line& line : block.lines) size += TextOf(line).size() + 2;
         QString text;
-        for (const Line& line : lines_) {
-            text += line.text;
-            text += line.ending;
+        text.reserve(size);
+        for (const Block& block : blocks_) {
+            for (const Line& line : block.lines) {
+                text += TextOf(line);
+                text += EndingText(line.ending);
+            }
         }
         return text.toUtf8();
     }
 
 private:
-    // New lines take the file's own line break; a new file gets CR LF.
-    QString Newline() const
+    Document() { blocks_.emplace_back(); }
+
+    void AddLine(const Line& line)
     {
-        for (const Line& line : lines_)
-            if (!line.ending.isEmpty()) return line.ending;
-        return QStringLiteral("\r\n");
-    }
-    void EndLine(qsizetype i)
-    {
-        if (lines_[i].ending.isEmpty()) lines_[i].ending = Newline();
+        if (IsSectionLine(TextOf(line))) blocks_.emplace_back();
+        blocks_.back().lines.append(line);
     }
 
-    QList<Line> lines_;
+    QStringView TextOf(const Line& line) const
+    {
+        if (line.owned >= 0) return owned_[size_t(line.owned)];
+        return QStringView(text_).mid(line.start, line.length);
+    }
+
+    void Own(Line& line, QString text)
+    {
+        if (line.owned < 0) {
+            line.owned = qsizetype(owned_.size());
+            owned_.push_back(std::move(text));
+        } else {
+            owned_[size_t(line.owned)] = std::move(text);
+        }
+    }
+
+    Line NewLine(QString text)
+    {
+        Line line{0, 0, -1, newline_};
+        Own(line, std::move(text));
+        return line;
+    }
+
+    void EndLine(Line& line)
+    {
+        if (line.ending == Ending::None) line.ending = newline_;
+    }
+
+    Block& LastBlock() { return blocks_.back(); }
+
+    // The last line of the file, nullptr for an empty file. Only the block before the first
+    // section can be empty.
+    Line* LastLine()
+    {
+        Block& block = LastBlock();
+        return block.lines.isEmpty() ? nullptr : &block.lines.back();
+    }
+
+    template <class Matches>
+    static std::optional<qsizetype> FirstMatch(const NameIndex& index, size_t hash, const Matches& matches)
+    {
+        auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(hash, qsizetype(-1)));
+        for (; it != index.end() && it->first == hash; ++it)
+            if (matches(it->second)) return it->second;
+        return std::nullopt;
+    }
+
+    template <class Matches>
+    static std::optional<qsizetype> FirstAdded(const NameIndex& added, size_t hash, const Matches& matches)
+    {
+        for (const auto& [h, at] : added)
+            if (h == hash && matches(at)) return at;
+        return std::nullopt;
+    }
+
+    // Index into blocks_ of the first section of that name, -1 when there is none.
+    qsizetype FindSection(const QString& section)
+    {
+        if (!sections_) {
+            sections_.emplace();
+            for (size_t b = 1; b < blocks_.size(); ++b)
+                sections_->emplace_back(NameHash(Parse(TextOf(blocks_[b].lines.front())).name), qsizetype(b));
+            std::sort(sections_->begin(), sections_->end());
+        }
+        const size_t hash = NameHash(section);
+        const auto matches = [&](qsizetype b) {
+            return SameName(Parse(TextOf(blocks_[size_t(b)].lines.front())).name, section);
+        };
+        // Sections added by this process come after every section the file had.
+        if (auto b = FirstMatch(*sections_, hash, matches)) return *b;
+        if (auto b = FirstAdded(addedSections_, hash, matches)) return *b;
+        return -1;
+    }
+
+    // Index into the block's lines of the key's first line, -1 when the key is missing.
+    qsizetype FindKey(Block& block, const QString& key)
+    {
+        if (!block.keys) {
+            block.keys.emplace();
+            for (qsizetype i = 1; i < block.lines.size(); ++i) {
+                const Parsed p = Parse(TextOf(block.lines[i]));
+                if (p.kind == Parsed::Entry) block.keys->emplace_back(NameHash(p.name), i);
+            }
+            std::sort(block.keys->begin(), block.keys->end());
+            block.added.clear();
+        }
+        const size_t hash = NameHash(key);
+        const auto matches = [&](qsizetype i) { return SameName(Parse(TextOf(block.lines[i])).name, key); };
+        // Keys added by this process come after every key the section had.
+        if (auto i = FirstMatch(*block.keys, hash, matches)) return *i;
+        if (auto i = FirstAdded(block.added, hash, matches)) return *i;
+        return -1;
+    }
+
+    QString text_;                // the file's text as it was read; never changed
+    std::vector<QString> owned_;  // the texts of the lines this process wrote
+    std::vector<Block> blocks_;   // blocks_[0] holds the lines before the first section
+    std::optional<NameIndex> sections_;
+    NameIndex addedSections_;
+    Ending newline_ = Ending::CrLf;  // a new file gets CR LF
 };
 
 QString TrimTrailingBlanks(const QString& s)
@@ -173,7 +320,7 @@ QString TrimTrailingBlanks(const QString& s)
     return s.left(e);
 }
 
-QString Unquote(const QString& value)
+QStringView Unquote(QStringView value)
 {
     if (value.size() >= 2) {
         const QChar first = value.front();
@@ -182,30 +329,158 @@ QString Unquote(const QString& value)
     return value;
 }
 
-// The documents of the paths that a ProfileWriteBatch holds: nullopt when the file could not be
-// read, so that no write of the batch replaces it.
-struct HeldDocument {
-    std::optional<Document> doc;
-    bool changed = false;
+// What tells a file on disk from the same file after a change: its identity, size and times of
+// change. A write, a rename over it or a change of its permissions changes at least one of them,
+// unless it falls within the same step of the file-time clock as the file's last change.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileStamp& o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
 };
-std::map<QString, HeldDocument>& HeldDocuments()
+
+FileStamp StampOf(const QString& path)
 {
-    static std::map<QString, HeldDocument> held;
-    return held;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }
 
-std::optional<Document> LoadDocument(const QString& path)
+int64_t Nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+int64_t Now()
 {
-    const auto it = HeldDocuments().find(path);
-    if (it != HeldDocuments().end()) return it->second.doc;
-    return Document::Load(path);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
 }
 
-std::optional<QString> ReadValue(const QString& section, const QString& key, const QString& path)
+// File times advance in steps: a tick of the kernel's clock (a few milliseconds) where the file
+// system keeps nanoseconds, up to two seconds where it keeps whole seconds or less. A change made
+// within the step of the file's last change leaves its stamp as it was, so until the step has
+// passed the file's bytes are compared as well.
+int64_t FileClockStep(const FileStamp& stamp)
 {
-    const std::optional<Document> doc = LoadDocument(path);
-    if (!doc) return std::nullopt;
-    const std::optional<QString> value = doc->Value(section, key);
+    const bool wholeSeconds = stamp.modified.tv_nsec == 0 && stamp.changed.tv_nsec == 0;
+    return wholeSeconds ? 2'000'000'000 : 20'000'000;
+}
+
+// A profile file as this process last read or wrote it.
+struct KeptFile {
+    FileStamp stamp;
+    std::optional<Document> doc;  // nullopt: the file exists and could not be read
+    size_t bytesHash = 0;         // of the bytes the text came from, while the stamp is uncertain
+    int64_t seenAt = 0;           // when the bytes were last read or written
+    bool held = false;            // a ProfileWriteBatch holds its writes
+    bool changed = false;         // the batch has writes to make
+    uint64_t lastUse = 0;
+
+    // Whether a change of the file's bytes could have left its stamp as it was when it was seen:
+    // while it is seen within the step of its last change. (A change of the bytes always moves
+    // the time of modification.)
+    bool StampUncertain() const
+    {
+        return stamp.exists && seenAt - Nanoseconds(stamp.modified) < FileClockStep(stamp);
+    }
+};
+
+// So many files are kept; the one used longest ago goes first.
+constexpr size_t kKeptFiles = 8;
+
+std::map<QString, KeptFile>& KeptFiles()
+{
+    static std::map<QString, KeptFile> kept;
+    return kept;
+}
+
+// The bytes of a file; an empty text for a missing file, nullopt when it cannot be read.
+std::optional<QByteArray> ReadBytes(const QString& path, const FileStamp& stamp)
+{
+    if (!stamp.exists) return QByteArray();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return bytes;
+}
+
+void ForgetLeastUsed(const QString& keep)
+{
+    std::map<QString, KeptFile>& kept = KeptFiles();
+    while (kept.size() > kKeptFiles) {
+        auto oldest = kept.end();
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            if (it->second.held || it->first == keep) continue;
+            if (oldest == kept.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
+        }
+        if (oldest == kept.end()) return;
+        kept.erase(oldest);
+    }
+}
+
+// The file as it is now: the kept text while the file is as it was when it was kept (or while a
+// batch holds it), else the file read afresh.
+KeptFile& Current(const QString& path)
+{
+    static uint64_t uses = 0;
+    std::map<QString, KeptFile>& kept = KeptFiles();
+    auto it = kept.find(path);
+    if (it == kept.end() || !it->second.held) {
+        const FileStamp stamp = StampOf(path);
+        const bool sameStamp = it != kept.end() && it->second.stamp == stamp;
+        if (!sameStamp || it->second.StampUncertain()) {
+            const int64_t seenAt = Now();
+            const std::optional<QByteArray> bytes = ReadBytes(path, stamp);
+            const auto hash = [&] { return bytes ? qHash(*bytes) : 0; };
+            if (sameStamp && bytes.has_value() == it->second.doc.has_value() && hash() == it->second.bytesHash) {
+                it->second.seenAt = seenAt;  // the kept text is still the file's
+            } else {
+                KeptFile file;
+                file.stamp = stamp;
+                if (bytes) file.doc = Document::FromText(DecodeFileText(*bytes));
+                file.seenAt = seenAt;
+                // Only a stamp that may not tell a change needs the bytes compared later.
+                file.bytesHash = file.StampUncertain() ? hash() : 0;
+                it = kept.insert_or_assign(path, std::move(file)).first;
+                ForgetLeastUsed(path);
+            }
+        }
+    }
+    it->second.lastUse = ++uses;
+    return it->second;
+}
+
+// Writes the kept text into the file. When that fails the kept text is dropped, since it no
+// longer is what the file holds.
+bool WriteKept(const QString& path, KeptFile& file)
+{
+    if (file.doc) {
+        const QByteArray bytes = file.doc->ToBytes();
+        if (WriteFileAtomic(path, bytes)) {
+            file.stamp = StampOf(path);
+            file.seenAt = Now();
+            file.bytesHash = file.StampUncertain() ? qHash(bytes) : 0;
+            file.changed = false;
+            return true;
+        }
+    }
+    KeptFiles().erase(path);
+    return false;
+}
+
+std::optional<QStringView> ReadValue(const QString& section, const QString& key, KeptFile& file)
+{
+    if (!file.doc) return std::nullopt;
+    const std::optional<QStringView> value = file.doc->Value(section, key);
     if (!value) return std::nullopt;
     return Unquote(*value);
 }
@@ -215,7 +490,7 @@ std::optional<QString> ReadValue(const QString& section, const QString& key, con
 int32_t GetPrivateProfileInt(const QString& section, const QString& key, int32_t defaultValue,
                              const QString& path)
 {
-    const std::optional<QString> value = ReadValue(section, key, path);
+    const std::optional<QStringView> value = ReadValue(section, key, Current(path));
     if (!value || value->isEmpty()) return defaultValue;
     qsizetype i = 0;
     bool negative = false;
@@ -223,21 +498,26 @@ int32_t GetPrivateProfileInt(const QString& section, const QString& key, int32_t
         negative = value->at(0) == u'-';
         ++i;
     }
-    uint32_t magnitude = 0;  // wraps past 32 bits, as the platform's reading does
+    // Digits beyond 32 bits keep the magnitude at its limit.
+    constexpr int64_t kLimit = int64_t(1) << 31;
+    int64_t magnitude = 0;
     for (; i < value->size(); ++i) {
         const char16_t c = value->at(i).unicode();
         if (c < u'0' || c > u'9') break;
-        magnitude = magnitude * 10u + uint32_t(c - u'0');
+        magnitude = std::min(kLimit, magnitude * 10 + (c - u'0'));
     }
-    return int32_t(negative ? 0u - magnitude : magnitude);
+    return negative ? int32_t(-magnitude) : int32_t(std::min(kLimit - 1, magnitude));
 }
 
 QString GetPrivateProfileString(const QString& section, const QString& key,
                                 const QString& defaultValue, int bufferBytes, const QString& path)
 {
     if (bufferBytes <= 0) return QString();
-    const std::optional<QString> value = ReadValue(section, key, path);
-    return LeftB(value ? *value : TrimTrailingBlanks(defaultValue), bufferBytes - 1);
+    const std::optional<QStringView> value = ReadValue(section, key, Current(path));
+    if (!value) return LeftB(TrimTrailingBlanks(defaultValue), bufferBytes - 1);
+    // No character takes less than one byte nor more than two units: what the buffer can hold
+    // lies in that many units of a long value.
+    return LeftB(value->left(2 * qsizetype(bufferBytes)).toString(), bufferBytes - 1);
 }
 
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
@@ -245,31 +525,54 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
 {
     qsizetype lineEnd = 0;
     while (lineEnd < value.size() && value.at(lineEnd) != u'\r' && value.at(lineEnd) != u'\n') ++lineEnd;
-    const auto held = HeldDocuments().find(path);
-    if (held != HeldDocuments().end()) {
-        if (!held->second.doc) return false;
-        held->second.doc->Set(section, key, value.left(lineEnd));
-        held->second.changed = true;
+    KeptFile& file = Current(path);
+    if (!file.doc) return false;
+    if (!file.doc->Set(section, key, value.left(lineEnd))) return true;
+    if (file.held) {
+        file.changed = true;
         return true;
     }
-    std::optional<Document> doc = Document::Load(path);
-    if (!doc) return false;
-    doc->Set(section, key, value.left(lineEnd));
-    return WriteFileAtomic(path, doc->ToBytes());
+    return WriteKept(path, file);
+}
+
+bool ProfileFileUnreadable(const QString& path)
+{
+    return !Current(path).doc;
+}
+
+bool ReplaceProfileFile(const QString& fresh, const QString& path)
+{
+    std::map<QString, KeptFile>& kept = KeptFiles();
+    if (ProfileFileUnreadable(path) ||
+        std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) != 0) {
+        kept.erase(fresh);
+        QFile::remove(fresh);
+        return false;
+    }
+    // What was kept of the fresh file is now the text of `path`.
+    auto node = kept.extract(fresh);
+    kept.erase(path);
+    if (node && !node.mapped().held) {
+        node.key() = path;
+        node.mapped().stamp = StampOf(path);
+        kept.insert(std::move(node));
+    }
+    return true;
 }
 
 ProfileWriteBatch::ProfileWriteBatch(const QString& path) : path_(path)
 {
-    HeldDocuments()[path_] = HeldDocument{Document::Load(path_), false};
+    KeptFile& file = Current(path_);
+    file.held = true;
+    file.changed = false;
 }
 
 ProfileWriteBatch::~ProfileWriteBatch()
 {
-    const auto it = HeldDocuments().find(path_);
-    if (it == HeldDocuments().end()) return;
-    const HeldDocument held = std::move(it->second);
-    HeldDocuments().erase(it);
-    if (held.changed && held.doc) WriteFileAtomic(path_, held.doc->ToBytes());
+    const auto it = KeptFiles().find(path_);
+    if (it == KeptFiles().end()) return;
+    it->second.held = false;
+    if (it->second.changed) WriteKept(path_, it->second);
 }
 
 }  // namespace platform

@@ -36,6 +36,17 @@ QRect PrimaryScreenRect()
     return screen ? screen->geometry() : QRect();
 }
 
+std::optional<QRect> DesktopWorkArea()
+{
+    const QScreen* screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
+    if (!screen)
+        return std::nullopt;
+    const QRect area = screen->availableVirtualGeometry();
+    if (area.isEmpty())
+        return std::nullopt;
+    return area;
+}
+
 int GetSystemMetrics(int index)
 {
     switch (index) {

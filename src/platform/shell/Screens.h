@@ -16,6 +16,9 @@ namespace platform::shell {
 std::optional<QRect> MonitorWorkArea(const QWidget* window);
 // The whole primary screen.
 QRect PrimaryScreenRect();
+// The work areas of all monitors together: the smallest rectangle that holds them. nullopt when
+// there is no screen.
+std::optional<QRect> DesktopWorkArea();
 
 // Sizes of window parts, by the index numbers the program uses.
 enum SystemMetric : int {

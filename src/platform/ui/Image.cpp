@@ -15,7 +15,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const Bitmap& pic = owner_->picture_;
+        const Bitmap& pic = owner_->Picture();
         if (pic.IsNull())
             return;
         QPainter p(this);
@@ -37,8 +37,43 @@ Image::Image(Container* container, const QString& name) : Control(container, nam
 
 Image::~Image() = default;
 
+namespace {
+// Picture serials are unique across all image controls, so a serial noted for a control that is
+// gone never matches one that a new control at the same address gets.
+uint64_t NextPictureSerial()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+}  // namespace
+
+const Bitmap& Image::Picture() const
+{
+    if (source_) {
+        const std::function<Bitmap()> source = std::move(source_);
+        source_ = nullptr;
+        picture_ = source();
+    }
+    return picture_;
+}
+
+void Image::SetPictureSource(std::function<Bitmap()> source)
+{
+    if (!stretch_ || !source) {
+        SetPicture(source ? source() : Bitmap());
+        return;
+    }
+    serial_ = NextPictureSerial();
+    picture_ = Bitmap();
+    source_ = std::move(source);
+    if (QWidget* w = Widget())
+        w->update();
+}
+
 void Image::SetPicture(const Bitmap& picture)
 {
+    serial_ = NextPictureSerial();
+    source_ = nullptr;
     picture_ = picture;
     if (!stretch_ && !picture_.IsNull())
         Move(Left(), Top(), PixelsToTwipsX(picture_.Width()), PixelsToTwipsY(picture_.Height()));
@@ -48,6 +83,9 @@ void Image::SetPicture(const Bitmap& picture)
 
 void Image::SetStretch(bool on)
 {
+    // A picture still to be made is made before the control starts taking its size.
+    if (!on)
+        Picture();
     stretch_ = on;
     if (QWidget* w = Widget())
         w->update();

@@ -3,6 +3,8 @@
 // size of a picture assigned to it; with Stretch the picture fills the control. Where it shows no
 // picture the container shows through.
 #include <QString>
+#include <cstdint>
+#include <functional>
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/Control.h"
@@ -18,9 +20,19 @@ public:
     explicit Image(Container* container, const QString& name = QString());
     ~Image() override;
 
-    const Bitmap& Picture() const { return picture_; }
+    // The picture; one given as a source is made now if it has not been yet.
+    const Bitmap& Picture() const;
     // An empty Bitmap clears the picture.
     void SetPicture(const Bitmap& picture);
+    // A picture made only when it is needed: when the control paints or Picture() is read. The
+    // control shows what the source gives as if it had been set now; a later picture or source
+    // replaces it unmade. Without Stretch (where the control takes the picture's size) the
+    // picture is made at once.
+    void SetPictureSource(std::function<Bitmap()> source);
+    // A number that changes with each picture or source given to the control (unique among all
+    // image controls; 0 before the first), and not when a source is made. Pictures are replaced,
+    // never drawn into where a control shows them.
+    uint64_t PictureSerial() const { return serial_; }
     bool Stretch() const { return stretch_; }
     void SetStretch(bool on);
 
@@ -30,7 +42,9 @@ protected:
 
 private:
     friend class detail::ImageWidget;
-    Bitmap picture_;
+    mutable Bitmap picture_;
+    mutable std::function<Bitmap()> source_;
+    uint64_t serial_ = 0;
     bool stretch_ = false;
 };
 

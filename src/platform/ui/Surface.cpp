@@ -16,12 +16,55 @@ Surface::Surface() : image_(1, 1), dc_(image_)
     });
 }
 
+DeviceContext& Surface::Dc()
+{
+    Make();
+    return dc_;
+}
+
+const Bitmap& Surface::Image() const
+{
+    Make();
+    return image_;
+}
+
+void Surface::Make() const
+{
+    if (made_)
+        return;
+    made_ = true;
+    QImage made(size_, QImage::Format_RGB32);
+    made.fill(detail::ToDisplayColor(fill_));
+    // The handle stays the same, so the device context keeps drawing on it.
+    image_.Image() = made;
+}
+
+void Surface::PaintTo(QPainter& painter, const QRect& rect) const
+{
+    if (made_) {
+        painter.drawImage(rect, image_.Image(), rect);
+        return;
+    }
+    painter.fillRect(rect & QRect(QPoint(0, 0), size_), detail::ToDisplayColor(fill_));
+}
+
 void Surface::SetSize(QSize size)
 {
     const int w = std::max(1, size.width());
     const int h = std::max(1, size.height());
-    if (w == image_.Width() && h == image_.Height())
+    if (w == size_.width() && h == size_.height())
         return;
+    // Grown parts of a surface not made yet take the background colour: when that is not the
+    // colour the surface has, the surface is made first, as it is.
+    if (!made_ && cleared_ && back_ != fill_ && (w > size_.width() || h > size_.height()))
+        Make();
+    if (!made_) {
+        size_ = QSize(w, h);
+        if (changed)
+            changed(QRect(0, 0, w, h));
+        return;
+    }
+    size_ = QSize(w, h);
     QImage grown(w, h, QImage::Format_RGB32);
     grown.fill(detail::ToDisplayColor(back_));
     {
@@ -34,10 +77,26 @@ void Surface::SetSize(QSize size)
         changed(QRect(0, 0, w, h));
 }
 
-void Surface::SetBackColor(ColorRef color) { back_ = color; }
+void Surface::SetBackColor(ColorRef color)
+{
+    back_ = color;
+    if (!cleared_)
+        fill_ = color;
+}
 
 void Surface::Cls()
 {
+    // A background picture is drawn on the image as it is now (it may be drawn into later).
+    if (!made_ && !picture_.IsNull())
+        Make();
+    if (!made_) {
+        cleared_ = true;
+        fill_ = back_;
+        dc_.SetCurrentPosition(QPoint());
+        if (changed)
+            changed(QRect(QPoint(0, 0), size_));
+        return;
+    }
     image_.Image().fill(detail::ToDisplayColor(back_));
     if (!picture_.IsNull()) {
         QPainter p(&image_.Image());
@@ -88,10 +147,9 @@ SurfaceWidget::SurfaceWidget(Surface* surface, QWidget* parent)
 void SurfaceWidget::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
-    const QImage& image = surface_->Image().Image();
-    if (!image.rect().contains(e->rect()))
+    if (!QRect(QPoint(0, 0), surface_->Size()).contains(e->rect()))
         p.fillRect(e->rect(), palette().color(QPalette::Window));
-    p.drawImage(e->rect(), image, e->rect());
+    surface_->PaintTo(p, e->rect());
     if (painted)
         painted();
 }

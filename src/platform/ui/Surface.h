@@ -2,6 +2,7 @@
 // The drawing surface of a form or picture box: the persistent image that the program draws on
 // through the device context (hDC) and that the window shows, the background colour and the
 // background picture. Only the forms layer includes this file.
+#include <QPainter>
 #include <QWidget>
 #include <functional>
 
@@ -10,17 +11,22 @@
 
 namespace platform::detail {
 
+// The persistent image is made only when something draws on it or reads it (through Dc() or
+// Image()), or a background picture is drawn on it: until then the surface is all one colour,
+// and it paints as such. Many boxes of a window (a face frame behind its panels, a form under its
+// face) are never drawn on, and their images would be as large as they are.
 class Surface {
 public:
     Surface();
 
-    DeviceContext& Dc() { return dc_; }
-    const Bitmap& Image() const { return image_; }
+    // The device context and the persistent image; the image is made first if it is not yet.
+    DeviceContext& Dc();
+    const Bitmap& Image() const;
 
     // Follows the size of the window; the drawing that still fits is kept, new parts get the
     // background colour.
     void SetSize(QSize size);
-    QSize Size() const { return QSize(image_.Width(), image_.Height()); }
+    QSize Size() const { return size_; }
     void SetBackColor(ColorRef color);
     // Clears to the background colour and draws the background picture at the top left.
     void Cls();
@@ -36,11 +42,24 @@ public:
 
     std::function<void(const QRect&)> changed;
 
+    // Paints the part `rect` of the surface; the surface is not made for it.
+    void PaintTo(QPainter& painter, const QRect& rect) const;
+
 private:
-    Bitmap image_;
+    // Makes the persistent image: what the surface shows until then.
+    void Make() const;
+
+    mutable Bitmap image_;
     Bitmap picture_;
-    DeviceContext dc_;
+    mutable DeviceContext dc_;
     ColorRef back_ = 0xFFFFFF;
+    QSize size_{1, 1};
+    mutable bool made_ = false;
+    // Until the image is made: the colour of the whole surface (of the last Cls and of the parts
+    // grown since). Before the first Cls, which the owner makes when it connects its widget, it
+    // follows the background colour.
+    ColorRef fill_ = 0xFFFFFF;
+    bool cleared_ = false;
 };
 
 // A widget that shows a surface and tells its owner when it was painted.

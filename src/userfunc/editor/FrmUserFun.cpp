@@ -7,6 +7,7 @@
 #include "common/Settings.h"
 #include "common/StateStore.h"
 #include "common/TextHelpers.h"
+#include "common/WindowGeometry.h"
 #include "common/WindowHelpers.h"
 #include "common/WindowMetrics.h"
 #include "common/services/EditKeyState.h"
@@ -263,8 +264,7 @@ void FrmUserFun::Form_Load()
     AutoUpdate = 1;
 
     const QString file = UserFunPositionFile();
-    SetWidth(ReadIniLong(kSection, QStringLiteral("Width"), 9200, file));
-    SetHeight(ReadIniLong(kSection, QStringLiteral("Height"), 6000, file));
+    LoadFormSize(kSection, file, *this, 9200, 6000);
     Separate_0 = float(ReadIniLong(kSection, QStringLiteral("Separate_0"), int16_t(Separate_0), file));
     Separate_1 = float(ReadIniLong(kSection, QStringLiteral("Separate_1"), int16_t(Separate_1), file));
     HScrlSizeValue = float(ReadIniLong(kSection, QStringLiteral("HScrlSize"), int16_t(HScrlSizeValue), file));

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <optional>
 #include <QTemporaryDir>
 
 #include "CompanionFixture.h"
@@ -10,6 +12,7 @@
 #include "companion/core/CompanionCommandLine.h"
 #include "platform/profile/Profile.h"
 #include "platform/shell/Dialogs.h"
+#include "support/FilePermissions.h"
 
 using namespace companion;
 
@@ -79,4 +82,46 @@ TEST_F(ProfileGuardTest, SettingsFilesAndNewFilesAreWritten)
     EXPECT_FALSE(IsProtectedSettingsFile(IniPath));
     EXPECT_TRUE(WriteSettingsFile(IniPath));
     EXPECT_TRUE(QFile::exists(IniPath));
+}
+
+// A settings file that exists and cannot be read holds settings this run never saw: the exit
+// does not replace it with the defaults, also when it has become readable by then. A folder in
+// its place, a file of mode 000 for the whole run, and one its user opens while the program runs.
+TEST_F(ProfileGuardTest, AFileThatCannotBeReadIsNeverReplaced)
+{
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        platform::shell::answers::Clear();
+        ProtectedSettingsFile.clear();
+        const QString path = UserDataFolder() + QStringLiteral("Qxm%1.ini").arg(way);
+        const QByteArray held("[ENVIRONMENT]\r\nTaxRate=5\r\n");
+        std::optional<PermissionsBind> bind;
+        if (way == 0) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        } else {
+            Write(path, held);
+            bind.emplace();
+            ASSERT_TRUE(PermissionsBind::Hold(UserDataFolder()));
+            ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
+        }
+        IniPath = path;
+        ReadEnvironment(QStringLiteral("ENVIRONMENT"), path);
+        EXPECT_EQ(EnvSettings.TaxRate, 10);
+        EXPECT_TRUE(IsProtectedSettingsFile(path));
+        const auto& log = platform::shell::answers::Log();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_TRUE(log[0].text.contains(QStringLiteral("を読み込めないため")));
+        if (way == 2) {
+            ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        }
+        EXPECT_FALSE(WriteSettingsFile(path));
+        bind.reset();
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".new")));
+        if (way == 0) {
+            EXPECT_TRUE(QFileInfo(path).isDir());
+        } else {
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            EXPECT_EQ(ReadAll(path), held);
+        }
+    }
 }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
-#include <unistd.h>
+#include <cstdio>
+#include <optional>
 
 #include "platform/profile/Profile.h"
 #include "platform/runtime/CodePage.h"
+#include "support/FilePermissions.h"
 #include "support/TempFolder.h"
 
 using namespace platform;
@@ -27,6 +31,15 @@ protected:
     bool Write(const QString& section, const QString& key, const QString& value)
     {
         return WritePrivateProfileString(section, key, value, path_);
+    }
+    // Sets the file's time of change to the same time years ago every time; gives that time.
+    QDateTime SetModifiedLongAgo() const
+    {
+        const QDateTime past = QDateTime::fromSecsSinceEpoch(1'600'000'000);
+        QFile file(path_);
+        if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(past, QFileDevice::FileModificationTime))
+            ADD_FAILURE() << "cannot set the time of " << path_.toStdString();
+        return past;
     }
 
     TempFolder dir_;
@@ -90,13 +103,18 @@ TEST_F(ProfileTest, StringReadIsCutToTheBuffer)
 
 TEST_F(ProfileTest, ReadsIntegers)
 {
-    Put("[S]\r\nA=1234\r\nB=-5\r\nC=12abc\r\nD=abc\r\nE=\r\nF=+7\r\nG=\"42\"\r\nH= -70000 \r\n");
+    Put("[S]\r\nA=1234\r\nB=-5\r\nC=12abc\r\nD=abc\r\nE=\r\nF=+7\r\nG=\"42\"\r\nH= -70000 \r\n"
+        "I=2147483647\r\nJ=2147483648\r\nK=-2147483648\r\nL=-2147483649\r\nM=4294967297\r\n"
+        "N=99999999999999999999\r\nO=-99999999999999999999x\r\n");
     struct Case {
         QString key;
         int32_t value;
     } cases[] = {
         {"A", 1234}, {"B", -5}, {"C", 12}, {"D", 0}, {"E", -77}, {"F", 7}, {"G", 42},
         {"H", -70000}, {"Missing", -77},
+        // Beyond 32 bits a number stays at the nearest 32-bit value; it never wraps round.
+        {"I", 2147483647}, {"J", 2147483647}, {"K", -2147483647 - 1}, {"L", -2147483647 - 1},
+        {"M", 2147483647}, {"N", 2147483647}, {"O", -2147483647 - 1},
     };
     for (const Case& c : cases) EXPECT_EQ(Int("S", c.key), c.value) << c.key.toStdString();
 }
@@ -165,13 +183,13 @@ TEST_F(ProfileTest, UnwritableFileReportsFailureAndChangesNothing)
 {
     Put("[A]\r\nOne=1\r\n");
     const QString folder = dir_.Folder();
+    std::optional<PermissionsBind> bind(std::in_place);
+    if (!PermissionsBind::Hold(folder))
+        GTEST_SKIP() << "permissions do not bind this super-user";
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    if (geteuid() == 0) {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "permissions do not bind the super-user";
-    }
     EXPECT_FALSE(Write("A", "One", "2"));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    bind.reset();
     EXPECT_EQ(Bytes(), "[A]\r\nOne=1\r\n");
 }
 
@@ -208,4 +226,120 @@ TEST_F(ProfileTest, BatchOfAMissingFileCreatesItAndAnUnusedBatchWritesNothing)
         EXPECT_FALSE(QFileInfo::exists(path_));
     }
     EXPECT_EQ(Bytes(), "[A]\r\nOne=1\r\n");
+}
+
+TEST_F(ProfileTest, KeysAndSectionsAddedByThisProcessAreFoundAgain)
+{
+    Put("[A]\r\nOne=1\r\n\r\n[A]\r\nShadowed=1\r\n");
+    ASSERT_TRUE(Write("A", "Two", "2"));
+    ASSERT_TRUE(Write("a", "two", "3"));  // the key just added, in place
+    ASSERT_TRUE(Write("C", "Z", "4"));
+    ASSERT_TRUE(Write(" c ", "Z", "5"));  // the section just added
+    ASSERT_TRUE(Write("A", "Shadowed", "6"));  // goes to the first section of the name
+    EXPECT_EQ(Bytes(), "[A]\r\nOne=1\r\nTwo=3\r\nShadowed=6\r\n\r\n[A]\r\nShadowed=1\r\n\r\n[C]\r\nZ=5\r\n");
+    EXPECT_EQ(Int("A", "TWO"), 3);
+    EXPECT_EQ(Int("C", "z"), 5);
+}
+
+TEST_F(ProfileTest, AChangeOnDiskIsReadAfresh)
+{
+    // Each step changes the file the way another program would, right after a read: the same
+    // size, within the same tick of the file clock; a longer text; a new file renamed over it;
+    // the file removed.
+    Put("[A]\r\nOne=1\r\n");
+    EXPECT_EQ(Int("A", "One"), 1);
+    Put("[A]\r\nOne=2\r\n");
+    EXPECT_EQ(Int("A", "One"), 2);
+    Put("[A]\r\nOne=1234\r\n");
+    EXPECT_EQ(Int("A", "One"), 1234);
+    const QString other = dir_.Put("other.ini", "[A]\r\nOne=7\r\n");
+    ASSERT_EQ(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(path_).constData()), 0);
+    EXPECT_EQ(Int("A", "One"), 7);
+    // A write of this process starts from what the file holds now.
+    Put("[A]\r\nOne=8\r\nTwo=2\r\n");
+    ASSERT_TRUE(Write("A", "Three", "3"));
+    EXPECT_EQ(Bytes(), "[A]\r\nOne=8\r\nTwo=2\r\nThree=3\r\n");
+    ASSERT_TRUE(QFile::remove(path_));
+    EXPECT_EQ(Int("A", "One"), -77);
+}
+
+TEST_F(ProfileTest, AFileKeptFromLongAgoIsStillSeenToChange)
+{
+    // A file whose last change lies far back is trusted by its stamp; any change moves the stamp.
+    Put("[A]\r\nOne=1\r\n");
+    const QDateTime past = SetModifiedLongAgo();
+    EXPECT_EQ(Int("A", "One"), 1);
+    // Rewritten in place, and its time set back as it was.
+    Put("[A]\r\nOne=2\r\n");
+    EXPECT_EQ(SetModifiedLongAgo(), past);
+    EXPECT_EQ(Int("A", "One"), 2);
+}
+
+// A file that exists and cannot be read: its contents are unknown, so nothing may replace it.
+// A folder in the file's place is unreadable to everyone; a file of mode 000 also to the
+// super-user, once the permission bits bind it.
+TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverWritten)
+{
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder in its place" : "mode 000");
+        const QString name = folder ? QStringLiteral("Folder.ini") : QStringLiteral("Locked.ini");
+        path_ = dir_.Path(name);
+        std::optional<PermissionsBind> bind;
+        if (folder) {
+            ASSERT_TRUE(QDir().mkpath(path_));
+        } else {
+            Put("[A]\r\nOne=1\r\n");
+            bind.emplace();
+            ASSERT_TRUE(PermissionsBind::Hold(dir_.Folder()));
+            ASSERT_TRUE(QFile::setPermissions(path_, QFileDevice::Permissions()));
+        }
+        EXPECT_TRUE(ProfileFileUnreadable(path_));
+        EXPECT_EQ(Int("A", "One"), -77);
+        EXPECT_EQ(Str("A", "One"), "<none>");
+        EXPECT_FALSE(Write("A", "One", "2"));
+        {
+            ProfileWriteBatch batch(path_);
+            EXPECT_FALSE(Write("A", "One", "3"));
+        }
+        const QString fresh = dir_.Put("fresh.ini", "[A]\r\nOne=4\r\n");
+        EXPECT_FALSE(ReplaceProfileFile(fresh, path_));
+        EXPECT_FALSE(QFileInfo::exists(fresh));
+        bind.reset();
+        if (folder) {
+            EXPECT_TRUE(QFileInfo(path_).isDir());
+        } else {
+            EXPECT_EQ(QFileInfo(path_).permissions() & 0x7077, QFileDevice::Permissions());  // owner, group, others
+            QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+            EXPECT_EQ(Bytes(), "[A]\r\nOne=1\r\n");
+        }
+    }
+}
+
+TEST_F(ProfileTest, AFreshFileReplacesOneThatCouldBeRead)
+{
+    Put("[A]\r\nOne=1\r\n");
+    EXPECT_EQ(Int("A", "One"), 1);
+    const QString fresh = dir_.Path("fresh.ini");
+    {
+        ProfileWriteBatch batch(fresh);
+        ASSERT_TRUE(WritePrivateProfileString("A", "One", "2", fresh));
+    }
+    EXPECT_TRUE(ReplaceProfileFile(fresh, path_));
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+    EXPECT_EQ(Bytes(), "[A]\r\nOne=2\r\n");
+    EXPECT_EQ(Int("A", "One"), 2);
+    // A missing file is replaced too.
+    path_ = dir_.Path("new.ini");
+    EXPECT_TRUE(ReplaceProfileFile(dir_.Put("fresh.ini", "[B]\r\nX=1\r\n"), path_));
+    EXPECT_EQ(Int("B", "X"), 1);
+}
+
+TEST_F(ProfileTest, AValueTheKeyHoldsLeavesTheFileUntouched)
+{
+    Put("[A]\r\nOne=1\r\n");
+    const QDateTime past = SetModifiedLongAgo();
+    ASSERT_TRUE(Write("A", "One", "1"));
+    EXPECT_EQ(QFileInfo(path_).lastModified(), past);
+    ASSERT_TRUE(Write("A", "One", "2"));
+    EXPECT_NE(QFileInfo(path_).lastModified(), past);
 }

@@ -112,6 +112,39 @@ TEST(Containers, DrawingSurfaceFollowsTheSizeAndKeepsItsDrawing)
     EXPECT_EQ(GetPixel(pic.hDC(), 1, 1), RGB(0, 255, 0));
 }
 
+// A box that nothing drew on keeps no image of its own until something draws on it or reads it;
+// it shows, and then gives, what the image would have held: a part grown after the background
+// colour changed has the new colour, the rest the colour of the last Cls.
+TEST(Containers, ASurfaceNeverDrawnOnShowsAndGivesWhatItsImageWouldHold)
+{
+    PanelForm f;
+    PictureBox& pic = f.Frame0;
+    pic.Move(0, 0, 150, 150);  // 10 x 10 pixels
+    pic.SetBackColor(RGB(0, 0, 255));
+    pic.Cls();
+    pic.SetBackColor(RGB(0, 255, 0));
+    pic.SetWidth(300);
+    pic.SetHeight(225);
+    f.Show();
+    const QImage shown = pic.Widget()->grab().toImage();
+    const Bitmap image = pic.PersistentImage();
+    ASSERT_EQ(image.Width(), 20);
+    ASSERT_EQ(image.Height(), 15);
+    for (const QPoint p : {QPoint(3, 3), QPoint(15, 3), QPoint(3, 12), QPoint(15, 12)}) {
+        const ColorRef expected = p.x() < 10 && p.y() < 10 ? RGB(0, 0, 255) : RGB(0, 255, 0);
+        EXPECT_EQ(GetPixel(DeviceContext(image), p.x(), p.y()), expected) << p.x() << "," << p.y();
+        EXPECT_EQ(shown.pixel(p) & 0xFFFFFF, ToQColor(expected).rgb() & 0xFFFFFF) << p.x() << "," << p.y();
+    }
+    // A box cleared in a colour and grown shows that colour everywhere, and draws on it.
+    pic.Cls();
+    pic.SetWidth(450);
+    EXPECT_EQ(pic.Widget()->grab().toImage().pixel(25, 5) & 0xFFFFFF, 0x00FF00u);
+    pic.hDC().SelectBrush(CreateSolidBrush(RGB(255, 255, 255)));
+    PatBlt(pic.hDC(), 0, 0, 1, 1);
+    EXPECT_EQ(GetPixel(pic.hDC(), 0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(pic.hDC(), 25, 5), RGB(0, 255, 0));
+}
+
 TEST(Containers, FormDrawsOnItsOwnSurface)
 {
     PanelForm f;
@@ -264,6 +297,52 @@ TEST(Images, TakeThePictureSizeUnlessStretched)
     EXPECT_DOUBLE_EQ(f.Img.Width(), 1500);
     f.Img.SetPicture(Bitmap());
     EXPECT_TRUE(f.Img.Picture().IsNull());
+}
+
+// A picture source is made once, when the picture is first needed: when the control paints or
+// the picture is read. A later picture replaces it unmade; without Stretch it is made at once,
+// since the control takes the picture's size.
+TEST(Images, APictureSourceIsMadeOnlyWhenThePictureIsNeeded)
+{
+    PanelForm f;
+    f.Img.SetStretch(true);
+    f.Img.Move(0, 0, 1500, 1500);
+    int made = 0;
+    auto source = [&made](ColorRef colour) {
+        return [&made, colour] {
+            ++made;
+            return Bitmap(4, 4, colour);
+        };
+    };
+    const uint64_t before = f.Img.PictureSerial();
+    f.Img.SetPictureSource(source(RGB(1, 2, 3)));
+    EXPECT_EQ(made, 0);
+    EXPECT_NE(f.Img.PictureSerial(), before);
+    const uint64_t given = f.Img.PictureSerial();
+    EXPECT_EQ(f.Img.Picture().Image().pixel(0, 0) & 0xFFFFFF, 0x010203u);
+    EXPECT_EQ(made, 1);
+    f.Img.Picture();
+    EXPECT_EQ(made, 1);
+    // Making it is not a new picture.
+    EXPECT_EQ(f.Img.PictureSerial(), given);
+
+    // A source the control paints is made by the paint.
+    f.Img.SetPictureSource(source(RGB(4, 5, 6)));
+    f.Show();
+    f.Widget()->grab();
+    EXPECT_EQ(made, 2);
+
+    // Replaced before it was needed: never made.
+    f.Img.SetPictureSource(source(RGB(7, 8, 9)));
+    f.Img.SetPicture(Bitmap(2, 2, RGB(10, 11, 12)));
+    EXPECT_EQ(f.Img.Picture().Image().pixel(0, 0) & 0xFFFFFF, 0x0A0B0Cu);
+    EXPECT_EQ(made, 2);
+
+    // Without Stretch the control takes the picture's size, so it is made at once.
+    f.Img.SetStretch(false);
+    f.Img.SetPictureSource(source(RGB(13, 14, 15)));
+    EXPECT_EQ(made, 3);
+    EXPECT_DOUBLE_EQ(f.Img.Width(), 60);
 }
 
 TEST(Pointers, CustomPictureBecomesTheCursor)
