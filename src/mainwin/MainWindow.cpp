@@ -211,10 +211,11 @@ void MainWindowBase::TakeFramedMetrics()
     }
 }
 
-void MainWindowBase::Form_Framed(double grownWidth, double grownHeight)
+void MainWindowBase::Form_Framed(double grownLeft, double grownTop, double grownWidth, double grownHeight)
 {
     TakeFramedMetrics();
-    if (WindowState() == platform::StateNormal && LiesInsideWorkArea(*this, grownWidth, grownHeight))
+    if (WindowState() == platform::StateNormal &&
+        LiesInsideWorkArea(*this, grownLeft, grownTop, grownWidth, grownHeight))
         FitFormToMonitor(*this, *this);
 }
 
@@ -512,12 +513,14 @@ void MainWindowBase::Form_Resize()
 
 void MainWindowBase::NoteNormalGeometry()
 {
-    if (WindowState() != platform::StateNormal || !IsLoaded())
+    // The window's place and size of the normal state, also while a window manager that maximises
+    // it reports the maximised place before the state.
+    if (!IsLoaded())
         return;
-    NormalGeometry.Left = int32_t(std::lround(Left()));
-    NormalGeometry.Top = int32_t(std::lround(Top()));
-    NormalGeometry.Width = int32_t(std::lround(Width()));
-    NormalGeometry.Height = int32_t(std::lround(Height()));
+    NormalGeometry.Left = int32_t(std::lround(NormalLeft()));
+    NormalGeometry.Top = int32_t(std::lround(NormalTop()));
+    NormalGeometry.Width = int32_t(std::lround(NormalWidth()));
+    NormalGeometry.Height = int32_t(std::lround(NormalHeight()));
 }
 
 // ---- Closing ----

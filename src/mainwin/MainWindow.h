@@ -83,7 +83,7 @@ protected:
     // The window manager's frame turned out other than counted and grew the window by so much
     // (twips): the metrics follow it, and a window that lay inside its monitor's work area is
     // kept inside.
-    void Form_Framed(double grownWidth, double grownHeight);
+    void Form_Framed(double grownLeft, double grownTop, double grownWidth, double grownHeight);
     // Shows or hides the top-level menus (the whole menu bar).
     void SetMenusVisible(int16_t flag);
     // Binds every menu item to its handler or command.

@@ -73,11 +73,12 @@ WorkAreaPixels WorkAreaOf(const platform::Form& window)
     return area;
 }
 
-bool LiesInsideWorkArea(const platform::Form& window, double lessWidth, double lessHeight)
+bool LiesInsideWorkArea(const platform::Form& window, double lessLeft, double lessTop, double lessWidth,
+                        double lessHeight)
 {
     const WorkAreaPixels area = WorkAreaOf(window);
-    const double left = window.Left() / TwipsPerPixelX;
-    const double top = window.Top() / TwipsPerPixelY;
+    const double left = (window.Left() + lessLeft) / TwipsPerPixelX;
+    const double top = (window.Top() + lessTop) / TwipsPerPixelY;
     const double width = (window.Width() - lessWidth) / TwipsPerPixelX;
     const double height = (window.Height() - lessHeight) / TwipsPerPixelY;
     return left >= area.Left && top >= area.Top && left + width <= area.Right && top + height <= area.Bottom;

@@ -37,10 +37,11 @@ struct WorkAreaPixels {
 // The work area of the monitor that holds the window; the whole primary screen from (0, 0) when
 // the window lies on no monitor.
 WorkAreaPixels WorkAreaOf(const platform::Form& window);
-// Whether the whole window, less so much of its width and height (twips), lies inside the work
-// area of its monitor. A window that its user or a position switch put partly off the screen is
-// left there when its frame grows it.
-bool LiesInsideWorkArea(const platform::Form& window, double lessWidth = 0, double lessHeight = 0);
+// Whether the whole window, less a frame grown round it (twips: on the left, on the top, and in
+// all across and down), lies inside the work area of its monitor. A window that its user or a
+// position switch put partly off the screen is left there when its frame grows it.
+bool LiesInsideWorkArea(const platform::Form& window, double lessLeft = 0, double lessTop = 0, double lessWidth = 0,
+                        double lessHeight = 0);
 
 // ---- The rules on numbers (twips, except the work area) ----
 // The window-relative rule: Top and Left of a popup of the given size beside a reference window.

@@ -361,6 +361,16 @@ class Desktop:
         self.x(["xdotool", "mousemove", "--window", str(win), "--sync", str(x), str(y),
                 "click", "1"], check=True)
 
+    def drag(self, start, end, steps=8):
+        """Presses the left button at a point of the screen, moves the pointer to another in a few
+        steps, as a hand would, and releases it there."""
+        cmd = ["xdotool", "mousemove", "--sync", str(start[0]), str(start[1]), "mousedown", "1"]
+        for i in range(1, steps + 1):
+            cmd += ["sleep", "0.03", "mousemove", "--sync",
+                    str(start[0] + (end[0] - start[0]) * i // steps),
+                    str(start[1] + (end[1] - start[1]) * i // steps)]
+        self.x(cmd + ["sleep", "0.1", "mouseup", "1"], check=True)
+
     def close(self, win):
         """Asks the window manager to close a window (as its close button does)."""
         self.x(["wmctrl", "-i", "-c", hex(win)], check=True)

@@ -211,6 +211,12 @@ std::set<FrameKind>& UnansweredKinds()
     return kinds;
 }
 
+std::function<std::optional<bool>(const QWidget&)>& WindowManagerStateSource()
+{
+    static std::function<std::optional<bool>(const QWidget&)> source;
+    return source;
+}
+
 }  // namespace
 
 void SetFrameMarginsSource(std::function<QMargins(const QWidget& window)> source)
@@ -218,6 +224,21 @@ void SetFrameMarginsSource(std::function<QMargins(const QWidget& window)> source
     FrameSource() = std::move(source);
     KnownFrames().clear();
     UnansweredKinds().clear();
+}
+
+void SetWindowManagerStateSource(std::function<std::optional<bool>(const QWidget& window)> source)
+{
+    WindowManagerStateSource() = std::move(source);
+}
+
+bool Form::HeldNormal() const
+{
+    if (WindowState() != StateNormal || lastState_ != StateNormal)
+        return false;
+    const std::optional<bool> normal = WindowManagerStateSource()
+                                           ? WindowManagerStateSource()(*window_)
+                                           : detail::AskWindowManagerHoldsNormal(*window_);
+    return normal.value_or(true);
 }
 
 int Form::NonClientWidthPixels() const { return knownMargins_.left() + knownMargins_.right(); }
@@ -270,9 +291,25 @@ void Form::ApplyWindowGeometry()
 {
     applyingGeometry_ = true;
     ApplyWindowSize();
-    window_->move(TwipsToPixelsX(left_), TwipsToPixelsY(top_));
+    PlaceWindow();
     LayoutWindowChildren();
     applyingGeometry_ = false;
+}
+
+void Form::PlaceWindow()
+{
+    // The window is placed by its client area, as the window manager then keeps it (it frames the
+    // window round it): a place asked for the frame would be turned into one of the client area
+    // by the frame the window system knows at that moment, which it may not know yet.
+    const QPoint client(TwipsToPixelsX(left_) + knownMargins_.left(), TwipsToPixelsY(top_) + knownMargins_.top());
+    const QRect wanted(client, window_->size());
+    window_->setGeometry(wanted);
+    // The widget asks the window system only for what differs from what the widget was last told,
+    // and a size alone goes with the place the window system was last told: either may be the
+    // window manager's place of a state the window is leaving. The whole geometry is asked for.
+    QWindow* handle = window_->windowHandle();
+    if (handle && window_->testAttribute(Qt::WA_WState_Created) && handle->geometry() != wanted)
+        handle->setGeometry(wanted);
 }
 
 void Form::ApplyWindowSize()
@@ -323,12 +360,14 @@ void Form::SetOuter(double left, double top, double width, double height)
     const bool sizeChanged = width != width_ || height != height_;
     left_ = left;
     top_ = top;
+    width_ = width;
+    height_ = height;
     if (WindowState() == StateNormal) {
         normalLeft_ = left;
         normalTop_ = top;
+        normalWidth_ = width;
+        normalHeight_ = height;
     }
-    width_ = width;
-    height_ = height;
     ApplyWindowGeometry();
     if (sizeChanged)
         Resize.Raise();
@@ -358,7 +397,9 @@ double Form::ScaleHeight() const { return PixelsToTwipsY(client_->height()); }
 
 bool Form::AdoptFrameMargins()
 {
-    if (!window_->isVisible())
+    // A window manager that maximises a window frames it otherwise meanwhile (without a border):
+    // the frame that counts is that of the normal state.
+    if (!window_->isVisible() || !HeldNormal())
         return false;
     const QMargins m = FrameMargins(window_);
     // A window that the window manager has not framed yet shows no frame: the expected one stands
@@ -367,20 +408,29 @@ bool Form::AdoptFrameMargins()
     if (m.isNull() && !(handle && handle->isExposed()))
         return false;
     framed_ = true;
-    if (WindowState() == StateNormal && !window_->windowFlags().testFlag(Qt::FramelessWindowHint))
+    if (!window_->windowFlags().testFlag(Qt::FramelessWindowHint))
         KnownFrames()[KindOf(window_, Sizable())] = m;
     if (m == knownMargins_)
         return false;
     // The frame goes round the client area, as the window manager puts it: the client area keeps
-    // the size it was given, and nothing is asked of the window manager, whose answer could come
-    // late (and be taken for a resize by the user) or be lost while it frames the window. Where
-    // the window stands is the window manager's answer to the last move asked for.
+    // the size and the place it was given, and nothing is asked of the window manager, whose
+    // answer could come late (and be taken for a resize by the user) or be lost while it frames
+    // the window.
+    const int grownLeft = m.left() - knownMargins_.left();
+    const int grownTop = m.top() - knownMargins_.top();
     const int grownWidth = m.left() + m.right() - knownMargins_.left() - knownMargins_.right();
     const int grownHeight = m.top() + m.bottom() - knownMargins_.top() - knownMargins_.bottom();
     knownMargins_ = m;
+    left_ -= PixelsToTwipsX(grownLeft);
+    top_ -= PixelsToTwipsY(grownTop);
     width_ = std::max(0.0, width_ + PixelsToTwipsX(grownWidth));
     height_ = std::max(0.0, height_ + PixelsToTwipsY(grownHeight));
-    Framed.Raise(PixelsToTwipsX(grownWidth), PixelsToTwipsY(grownHeight));
+    normalLeft_ = left_;
+    normalTop_ = top_;
+    normalWidth_ = width_;
+    normalHeight_ = height_;
+    Framed.Raise(PixelsToTwipsX(grownLeft), PixelsToTwipsY(grownTop), PixelsToTwipsX(grownWidth),
+                 PixelsToTwipsY(grownHeight));
     return true;
 }
 
@@ -402,6 +452,10 @@ void Form::WindowResized()
         height_ = PixelsToTwipsY(outerH);
         changed = true;
     }
+    if (changed && HeldNormal()) {
+        normalWidth_ = width_;
+        normalHeight_ = height_;
+    }
     if (changed)
         Resize.Raise();
 }
@@ -410,12 +464,15 @@ void Form::WindowMoved()
 {
     if (applyingGeometry_)
         return;
-    const QPoint p = window_->pos();
+    // The outer window is the client area and the frame counted round it (the window system's
+    // own idea of the frame may lag behind).
+    const QPoint p = window_->geometry().topLeft() - QPoint(knownMargins_.left(), knownMargins_.top());
     if (p.x() != TwipsToPixelsX(left_))
         left_ = PixelsToTwipsX(p.x());
     if (p.y() != TwipsToPixelsY(top_))
         top_ = PixelsToTwipsY(p.y());
-    if (WindowState() == StateNormal && lastState_ == StateNormal) {
+    // A move the window manager makes to maximise the window is no place of the normal state.
+    if (HeldNormal()) {
         normalLeft_ = left_;
         normalTop_ = top_;
     }
@@ -441,8 +498,8 @@ void Form::SetWindowState(int16_t state)
         s |= Qt::WindowMinimized;
     else if (state == StateMaximized)
         s |= Qt::WindowMaximized;
-    // Back in the normal state the window stands where it stood before; a size set before the
-    // window manager has moved it back must not hold it at the maximised place.
+    // Back in the normal state the window stands where it stood before: the window manager moves
+    // it back, and the next size set puts it there too.
     if (state == StateNormal && WindowState() != StateNormal) {
         left_ = normalLeft_;
         top_ = normalTop_;

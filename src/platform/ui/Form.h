@@ -10,20 +10,27 @@
 // FormRef again loads a new form, fresh from its design.
 //
 // Left, Top, Width and Height are the outer window in twips (frame and menu bar included);
-// ScaleWidth and ScaleHeight are the client area in twips.
+// ScaleWidth and ScaleHeight are the client area in twips. The window is placed by its client
+// area: at Left and Top plus the frame the form counts, where the window manager keeps it and puts
+// its frame round it.
 //
 // The window manager's frame: a form counts the frame its window is expected to get from the
 // start, as a program written for a system that frames a window when it is made expects. The
 // frame of a kind of window (its flags, and whether it can be sized) is asked of the window
 // manager before a window of that kind shows, or learnt from the first one framed. A frame that
 // turns out otherwise once the window is shown goes round the client area: the client area keeps
-// the size it was given and laid out for, Left, Top, Width and Height become those of the framed
+// the size and the place it was given, Left, Top, Width and Height become those of the framed
 // window, Framed is raised and no Resize: the window was not resized.
+//
+// The normal place and size (NormalLeft ...) are those the window had when last in the normal
+// state, as the window manager holds it: a window manager that maximises a window may report its
+// move and size before the window system reports the maximised state.
 #include <QMargins>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/gdi/Bitmap.h"
@@ -97,6 +104,11 @@ public:
     void Move(double left, double top);
     void Move(double left, double top, double width);
     void Move(double left, double top, double width, double height);
+    // Where the window stood and its size when it was last in the normal state (twips).
+    double NormalLeft() const { return normalLeft_; }
+    double NormalTop() const { return normalTop_; }
+    double NormalWidth() const { return normalWidth_; }
+    double NormalHeight() const { return normalHeight_; }
     // The smallest outer size (twips) a sizable window can be dragged to; 0 for none.
     void SetMinimumSize(double width, double height);
     // The client area in twips.
@@ -178,9 +190,10 @@ public:
     Event<> Deactivate{this, "Deactivate"};
     Event<> Resize{this, "Resize"};
     // Raised when the window manager's frame round the shown window turns out other than the
-    // form counted: the outer size grew by the width and height given (twips; negative when the
-    // frame is smaller), the client area stays as it was.
-    Event<double, double> Framed{this, "Framed"};
+    // form counted: the outer window grew round the client area, which stays as it was: Left and
+    // Top less by the first two values, Width and Height more by the last two (twips; negative
+    // when the frame is smaller).
+    Event<double, double, double, double> Framed{this, "Framed"};
     Event<> Paint{this, "Paint"};
     // Cancel, UnloadMode.
     Event<int16_t&, int16_t> QueryUnload{this, "QueryUnload"};
@@ -225,6 +238,8 @@ private:
     void WindowCloseRequested();
 
     void ApplyWindowGeometry();
+    // Puts the client area at Left and Top plus the frame counted.
+    void PlaceWindow();
     // The window's size from the outer size and the frame margins (the position is left alone).
     void ApplyWindowSize();
     // Sizes the window to a client area of w by h pixels (with its menu bar), with the limits
@@ -237,6 +252,8 @@ private:
     // framed.
     QMargins ExpectedFrame();
     bool Sizable() const;
+    // Whether the window is in the normal state as far as the window manager says.
+    bool HeldNormal() const;
     void LayoutWindowChildren();
     void ApplyWindowFlags();
     void SetOuter(double left, double top, double width, double height);
@@ -260,9 +277,10 @@ private:
     double top_ = 0;
     double width_ = 0;
     double height_ = 0;
-    // Where the window stood when last in the normal state.
     double normalLeft_ = 0;
     double normalTop_ = 0;
+    double normalWidth_ = 0;
+    double normalHeight_ = 0;
     double minWidth_ = 0;
     double minHeight_ = 0;
     int16_t borderStyle_ = BorderSizable;
@@ -351,6 +369,9 @@ void SetPopupMenuHandler(std::function<void(Menu&)> handler);
 // top-level window (nothing until the window manager has framed it); an empty function gives
 // back the window system's. Either way the frames learnt so far are forgotten.
 void SetFrameMarginsSource(std::function<QMargins(const QWidget& window)> source);
+// For tests: replaces the window manager's account of whether it holds a shown top-level window in
+// its normal state (nothing: it does not tell); an empty function gives back the window system's.
+void SetWindowManagerStateSource(std::function<std::optional<bool>(const QWidget& window)> source);
 // Replaces the OLE drag loop: gets the dragging object, the data and the allowed effects and
 // returns the effect the drop target chose.
 void SetDragRunner(std::function<int32_t(UiObject&, DataObject&, int32_t)> runner);

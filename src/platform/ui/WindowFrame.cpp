@@ -89,7 +89,39 @@ std::optional<QMargins> AskX11WindowManager(xcb_connection_t* connection, xcb_wi
     return std::nullopt;
 }
 
+// _NET_WM_STATE of the window holds none of the states that take it out of the normal one.
+std::optional<bool> HeldNormalByX11WindowManager(xcb_connection_t* connection, xcb_window_t window)
+{
+    static const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
+    static const xcb_atom_t notNormal[] = {
+        Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT"), Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+        Atom(connection, "_NET_WM_STATE_HIDDEN"), Atom(connection, "_NET_WM_STATE_FULLSCREEN")};
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, state, XCB_ATOM_ATOM, 0, 64), nullptr));
+    if (!reply)
+        return std::nullopt;
+    if (reply->type != XCB_ATOM_ATOM || reply->format != 32)
+        return true;  // no state: the normal one
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    for (int i = 0; i < count; ++i)
+        for (xcb_atom_t other : notNormal)
+            if (atoms[i] == other)
+                return false;
+    return true;
+}
+
 }  // namespace
+
+std::optional<bool> AskWindowManagerHoldsNormal(const QWidget& window)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window.windowHandle())
+        return std::nullopt;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return std::nullopt;
+    return HeldNormalByX11WindowManager(x11->connection(), xcb_window_t(window.windowHandle()->winId()));
+}
 
 std::optional<QMargins> AskWindowFrame(QWidget& window)
 {

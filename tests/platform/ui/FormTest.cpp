@@ -6,6 +6,7 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QWidget>
+#include <QWindow>
 #include <QAction>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -588,7 +589,7 @@ TEST(FormFrame, AFrameArrivingAfterShowingGoesRoundTheClientArea)
     int resizes = 0;
     std::vector<std::pair<double, double>> framed;
     f.Resize.Bind([&] { ++resizes; });
-    f.Framed.Bind([&](double w, double h) { framed.emplace_back(w, h); });
+    f.Framed.Bind([&](double, double, double w, double h) { framed.emplace_back(w, h); });
 
     wm.Frame(f, kFrame);
     // The client area keeps the size it was laid out for; the window is the frame's size larger.
@@ -672,4 +673,48 @@ TEST(FormGeometry, AFixedWindowWithAMaximiseButtonCanBeMaximisedButNotDragged)
     f.SetMaxButton(false);
     EXPECT_EQ(f.Widget()->maximumSize(), client);
     EXPECT_EQ(f.Widget()->sizeIncrement(), QSize(0, 0));
+}
+
+// The window manager maximises a window by moving and sizing it, and tells that it holds it
+// maximised. The window system may report the move to the window before the state, or the state
+// while the move is still on its way. The fixed face's maximise button puts the window back into
+// the normal state at once and sizes it for all its panels.
+TEST(FormFrame, BackFromMaximisedTheWindowStandsWhereItStood)
+{
+    for (const bool moveReportedFirst : {true, false}) {
+        SCOPED_TRACE(moveReportedFirst ? "the move reported first" : "the state reported first");
+        FakeWindowManager wm;
+        bool maximised = false;
+        SetWindowManagerStateSource([&](const QWidget&) { return std::optional<bool>(!maximised); });
+        SampleForm f;
+        f.Move(3000, 1500, 6000, 4500);
+        f.Show();
+        QCoreApplication::processEvents();
+        wm.Frame(f, kFrame);
+        const double left = f.Left(), top = f.Top(), width = f.Width(), height = f.Height();
+        const QRect client = f.Widget()->geometry();
+
+        maximised = true;
+        f.Widget()->windowHandle()->setGeometry(QRect(0, 20, 1280, 1000));
+        if (moveReportedFirst)
+            QCoreApplication::processEvents();
+        f.Widget()->setWindowState(Qt::WindowMaximized);
+        EXPECT_EQ(f.WindowState(), StateMaximized);
+        EXPECT_DOUBLE_EQ(f.NormalLeft(), left);
+        EXPECT_DOUBLE_EQ(f.NormalTop(), top);
+        EXPECT_DOUBLE_EQ(f.NormalWidth(), width);
+        EXPECT_DOUBLE_EQ(f.NormalHeight(), height);
+
+        f.SetWindowState(StateNormal);
+        maximised = false;
+        f.SetWidth(width + 1500);
+        f.SetHeight(height);
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(f.Left(), left);
+        EXPECT_DOUBLE_EQ(f.Top(), top);
+        const QRect wanted(client.topLeft(), QSize(client.width() + 100, client.height()));
+        EXPECT_EQ(f.Widget()->geometry(), wanted);
+        EXPECT_EQ(f.Widget()->windowHandle()->geometry(), wanted) << "where the window system has it";
+        SetWindowManagerStateSource({});
+    }
 }
