@@ -63,6 +63,10 @@ cc -O2 -o "$work/startup_probe" "$here/startup_probe.c" -lX11
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY="$display"
+# A runtime folder of the benchmark's own: the programs' single-instance sockets live there, so
+# a program of another session (or another benchmark) cannot take a start's command line.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || sleep 1
 openbox >"$work/openbox.log" 2>&1 &
 wm_pid=$!
