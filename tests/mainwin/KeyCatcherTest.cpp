@@ -68,6 +68,18 @@ protected:
 
     static QString Entry() { return CalcStates[0].RegInp; }
 
+    // The dialog a shortcut opened, closed with the mouse on its キャンセル; the window manager
+    // then gives the keyboard back to the main window.
+    template <class DialogRef>
+    static void CancelByMouse(DialogRef& dialog, platform::Form& back)
+    {
+        ASSERT_NE(dialog.Loaded(), nullptr);
+        ClickOn(dialog->CmdCancel);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(dialog.Loaded(), nullptr);
+        WindowManagerActivates(back);
+    }
+
     // Types 12; 環境設定 by Ctrl+Q, closed by キャンセル, 56; クリップボード設定 by Ctrl+W,
     // closed by キャンセル, 7; 環境設定 again, left open while the user clicks the main window's
     // frame, 8.
@@ -79,19 +91,12 @@ protected:
         CtrlShortcut(Qt::Key_Q);
         ASSERT_NE(QXEnvForm.Loaded(), nullptr);
         ASSERT_TRUE(QXEnvForm->IsActive());
-        ClickOn(QXEnvForm->CmdCancel);
-        QCoreApplication::processEvents();
-        ASSERT_EQ(QXEnvForm.Loaded(), nullptr);
-        WindowManagerActivates(w);
+        ASSERT_NO_FATAL_FAILURE(CancelByMouse(QXEnvForm, w));
         TypeDigits(QStringLiteral("56"));
         EXPECT_EQ(Entry(), QStringLiteral("1256"));
 
         CtrlShortcut(Qt::Key_W);
-        ASSERT_NE(QXClipForm.Loaded(), nullptr);
-        ClickOn(QXClipForm->CmdCancel);
-        QCoreApplication::processEvents();
-        ASSERT_EQ(QXClipForm.Loaded(), nullptr);
-        WindowManagerActivates(w);
+        ASSERT_NO_FATAL_FAILURE(CancelByMouse(QXClipForm, w));
         TypeDigits(QStringLiteral("7"));
         EXPECT_EQ(Entry(), QStringLiteral("12567"));
 
