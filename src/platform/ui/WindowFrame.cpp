@@ -5,9 +5,11 @@
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace platform::detail {
@@ -42,19 +44,23 @@ std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t 
     return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
 }
 
+// The atoms of a window's property that lists atoms (none when it has no such property).
+std::vector<xcb_atom_t> AtomList(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                 uint32_t most)
+{
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, most), nullptr));
+    if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32)
+        return {};
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<xcb_atom_t>(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
+}
+
 bool WindowManagerSupports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t what)
 {
-    const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
-    if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32)
-        return false;
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
-    for (int i = 0; i < count; ++i)
-        if (atoms[i] == what)
-            return true;
-    return false;
+    const std::vector<xcb_atom_t> supported =
+        AtomList(connection, root, Atom(connection, "_NET_SUPPORTED"), 4096);
+    return std::find(supported.begin(), supported.end(), what) != supported.end();
 }
 
 std::optional<QMargins> AskX11WindowManager(xcb_connection_t* connection, xcb_window_t window)
@@ -90,47 +96,43 @@ std::optional<QMargins> AskX11WindowManager(xcb_connection_t* connection, xcb_wi
 }
 
 // _NET_WM_STATE of the window holds none of the states that take it out of the normal one.
-std::optional<bool> HeldNormalByX11WindowManager(xcb_connection_t* connection, xcb_window_t window)
+bool HeldNormalByX11WindowManager(xcb_connection_t* connection, xcb_window_t window)
 {
     static const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
     static const xcb_atom_t notNormal[] = {
         Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT"), Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ"),
         Atom(connection, "_NET_WM_STATE_HIDDEN"), Atom(connection, "_NET_WM_STATE_FULLSCREEN")};
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, state, XCB_ATOM_ATOM, 0, 64), nullptr));
-    if (!reply)
-        return std::nullopt;
-    if (reply->type != XCB_ATOM_ATOM || reply->format != 32)
-        return true;  // no state: the normal one
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
-    for (int i = 0; i < count; ++i)
-        for (xcb_atom_t other : notNormal)
-            if (atoms[i] == other)
-                return false;
-    return true;
+    const std::vector<xcb_atom_t> states = AtomList(connection, window, state, 64);
+    return std::none_of(states.begin(), states.end(), [](xcb_atom_t s) {
+        return std::find(std::begin(notNormal), std::end(notNormal), s) != std::end(notNormal);
+    });
+}
+
+// The connection to the X server, when the program runs on one.
+xcb_connection_t* X11Connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
 }
 
 }  // namespace
 
 std::optional<bool> AskWindowManagerHoldsNormal(const QWidget& window)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window.windowHandle())
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || !window.windowHandle())
         return std::nullopt;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return std::nullopt;
-    return HeldNormalByX11WindowManager(x11->connection(), xcb_window_t(window.windowHandle()->winId()));
+    return HeldNormalByX11WindowManager(connection, xcb_window_t(window.windowHandle()->winId()));
 }
 
 std::optional<QMargins> AskWindowFrame(QWidget& window)
 {
     const WId id = window.winId();
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (!x11 || !x11->connection())
-            return std::nullopt;
-        return AskX11WindowManager(x11->connection(), xcb_window_t(id));
+        xcb_connection_t* connection = X11Connection();
+        return connection ? AskX11WindowManager(connection, xcb_window_t(id)) : std::nullopt;
     }
     // Other window systems frame a window as it is made, or never.
     if (const QWindow* handle = window.windowHandle()) {
