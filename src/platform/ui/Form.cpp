@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <set>
 
 #include "platform/ui/Buttons.h"
 #include "platform/ui/KeyCodes.h"
@@ -179,6 +178,10 @@ QMargins FrameMargins(const QWidget* window)
 {
     if (FrameSource())
         return FrameSource()(*window);
+    // The window manager's own word, read now: the window system keeps what it read last, which
+    // may be from before the window manager framed the window.
+    if (std::optional<QMargins> told = detail::ReadWindowFrame(*window))
+        return *told;
     if (const QWindow* handle = window->windowHandle())
         return handle->frameMargins();
     return QMargins();
@@ -198,22 +201,30 @@ FrameKind KindOf(const QWidget* window, bool sizable)
     return FrameKind(int(flags), sizable);
 }
 
-// The frames of the kinds of window seen so far, and the kinds whose frame the window manager was
-// asked for in vain.
+// The frames of the kinds of window seen so far.
 std::map<FrameKind, QMargins>& KnownFrames()
 {
     static std::map<FrameKind, QMargins> frames;
     return frames;
 }
-std::set<FrameKind>& UnansweredKinds()
+
+// The frame a window of a kind not framed yet is likely to get: the one of a kind framed before
+// that can be sized as it can, else of any kind framed before (a window manager frames most
+// windows alike), else none.
+QMargins LikelyFrame(const FrameKind& kind)
 {
-    static std::set<FrameKind> kinds;
-    return kinds;
+    const QMargins* any = nullptr;
+    for (const auto& [known, frame] : KnownFrames()) {
+        if (known.second == kind.second)
+            return frame;
+        any = &frame;
+    }
+    return any ? *any : QMargins();
 }
 
-std::function<std::optional<bool>(const QWidget&)>& WindowManagerStateSource()
+std::function<std::optional<int16_t>(const QWidget&)>& WindowManagerStateSource()
 {
-    static std::function<std::optional<bool>(const QWidget&)> source;
+    static std::function<std::optional<int16_t>(const QWidget&)> source;
     return source;
 }
 
@@ -223,23 +234,35 @@ void SetFrameMarginsSource(std::function<QMargins(const QWidget& window)> source
 {
     FrameSource() = std::move(source);
     KnownFrames().clear();
-    UnansweredKinds().clear();
 }
 
-void SetWindowManagerStateSource(std::function<std::optional<bool>(const QWidget& window)> source)
+void SetWindowManagerStateSource(std::function<std::optional<int16_t>(const QWidget& window)> source)
 {
     WindowManagerStateSource() = std::move(source);
 }
 
-bool Form::HeldNormal() const
+std::optional<int16_t> Form::WindowManagerState() const
 {
-    if (WindowState() != StateNormal || lastState_ != StateNormal)
-        return false;
-    const std::optional<bool> normal = WindowManagerStateSource()
-                                           ? WindowManagerStateSource()(*window_)
-                                           : detail::AskWindowManagerHoldsNormal(*window_);
-    return normal.value_or(true);
+    if (!window_->isVisible())
+        return std::nullopt;
+    if (WindowManagerStateSource())
+        return WindowManagerStateSource()(*window_);
+    const std::optional<detail::HeldState> held = detail::AskWindowManagerState(*window_);
+    if (!held)
+        return std::nullopt;
+    switch (*held) {
+    case detail::HeldState::Normal:
+        return StateNormal;
+    case detail::HeldState::Minimized:
+        return StateMinimized;
+    default:
+        // Maximised along one axis only is no normal state either: the window manager holds the
+        // window's size as it does for a maximised one.
+        return StateMaximized;
+    }
 }
+
+bool Form::HeldNormal() const { return WindowState() == StateNormal; }
 
 int Form::NonClientWidthPixels() const { return knownMargins_.left() + knownMargins_.right(); }
 
@@ -261,18 +284,37 @@ QMargins Form::ExpectedFrame()
     const FrameKind kind = KindOf(window_, Sizable());
     if (auto known = KnownFrames().find(kind); known != KnownFrames().end())
         return known->second;
-    // A window of a kind not framed yet: the window manager may tell its frame beforehand. (A
+    // A window of a kind not framed yet: the window manager may tell its frame beforehand, and
+    // is asked once for this window, without waiting: the answer is read when it has come. (A
     // frame source stands for a window manager that frames shown windows only.)
-    if (FrameSource() || UnansweredKinds().count(kind))
-        return QMargins();
-    // The window manager frames a window by what it lets the user do with it.
-    SizeWindow(window_->width(), window_->height());
-    if (std::optional<QMargins> frame = detail::AskWindowFrame(*window_)) {
-        KnownFrames()[kind] = *frame;
-        return *frame;
+    if (!FrameSource()) {
+        if (frameAsked_ != kind) {
+            // The window manager frames a window by what it lets the user do with it.
+            SizeWindow(window_->width(), window_->height());
+            if (detail::RequestWindowFrame(*window_))
+                frameAsked_ = kind;
+        }
+        if (frameAsked_ == kind) {
+            if (std::optional<QMargins> frame = detail::ReadWindowFrame(*window_)) {
+                KnownFrames()[kind] = *frame;
+                return *frame;
+            }
+        }
     }
-    UnansweredKinds().insert(kind);
-    return QMargins();
+    return LikelyFrame(kind);
+}
+
+void Form::SettleExpectedFrame()
+{
+    if (framed_ || window_->isVisible())
+        return;
+    const QMargins expected = ExpectedFrame();
+    if (expected != knownMargins_)
+        ApplyWindowGeometry();
+    // A window manager that takes the question but has not answered it when the window shows
+    // answers only once windows are on the screen: it is asked no more.
+    if (frameAsked_ && KnownFrames().count(*frameAsked_) == 0)
+        detail::NoteFrameRequestsUnanswered();
 }
 
 void Form::LayoutWindowChildren()
@@ -303,6 +345,7 @@ void Form::PlaceWindow()
     // by the frame the window system knows at that moment, which it may not know yet.
     const QPoint client(TwipsToPixelsX(left_) + knownMargins_.left(), TwipsToPixelsY(top_) + knownMargins_.top());
     const QRect wanted(client, window_->size());
+    placedClient_ = client;
     window_->setGeometry(wanted);
     // The widget asks the window system only for what differs from what the widget was last told,
     // and a size alone goes with the place the window system was last told: either may be the
@@ -357,18 +400,31 @@ void Form::SetOuter(double left, double top, double width, double height)
         qCWarning(lcUi).noquote() << "invalid size for" << EventSourceName() << width << height;
         return;
     }
+    // A window stands and is sized in whole pixels, and tells its place and size so.
+    left = PixelsToTwipsX(TwipsToPixelsX(left));
+    top = PixelsToTwipsY(TwipsToPixelsY(top));
+    width = PixelsToTwipsX(TwipsToPixelsX(width));
+    height = PixelsToTwipsY(TwipsToPixelsY(height));
     const bool sizeChanged = width != width_ || height != height_;
+    const int16_t state = WindowState();
+    if (state == StateMaximized) {
+        // The window manager holds a maximised window's place and size, and would take any other
+        // asked of it for the place to give the window back when it restores it.
+        qCDebug(lcUi).noquote() << "place or size of maximised" << EventSourceName() << "left alone";
+        return;
+    }
     left_ = left;
     top_ = top;
     width_ = width;
     height_ = height;
-    if (WindowState() == StateNormal) {
-        normalLeft_ = left;
-        normalTop_ = top;
-        normalWidth_ = width;
-        normalHeight_ = height;
-    }
-    ApplyWindowGeometry();
+    normalLeft_ = left;
+    normalTop_ = top;
+    normalWidth_ = width;
+    normalHeight_ = height;
+    if (state == StateNormal && !restoring_)
+        ApplyWindowGeometry();
+    else
+        geometryHeld_ = true;  // given to the window when it is back in the normal state
     if (sizeChanged)
         Resize.Raise();
 }
@@ -412,19 +468,33 @@ bool Form::AdoptFrameMargins()
         KnownFrames()[KindOf(window_, Sizable())] = m;
     if (m == knownMargins_)
         return false;
-    // The frame goes round the client area, as the window manager puts it: the client area keeps
-    // the size and the place it was given, and nothing is asked of the window manager, whose
-    // answer could come late (and be taken for a resize by the user) or be lost while it frames
-    // the window.
-    const int grownLeft = m.left() - knownMargins_.left();
-    const int grownTop = m.top() - knownMargins_.top();
+    // The frame goes round the client area, which keeps its size: nothing that was laid out for
+    // it changes, and no size is asked of the window manager, whose answer could come late (and
+    // be taken for a resize by the user) or be lost while it frames the window.
     const int grownWidth = m.left() + m.right() - knownMargins_.left() - knownMargins_.right();
     const int grownHeight = m.top() + m.bottom() - knownMargins_.top() - knownMargins_.bottom();
+    const QPoint client = window_->geometry().topLeft();
+    const bool wherePut = client == placedClient_;
+    int grownLeft = 0, grownTop = 0;
     knownMargins_ = m;
-    left_ -= PixelsToTwipsX(grownLeft);
-    top_ -= PixelsToTwipsY(grownTop);
     width_ = std::max(0.0, width_ + PixelsToTwipsX(grownWidth));
     height_ = std::max(0.0, height_ + PixelsToTwipsY(grownHeight));
+    if (wherePut) {
+        // The framed window stands where the program put it: the client area moves by the
+        // frame's growth.
+        applyingGeometry_ = true;
+        PlaceWindow();
+        applyingGeometry_ = false;
+    } else {
+        // The window stands elsewhere now (the window manager or the user moved it): its place is
+        // that of the client area with the frame round it.
+        const double left = PixelsToTwipsX(client.x() - m.left());
+        const double top = PixelsToTwipsY(client.y() - m.top());
+        grownLeft = TwipsToPixelsX(left_ - left);
+        grownTop = TwipsToPixelsY(top_ - top);
+        left_ = left;
+        top_ = top;
+    }
     normalLeft_ = left_;
     normalTop_ = top_;
     normalWidth_ = width_;
@@ -439,6 +509,16 @@ void Form::WindowResized()
     LayoutWindowChildren();
     if (applyingGeometry_)
         return;
+    const StateNews news = TakeWindowState();
+    // Back in the normal state the window has its normal place and size: this news may be of a
+    // step of the window manager's way there. So is news while the return the program asked for
+    // is on its way.
+    if (news == StateNews::BackToNormal || news == StateNews::Restored || restoring_) {
+        if (news == StateNews::BackToNormal)
+            Resize.Raise();
+        return;
+    }
+    const bool stateChanged = news == StateNews::Changed;
     AdoptFrameMargins();
     const QMargins m = knownMargins_;
     const int outerW = window_->width() + m.left() + m.right();
@@ -456,7 +536,7 @@ void Form::WindowResized()
         normalWidth_ = width_;
         normalHeight_ = height_;
     }
-    if (changed)
+    if (changed || stateChanged)
         Resize.Raise();
 }
 
@@ -464,6 +544,15 @@ void Form::WindowMoved()
 {
     if (applyingGeometry_)
         return;
+    const StateNews news = TakeWindowState();
+    if (news == StateNews::BackToNormal || news == StateNews::Restored || restoring_) {
+        if (news == StateNews::BackToNormal)
+            Resize.Raise();
+        return;
+    }
+    const bool stateChanged = news == StateNews::Changed;
+    // A frame the window manager adds after the window is shown may arrive with a move only.
+    AdoptFrameMargins();
     // The outer window is the client area and the frame counted round it (the window system's
     // own idea of the frame may lag behind).
     const QPoint p = window_->geometry().topLeft() - QPoint(knownMargins_.left(), knownMargins_.top());
@@ -476,12 +565,25 @@ void Form::WindowMoved()
         normalLeft_ = left_;
         normalTop_ = top_;
     }
-    // A frame the window manager adds after the window is shown may arrive with a move only.
-    AdoptFrameMargins();
+    if (stateChanged)
+        Resize.Raise();
 }
 
 int16_t Form::WindowState() const
 {
+    // A shown window is in the state taken in with the last news of the window: the program sees
+    // one state from one event to the next, as the window manager moves the window in steps.
+    if (window_->isVisible())
+        return lastState_;
+    return LiveWindowState();
+}
+
+int16_t Form::LiveWindowState() const
+{
+    // The window manager's word, as it stands now: the window system may tell the state after
+    // the moves that the window manager makes for it, or never.
+    if (const std::optional<int16_t> held = WindowManagerState())
+        return *held;
     const Qt::WindowStates s = window_->windowState();
     if (s & Qt::WindowMinimized)
         return StateMinimized;
@@ -498,22 +600,66 @@ void Form::SetWindowState(int16_t state)
         s |= Qt::WindowMinimized;
     else if (state == StateMaximized)
         s |= Qt::WindowMaximized;
-    // Back in the normal state the window stands where it stood before: the window manager moves
-    // it back, and the next size set puts it there too.
-    if (state == StateNormal && WindowState() != StateNormal) {
+    // Back in the normal state the window stands where it stood before. The program sees it in
+    // the normal state at once; the window manager moves it back a little later, and a place or
+    // size set before it has done so is given to the window then.
+    const bool restore = state == StateNormal && window_->isVisible() && LiveWindowState() != StateNormal;
+    const int16_t was = WindowState();
+    if (restore) {
         left_ = normalLeft_;
         top_ = normalTop_;
+        restoring_ = true;
+        lastState_ = StateNormal;
     }
     window_->setWindowState(s);
+    // The window system may not know that the window manager maximised the window: it is asked
+    // directly.
+    if (restore) {
+        detail::RequestWindowManagerRestore(*window_);
+        if (was != StateNormal)
+            Resize.Raise();
+    }
+}
+
+Form::StateNews Form::TakeWindowState()
+{
+    const int16_t state = LiveWindowState();
+    if (restoring_) {
+        // The return to the normal state that the program asked for is on its way: the window
+        // is normal for the program already.
+        if (state != StateNormal)
+            return StateNews::Unchanged;
+        restoring_ = false;
+        TakeNormalGeometry();
+        return StateNews::Restored;
+    }
+    if (state == lastState_)
+        return StateNews::Unchanged;
+    lastState_ = state;
+    if (state != StateNormal)
+        return StateNews::Changed;
+    TakeNormalGeometry();
+    return StateNews::BackToNormal;
+}
+
+void Form::TakeNormalGeometry()
+{
+    // The window manager gives the window back its normal place and size, some in steps of their
+    // own, each reported on its way: the window is given the whole of it, and what is said of the
+    // window from now on is said of that. A place or size set meanwhile is given too.
+    geometryHeld_ = false;
+    left_ = normalLeft_;
+    top_ = normalTop_;
+    width_ = normalWidth_;
+    height_ = normalHeight_;
+    ApplyWindowGeometry();
 }
 
 void Form::WindowStateChanged()
 {
-    const int16_t state = WindowState();
-    if (state == lastState_)
-        return;
-    lastState_ = state;
-    Resize.Raise();
+    const StateNews news = TakeWindowState();
+    if (news == StateNews::Changed || news == StateNews::BackToNormal)
+        Resize.Raise();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -553,10 +699,13 @@ void Form::Show()
 {
     if (!loaded_)
         return;
+    SettleExpectedFrame();
     window_->show();
     window_->raise();
     window_->activateWindow();
     WaitUntilExposed(window_);
+    if (const StateNews news = TakeWindowState(); news == StateNews::Changed || news == StateNews::BackToNormal)
+        Resize.Raise();
     AdoptFrameMargins();
     MakeActive();
 }
@@ -565,10 +714,13 @@ void Form::ShowWithoutActivation()
 {
     if (!loaded_)
         return;
+    SettleExpectedFrame();
     const bool had = window_->testAttribute(Qt::WA_ShowWithoutActivating);
     window_->setAttribute(Qt::WA_ShowWithoutActivating, true);
     window_->show();
     window_->setAttribute(Qt::WA_ShowWithoutActivating, had);
+    if (const StateNews news = TakeWindowState(); news == StateNews::Changed || news == StateNews::BackToNormal)
+        Resize.Raise();
 }
 
 void Form::Hide()
