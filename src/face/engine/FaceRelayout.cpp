@@ -68,6 +68,7 @@ void LayoutAllPanels(int16_t forced)
     FacePanelServices& hooks = FacePanelHooks();
     Layout(hooks.LayoutFaceStyle, Bar);
     Layout(hooks.LayoutFrame0, F0);
+    const int16_t drawnClass = BevelSizeClass;
     ScaleButtonBevel(0, 0);
     Layout(hooks.LayoutFrame0, F0);
     ShowModeKeypad(CalcMode);
@@ -81,6 +82,12 @@ void LayoutAllPanels(int16_t forced)
     hooks.LayoutFrame4Bottom(PanelBack[F4Bottom], PanelKeys[F4Bottom], PanelBack[F4Angle]);
     Layout(hooks.LayoutFrame4Angle, F4Angle);
     ScaleButtonBevel(1, forced);
+    // The style layout drew the bar cells before the bevels were rescaled. A new bevel that the
+    // rescale in the middle stored without repainting (and that the last one, seeing no change,
+    // left alone) is drawn on them now, as a start draws them; every panel after the first
+    // rescale was laid out, and so drawn, with it already.
+    if (BevelSizeClass != drawnClass)
+        Layout(hooks.RepaintBars, Bar);
 }
 
 void FitAllPanels(int16_t forced)
