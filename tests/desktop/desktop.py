@@ -615,15 +615,54 @@ class SessionStarts:
         self.patterns = os.path.join(desk.home, "patterns")
         os.makedirs(self.patterns)
 
-    def start(self, name):
+    def start(self, name, gate=None):
+        """Starts the program naming NAME.ZPM; behind a StartGate, it waits there first."""
         path = os.path.join(self.patterns, name + ".ZPM")
         if not os.path.exists(path):
             with open(path, "w", encoding="utf-8") as f:
                 f.write("'%s\r\n" % name)
-        return start_in_session(self.desk, self.exe, [path], self.data_home, self.runtime)
+        if gate is None:
+            return start_in_session(self.desk, self.exe, [path], self.data_home, self.runtime)
+        app = start_in_session(self.desk, "/bin/sh",
+                               ["-c", 'flock -s "$0" true && exec "$@"', gate.path, self.exe, path],
+                               self.data_home, self.runtime)
+        app.program = os.path.basename(self.exe)
+        gate.waiting.append(app)
+        return app
 
     def watch(self):
         return FileOpenWatch(self.patterns)
 
     def windows(self):
         return windows_titled(self.desk, self.title)
+
+
+class StartGate:
+    """Holds starts back until all of them can go at the same moment, as several files opened at
+    once from a file manager start the program: each start waits for a shared lock on a file of
+    which the gate holds the exclusive one."""
+
+    def __init__(self, desk):
+        import fcntl
+        self.path = tempfile.mktemp(prefix="gate-", dir=desk.home)
+        self._fd = os.open(self.path, os.O_CREAT | os.O_RDWR | os.O_CLOEXEC, 0o600)
+        fcntl.flock(self._fd, fcntl.LOCK_EX)
+        self.waiting = []
+
+    def open(self):
+        """Lets every start through once each of them waits at the gate."""
+        import fcntl
+
+        def all_waiting():
+            for app in self.waiting:
+                pid = app.proc.pid
+                try:
+                    with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                        if not f.read().split():
+                            return False
+                except OSError:
+                    return False
+            return True
+        wait_for("the starts to wait at the gate", all_waiting)
+        fcntl.flock(self._fd, fcntl.LOCK_UN)
+        os.close(self._fd)

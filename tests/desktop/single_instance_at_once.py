@@ -3,18 +3,20 @@
 
 As when a file manager opens several files at once: --starts starts of the program in one
 session and one data folder (zolvecal with MultiRun=0, the companion as it always is), each
-naming a pattern file of its own. When every start has either ended or shown its main window,
-exactly one main window must be up, every other start must have ended normally, and (zolvecal)
-every pattern file must have been read: the one running instance took each command line. The
-running instance is then killed, so the next round also meets the socket it left behind.
+naming a pattern file of its own, all let go at the same moment. When every start has either
+ended or shown its main window, exactly one main window must be up, every other start must have
+ended normally, and (zolvecal) every pattern file must have been read: the one running instance
+took each command line. The running instance is then killed, so the next round also meets the
+socket it left behind.
 """
 
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (CaseFailure, SessionStarts, case_arguments, ended_or_shown,  # noqa: E402
-                     run_case, signal_text, single_instance_arguments, wait_for)
+from desktop import (CaseFailure, SessionStarts, StartGate, case_arguments,  # noqa: E402
+                     ended_or_shown, run_case, signal_text, single_instance_arguments,
+                     wait_for)
 
 
 def arguments(parser):
@@ -35,7 +37,9 @@ def main():
         problems = []
         for round_no in range(args.rounds):
             watch = session.watch()
-            apps = [session.start(name) for name in names]
+            gate = StartGate(desk)
+            apps = [session.start(name, gate) for name in names]
+            gate.open()
             wait_for("each start to end or show its window",
                      lambda: ended_or_shown(apps, session.title))
             shown = session.windows()
