@@ -615,12 +615,22 @@ class SessionStarts:
         self.patterns = os.path.join(desk.home, "patterns")
         os.makedirs(self.patterns)
 
-    def start(self, name, gate=None):
-        """Starts the program naming NAME.ZPM; behind a StartGate, it waits there first."""
+    def start(self, name, gate=None, own_group=False):
+        """Starts the program naming NAME.ZPM; behind a StartGate, it waits there first. A start
+        in a process group of its own may be stopped (SIGSTOP): the system sends a stopped
+        process SIGHUP when its group loses its last tie to the session (as this script's group
+        may, when the shell that started it ends), and so it must not share the script's."""
         path = os.path.join(self.patterns, name + ".ZPM")
         if not os.path.exists(path):
             with open(path, "w", encoding="utf-8") as f:
                 f.write("'%s\r\n" % name)
+        if own_group:
+            app = start_in_session(
+                self.desk, sys.executable,
+                ["-c", "import os, sys; os.setpgid(0, 0); os.execv(sys.argv[1], sys.argv[1:])",
+                 self.exe, path], self.data_home, self.runtime)
+            app.program = os.path.basename(self.exe)
+            return app
         if gate is None:
             return start_in_session(self.desk, self.exe, [path], self.data_home, self.runtime)
         app = start_in_session(self.desk, "/bin/sh",

@@ -30,7 +30,7 @@ def main():
 
     def body(desk):
         session = SessionStarts(desk, args)
-        first = session.start("first")
+        first = session.start("first", own_group=True)
         first_win = first.settled(session.title).win
         os.kill(first.proc.pid, signal.SIGSTOP)
         try:
