@@ -9,7 +9,7 @@ packages=(
   xvfb xauth
   # The desktop suite: a window manager, the X tools that drive and read the windows, and
   # python3 for its scripts.
-  openbox xdotool x11-utils wmctrl imagemagick python3
+  openbox fluxbox xfwm4 xdotool x11-utils wmctrl imagemagick python3
 )
 missing=()
 for p in "${packages[@]}"; do
