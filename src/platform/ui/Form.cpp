@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -69,6 +70,9 @@ private:
 namespace {
 
 Form* g_activeForm = nullptr;
+// The form shown in the taskbar that was active last: the window the program's dialogs and
+// popups belong to.
+Form* g_ownerForm = nullptr;
 
 std::vector<std::unique_ptr<Form>>& Graveyard()
 {
@@ -140,6 +144,8 @@ Form::~Form()
     surface_->Disconnect();
     if (g_activeForm == this)
         g_activeForm = nullptr;
+    if (g_ownerForm == this)
+        g_ownerForm = nullptr;
     for (Menu* menu : menus_)
         menu->FormGone();
     menus_.clear();
@@ -291,14 +297,13 @@ QMargins Form::ExpectedFrame()
         if (frameAsked_ != kind) {
             // The window manager frames a window by what it lets the user do with it.
             SizeWindow(window_->width(), window_->height());
-            if (detail::RequestWindowFrame(*window_))
-                frameAsked_ = kind;
+            window_->winId();  // the window is made on the window system, not shown
+            detail::RequestWindowFrame(*window_);
+            frameAsked_ = kind;
         }
-        if (frameAsked_ == kind) {
-            if (std::optional<QMargins> frame = detail::ReadWindowFrame(*window_)) {
-                KnownFrames()[kind] = *frame;
-                return *frame;
-            }
+        if (std::optional<QMargins> frame = detail::ReadWindowFrame(*window_)) {
+            KnownFrames()[kind] = *frame;
+            return *frame;
         }
     }
     return LikelyFrame(kind);
@@ -400,11 +405,11 @@ void Form::SetOuter(double left, double top, double width, double height)
         qCWarning(lcUi).noquote() << "invalid size for" << EventSourceName() << width << height;
         return;
     }
-    // A window stands and is sized in whole pixels, and tells its place and size so.
-    left = PixelsToTwipsX(TwipsToPixelsX(left));
-    top = PixelsToTwipsY(TwipsToPixelsY(top));
-    width = PixelsToTwipsX(TwipsToPixelsX(width));
-    height = PixelsToTwipsY(TwipsToPixelsY(height));
+    // A window's place and size are whole twips (halves to even), as it tells and keeps them.
+    left = std::nearbyint(left);
+    top = std::nearbyint(top);
+    width = std::nearbyint(width);
+    height = std::nearbyint(height);
     const bool sizeChanged = width != width_ || height != height_;
     const int16_t state = WindowState();
     if (state == StateMaximized) {
@@ -700,6 +705,7 @@ void Form::Show()
     if (!loaded_)
         return;
     SettleExpectedFrame();
+    BelongToOwner();
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -715,12 +721,27 @@ void Form::ShowWithoutActivation()
     if (!loaded_)
         return;
     SettleExpectedFrame();
+    BelongToOwner();
     const bool had = window_->testAttribute(Qt::WA_ShowWithoutActivating);
     window_->setAttribute(Qt::WA_ShowWithoutActivating, true);
     window_->show();
     window_->setAttribute(Qt::WA_ShowWithoutActivating, had);
     if (const StateNews news = TakeWindowState(); news == StateNews::Changed || news == StateNews::BackToNormal)
         Resize.Raise();
+}
+
+void Form::BelongToOwner()
+{
+    // A window kept out of the taskbar (a dialog, a popup) belongs to the program's window that
+    // was active last: the window manager keeps it above that window, and shows and hides it
+    // with it. Without an owner the window system makes it belong to the program as a whole,
+    // and a click on the main window would raise the main window over its own dialog.
+    if (!window_->windowFlags().testFlag(Qt::Tool) || !g_ownerForm || g_ownerForm == this ||
+        !g_ownerForm->window_->isVisible())
+        return;
+    window_->winId();
+    if (QWindow* handle = window_->windowHandle())
+        handle->setTransientParent(g_ownerForm->window_->windowHandle());
 }
 
 void Form::Hide()
@@ -748,6 +769,8 @@ void Form::MakeActive()
         return;
     Form* previous = g_activeForm;
     g_activeForm = this;
+    if (!window_->windowFlags().testFlag(Qt::Tool))
+        g_ownerForm = this;
     if (previous) {
         // The keyboard goes to this form: the other form's focused control loses the focus now
         // (its key-up, for one, will arrive here), and gets it back with that form.

@@ -270,6 +270,8 @@ private:
     void TakeNormalGeometry();
     // Before the window shows: counts the frame the window manager has told meanwhile.
     void SettleExpectedFrame();
+    // A window kept out of the taskbar is made to belong to the program's window active last.
+    void BelongToOwner();
     void LayoutWindowChildren();
     void ApplyWindowFlags();
     void SetOuter(double left, double top, double width, double height);

@@ -150,18 +150,18 @@ TEST(FormLife, HandlerExceptionsStopAtTheEventBoundary)
     EXPECT_EQ(EventDepth(), 0);
 }
 
-// A window stands and is sized in whole pixels and tells its place and size so; a control keeps
-// the twips assigned.
-TEST(FormGeometry, WindowInWholePixelsControlsInTwipsAndResizeOnlyOnChange)
+// A window's place and size are whole twips (halves to even); a control keeps the twips assigned.
+TEST(FormGeometry, WindowInWholeTwipsControlsAsAssignedAndResizeOnlyOnChange)
 {
     SampleForm f;
     int resizes = 0;
     f.Resize.Bind([&] { ++resizes; });
-    f.Move(150.5, 300, 6007.5, 4500);
+    f.Move(150.5, 300.25, 6007.5, 4500);
     EXPECT_EQ(resizes, 1);
     EXPECT_DOUBLE_EQ(f.Left(), 150.0);
-    EXPECT_DOUBLE_EQ(f.Width(), 6015.0);
-    f.SetWidth(6010);
+    EXPECT_DOUBLE_EQ(f.Top(), 300.0);
+    EXPECT_DOUBLE_EQ(f.Width(), 6008.0);
+    f.SetWidth(6007.6);
     f.SetLeft(10);
     EXPECT_EQ(resizes, 1);
     f.SetHeight(3000);
@@ -449,14 +449,14 @@ TEST(Menus, AnUncheckedItemLooksTheSameWhetherOrNotItWasCheckedBefore)
 TEST(Menus, MenuBarShownWhileATopLevelMenuIsVisible)
 {
     MenuForm f;
-    f.Move(0, 0, 6000, 3990);
+    f.Move(0, 0, 6000, 4000);
     const double withBar = f.ScaleHeight();
     int resizes = 0;
     f.Resize.Bind([&] { ++resizes; });
     f.MnuEdit.SetVisible(false);
     EXPECT_GT(f.ScaleHeight(), withBar);
     EXPECT_EQ(resizes, 1);
-    EXPECT_DOUBLE_EQ(f.Height(), 3990);
+    EXPECT_DOUBLE_EQ(f.Height(), 4000);
     f.MnuEdit.SetVisible(true);
     EXPECT_DOUBLE_EQ(f.ScaleHeight(), withBar);
 }
@@ -826,4 +826,27 @@ TEST(FormFrame, BackFromMaximisedTheWindowStandsWhereItStood)
             SetWindowManagerStateSource({});
         }
     }
+}
+
+// A dialog (a window kept out of the taskbar) belongs to the program's window that was active
+// when it showed, so the window manager keeps it above that window; a window in the taskbar
+// belongs to none.
+TEST(FormLife, ADialogBelongsToTheWindowActiveWhenItShows)
+{
+    SampleForm main;
+    main.Show();
+    SampleForm other;
+    other.Show();
+    main.SetFocus();
+    SampleForm dialog;
+    dialog.SetShowInTaskbar(false);
+    dialog.Show();
+    ASSERT_NE(dialog.Widget()->windowHandle(), nullptr);
+    EXPECT_EQ(dialog.Widget()->windowHandle()->transientParent(), main.Widget()->windowHandle());
+    EXPECT_EQ(other.Widget()->windowHandle()->transientParent(), nullptr);
+    // A popup shown while the dialog is active belongs to the main window too.
+    SampleForm popup;
+    popup.SetShowInTaskbar(false);
+    popup.Show();
+    EXPECT_EQ(popup.Widget()->windowHandle()->transientParent(), main.Widget()->windowHandle());
 }
