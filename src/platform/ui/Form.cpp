@@ -468,6 +468,7 @@ bool Form::AdoptFrameMargins()
     const QWindow* handle = window_->windowHandle();
     if (m.isNull() && !(handle && handle->isExposed()))
         return false;
+    const bool firstFrame = !framed_;
     framed_ = true;
     if (!window_->windowFlags().testFlag(Qt::FramelessWindowHint))
         KnownFrames()[KindOf(window_, Sizable())] = m;
@@ -478,8 +479,12 @@ bool Form::AdoptFrameMargins()
     // be taken for a resize by the user) or be lost while it frames the window.
     const int grownWidth = m.left() + m.right() - knownMargins_.left() - knownMargins_.right();
     const int grownHeight = m.top() + m.bottom() - knownMargins_.top() - knownMargins_.bottom();
+    // No one moves a window before it is framed: the window system may still report a place the
+    // program asked for before the last one.
     const QPoint client = window_->geometry().topLeft();
-    const bool wherePut = client == placedClient_;
+    const bool wherePut = firstFrame || client == placedClient_;
+    qCDebug(lcUi).noquote() << "frame of" << EventSourceName() << m << "was" << knownMargins_ << "client at" << client
+                            << (wherePut ? "kept where put" : "moved from") << placedClient_;
     int grownLeft = 0, grownTop = 0;
     knownMargins_ = m;
     width_ = std::max(0.0, width_ + PixelsToTwipsX(grownWidth));
