@@ -20,6 +20,7 @@ top, bottom) that the window manager puts around it; the outer size is the clien
 
 import argparse
 import collections
+import faulthandler
 import glob
 import os
 import select
@@ -32,8 +33,12 @@ import time
 
 import xserver
 
+faulthandler.enable()  # a crash of the harness itself shows where it happened
+
 WAIT_LIMIT = 30.0  # seconds a condition may take before the case fails
-SETTLE_QUIET = 1.0  # seconds a window's geometry must stay unchanged to count as settled
+# Seconds a window's geometry must stay unchanged to count as settled. The programs' windows
+# take their size and place within a few hundredths of a second of standing in their frame.
+SETTLE_QUIET = 0.5
 DIALOG_QUIET = 0.3  # the same for a dialog the case only clicks into
 POLL = 0.03
 TRACE = bool(os.environ.get("DESKTOP_TRACE"))  # prints how long each wait took
@@ -246,6 +251,7 @@ class Desktop:
         self.bus = None
         self.wm = None
         self.map_requests = None
+        self.probes = 0
         self.apps = []
         self.evidence = []
 
@@ -338,19 +344,19 @@ class Desktop:
 
     @staticmethod
     def _end_group(proc):
-        """Ends a process that leads a process group of its own, and the rest of the group."""
-        try:
-            os.killpg(proc.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        try:
-            proc.wait(5)
-        except subprocess.TimeoutExpired:
-            pass
-        try:
-            os.killpg(proc.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
+        """Ends a process that leads a process group of its own, and the rest of the group. The
+        leader is reaped last: until then its process group's number cannot be given to another
+        group (another test's), which the last kill would hit."""
+        if proc.poll() is not None:
+            return  # the group number may already belong to someone else
+        os.killpg(proc.pid, signal.SIGTERM)
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            # The leader's exit, without reaping it.
+            if os.waitid(os.P_PID, proc.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT):
+                break
+            time.sleep(POLL)
+        os.killpg(proc.pid, signal.SIGKILL)
         proc.wait()
 
     @staticmethod
@@ -380,12 +386,14 @@ class Desktop:
         return self.conn.cardinals(self.conn.root, "_NET_CLIENT_LIST") or []
 
     def _probe(self):
-        """Maps a small window and says whether the window manager framed it within a second."""
+        """Maps a small window and says whether the window manager framed it in time (a second,
+        more for each probe before, as a loaded machine may be slow)."""
+        self.probes += 1
         probe = subprocess.Popen(["xev", "-geometry", "10x10+0+0", "-name", PROBE_NAME],
                                  env=self.base_env(), stdout=subprocess.DEVNULL,
                                  stderr=subprocess.DEVNULL)
         try:
-            deadline = time.monotonic() + 1.0
+            deadline = time.monotonic() + 0.5 * self.probes
             while time.monotonic() < deadline:
                 found = self.conn.windows(title=PROBE_NAME)
                 if found and self.frame(found[0]) is not None and self._managed_windows():
@@ -427,12 +435,14 @@ class Desktop:
 
     # ---- programs ----
 
-    def data_home(self, settings):
-        """A fresh data folder whose Zolvecal.ini holds only these ENVIRONMENT settings."""
+    def data_home(self, settings, sections=None):
+        """A fresh data folder whose Zolvecal.ini holds only these ENVIRONMENT settings, and the
+        keys of the other sections given as {section: {key: value}}."""
         data = tempfile.mkdtemp(prefix="data-", dir=self.home)
         os.makedirs(os.path.join(data, "ZolveCal"))
         with open(os.path.join(data, "ZolveCal", "Zolvecal.ini"), "w", encoding="utf-8") as f:
-            f.write("[ENVIRONMENT]\n" + "".join("%s=%s\n" % kv for kv in settings.items()))
+            for section, keys in [("ENVIRONMENT", settings)] + list((sections or {}).items()):
+                f.write("[%s]\n" % section + "".join("%s=%s\n" % kv for kv in keys.items()))
         return data
 
     def start_program(self, exe, args=(), data_home=None):
@@ -651,7 +661,8 @@ class App:
         and that window, its place, size, frame and state have stayed the same for `quiet`
         seconds (a window the program replaces by a new one starts the count again). Returns
         the window's last Sample."""
-        last = [None, time.monotonic(), [], 0]  # sample, since when, windows found, changes
+        last = [None, time.monotonic(), [], 0, None]  # sample, since when, windows found,
+        # changes, when it was first seen mapped in a frame
 
         def steady():
             found = self.windows(title)
@@ -660,10 +671,17 @@ class App:
             last[2] = found
             if sample != last[0]:
                 last[0], last[1], last[3] = sample, now, last[3] + 1
+                if last[4] is None and sample and sample.viewable and sample.frame:
+                    last[4] = now
                 return None
             if sample is None or not sample.viewable or sample.frame is None:
                 return None
-            return sample if now - last[1] >= quiet else None
+            if now - last[1] < quiet:
+                return None
+            if TRACE:
+                print("  settle \"%s\": changed %.2f s after it first stood in a frame" % (
+                    title, last[1] - last[4]), file=sys.stderr)
+            return sample
 
         def detail():
             return "%d such windows %s, last %s, %d changes" % (

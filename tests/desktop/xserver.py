@@ -20,14 +20,13 @@ the time before the call is the time of the key press.
 """
 
 import ctypes
-import ctypes.util
 import os
 import select
 import threading
 import time
 
-_x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-_xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+_x11 = ctypes.CDLL("libX11.so.6")
+_xtst = ctypes.CDLL("libXtst.so.6")
 _x11.XInitThreads()  # connections live in several threads (each used by one)
 
 _x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -244,15 +243,16 @@ class Connection:
                 _x11.XFree(items)
 
     def windows(self, pid=None, title=None, viewable=False):
-        """Every window (at any depth of the tree) of a process, by _NET_WM_PID (of any process
-        when pid is None), with this exact title when one is given; only those that are
-        viewable when asked."""
-        found, todo = [], [self.root]
-        while todo:
-            win = todo.pop()
-            kids = self.children(win)
-            todo.extend(kids)
-            if win == self.root or (pid is not None and self.pid(win) != pid):
+        """The top-level windows of a process, by _NET_WM_PID (of any process when pid is None),
+        with this exact title when one is given; only those that are viewable when asked.
+        Top-level windows are the root window's children (windows not managed, or not yet:
+        popups, windows before their first map) and the window manager's clients
+        (_NET_CLIENT_LIST, each inside its frame)."""
+        found = []
+        candidates = set(self.children(self.root))
+        candidates.update(self.cardinals(self.root, "_NET_CLIENT_LIST") or [])
+        for win in candidates:
+            if pid is not None and self.pid(win) != pid:
                 continue
             if title is not None and self.title(win) != title:
                 continue
