@@ -18,8 +18,6 @@ from desktop import CaseFailure, case_arguments, run_case  # noqa: E402
 
 # The default window at 96 dpi: client area (menu bar and face) in pixels, whatever the frame.
 DEFAULT_CLIENT = (537, 296)
-# The default face: display and lower part open, editor area and side columns closed.
-DEFAULT_BARS = {"BarUp": "0", "BarDown": "1", "BarLeft": "0", "BarRight": "0"}
 
 
 def main():
@@ -39,9 +37,7 @@ def main():
             problems.append("client area %d×%d, expected %d×%d (frame %s)" % (
                 win.client + DEFAULT_CLIENT + (win.frame,)))
         app.close_and_wait(win.win)
-        bars = {k: app.ini("Zolvecal.ini").get("ENVIRONMENT", {}).get(k) for k in DEFAULT_BARS}
-        if bars != DEFAULT_BARS:
-            problems.append("saved panel flags %s, expected %s" % (bars, DEFAULT_BARS))
+        problems += app.panel_problems()
         if problems:
             raise CaseFailure("; ".join(problems))
 

@@ -4,8 +4,9 @@ programs started with fresh data folders, and the X tools that drive them and re
 Every case script makes one `Desktop` (its own Xvfb, on a display number the server picks itself,
 and its own window manager, chosen with --wm), starts the programs through it and checks what a
 user would see: window sizes, places and states (read from the X server as xwininfo and xprop
-would, module xserver), the files the programs save, pixels of a window. Waits are for real conditions (a window mapped, gone or focused, a size that stays put, a
-file written, a process ended); a time limit only turns a wait that never ends into a failure.
+would, module xserver), the files the programs save, pixels of a window. Waits are for real
+conditions (a window mapped, gone or focused, a size that stays put, a file written, a process
+ended); a time limit only turns a wait that never ends into a failure.
 
 The window managers (WINDOW_MANAGERS) differ where the programs must not care:
 - openbox answers a frame-extents request at once, before the window is mapped;
@@ -48,6 +49,9 @@ PROBE_NAME = "zolve-desktop-probe"
 BAR_GAP = 30  # pixels: lines of one colour nearer than this belong to one bar of the face
 CARET_WIDTH, CARET_HEIGHT = 3, 40  # the most a blinking text caret changes of a capture
 SCREEN = (1280, 1024)
+# The panel flags of the default face saved in Zolvecal.ini: display and lower part open, editor
+# area and side columns closed.
+DEFAULT_PANELS = {"BarUp": "0", "BarDown": "1", "BarLeft": "0", "BarRight": "0"}
 
 # name: (command, whether it needs a session bus of its own, {file under HOME: text} to write
 # before it starts)
@@ -171,18 +175,19 @@ def face_bars(width, height, rgb, top):
     line across panels side by side never is (each panel has a colour of its own). Lines of one
     colour less than BAR_GAP pixels apart belong to one bar. `top` rows (the menu bar) are left
     out. With every panel open the face has 4 of each; the default face 3 rows and 2 columns."""
-    def one_colour(pixels):
+    def one_colour(start, step, count):
+        """Whether the count pixels from byte start, step bytes apart, are mostly one colour."""
+        stop = start + step * count
+        pixels = list(zip(rgb[start:stop:step], rgb[start + 1:stop:step],
+                          rgb[start + 2:stop:step]))
         most = collections.Counter(pixels).most_common(1)[0][1]
         return most >= 0.97 * len(pixels)
 
-    def at(x, y):
-        i = (y * width + x) * 3
-        return rgb[i:i + 3]
-
-    rows = [y for y in range(top, height)
-            if one_colour([at(x, y) for x in range(0, width, 2)])]
+    line = width * 3
+    # Every second pixel along a line is enough.
+    rows = [y for y in range(top, height) if one_colour(y * line, 6, (width + 1) // 2)]
     columns = [x for x in range(width)
-               if one_colour([at(x, y) for y in range(top, height, 2)])]
+               if one_colour(top * line + x * 3, line * 2, (height - top + 1) // 2)]
 
     def bars(lines):
         count, last = 0, None
@@ -608,6 +613,13 @@ class App:
         if not os.path.exists(path):
             raise CaseFailure("%s wrote no %s" % (self.program, name))
         return read_ini(path)
+
+    def panel_problems(self, expected=DEFAULT_PANELS):
+        """What is wrong with the panel flags saved in Zolvecal.ini: [] or one message."""
+        env = self.ini("Zolvecal.ini").get("ENVIRONMENT", {})
+        flags = {k: env.get(k) for k in expected}
+        return [] if flags == expected else [
+            "saved panel flags %s, expected %s" % (flags, expected)]
 
     def ini_value(self, name, section, key):
         """One value of a profile file the program wrote; None while there is none."""

@@ -22,7 +22,6 @@ from desktop import CaseFailure, case_arguments, drawn_alike, run_case  # noqa: 
 MENU_BAR = 19  # pixels above the face in the client area
 DEFAULT_CLIENT = (415, 245 + MENU_BAR)  # display and lower part open
 ALL_OPEN_CLIENT = (639, 429 + MENU_BAR)  # the whole face
-DEFAULT_BARS = {"BarUp": "0", "BarDown": "1", "BarLeft": "0", "BarRight": "0"}
 MOVED_BY = (170, 130)  # the title-bar drag, away from the screen's corner
 
 
@@ -76,10 +75,7 @@ def main():
                 problems.append("after maximise %d the face with %s panels is drawn otherwise "
                                 "than before (%s differ)" % (n, panels, differs))
         app.close_and_wait(win.win)
-        env = app.ini("Zolvecal.ini").get("ENVIRONMENT", {})
-        bars = {k: env.get(k) for k in DEFAULT_BARS}
-        if bars != DEFAULT_BARS:
-            problems.append("saved panel flags %s, expected %s" % (bars, DEFAULT_BARS))
+        problems += app.panel_problems()
         if problems:
             raise CaseFailure("; ".join(problems))
 

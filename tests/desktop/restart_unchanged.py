@@ -38,8 +38,9 @@ VARIANTS = {
 
 
 def saved(folder):
-    """{(file, section, key): value} of the saved files, but for what changes by design."""
-    values = {}
+    """What the saved files hold but for what changes by design: ({(file, section, key): value},
+    {file: its bytes without the lines of those keys})."""
+    values, files = {}, {}
     for name in FILES:
         path = os.path.join(folder, name)
         if not os.path.exists(path):
@@ -48,21 +49,11 @@ def saved(folder):
             for key, value in keys.items():
                 if (name, section, key) not in CHANGES_BY_DESIGN:
                     values[(name, section, key)] = value
-    return values
-
-
-def saved_bytes(folder):
-    """The saved files' bytes, each without its lines that change by design."""
-    files = {}
-    for name in FILES:
-        path = os.path.join(folder, name)
-        if not os.path.exists(path):
-            continue
+        skip = tuple(key.encode() + b"=" for (n, _, key) in CHANGES_BY_DESIGN if n == name)
         with open(path, "rb") as f:
-            lines = f.read().splitlines(keepends=True)
-        skip = {key.encode() + b"=" for (n, _, key) in CHANGES_BY_DESIGN if n == name}
-        files[name] = b"".join(l for l in lines if not any(l.startswith(k) for k in skip))
-    return files
+            files[name] = b"".join(line for line in f.read().splitlines(keepends=True)
+                                   if not (skip and line.startswith(skip)))
+    return values, files
 
 
 def main():
@@ -86,7 +77,7 @@ def main():
                 win = app.settled(other)
                 places.append((other, win.place, win.client))
             app.close_and_wait(main_win.win)
-            rounds.append((places, saved(app.data_folder), saved_bytes(app.data_folder)))
+            rounds.append((places,) + saved(app.data_folder))
             if n > 1 and rounds[-1][2] != rounds[0][2]:
                 break
         first, last = rounds[0], rounds[-1]

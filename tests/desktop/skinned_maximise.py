@@ -24,7 +24,6 @@ from desktop import (CaseFailure, case_arguments, drawn_alike, face_bars,  # noq
 TWIPS_PER_PIXEL = 15  # at 96 dpi
 MENU_BAR = 19  # pixels of the client area above the face
 DEFAULT_CLIENT = (537, 296)
-DEFAULT_BARS = {"BarUp": "0", "BarDown": "1", "BarLeft": "0", "BarRight": "0"}
 DEFAULT_FACE_BARS = (3, 2)  # the display and lower part: bars across, bars down
 ALL_FACE_BARS = (4, 4)
 FACE_FRAME = {"Width": str(805 * TWIPS_PER_PIXEL), "Height": str(480 * TWIPS_PER_PIXEL)}
@@ -123,10 +122,7 @@ def main():
         app.close_and_wait(back.win)
         screen, face_frame = saved_geometry(app)
         problems += geometry_problems(screen, face_frame, normal)
-        env = app.ini("Zolvecal.ini").get("ENVIRONMENT", {})
-        flags = {k: env.get(k) for k in DEFAULT_BARS}
-        if flags != DEFAULT_BARS:
-            problems.append("saved panel flags %s, expected %s" % (flags, DEFAULT_BARS))
+        problems += app.panel_problems()
         if problems:
             raise CaseFailure("; ".join(problems))
 
