@@ -20,7 +20,6 @@ the time before the call is the time of the key press.
 """
 
 import ctypes
-import os
 import select
 import threading
 import time
@@ -66,7 +65,6 @@ _x11.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong),
 _x11.XGetImage.restype = ctypes.c_void_p
 _x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
                            ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-_x11.XDestroyImage = None  # a macro: the image's own destroy function is called instead
 
 
 class _WindowAttributes(ctypes.Structure):
@@ -309,6 +307,7 @@ class Connection:
             rgb[0::3], rgb[1::3], rgb[2::3] = raw[2::4], raw[1::4], raw[0::4]  # from BGRX
             return width, height, bytes(rgb)
         finally:
+            # XDestroyImage is a macro for the image's own destroy function.
             _DESTROY_IMAGE(image.contents.destroy_image)(image)
 
 
@@ -484,10 +483,3 @@ def send_key(display, name):
     finally:
         _x11.XCloseDisplay(connection)
 
-
-if __name__ == "__main__":
-    # A quick look: the windows mapped on $DISPLAY during five seconds.
-    with MapRequests(os.environ["DISPLAY"]) as asked, MapEvents(os.environ["DISPLAY"]) as seen:
-        time.sleep(5)
-    print("asked to map:", {hex(w): round(t, 3) for w, t in asked.mapped.items()})
-    print("mapped:", [(round(t, 3), hex(w)) for t, w in seen.maps])
