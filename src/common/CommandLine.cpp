@@ -268,11 +268,11 @@ void ProcessCommandLine(int16_t mode)
             allPatternsTaken = false;
             break;
         }
-        // Only a plain file of sane size is read; anything else counts as a file that cannot be
-        // read (a pipe or a device named here would hold up the start, or in a hand-off the
-        // running window).
+        // Only a plain file of sane size is read (the read check of every read); anything else
+        // counts as a file that cannot be read (a pipe or a device named here would hold up the
+        // start, or in a hand-off the running window).
         const QString file = named.mid(f + 1, h - f - 1);
-        if (platform::IsReadableRegularFile(file) && ReadTextFile(file, PatternSource))
+        if (ReadTextFile(file, PatternSource))
             UserFunctionHooks().PatternSourceReplaced();
         work.remove(f, h - f + 1);
         named.remove(f, h - f + 1);

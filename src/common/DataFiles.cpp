@@ -1,16 +1,12 @@
 #include "common/DataFiles.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSet>
 #include <QStringList>
 
 #include "common/Startup.h"
 #include "common/TextHelpers.h"
 #include "common/VariableTable.h"
 #include "platform/runtime/TextFile.h"
-#include "platform/shell/Dialogs.h"
+#include "platform/shell/FileGuard.h"
 
 namespace {
 
@@ -22,73 +18,32 @@ bool JoinLines(const QStringList& lines, qsizetype count, QString& text)
     return true;
 }
 
-QString FullPath(const QString& path)
+// After a failed read: a file that is there but cannot be read is left as it is, and the user is
+// told once (a missing or empty file is no loss).
+bool Restored(const QString& path, bool read)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-// The data files found but not read in this run.
-QSet<QString>& UnreadableDataFiles()
-{
-    static QSet<QString> files;
-    return files;
-}
-
-// After a failed read: notes the file and tells the user when it is there but cannot be read
-// (a missing or empty file is no loss).
-void NoteIfUnreadable(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return;
-    if (!info.isDir()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            return;
-    }
-    const QString full = FullPath(path);
-    if (UnreadableDataFiles().contains(full))
-        return;
-    UnreadableDataFiles().insert(full);
-    platform::shell::MsgBox(QDir::toNativeSeparators(path) +
-                                QStringLiteral("\r\nを読み込めないため、このファイルには保存しません。"),
-                            platform::shell::vbExclamation, MainCaption);
+    if (!read)
+        platform::shell::GuardUnreadableFile(path, platform::shell::FileNotice::UnreadableData, MainCaption);
+    return read;
 }
 
 }  // namespace
 
-bool RestoreTextFile(const QString& path, QString& text)
-{
-    if (ReadTextFile(path, text))
-        return true;
-    NoteIfUnreadable(path);
-    return false;
-}
+bool RestoreTextFile(const QString& path, QString& text) { return Restored(path, ReadTextFile(path, text)); }
 
-bool RestoreVariables(const QString& path, QString& text)
-{
-    if (LoadVariables(path, text))
-        return true;
-    NoteIfUnreadable(path);
-    return false;
-}
+bool RestoreVariables(const QString& path, QString& text) { return Restored(path, LoadVariables(path, text)); }
 
-bool IsUnreadableDataFile(const QString& path)
+bool ReadTextFileHead(const QString& path, QString& text, int32_t maxLines, qint64 maxBytes)
 {
-    return !UnreadableDataFiles().isEmpty() && UnreadableDataFiles().contains(FullPath(path));
-}
-
-bool ReadTextFileHead(const QString& path, QString& text, int32_t maxLines)
-{
-    const std::optional<QStringList> lines = platform::ReadTextLines(path);
+    const std::optional<QStringList> lines = platform::ReadTextLines(path, maxBytes);
     if (!lines) return false;
     const qsizetype count = maxLines < 0 ? lines->size() : std::min<qsizetype>(lines->size(), qsizetype(maxLines) + 1);
     return JoinLines(*lines, count, text);
 }
 
-bool ReadTextFile(const QString& path, QString& text)
+bool ReadTextFile(const QString& path, QString& text, qint64 maxBytes)
 {
-    return ReadTextFileHead(path, text, -1);
+    return ReadTextFileHead(path, text, -1, maxBytes);
 }
 
 bool WriteTextFile(const QString& path, const QString& text)

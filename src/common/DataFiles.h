@@ -3,32 +3,35 @@
 // Qx_PMatch.dat, the numbered text slots, pattern-match files) and the variables file
 // Qx_FVal.dat.
 //
-// A text is stored followed by CR LF, in UTF-8, through a temporary file renamed over the old
-// one. Reading splits the file into lines at CR LF or at a lone CR (a lone LF is a character of
+// A text is stored followed by CR LF, in UTF-8, through WriteFileAtomic: a file is the old one or
+// the new one whole, and a write that fails reports false. Reading splits the file into lines at CR LF or at a lone CR (a lone LF is a character of
 // its line; a last line without an end is read too), joins the lines with CR LF and leaves the
 // last CR LF off. So a stored text reads back unchanged, except that a lone CR in it comes back
-// as CR LF. Files that are not valid UTF-8 are read as code page 932.
+// as CR LF. Files that are not valid UTF-8 are read as code page 932. Every read goes through the
+// read check of FileAccess.h: a pipe, a device or a file larger than `maxBytes` counts as a file
+// that cannot be read.
 //
 // A reading routine that fails (the file is missing, cannot be read, or is empty) leaves its
 // output as it was and returns false.
 #include <QString>
 #include <cstdint>
 
+#include "platform/runtime/FileAccess.h"
+
 // Reads lines until the one read while `maxLines` lines had already been read, so at most
 // maxLines + 1 lines (a negative limit reads every line).
-bool ReadTextFileHead(const QString& path, QString& text, int32_t maxLines);
-bool ReadTextFile(const QString& path, QString& text);
+bool ReadTextFileHead(const QString& path, QString& text, int32_t maxLines,
+                      qint64 maxBytes = platform::MaxReadFileBytes);
+bool ReadTextFile(const QString& path, QString& text, qint64 maxBytes = platform::MaxReadFileBytes);
 // Writes the text and CR LF; an empty text gives a file of CR LF alone.
 bool WriteTextFile(const QString& path, const QString& text);
 
 // The load step's reads of the data files: as ReadTextFile and LoadVariables, and a file that is
-// there but cannot be read (no read permission, a folder in its place) is noted, so that the
-// exit save leaves it as it is rather than replacing texts this run never saw, and the user is
-// told once.
+// there but cannot be read (no read permission, a folder, a pipe or a device in its place) is
+// left as it is for the rest of the run, so that the exit save does not replace texts this run
+// never saw, and the user is told once (platform/shell/FileGuard.h).
 bool RestoreTextFile(const QString& path, QString& text);
 bool RestoreVariables(const QString& path, QString& text);
-// Whether the load step found the data file there but could not read it.
-bool IsUnreadableDataFile(const QString& path);
 
 // The same for the text of a text box (any control with Text() and SetText()).
 template <class Control>

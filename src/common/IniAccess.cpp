@@ -1,7 +1,5 @@
 #include "common/IniAccess.h"
 
-#include <QDir>
-#include <QSet>
 #include <cmath>
 #include <limits>
 
@@ -9,7 +7,6 @@
 #include "common/TextHelpers.h"
 #include "platform/profile/Profile.h"
 #include "platform/runtime/NumberText.h"
-#include "platform/shell/Dialogs.h"
 
 namespace {
 
@@ -37,21 +34,6 @@ QString ReadIniStr(const QString& section, const QString& key, const QString& fi
     const qsizetype nul = text.indexOf(QChar(0));
     if (nul >= 0) text.truncate(nul);
     return text;
-}
-
-bool SettingsFileUnreadable(const QString& file, const QString& caption)
-{
-    if (!platform::ProfileFileUnreadable(file))
-        return false;
-    static QSet<QString> told;
-    if (!told.contains(file)) {
-        told.insert(file);
-        platform::shell::MsgBox(QDir::toNativeSeparators(file) +
-                                    QStringLiteral("\r\nを読み込めないため、設定は初期値を使い、"
-                                                   "このファイルには保存しません。"),
-                                platform::shell::vbExclamation, caption);
-    }
-    return true;
 }
 
 QString SingleValueText(double value)

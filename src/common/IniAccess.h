@@ -38,10 +38,5 @@ void WriteIniStrSafe(const QString& section, const QString& key, const QString& 
 void ReadIniStrInto(const QString& section, const QString& key, const QString& file, QString& variable,
                     const QString& defaultValue);
 
-// Whether the settings file exists and cannot be read. Its settings can then be neither read
-// nor saved: the first time this finds a file so, the user is told, once for the run, in a
-// message titled `caption`.
-bool SettingsFileUnreadable(const QString& file, const QString& caption);
-
 // The text WriteIniValue writes for a single-precision value.
 QString SingleValueText(double value);

@@ -286,20 +286,15 @@ void EnsureInRange(int16_t& value, int16_t fallback, int16_t low, int16_t high);
 
 // Reads the 123 keys of `file` (the main section named by `section`) into the live record, each
 // with its default for a missing key. UsbProfile, the TIME column and the run-time entries are
-// not read; nothing is validated. A file that exists and cannot be read gives the defaults,
-// becomes the UnreadableSettingsFile and is reported to the user.
+// not read; nothing is validated. A file that exists and cannot be read gives the defaults, is
+// left as it is for the rest of the run (nothing of the run is saved into it, not at exit, not
+// from a dialog, also when it becomes readable later) and is reported to the user once
+// (platform/shell/FileGuard.h).
 void LoadEnvironment(const QString& section, const QString& file);
 // Replaces every out-of-range keyed value (and UsbProfile) by its fallback.
 void ValidateEnvironment();
 // Gives every keyed entry its RESET value (Repeat 0) and UsbProfile 0, without reading a file.
 void ResetEnvironment();
-
-// The settings file that the load found and could not read; empty while there is none. The run
-// goes on with the defaults, and nothing of it is written into that file (not at exit, not from
-// a dialog), so the settings the file holds are kept, also when it becomes readable later.
-extern QString UnreadableSettingsFile;
-// Whether the path names the UnreadableSettingsFile.
-bool IsUnreadableSettingsFile(const QString& file);
 
 // Writes the 124 keys of the settings (Ver 73 first) into `file`, the main section named by
 // `section`, in the order of the settings file.

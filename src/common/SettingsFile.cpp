@@ -1,5 +1,4 @@
 // Reading and writing the settings block in Zolvecal.ini.
-#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -8,6 +7,7 @@
 #include "common/Startup.h"
 #include "common/services/MainWindowServices.h"
 #include "platform/profile/Profile.h"
+#include "platform/shell/FileGuard.h"
 
 namespace {
 
@@ -41,18 +41,9 @@ const EnvKey* FindEnvironmentKey(const char* key)
 
 }  // namespace
 
-QString UnreadableSettingsFile;
-
-bool IsUnreadableSettingsFile(const QString& file)
-{
-    const auto full = [](const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
-    return !UnreadableSettingsFile.isEmpty() && full(file) == full(UnreadableSettingsFile);
-}
-
 void LoadEnvironment(const QString& section, const QString& file)
 {
-    if (SettingsFileUnreadable(file, MainCaption))
-        UnreadableSettingsFile = file;
+    platform::shell::GuardUnreadableFile(file, platform::shell::FileNotice::UnreadableSettings, MainCaption);
     for (const EnvKey& k : EnvKeyTable()) {
         const QString sec = k.Section ? QString::fromLatin1(k.Section) : section;
         *k.Entry = ReadIniInt(sec, QString::fromLatin1(k.Key), k.Default, file);
@@ -87,8 +78,9 @@ void SaveEnvironmentNow()
             QStringLiteral("実行フォルダに書き込めないため、設定はユーザーフォルダに保存しました。"));
     }
     const QString file = UsbProfile != 0 ? ProgramSettingsFile() : UserDataFolder() + QStringLiteral("Zolvecal.ini");
-    if (!IsUnreadableSettingsFile(file)) {
-        // Every key goes into the file in one write.
+    {
+        // Every key goes into the file in one write (none into a file the load could not read:
+        // that one is left as it is).
         platform::ProfileWriteBatch batch(file);
         SaveEnvironment(environment, file);
     }

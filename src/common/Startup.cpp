@@ -59,10 +59,10 @@ void ApplyDataLocationRule()
         UsbProfile = 0;
 }
 
-bool HandOffToRunningInstance(const QString& caption)
+platform::shell::StartRole HandOffToRunningInstance(const QString& caption)
 {
     Q_UNUSED(caption);  // the receiver looks its window up by the same caption
-    return platform::shell::SendToRunningInstance(kAppKey, ProgramCommandLine());
+    return platform::shell::ClaimOrHandOver(kAppKey, ProgramCommandLine());
 }
 
 bool Main()
@@ -79,15 +79,23 @@ bool Main()
     MultiRun = ReadSetting(QStringLiteral("MultiRun"), 1, chosen);
     WindowStyle = ReadSetting(QStringLiteral("WindowStyle"), 1, chosen);
 
-    // A single instance: hand the command line to the running one and end.
-    if (MultiRun == 0 && HandOffToRunningInstance(MainCaption))
-        return false;
-    // Every instance that can listen takes later hand-offs (the setting may change meanwhile).
+    using platform::shell::StartRole;
+    if (MultiRun == 0) {
+        // A single instance: the first start claims it; a later one hands its command line to
+        // the running one and ends (also when that one takes nothing within the wait: it runs).
+        const StartRole role = HandOffToRunningInstance(MainCaption);
+        if (role == StartRole::HandedOver || role == StartRole::NotReached)
+            return false;
+        // Without a private folder for the socket no later start can find this one: say so
+        // (the program still starts).
+        if (role == StartRole::Alone)
+            platform::shell::ReportNoPrivateHandOffFolder(kAppKey);
+    } else {
+        // Every instance that can claim it takes later hand-offs (the setting may change
+        // meanwhile).
+        platform::shell::StartHandOffListener(kAppKey);
+    }
     platform::shell::SetHandOffReceiver(ReceiveHandOff);
-    // Without a private folder for the socket no later start can find this one: when the user
-    // asked for a single instance, say so (the program still starts).
-    if (!platform::shell::StartHandOffListener(kAppKey) && MultiRun == 0)
-        platform::shell::ReportNoPrivateHandOffFolder(kAppKey);
 
     QDir().mkpath(UserDataFolder());
 

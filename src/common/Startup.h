@@ -4,6 +4,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "platform/shell/HandOff.h"
+
 class CalcWindow;
 
 // The live main window, and which one it is (1 the skinned face N_ZolveCalc, 0 the fixed face
@@ -58,6 +60,7 @@ void ApplyDataLocationRule();
 // The program's start procedure. Returns false when the program is to end at once (the command
 // line was handed to a running instance, or no main window could be loaded).
 bool Main();
-// Sends this instance's command line to the running instance whose main window has `caption`;
-// true when a running instance took it.
-bool HandOffToRunningInstance(const QString& caption);
+// Sends this instance's command line to the running instance whose main window has `caption`,
+// or claims the single instance when none runs (this start is then the first). HandedOver and
+// NotReached: another instance runs, and this start is to end.
+platform::shell::StartRole HandOffToRunningInstance(const QString& caption);

@@ -1,9 +1,6 @@
 #include "common/StateStore.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <functional>
-#include <optional>
 
 #include "common/BaseConversion.h"
 #include "common/CalcWindow.h"
@@ -158,45 +155,6 @@ void ReloadMultiRun()
                             ActiveSettingsFile());
 }
 
-namespace {
-
-// Writes the settings file of the active data folder anew: every key goes into a new file
-// beside it, which then replaces the old one, so the saved settings are never lost half-way.
-class FreshSettingsFile {
-public:
-    explicit FreshSettingsFile(const QString& target)
-        : target_(target), path_(target + QStringLiteral(".new"))
-    {
-        QFile::remove(path_);
-        batch_.emplace(path_);
-    }
-    const QString& Path() const { return path_; }
-    // Puts the new file in place of the old one once it holds the last key of the save; keeps
-    // the old one when the new file could not be written whole, or when the old one exists and
-    // cannot be read (what it holds is not known, so nothing may replace it).
-    void Commit()
-    {
-        // The keys were held in memory; the new file is written here, once.
-        batch_.reset();
-        const QString missing = QStringLiteral("?");
-        const bool complete =
-            QFileInfo(path_).isFile() &&
-            platform::GetPrivateProfileString(QStringLiteral("STATE"), QStringLiteral("ReplaceHistory29"), missing, 99,
-                                              path_) != missing;
-        if (complete)
-            platform::ReplaceProfileFile(path_, target_);
-        else
-            QFile::remove(path_);
-    }
-
-private:
-    QString target_;
-    QString path_;
-    std::optional<platform::ProfileWriteBatch> batch_;
-};
-
-}  // namespace
-
 void SaveAllAndClose()
 {
     ReloadMultiRun();
@@ -220,40 +178,38 @@ void SaveAllAndClose()
             Repeat = int16_t(Repeat + 1);
         const QString folder = ActiveDataFolder();
         const QString target = folder + QStringLiteral("Zolvecal.ini");
-        // A settings file the load could not read keeps what it holds.
-        if (!IsUnreadableSettingsFile(target)) {
-            FreshSettingsFile settings(target);
-            const QString& file = settings.Path();
+        {
+            // The file is written anew: every key goes into an empty text held in memory, which
+            // then replaces the old file in one atomic write, so the saved settings are the old
+            // ones or the new ones whole. A settings file the load could not read is left as it
+            // is: its write is refused.
+            platform::ProfileWriteBatch settings(target, platform::ProfileWriteBatch::Start::Anew);
             const bool normal = window->WindowState() == platform::StateNormal;
             if (NFaceFlag == 1) {
                 platform::Control* frame = window->FaceFrame();
                 if (normal && frame)
-                    SaveControlSize(QStringLiteral("N_SCREEN"), file, *frame);
+                    SaveControlSize(QStringLiteral("N_SCREEN"), target, *frame);
                 else
-                    SaveSizeValues(QStringLiteral("N_SCREEN"), file, NormalGeometry.Height, NormalGeometry.Width);
-                SaveFormSize(QStringLiteral("SCREEN"), file, *window);
+                    SaveSizeValues(QStringLiteral("N_SCREEN"), target, NormalGeometry.Height, NormalGeometry.Width);
+                SaveFormSize(QStringLiteral("SCREEN"), target, *window);
             }
             if (normal)
-                SaveFormPos(QStringLiteral("SCREEN"), file, *window);
+                SaveFormPos(QStringLiteral("SCREEN"), target, *window);
             else
-                SavePosValues(QStringLiteral("SCREEN"), file, NormalGeometry.Top, NormalGeometry.Left);
-            SaveEnvironment(QStringLiteral("ENVIRONMENT"), file);
-            SaveState(QStringLiteral("STATE"), file);
+                SavePosValues(QStringLiteral("SCREEN"), target, NormalGeometry.Top, NormalGeometry.Left);
+            SaveEnvironment(QStringLiteral("ENVIRONMENT"), target);
+            SaveState(QStringLiteral("STATE"), target);
             settings.Commit();
         }
 
-        // A data file the load could not read keeps what it holds.
-        const auto save = [&folder](const char* name, const auto& write) {
-            const QString path = folder + QString::fromLatin1(name);
-            if (!IsUnreadableDataFile(path))
-                write(path);
-        };
-        save("Qx_Formula.dat", [window](const QString& p) { WriteBoxToFile(p, window->TxtFormula); });
-        save("Qx_MFormula.dat", [window](const QString& p) { WriteBoxToFile(p, window->TxtMFormula); });
-        save("Qx_Memo.dat", [window](const QString& p) { WriteBoxToFile(p, window->TxtMemo); });
-        save("Qx_FVal.dat", [](const QString& p) { SaveVariables(p); });
-        save("Qx_Fun.dat", [](const QString& p) { WriteTextFile(p, UserFunSource); });
-        save("Qx_PMatch.dat", [](const QString& p) { WriteTextFile(p, PatternSource); });
+        // A data file the load could not read keeps what it holds: its write is refused.
+        const auto data = [&folder](const char* name) { return folder + QString::fromLatin1(name); };
+        WriteBoxToFile(data("Qx_Formula.dat"), window->TxtFormula);
+        WriteBoxToFile(data("Qx_MFormula.dat"), window->TxtMFormula);
+        WriteBoxToFile(data("Qx_Memo.dat"), window->TxtMemo);
+        SaveVariables(data("Qx_FVal.dat"));
+        WriteTextFile(data("Qx_Fun.dat"), UserFunSource);
+        WriteTextFile(data("Qx_PMatch.dat"), PatternSource);
         WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("UsbProfile"), ProgramSettingsFile(),
                       UsbProfile);
     }

@@ -109,23 +109,52 @@ void FitIntoWorkArea(double& top, double& left, double width, double height, con
         left = rightBound - width - marginX;
 }
 
+namespace {
+
+// The main window (the owner while there is none).
+platform::Form& MainOr(platform::Form& owner)
+{
+    platform::Form* main = MainWindowHooks().MainWindowForm();
+    return main ? *main : owner;
+}
+
+// The width of one window frame of the main window, in pixels.
+int16_t MainFrameBorder(const platform::Form& main)
+{
+    return FrameBorderPixels(main.Height(), main.ScaleHeight(), TwipsPerPixelY, TitleVisible != 0, MenuVisible != 0,
+                             platform::shell::GetSystemMetrics(platform::shell::SM_CYCAPTION),
+                             platform::shell::GetSystemMetrics(platform::shell::SM_CYMENU));
+}
+
+// The work area of the monitor that holds the owner; the whole primary screen when it lies on
+// none.
+QRect OwnersWorkArea(const platform::Form& owner)
+{
+    if (const std::optional<QRect> work = platform::shell::MonitorWorkArea(owner.Widget()))
+        return *work;
+    return QRect(QPoint(0, 0), platform::shell::PrimaryScreenRect().size());
+}
+
+}  // namespace
+
+QSizeF ExcessOverMonitor(platform::Form& form)
+{
+    const QRect area = OwnersWorkArea(form);
+    const long border = std::max<int16_t>(MainFrameBorder(MainOr(form)), 0);
+    // Whole pixels: a size worked out in twips can carry a fraction of a pixel that no window has.
+    const long overX = RoundHalfEven(form.Width() / TwipsPerPixelX) - (area.width() - border);
+    const long overY = RoundHalfEven(form.Height() / TwipsPerPixelY) - (area.height() - border);
+    return QSizeF(double(std::max(overX, 0L)) * TwipsPerPixelX, double(std::max(overY, 0L)) * TwipsPerPixelY);
+}
+
 void FitFormToMonitor(platform::Form& owner, platform::Form& form)
 {
     // The frame width is always that of the main window.
-    platform::Form* main = MainWindowHooks().MainWindowForm();
-    if (!main)
-        main = &owner;
-    const int16_t border = FrameBorderPixels(
-        main->Height(), main->ScaleHeight(), TwipsPerPixelY, TitleVisible != 0, MenuVisible != 0,
-        platform::shell::GetSystemMetrics(platform::shell::SM_CYCAPTION),
-        platform::shell::GetSystemMetrics(platform::shell::SM_CYMENU));
+    platform::Form* main = &MainOr(owner);
+    const int16_t border = MainFrameBorder(*main);
     if (&owner == &form && main->WindowState() != platform::StateNormal)
         return;
-    QRect area;
-    if (const std::optional<QRect> work = platform::shell::MonitorWorkArea(owner.Widget()))
-        area = *work;
-    else
-        area = QRect(QPoint(0, 0), platform::shell::PrimaryScreenRect().size());
+    const QRect area = OwnersWorkArea(owner);
     double top = form.Top();
     double left = form.Left();
     FitIntoWorkArea(top, left, form.Width(), form.Height(), area, border, TwipsPerPixelX,

@@ -4,6 +4,7 @@
 // screen, the always-on-top state, the high word of a message parameter, and the font and
 // colour choosers of the memo window.
 #include <QRect>
+#include <QSizeF>
 #include <cstdint>
 
 #include "platform/gdi/Fonts.h"
@@ -34,6 +35,10 @@ void CenterForm(platform::Form& form);
 // whole primary screen when the owner lies on none). Only a form that crosses a bound is moved,
 // to one window-frame width inside it.
 void FitFormToMonitor(platform::Form& owner, platform::Form& form);
+// How much wider and taller (twips, whole pixels; 0 where it fits) the form is than the largest
+// window that FitFormToMonitor(form, form) keeps wholly inside the work area of the form's
+// monitor: the work area less one window-frame width each way.
+QSizeF ExcessOverMonitor(platform::Form& form);
 
 // The font size to use for a nominal size on the current screen: unchanged at 15 twips per
 // pixel.

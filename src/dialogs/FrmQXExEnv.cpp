@@ -1,6 +1,5 @@
 #include "dialogs/FrmQXExEnv.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -94,10 +93,10 @@ void SetExEnvDefaults(EnvBlockRecord& record)
 
 QString ReadSkinTitle(int16_t n)
 {
-    QFile file(SkinFilePath(n, QStringLiteral("Title.txt")));
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = platform::ReadFileBytes(SkinFilePath(n, QStringLiteral("Title.txt")));
+    if (!bytes)
         return QString();
-    const QString text = platform::DecodeFileText(file.readAll());
+    const QString text = platform::DecodeFileText(*bytes);
     // Lines end at CR LF, CR or LF; a break at the very end starts no further line.
     QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     if (lines.size() > 1 && lines.last().isEmpty())

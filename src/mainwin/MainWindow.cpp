@@ -214,9 +214,14 @@ void MainWindowBase::TakeFramedMetrics()
 void MainWindowBase::Form_Framed(double grownLeft, double grownTop, double grownWidth, double grownHeight)
 {
     TakeFramedMetrics();
-    if (WindowState() == platform::StateNormal &&
-        LiesInsideWorkArea(*this, grownLeft, grownTop, grownWidth, grownHeight))
-        FitFormToMonitor(*this, *this);
+    if (WindowState() != platform::StateNormal ||
+        !LiesInsideWorkArea(*this, grownLeft, grownTop, grownWidth, grownHeight))
+        return;
+    // A skinned window fitted to its panels at the size of the work area outgrows it by the frame:
+    // it is fitted again, which keeps it to the room on its monitor.
+    if (IsSkinnedFace() == 1 && !ExcessOverMonitor(*this).isNull())
+        FaceHooks().LayoutFace(BarUp, BarDown, BarLeft, BarRight);
+    FitFormToMonitor(*this, *this);
 }
 
 void MainWindowBase::SetMenusVisible(int16_t flag)

@@ -77,10 +77,12 @@ bool LiesInsideWorkArea(const platform::Form& window, double lessLeft, double le
                         double lessHeight)
 {
     const WorkAreaPixels area = WorkAreaOf(window);
-    const double left = (window.Left() + lessLeft) / TwipsPerPixelX;
-    const double top = (window.Top() + lessTop) / TwipsPerPixelY;
-    const double width = (window.Width() - lessWidth) / TwipsPerPixelX;
-    const double height = (window.Height() - lessHeight) / TwipsPerPixelY;
+    // Whole pixels, as the window stands on the screen: a window fitted to its panels in twips can
+    // stand a fraction of a pixel past the edge it was moved to.
+    const long left = std::lround((window.Left() + lessLeft) / TwipsPerPixelX);
+    const long top = std::lround((window.Top() + lessTop) / TwipsPerPixelY);
+    const long width = std::lround((window.Width() - lessWidth) / TwipsPerPixelX);
+    const long height = std::lround((window.Height() - lessHeight) / TwipsPerPixelY);
     return left >= area.Left && top >= area.Top && left + width <= area.Right && top + height <= area.Bottom;
 }
 

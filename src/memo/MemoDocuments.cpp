@@ -6,6 +6,7 @@
 #include "common/TextHelpers.h"
 #include "memo/F_RichMemo.h"
 #include "memo/SyntaxColor.h"
+#include "platform/runtime/TextFile.h"
 #include "platform/shell/Dialogs.h"
 
 namespace {
@@ -40,17 +41,16 @@ QString CutAtNul(const QString& text)
 
 QString Bracketed(const QString& path) { return QStringLiteral("[ ") + path + QStringLiteral(" ]\r\n"); }
 
-// Reads a document: a plain file that holds nothing reads as an empty text.
+// Reads a document: a plain file that holds nothing reads as an empty text. A memo may be long,
+// so a document may be larger than the program's own files; anything but a regular file is
+// refused as they are.
 bool ReadDocument(const QString& path, QString& content)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
+    const std::optional<QStringList> lines = platform::ReadTextLines(path, platform::MaxDocumentFileBytes);
+    if (!lines)
         return false;
-    if (info.size() == 0) {
-        content.clear();
-        return true;
-    }
-    return ReadTextFile(path, content);
+    content = lines->join(kCrLf);
+    return true;
 }
 
 }  // namespace

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+#include <functional>
+#include <sys/stat.h>
+
 #include "common/DataFiles.h"
+#include "common/Startup.h"
 #include "common/VariableTable.h"
+#include "platform/runtime/FileAccess.h"
+#include "platform/shell/Dialogs.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -169,4 +177,72 @@ TEST_F(DataFilesTest, TextsAreCutToWhatABoxTakes)
     QString text = QStringLiteral("1+2+3+4");
     LimitTextToBox(text, box);
     EXPECT_EQ(text, QStringLiteral("1+2+3"));
+}
+
+// Each whole-file write that cannot complete (the disk fills up half-way, or the rename fails)
+// reports failure and leaves the file it would have replaced as it was.
+TEST_F(DataFilesTest, AWriteThatFailsHalfWayLeavesTheFile)
+{
+    using platform::test_hooks::WriteStep;
+    VariableTable[0].Name = QStringLiteral("x");
+    VariableTable[0].Value = QString(3000, u'1');
+    FakeBox box{QString(3000, u'b')};
+    const std::function<bool(const QString&)> writes[] = {
+        [](const QString& path) { return WriteTextFile(path, QString(3000, u't')); },
+        [&box](const QString& path) { return WriteBoxToFile(path, box); },
+        [](const QString& path) { return SaveVariables(path); },
+    };
+    for (const auto& write : writes) {
+        for (const WriteStep step : {WriteStep::Write, WriteStep::Rename}) {
+            const QByteArray before = "kept\r\n";
+            Put("Qx_Formula.dat", before);
+            platform::test_hooks::FailWriteStep(step);
+            EXPECT_FALSE(write(Path("Qx_Formula.dat")));
+            EXPECT_EQ(Bytes("Qx_Formula.dat"), before);
+            EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"Qx_Formula.dat"});
+        }
+    }
+}
+
+// A data file that is there and cannot be read (a pipe, /dev/zero, a folder, a file beyond the
+// size limit) reads as nothing at once, is left as it is for the rest of the run and is reported
+// once. A missing or an empty file is no loss: nothing is said, and it is written as usual.
+TEST_F(DataFilesTest, AFileThatCannotBeReadIsLeftAsItIsAndReportedOnce)
+{
+    platform::shell::answers::SetUnattended(true);
+    platform::shell::answers::Clear();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.dat")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Path("zero.dat")));
+    ASSERT_TRUE(QDir().mkpath(Path("folder.dat")));
+    {
+        QFile big(Path("big.dat"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(platform::MaxReadFileBytes + 1));
+    }
+    const auto& log = platform::shell::answers::Log();
+    for (const char* name : {"pipe.dat", "zero.dat", "folder.dat", "big.dat"}) {
+        SCOPED_TRACE(name);
+        const QString path = Path(QString::fromLatin1(name));
+        QString text = QStringLiteral("unchanged");
+        EXPECT_FALSE(RestoreTextFile(path, text));
+        EXPECT_FALSE(RestoreVariables(path, text));
+        EXPECT_EQ(text, QStringLiteral("unchanged"));
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].text, QDir::toNativeSeparators(path) +
+                                   QStringLiteral("\r\nを読み込めないため、このファイルには保存しません。"));
+        EXPECT_EQ(log[0].title, MainCaption);
+        EXPECT_FALSE(WriteTextFile(path, QStringLiteral("x")));
+        EXPECT_TRUE(platform::IsFileLeftAsItIs(path));
+        platform::shell::answers::Clear();
+    }
+    EXPECT_TRUE(QFileInfo(Path("folder.dat")).isDir());
+    EXPECT_EQ(QFileInfo(Path("zero.dat")).symLinkTarget(), QStringLiteral("/dev/zero"));
+    EXPECT_EQ(QFileInfo(Path("big.dat")).size(), platform::MaxReadFileBytes + 1);
+    for (const char* name : {"empty.dat", "missing.dat"}) {
+        if (qstrcmp(name, "empty.dat") == 0) Put("empty.dat", "");
+        QString text;
+        EXPECT_FALSE(RestoreTextFile(Path(QString::fromLatin1(name)), text));
+        EXPECT_TRUE(WriteTextFile(Path(QString::fromLatin1(name)), QStringLiteral("x")));
+    }
+    EXPECT_TRUE(log.empty());
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 
 #include "IniFixture.h"
+#include "common/IniAccess.h"
 #include "common/Settings.h"
 #include "common/Startup.h"
 #include "platform/shell/Dialogs.h"
@@ -155,4 +157,32 @@ TEST(SettingsFile, SaveNowLeavesASettingsFileTheLoadCouldNotRead)
     EXPECT_EQ(ReadText(folders.UserIni()), held);
     // The program folder's file still learns that the settings live in the per-user folder.
     EXPECT_EQ(IniFileEntries(folders.ProgramIni()), QStringList{QStringLiteral("[ENVIRONMENT] UsbProfile=0")});
+}
+
+// A pipe named Zolvecal.ini does not hold up the start: its settings read as the defaults at
+// once, the user is told once, and nothing is saved in its place, at exit or from a dialog.
+TEST(SettingsFile, APipeInPlaceOfTheSettingsFileIsLeftAsItIs)
+{
+    TempFolders folders;
+    platform::shell::answers::SetUnattended(true);
+    platform::shell::answers::Clear();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folders.UserIni()).constData(), 0600), 0);
+    EnvBlock = EnvBlockRecord{};
+    LoadEnvironment(QStringLiteral("ENVIRONMENT"), folders.UserIni());
+    LoadEnvironment(QStringLiteral("ENVIRONMENT"), folders.UserIni());
+    EXPECT_EQ(TaxRate, 10);
+    EXPECT_EQ(ReadIniInt(QStringLiteral("ENVIRONMENT"), QStringLiteral("MultiRun"), 1, folders.UserIni()), 1);
+    const auto& log = platform::shell::answers::Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].text, QDir::toNativeSeparators(folders.UserIni()) +
+                               QStringLiteral("\r\nを読み込めないため、設定は初期値を使い、このファイルには保存しません。"));
+    EXPECT_EQ(log[0].title, MainCaption);
+    Save = 1;
+    GuestMode = 0;
+    StyleSwitch = 0;
+    UsbProfile = 0;
+    SaveEnvironmentNow();
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(folders.UserIni()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }

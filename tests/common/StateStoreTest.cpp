@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <optional>
 
@@ -8,6 +9,8 @@
 #include "common/Settings.h"
 #include "common/StateStore.h"
 #include "common/services/CalcState.h"
+#include "platform/profile/Profile.h"
+#include "platform/runtime/FileAccess.h"
 #include "platform/shell/Dialogs.h"
 #include "support/FilePermissions.h"
 
@@ -52,16 +55,7 @@ TEST_P(UnreadableSettingsAtExit, TheFileKeepsWhatItHolds)
         ASSERT_TRUE(QFile::setPermissions(folders.UserIni(), QFile::ReadOwner | QFile::WriteOwner));
     }
 
-    StandInMainWindow window;
-    window.TxtFormula.SetText(QStringLiteral("1+2"));
-    MainForm = &window;
-    NFaceFlag = 0;
-    Save = 1;
-    GuestMode = 0;
-    StyleSwitch = 0;
-    TaxRate = 5;
-    SaveAllAndClose();
-    MainForm = nullptr;
+    ExitSaveWith(QStringLiteral("1+2"));
     bind.reset();
 
     if (GetParam() == Unreadable::Folder) {
@@ -194,4 +188,44 @@ TEST(StateStore, ReloadMultiRunReadsTheActiveFile)
     QFile::remove(folders.UserIni());
     ReloadMultiRun();
     EXPECT_EQ(MultiRun, 1);
+}
+
+// The exit save rewrites the settings file anew: only a complete file takes the old one's place.
+// Its write fails half-way here, with the clock put far ahead so that no later comparison of the
+// file's bytes has a part in it; then the write of one data file fails. Each failing file keeps
+// what it held, and the rest of the save goes on.
+TEST(StateStore, AnExitSaveThatFailsHalfWayLeavesTheFileItWasWriting)
+{
+    using platform::test_hooks::WriteStep;
+    const int64_t later = QDateTime::currentMSecsSinceEpoch() * 1'000'000 + 3'600'000'000'000;
+    platform::test_hooks::SetProfileClock([later] { return later; });
+    struct Case {
+        WriteStep step;
+        int nth;
+        bool settingsKept, formulaKept;
+    } cases[] = {
+        {WriteStep::Write, 1, true, false},   // the settings file, half-way
+        {WriteStep::Rename, 2, false, true},  // Qx_Formula.dat, at its rename
+    };
+    for (const Case& c : cases) {
+        TempFolders folders;
+        const QByteArray settings = "[ENVIRONMENT]\r\nVer=73\r\nTaxRate=8\r\n[STATE]\r\nRegInp=12\r\n";
+        WriteText(folders.UserIni(), QString::fromLatin1(settings));
+        WriteText(folders.UserFolder() + QStringLiteral("Qx_Formula.dat"), QStringLiteral("1+2\r\n"));
+        ResetEnvironment();
+        LoadEnvironment(QStringLiteral("ENVIRONMENT"), folders.UserIni());
+        UsbProfile = 0;
+        platform::test_hooks::FailWriteStep(c.step, c.nth);
+        ExitSaveWith(QStringLiteral("4*5"), QStringLiteral("memo"));
+        const QStringList entries = IniFileEntries(folders.UserIni());
+        if (c.settingsKept)
+            EXPECT_EQ(ReadText(folders.UserIni()), QString::fromLatin1(settings));
+        else
+            EXPECT_TRUE(entries.contains(QStringLiteral("[ENVIRONMENT] TaxRate=5"))) << entries.join(u'|').toStdString();
+        EXPECT_EQ(ReadText(folders.UserFolder() + QStringLiteral("Qx_Formula.dat")),
+                  c.formulaKept ? QStringLiteral("1+2\r\n") : QStringLiteral("4*5\r\n"));
+        EXPECT_EQ(ReadText(folders.UserFolder() + QStringLiteral("Qx_Memo.dat")), QStringLiteral("memo\r\n"));
+        EXPECT_EQ(QDir(folders.UserFolder()).entryList(QDir::Files | QDir::Hidden).size(), 7);
+    }
+    platform::test_hooks::SetProfileClock({});
 }

@@ -723,3 +723,152 @@ class App:
                 self.program, limit))
         if code != 0:
             raise CaseFailure("%s %s when its window was closed" % (self.program, signal_text(code)))
+
+
+# ---- several starts of one program (single instance) ----
+
+MAIN_TITLES = {"zolvecal": "ゾルベ電卓", "zolvecm": "ゾルベ電卓Ｍ"}
+
+
+def start_in_session(desk, exe, args, data_home, runtime):
+    """Starts a program like Desktop.start_program, but in a given data folder and runtime folder,
+    so that several starts meet each other as one user's starts in one session do."""
+    env = desk.base_env()
+    env.update(QT_QPA_PLATFORM="xcb", XDG_DATA_HOME=data_home, XDG_RUNTIME_DIR=runtime,
+               QT_ACCESSIBILITY="0")
+    app = App(desk, exe, list(args), data_home, env)
+    desk.apps.append(app)
+    return app
+
+
+def session_runtime(desk):
+    """A runtime folder for starts that are to meet each other, private as a session's is."""
+    return tempfile.mkdtemp(prefix="run-", dir=desk.home)
+
+
+def windows_titled(desk, title):
+    """Every mapped window on the display whose title is exactly `title`, of any program."""
+    return desk.conn.windows(title=title, viewable=True)
+
+
+def ended_or_shown(apps, title):
+    """Whether each of the programs has ended or shows a window with this title."""
+    return all(app.proc.poll() is not None or app.windows(title) for app in apps)
+
+
+class FileOpenWatch:
+    """Watches a folder (inotify) and tells which of its files have been opened since: a
+    program that reads a file named on its command line shows that the command line reached
+    it."""
+
+    IN_OPEN = 0x20
+
+    def __init__(self, folder):
+        import ctypes.util
+        self._libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
+        self._fd = self._libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
+        if self._fd < 0 or self._libc.inotify_add_watch(
+                self._fd, os.fsencode(folder), self.IN_OPEN) < 0:
+            raise CaseFailure("cannot watch %s" % folder)
+        self._opened = set()
+
+    def opened(self):
+        """The names of the folder's files opened so far."""
+        import struct
+        while True:
+            try:
+                data = os.read(self._fd, 65536)
+            except BlockingIOError:
+                return set(self._opened)
+            at = 0
+            while at + 16 <= len(data):
+                _, _, _, length = struct.unpack_from("iIII", data, at)
+                name = data[at + 16:at + 16 + length].split(b"\0", 1)[0]
+                if name:
+                    self._opened.add(os.fsdecode(name))
+                at += 16 + length
+
+    def close(self):
+        os.close(self._fd)
+
+
+def single_instance_arguments(parser):
+    parser.add_argument("--program", choices=sorted(MAIN_TITLES), required=True)
+
+
+class SessionStarts:
+    """Starts of one program in one session and one data folder (zolvecal's with MultiRun=0),
+    each naming a pattern file of its own (NAME.ZPM in one folder, that a FileOpenWatch can
+    watch)."""
+
+    def __init__(self, desk, args):
+        self.desk = desk
+        self.exe = args.zolvecal if args.program == "zolvecal" else args.zolvecm
+        self.program = args.program
+        self.title = MAIN_TITLES[args.program]
+        self.data_home = desk.data_home({"MultiRun": 0})
+        self.runtime = session_runtime(desk)
+        self.patterns = os.path.join(desk.home, "patterns")
+        os.makedirs(self.patterns)
+
+    def start(self, name, gate=None, own_group=False):
+        """Starts the program naming NAME.ZPM; behind a StartGate, it waits there first. A start
+        in a process group of its own may be stopped (SIGSTOP): the system sends a stopped
+        process SIGHUP when its group loses its last tie to the session (as this script's group
+        may, when the shell that started it ends), and so it must not share the script's."""
+        path = os.path.join(self.patterns, name + ".ZPM")
+        if not os.path.exists(path):
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("'%s\r\n" % name)
+        if own_group:
+            app = start_in_session(
+                self.desk, sys.executable,
+                ["-c", "import os, sys; os.setpgid(0, 0); os.execv(sys.argv[1], sys.argv[1:])",
+                 self.exe, path], self.data_home, self.runtime)
+            app.program = os.path.basename(self.exe)
+            return app
+        if gate is None:
+            return start_in_session(self.desk, self.exe, [path], self.data_home, self.runtime)
+        app = start_in_session(self.desk, "/bin/sh",
+                               ["-c", 'flock -s "$0" true && exec "$@"', gate.path, self.exe, path],
+                               self.data_home, self.runtime)
+        app.program = os.path.basename(self.exe)
+        gate.waiting.append(app)
+        return app
+
+    def watch(self):
+        return FileOpenWatch(self.patterns)
+
+    def windows(self):
+        return windows_titled(self.desk, self.title)
+
+
+class StartGate:
+    """Holds starts back until all of them can go at the same moment, as several files opened at
+    once from a file manager start the program: each start waits for a shared lock on a file of
+    which the gate holds the exclusive one."""
+
+    def __init__(self, desk):
+        import fcntl
+        self.path = tempfile.mktemp(prefix="gate-", dir=desk.home)
+        self._fd = os.open(self.path, os.O_CREAT | os.O_RDWR | os.O_CLOEXEC, 0o600)
+        fcntl.flock(self._fd, fcntl.LOCK_EX)
+        self.waiting = []
+
+    def open(self):
+        """Lets every start through once each of them waits at the gate."""
+        import fcntl
+
+        def all_waiting():
+            for app in self.waiting:
+                pid = app.proc.pid
+                try:
+                    with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                        if not f.read().split():
+                            return False
+                except OSError:
+                    return False
+            return True
+        wait_for("the starts to wait at the gate", all_waiting)
+        fcntl.flock(self._fd, fcntl.LOCK_UN)
+        os.close(self._fd)

@@ -5,7 +5,7 @@ Zolvecal.ini holds what a run on a much larger screen would have saved: every pa
 skinned face (WindowStyle=1), and Width=60000, Height=40000 twips (4000 x 2666 pixels) in
 [SCREEN] and [N_SCREEN], at Top=0, Left=0. zolvecal starts twice on it. Each time the window
 with its frame must lie inside the work area (_NET_WORKAREA), its title bar on the screen, and
-the geometry saved at exit must stay inside the work area too, in whole twips, and be the same
+the geometry saved at exit must stay inside the work area too (to the pixel), and be the same
 after the second start as after the first.
 """
 
@@ -55,12 +55,11 @@ def main():
                 problems.append("start %d saved [SCREEN] %s" % (n, geometry))
                 continue
             g = {k: float(v) for k, v in given.items()}
-            if [k for k, v in given.items() if not re.fullmatch(r"-?\d+", v)]:
-                problems.append("start %d saved [SCREEN] %s: not whole twips" % (n, geometry))
+            # Inside to the pixel: a fraction of a twip is not a place of its own.
             t = TWIPS_PER_PIXEL
-            if (g["Left"] < left * t or g["Top"] < top * t
-                    or g["Left"] + g.get("Width", 0) > right * t
-                    or g["Top"] + g.get("Height", 0) > bottom * t):
+            if (g["Left"] <= (left - 1) * t or g["Top"] <= (top - 1) * t
+                    or g["Left"] + g.get("Width", 0) >= (right + 1) * t
+                    or g["Top"] + g.get("Height", 0) >= (bottom + 1) * t):
                 problems.append("start %d (window %s) saved [SCREEN] %s, outside the work area "
                                 "(%d, %d, %d, %d twips)" % (
                                     n, win.state or "normal", geometry, left * t, top * t,

@@ -9,6 +9,7 @@
 #include "common/VariableTable.h"
 #include "common/services/KeypadServices.h"
 #include "editing/TextSlotsDialog.h"
+#include "platform/runtime/FileAccess.h"
 #include "platform/shell/Clipboard.h"
 #include "support/TempFolder.h"
 
@@ -268,6 +269,19 @@ TEST_F(SlotDialog, AFailedWriteKeepsTheOldFilesAndSaysSo)
     // The dialog's list still matches its entries: the chosen entry is first, without a stamp.
     EXPECT_EQ(fail.ListFile.ItemData(0), 1);
     EXPECT_EQ(fail.ListFile.ListIndex(), 0);
+
+    // Slot 0's write fails half-way (a disk that fills up): its file keeps every byte.
+    form->TxtFormula.SetText(QString(5000, u'3'));
+    SelectFile& half = Open(1);
+    int32_t slot0 = 0;
+    while (slot0 < half.ListFile.ListCount() && half.ListFile.ItemData(slot0) != 0)
+        ++slot0;
+    Choose(half, slot0);
+    platform::test_hooks::FailWriteStep(platform::test_hooks::WriteStep::Write);
+    EXPECT_FALSE(half.RunSlotAction());
+    EXPECT_EQ(File(QStringLiteral("Qx_Edit0.dat")), QByteArray("first\r\n"));
+    EXPECT_EQ(File(QStringLiteral("Qx_EditTitle.dat")), titles);
+    EXPECT_EQ(form->TxtMessage.Text(), QStringLiteral("ファイル[Qx_Edit0.dat]に書き込めませんでした。"));
 }
 
 }  // namespace

@@ -1,31 +1,17 @@
 // A skin chosen in the extended settings repaints every panel in its colours; what the face shows
 // of the calculator's state stays as it was: the lit base lamp and key, the angle lamps, the
 // function captions of the base, the memory values and marks, the link marks and the editor tab.
-#include "face/FaceWindowFixture.h"
+#include "face/ExEnvWindowFixture.h"
 
 #include "common/services/CalcState.h"
 #include "common/services/FaceServices.h"
 #include "common/services/KeypadServices.h"
-#include "dialogs/FrmQXExEnv.h"
-#include "dialogs/InstallDialogs.h"
-#include "editing/CommandProcedures.h"
 #include "face/engine/FaceButton.h"
 
 namespace {
 
-class SkinChangeState : public FaceWindowFixture {
+class SkinChangeState : public ExEnvWindowFixture {
 protected:
-    void SetUp() override
-    {
-        FaceWindowFixture::SetUp();
-        InstallDialogs();
-    }
-    void TearDown() override
-    {
-        if (FrmQXExEnv* window = FrmQXExEnvForm.Loaded())
-            platform::Unload(*window);
-        FaceWindowFixture::TearDown();
-    }
     static void Run(std::initializer_list<int16_t> codes)
     {
         for (int16_t code : codes)

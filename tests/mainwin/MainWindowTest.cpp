@@ -23,6 +23,7 @@
 #include "mainwin/MainWindowState.h"
 #include "mainwin/N_ZolveCalc.h"
 #include "mainwin/ZolveCalc.h"
+#include "platform/runtime/FileAccess.h"
 #include "platform/shell/Dialogs.h"
 #include "support/FilePermissions.h"
 #include "userfunc/ScriptServices.h"
@@ -476,8 +477,9 @@ TEST(MainWindowLife, AFailedRewriteKeepsTheOldSettingsFile)
     WriteText(f.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\nTaxRate=8\r\n"));
     CalcWindow* w = f.LoadWindow(1);
     ASSERT_NE(w, nullptr);
-    // The new file cannot be made: the old one stays as it was.
-    QDir().mkpath(f.UserIni() + QStringLiteral(".new/blocked"));
+    // The new file's write fails half-way (the first write of the exit): the old one stays as it
+    // was.
+    platform::test_hooks::FailWriteStep(platform::test_hooks::WriteStep::Write);
     platform::Unload(*w);
     EXPECT_EQ(IniFileEntries(f.UserIni()),
               (QStringList{QStringLiteral("[ENVIRONMENT] Ver=73"), QStringLiteral("[ENVIRONMENT] TaxRate=8")}));

@@ -2,10 +2,12 @@
 // what happens when a file cannot be written or read.
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 
 #include "memo/MemoDialogs.h"
 #include "memo/MemoFixture.h"
 #include "memo/SyntaxColor.h"
+#include "platform/runtime/FileAccess.h"
 
 using namespace platform::shell;
 
@@ -289,6 +291,31 @@ TEST_F(MemoDocuments, FailedWritesAndReadsAreSaidAndChangeNothing)
     Memo().SetEnabled(-1);
     EXPECT_FALSE(QFile::exists(DataFile(QStringLiteral("rich.rtf"))));
     EXPECT_TRUE(Messages().last().endsWith(U(u"このファイルに書き込めませんでした。")));
+    // Over an existing document, the write fails half-way: the document keeps every byte.
+    const QString old = DataFile(QStringLiteral("old.txt"));
+    QFile oldFile(old);
+    ASSERT_TRUE(oldFile.open(QIODevice::WriteOnly));
+    oldFile.write("old\r\n");
+    oldFile.close();
+    Memo().SetText(QString(5000, u'n'));
+    Memo().Change_Flag = 1;
+    platform::test_hooks::FailWriteStep(platform::test_hooks::WriteStep::Write);
+    answers::PushMsgBox(vbYes);
+    SaveAs(memo, old, 1);
+    EXPECT_EQ(Bytes(old), QByteArray("old\r\n"));
+    EXPECT_EQ(Memo().Change_Flag, 1);
+    EXPECT_TRUE(Messages().last().endsWith(U(u"このファイルに書き込めませんでした。")));
+    // A pipe or a device is no document: it is refused at once, not waited on or read forever.
+    const QString pipe = DataFile(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = DataFile(QStringLiteral("zero.txt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString& path : {pipe, zero}) {
+        Memo().Change_Flag = 0;
+        LoadFrom(memo, path);
+        EXPECT_EQ(Memo().Text(), QString(5000, u'n'));
+        EXPECT_TRUE(Messages().last().endsWith(U(u"このファイルを読み込めませんでした。")));
+    }
     // An empty file is an empty document.
     QFile empty(DataFile(QStringLiteral("empty.txt")));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
@@ -18,7 +17,8 @@
 #include "companion/core/FormulaEvaluator.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/NumberText.h"
-#include "platform/shell/Dialogs.h"
+#include "platform/runtime/FileAccess.h"
+#include "platform/shell/FileGuard.h"
 
 namespace companion {
 
@@ -59,15 +59,12 @@ QString ProfilePath(const QString& value)
     return path;
 }
 
-// Whether the profile file has a section of that name (a line "[NAME]", letter case and
-// blanks around the name ignored).
-bool HasProfileSection(const QString& path, const QString& section)
+// Whether the bytes of a profile file have a section of that name (a line "[NAME]", letter case
+// and blanks around the name ignored).
+bool HasProfileSection(const QByteArray& bytes, const QString& section)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromLatin1(file.readLine()).trimmed();
+    for (const QByteArray& raw : bytes.split('\n')) {
+        const QString line = QString::fromLatin1(raw).trimmed();
         if (line.startsWith(u'[') && line.endsWith(u']') &&
             line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0)
             return true;
@@ -80,14 +77,11 @@ void LoadProfile(const QString& value)
     IniPath = ProfilePath(value);
     // The file is rewritten at the end as a settings file. One that exists and is no settings
     // file (no ENVIRONMENT section) is someone else's: it is never replaced, and the user is
-    // told so now.
-    if (QFileInfo(IniPath).isFile() && !HasProfileSection(IniPath, QStringLiteral("ENVIRONMENT"))) {
-        ProtectedSettingsFile = IniPath;
-        platform::shell::MsgBox(QDir::toNativeSeparators(IniPath) +
-                                    QStringLiteral("\r\nは設定ファイルではありません。"
-                                                   "このファイルには設定を保存しません。"),
-                                platform::shell::vbExclamation, QStringLiteral("ゾルベ電卓Ｍ"));
-    }
+    // told so now. (One that cannot be read is left as it is by the read of its settings.)
+    const std::optional<QByteArray> bytes = platform::ReadFileBytes(IniPath);
+    if (bytes && !HasProfileSection(*bytes, QStringLiteral("ENVIRONMENT")))
+        platform::shell::LeaveFileAsItIs(IniPath, platform::shell::FileNotice::NotSettingsFile,
+                                         QStringLiteral("ゾルベ電卓Ｍ"));
     LoadFormPos_MI(QStringLiteral("SCREEN"), IniPath);
     ReadEnvironment(QStringLiteral("ENVIRONMENT"), IniPath);
     if (EnvSettings.Restore != 0)

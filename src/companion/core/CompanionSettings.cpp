@@ -1,7 +1,6 @@
 #include "companion/core/CompanionSettings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
@@ -15,13 +14,13 @@
 #include "companion/core/CompanionServices.h"
 #include "companion/core/FormulaEvaluator.h"
 #include "platform/profile/Profile.h"
+#include "platform/shell/FileGuard.h"
 
 namespace companion {
 
 EnvSettingsRecord EnvSettings;
 KeypadStateRecord KeypadState[3];
 QString IniPath;
-QString ProtectedSettingsFile;
 int16_t LoadPhase = 0;
 int16_t SettingsVersion = 0;
 QString SoundFiles[3];
@@ -189,9 +188,8 @@ bool FileExists_MI(const QString& path)
 void ReadEnvironment(const QString& section, const QString& file)
 {
     // A settings file that cannot be read keeps what it holds: it is never written or replaced.
-    // (A protected file was reported already.)
-    if (!IsProtectedSettingsFile(file) && SettingsFileUnreadable(file, QStringLiteral("ゾルベ電卓Ｍ")))
-        ProtectedSettingsFile = file;
+    platform::shell::GuardUnreadableFile(file, platform::shell::FileNotice::UnreadableSettings,
+                                         QStringLiteral("ゾルベ電卓Ｍ"));
     SettingsVersion = ToSetting(ReadIniInt_MI(section, QStringLiteral("Ver"), 0, file));
     for (const EnvironmentKey& key : kEnvironmentKeys) {
         if (key.Slot == kStation)
@@ -317,33 +315,15 @@ void FillDefaultEnvironment(EnvSettingsRecord& block)
         block.Slot(key.Slot) = key.Default;
 }
 
-bool IsProtectedSettingsFile(const QString& file)
-{
-    return !ProtectedSettingsFile.isEmpty() &&
-           QFileInfo(file).absoluteFilePath() == QFileInfo(ProtectedSettingsFile).absoluteFilePath();
-}
-
 bool WriteSettingsFile(const QString& file)
 {
-    if (IsProtectedSettingsFile(file))
-        return false;
-    // Everything goes into a fresh file beside the old one first; only a complete file takes
-    // the old one's place.
-    const QString fresh = file + QStringLiteral(".new");
-    QFile::remove(fresh);
     QDir().mkpath(QFileInfo(file).absolutePath());
-    {
-        // Every key goes into the new file in one write.
-        platform::ProfileWriteBatch batch(fresh);
-        WriteEnvironment(kEnvironment, fresh);
-        SaveFormPos_MI(kScreen, fresh);
-        WriteState(kState, fresh);
-        WriteKeyTable(kKeyboard, fresh, KeyAssignA, KeyAssignB);
-    }
-    if (!QFileInfo(fresh).isFile())
-        return false;
-    // Nor does it replace a file that exists and cannot be read.
-    return platform::ReplaceProfileFile(fresh, file);
+    platform::ProfileWriteBatch batch(file, platform::ProfileWriteBatch::Start::Anew);
+    WriteEnvironment(kEnvironment, file);
+    SaveFormPos_MI(kScreen, file);
+    WriteState(kState, file);
+    WriteKeyTable(kKeyboard, file, KeyAssignA, KeyAssignB);
+    return batch.Commit();
 }
 
 }  // namespace companion

@@ -110,17 +110,12 @@ void ClampState();
 // The defaults of the 27 ENVIRONMENT settings written into the block; the other slots stay.
 void FillDefaultEnvironment(EnvSettingsRecord& block);
 
-// A settings file that is not ours to write: one named by LOADPROF that is no settings file of
-// ours (it exists and holds no ENVIRONMENT section), or one that exists and could not be read.
-// It is read, but never written or replaced. Empty while there is none.
-extern QString ProtectedSettingsFile;
-// True when the file may not be written as the settings file (see ProtectedSettingsFile).
-bool IsProtectedSettingsFile(const QString& file);
-
 // Rewrites the whole settings file: ENVIRONMENT, SCREEN, STATE and KEYBOARD, in this order,
-// with nothing else kept. The new file is written beside the old one and then put in its place,
-// so a failure part-way leaves the old settings intact. False when it could not be written (a
-// protected file, or one that exists and cannot be read, is left as it is).
+// with nothing else kept. The keys go into an empty text in memory, which then replaces the file
+// in one atomic write, so a failure leaves the old settings intact. False when it could not be
+// written: a settings file left as it is (one named by LOADPROF that is no settings file, one
+// that could not be read at start: platform/shell/FileGuard.h), or one that exists and cannot be
+// read now, keeps what it holds.
 bool WriteSettingsFile(const QString& file);
 
 }  // namespace companion

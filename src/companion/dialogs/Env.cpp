@@ -419,12 +419,9 @@ void Env::CmdOK_Click()
     LayoutMainWindow(live.FormulaVsbl, live.ToolbarVsbl, live.ToolbarPlace);
     if (!KeypadState[0].Formula.isEmpty())
         EnterFormulaOperator(QStringLiteral("="));
-    if (!IsProtectedSettingsFile(IniPath)) {
-        WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("Save"), IniPath,
-                      int32_t(live.Save));
-        WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("Restore"), IniPath,
-                      int32_t(live.Restore));
-    }
+    // (Not into a settings file left as it is: its writes are refused.)
+    WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("Save"), IniPath, int32_t(live.Save));
+    WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("Restore"), IniPath, int32_t(live.Restore));
     ShowMenuBar(live.MenuVsbl);
     ShowToolbar(live.ToolbarVsbl);
     platform::Unload(*this);

@@ -83,13 +83,21 @@ const QString& CompanionCommandLine() { return CommandLineStore(); }
 
 bool StartUp()
 {
-    // A second start hands its command line to the running instance, which shows its main
-    // window (also while it is resident with the window closed), and ends. Without a private
-    // folder for the socket nothing can be handed over: the user is told, and this start runs.
-    if (!platform::shell::StartHandOffListener(kHandOffKey) &&
-        !platform::shell::ReportNoPrivateHandOffFolder(kHandOffKey)) {
-        platform::shell::SendToRunningInstance(kHandOffKey, CompanionCommandLine());
+    // The first start claims the single instance. A later start hands its command line to the
+    // running instance, which shows its main window (also while it is resident with the window
+    // closed), and ends; it ends too when that instance takes nothing within the wait. Without a
+    // private folder for the socket nothing can be handed over: the user is told, and this start
+    // runs.
+    using platform::shell::StartRole;
+    switch (platform::shell::ClaimOrHandOver(kHandOffKey, CompanionCommandLine())) {
+    case StartRole::HandedOver:
+    case StartRole::NotReached:
         return false;
+    case StartRole::Alone:
+        platform::shell::ReportNoPrivateHandOffFolder(kHandOffKey);
+        break;
+    case StartRole::First:
+        break;
     }
     platform::shell::SetHandOffReceiver([](const QString&) { ShowMainWindowFromHolder(); });
     QDir().mkpath(UserDataFolder());

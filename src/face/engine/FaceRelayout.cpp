@@ -1,10 +1,13 @@
 #include "face/engine/FaceRelayout.h"
 
+#include <QSizeF>
+#include <algorithm>
 #include <cmath>
 
 #include "common/Settings.h"
 #include "common/Startup.h"
 #include "common/StateStore.h"
+#include "common/WindowHelpers.h"
 #include "common/WindowMetrics.h"
 #include "common/services/FaceServices.h"
 #include "common/services/MainWindowServices.h"
@@ -68,6 +71,7 @@ void LayoutAllPanels(int16_t forced)
     FacePanelServices& hooks = FacePanelHooks();
     Layout(hooks.LayoutFaceStyle, Bar);
     Layout(hooks.LayoutFrame0, F0);
+    const int16_t drawnClass = BevelSizeClass;
     ScaleButtonBevel(0, 0);
     Layout(hooks.LayoutFrame0, F0);
     ShowModeKeypad(CalcMode);
@@ -81,6 +85,12 @@ void LayoutAllPanels(int16_t forced)
     hooks.LayoutFrame4Bottom(PanelBack[F4Bottom], PanelKeys[F4Bottom], PanelBack[F4Angle]);
     Layout(hooks.LayoutFrame4Angle, F4Angle);
     ScaleButtonBevel(1, forced);
+    // The style layout drew the bar cells before the bevels were rescaled. A new bevel that the
+    // rescale in the middle stored without repainting (and that the last one, seeing no change,
+    // left alone) is drawn on them now, as a start draws them; every panel after the first
+    // rescale was laid out, and so drawn, with it already.
+    if (BevelSizeClass != drawnClass)
+        Layout(hooks.RepaintBars, Bar);
 }
 
 void FitAllPanels(int16_t forced)
@@ -168,6 +178,34 @@ bool FitToOpenPanels(N_ZolveCalc& w, int16_t& up, int16_t& down, int16_t& left, 
     return true;
 }
 
+// FitToOpenPanels, kept to the room the window has on its monitor. A face frame as large as the
+// screen (restored so from the settings, or made so by hand) gives a window that, with its
+// caption, menu bar and frame round the open panels, is larger than the work area: its title
+// bar would lie off the screen. Such a window has its face frame made smaller by the excess, the
+// face laid out again and the window fitted again (the panels follow the frame to within a
+// pixel, so a round or two do), and is moved inside the work area. A window that fits is fitted
+// as before.
+bool FitToOpenPanelsOnMonitor(N_ZolveCalc& w, int16_t& up, int16_t& down, int16_t& left, int16_t& right)
+{
+    if (!FitToOpenPanels(w, up, down, left, right))
+        return false;
+    bool shrunk = false;
+    for (int round = 0; round < 3; ++round) {
+        const QSizeF over = ExcessOverMonitor(w);
+        if (over.isNull())
+            break;
+        platform::PictureBox& frame = w.Frame_N_ZolveCalc;
+        frame.SetWidth(std::max(0.0, frame.Width() - over.width()));
+        frame.SetHeight(std::max(0.0, frame.Height() - over.height()));
+        LayoutAllPanels(0);
+        FitToOpenPanels(w, up, down, left, right);
+        shrunk = true;
+    }
+    if (shrunk)
+        FitFormToMonitor(w, w);
+    return true;
+}
+
 // The face frame fills the client area with every panel open, and the face is laid out anew.
 void FillAndLayOut(N_ZolveCalc& w, int16_t& up, int16_t& down, int16_t& left, int16_t& right)
 {
@@ -196,7 +234,7 @@ void FitFormToPanels(int16_t& up, int16_t& down, int16_t& left, int16_t& right)
         return;
     }
     WindowFitBusy = 1;
-    if (!FitToOpenPanels(w, up, down, left, right)) {
+    if (!FitToOpenPanelsOnMonitor(w, up, down, left, right)) {
         FillClientArea(w);
         SetAllBarFlags(up, down, left, right);
     }
@@ -218,7 +256,7 @@ void FitWindowAfterLayout(int16_t& up, int16_t& down, int16_t& left, int16_t& ri
         FillAndLayOut(w, up, down, left, right);
     } else {
         WindowFitBusy = 1;
-        if (!FitToOpenPanels(w, up, down, left, right))
+        if (!FitToOpenPanelsOnMonitor(w, up, down, left, right))
             FillAndLayOut(w, up, down, left, right);
         if (w.Height() > w.Width())
             FillAndLayOut(w, up, down, left, right);

@@ -13,6 +13,7 @@
 #include "common/services/FaceServices.h"
 #include "common/services/MainWindowServices.h"
 #include "common/services/WindowRegistry.h"
+#include "face/engine/ButtonStyles.h"
 #include "face/engine/FaceRelayout.h"
 #include "face/engine/PanelServices.h"
 #include "face/engine/Pointers.h"
@@ -101,6 +102,10 @@ void ApplyFaceSkin(int16_t skin)
          {&hooks.SkinPanel_Memory, &hooks.SkinPanel_F3Top, &hooks.SkinPanel_F3Middle, &hooks.SkinPanel_F3Bottom,
           &hooks.SkinPanel_F4Angle, &hooks.SkinPanel_F4Top, &hooks.SkinPanel_F4Middle, &hooks.SkinPanel_F4Bottom})
         (*definition)(n);
+    // The keys now hold the skin's own bevels, whatever size class was last applied to the keys of
+    // this or an earlier face (a window loaded again after a switch to the fixed face and back):
+    // the next scaling gives them their bevels, as at the program's start.
+    BevelSizeClass = 0;
 }
 
 void SetNormalCursor()

@@ -30,7 +30,8 @@ int16_t LoadSkinPicture(platform::Image& target, int16_t skin, const QString& fi
 void LoadButtonPicture(int16_t skin, const QString& fileName, platform::Image& holder, FaceButton& key,
                        int16_t flag);
 // Stores the skin number in QxSkin and runs the skin definitions of every panel, showing the
-// keypad of CalcMode after the keypads' definitions (the body of StartScreen).
+// keypad of CalcMode after the keypads' definitions (the body of StartScreen). The keys then hold
+// the skin's bevels: the next bevel scaling applies whatever the class.
 void ApplyFaceSkin(int16_t skin);
 
 // The main window's pointer picture: the normal face pointer, and the pressed one (after the

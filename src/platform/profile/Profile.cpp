@@ -7,13 +7,14 @@
 #include <time.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/FileAccess.h"
 #include "platform/runtime/TextFile.h"
 
 namespace platform {
@@ -348,10 +349,25 @@ struct FileStamp {
     }
 };
 
+// The file status and the clock, which a test may replace.
+std::function<int(const QByteArray&, struct stat&)>& StatusSource()
+{
+    static std::function<int(const QByteArray&, struct stat&)> source;
+    return source;
+}
+
+std::function<int64_t()>& ClockSource()
+{
+    static std::function<int64_t()> source;
+    return source;
+}
+
 FileStamp StampOf(const QString& path)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    const QByteArray native = QFile::encodeName(path);
+    const int result = StatusSource() ? StatusSource()(native, st) : ::stat(native.constData(), &st);
+    if (result != 0) return {};
     return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }
 
@@ -359,6 +375,7 @@ int64_t Nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'00
 
 int64_t Now()
 {
+    if (ClockSource()) return ClockSource()();
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return Nanoseconds(now);
@@ -402,14 +419,14 @@ std::map<QString, KeptFile>& KeptFiles()
     return kept;
 }
 
-// The bytes of a file; an empty text for a missing file, nullopt when it cannot be read.
+// The bytes of a file; an empty text for a missing file, nullopt when it cannot be read (the read
+// check refuses it: see FileAccess.h).
 std::optional<QByteArray> ReadBytes(const QString& path, const FileStamp& stamp)
 {
     if (!stamp.exists) return QByteArray();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    FileState state = FileState::Missing;
+    std::optional<QByteArray> bytes = ReadFileBytes(path, MaxReadFileBytes, &state);
+    if (state == FileState::Missing) return QByteArray();
     return bytes;
 }
 
@@ -535,44 +552,45 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     return WriteKept(path, file);
 }
 
-bool ProfileFileUnreadable(const QString& path)
-{
-    return !Current(path).doc;
-}
-
-bool ReplaceProfileFile(const QString& fresh, const QString& path)
-{
-    std::map<QString, KeptFile>& kept = KeptFiles();
-    if (ProfileFileUnreadable(path) ||
-        std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) != 0) {
-        kept.erase(fresh);
-        QFile::remove(fresh);
-        return false;
-    }
-    // What was kept of the fresh file is now the text of `path`.
-    auto node = kept.extract(fresh);
-    kept.erase(path);
-    if (node && !node.mapped().held) {
-        node.key() = path;
-        node.mapped().stamp = StampOf(path);
-        kept.insert(std::move(node));
-    }
-    return true;
-}
-
-ProfileWriteBatch::ProfileWriteBatch(const QString& path) : path_(path)
+ProfileWriteBatch::ProfileWriteBatch(const QString& path, Start start) : path_(path)
 {
     KeptFile& file = Current(path_);
     file.held = true;
     file.changed = false;
+    // A file that exists and cannot be read keeps no text, so it takes no keys either.
+    if (start == Start::Anew && file.doc) {
+        file.doc = Document::FromText(QString());
+        anew_ = true;
+    }
 }
 
-ProfileWriteBatch::~ProfileWriteBatch()
+ProfileWriteBatch::~ProfileWriteBatch() { Commit(); }
+
+bool ProfileWriteBatch::Commit()
 {
+    if (committed_) return written_;
+    committed_ = true;
     const auto it = KeptFiles().find(path_);
-    if (it == KeptFiles().end()) return;
+    if (it == KeptFiles().end()) return written_ = false;
     it->second.held = false;
-    if (it->second.changed) WriteKept(path_, it->second);
+    if (it->second.changed) return written_ = WriteKept(path_, it->second);
+    if (anew_) {
+        // Nothing was written: the file still holds what it held, not the empty text begun.
+        KeptFiles().erase(it);
+        return written_ = false;
+    }
+    return written_ = it->second.doc.has_value();
 }
+
+namespace test_hooks {
+
+void SetProfileFileStatus(std::function<int(const QByteArray& nativePath, struct stat& status)> status)
+{
+    StatusSource() = std::move(status);
+}
+
+void SetProfileClock(std::function<int64_t()> nanosecondsNow) { ClockSource() = std::move(nanosecondsNow); }
+
+}  // namespace test_hooks
 
 }  // namespace platform

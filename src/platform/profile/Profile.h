@@ -17,10 +17,16 @@
 // reads it afresh only when someone changed it since. A write of this process changes the kept
 // text and the file together.
 //
-// A file that exists but cannot be read is never written: its contents are unknown, and a write
-// would lose them. Reads of it give the defaults.
+// A file that exists but cannot be read (see the read check of FileAccess.h: a pipe or a device
+// in its place is refused too) is never written: its contents are unknown, and a write would
+// lose them. Reads of it give the defaults. Every write goes through WriteFileAtomic, so a file
+// that cannot be written whole (a full disk) keeps what it held and the write reports false.
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
+
+struct stat;
 
 namespace platform {
 
@@ -46,25 +52,41 @@ QString GetPrivateProfileString(const QString& section, const QString& key,
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& path);
 
-// True when the file exists (as a file or as anything else of that name) and cannot be read.
-bool ProfileFileUnreadable(const QString& path);
-
-// Puts the profile file `fresh` in the place of `path`, unless `path` exists and cannot be
-// read: then `fresh` is removed and `path` stays as it is. False when `path` was not replaced.
-bool ReplaceProfileFile(const QString& fresh, const QString& path);
-
 // Holds the writes to one profile file in memory while it lives: reads and writes of that path
-// see the held text, and the file is written once, when the batch ends. A save of many keys in
-// a row so writes the file once instead of once per key. Batches of one path do not nest.
+// see the held text, and the file is written once, when the batch is committed or ends. A save of
+// many keys in a row so writes the file once instead of once per key. Batches of one path do not
+// nest.
 class ProfileWriteBatch {
 public:
-    explicit ProfileWriteBatch(const QString& path);
+    enum class Start {
+        FromFile,  // the writes change the file's text, as single writes would
+        Anew,      // the writes go into an empty text, which then replaces the whole file
+    };
+    explicit ProfileWriteBatch(const QString& path, Start start = Start::FromFile);
     ~ProfileWriteBatch();
     ProfileWriteBatch(const ProfileWriteBatch&) = delete;
     ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
 
+    // Writes the held text now, in one atomic write. True when the file holds it; false when it
+    // could not be written (the file keeps what it held then), when the file exists and cannot be
+    // read, and for a batch begun anew that received no key. Later calls give the same answer.
+    bool Commit();
+
 private:
     QString path_;
+    bool anew_ = false;
+    bool committed_ = false;
+    bool written_ = false;
 };
+
+namespace test_hooks {
+
+// Replace the file status and the clock by which a kept file is judged to have changed (an empty
+// function: the system's stat() and real-time clock again), so that a test can make a change that
+// leaves the file's stamp as it was.
+void SetProfileFileStatus(std::function<int(const QByteArray& nativePath, struct stat& status)> status);
+void SetProfileClock(std::function<int64_t()> nanosecondsNow);
+
+}  // namespace test_hooks
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Rtf.h"
@@ -131,22 +132,44 @@ bool IsDigit(QChar c)
     return c.unicode() >= u'0' && c.unicode() <= u'9';
 }
 
-// Whether the bytes end with a lead byte of a double-byte code page that still waits for its
-// trail byte.
-bool EndsWithOpenLeadByte(int codePage, const QByteArray& bytes)
-{
-    qsizetype i = 0;
-    bool open = false;
-    while (i < bytes.size()) {
-        const bool lead = IsLeadByteOf(codePage, static_cast<uint8_t>(bytes[i]));
-        if (lead && i + 1 >= bytes.size()) {
-            open = true;
-            break;
-        }
-        i += lead ? 2 : 1;
+// Bytes in hex (\'xx) waiting to become characters, and whether they end with a lead byte that
+// still waits for its trail byte. A plain character after such a lead byte is its trail byte, so
+// the reader asks this at every plain character: the answer is kept as the bytes come, for each
+// double-byte code page (the code page in force may change before the bytes become text), and
+// costs nothing however many bytes are waiting. Every other code page has no lead bytes.
+class PendingBytes {
+public:
+    bool IsEmpty() const { return bytes_.isEmpty(); }
+
+    void Append(char byte)
+    {
+        bytes_ += byte;
+        // A byte after an open lead byte is its trail byte, whatever its value; any other byte
+        // opens a character when it is a lead byte.
+        for (size_t k = 0; k < kDoubleByte.size(); ++k)
+            open_[k] = !open_[k] && IsLeadByteOf(kDoubleByte[k], static_cast<uint8_t>(byte));
     }
-    return open;
-}
+
+    // The bytes, leaving none behind.
+    QByteArray Take()
+    {
+        open_ = {};
+        return std::exchange(bytes_, QByteArray());
+    }
+
+    bool EndsWithOpenLeadByte(int codePage) const
+    {
+        for (size_t k = 0; k < kDoubleByte.size(); ++k)
+            if (kDoubleByte[k] == codePage)
+                return open_[k];
+        return false;
+    }
+
+private:
+    static constexpr std::array<int, 4> kDoubleByte{932, 936, 949, 950};
+    QByteArray bytes_;
+    std::array<bool, kDoubleByte.size()> open_{};
+};
 
 class Reader {
 public:
@@ -542,9 +565,9 @@ private:
         if (destination != Destination::Body)
             return;
         // A trail byte written as a plain character after a lead byte in hex.
-        if (c.unicode() >= 0x40 && c.unicode() < 0x7F && !bytes_.isEmpty() &&
-            EndsWithOpenLeadByte(CodePage(), bytes_)) {
-            bytes_ += static_cast<char>(c.unicode());
+        if (c.unicode() >= 0x40 && c.unicode() < 0x7F && !bytes_.IsEmpty() &&
+            bytes_.EndsWithOpenLeadByte(CodePage())) {
+            bytes_.Append(static_cast<char>(c.unicode()));
             return;
         }
         AppendChar(c);
@@ -556,16 +579,15 @@ private:
             return;
         const Destination destination = State().destination;
         if (destination == Destination::Body || destination == Destination::FontTable)
-            bytes_ += byte;
+            bytes_.Append(byte);
     }
 
     // Turns the hex bytes collected so far into characters.
     void FlushBytes()
     {
-        if (bytes_.isEmpty())
+        if (bytes_.IsEmpty())
             return;
-        const QByteArray bytes = bytes_;
-        bytes_.clear();
+        const QByteArray bytes = bytes_.Take();
         AppendString(FromCodePage(CodePage(), bytes));
     }
 
@@ -647,7 +669,7 @@ private:
     int overflow_ = 0;
     bool ignorable_ = false;
     int pendingSkip_ = 0;
-    QByteArray bytes_;
+    PendingBytes bytes_;
     QString text_pending_;
     Paragraph paragraph_;
     Document document_;

@@ -1,24 +1,10 @@
 #include "platform/runtime/TextFile.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
-
-#include <sys/stat.h>
 
 #include "platform/runtime/CodePage.h"
 
 namespace platform {
-
-bool IsReadableRegularFile(const QString& path, qint64 maxBytes)
-{
-    if (path.isEmpty())
-        return false;
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    return S_ISREG(st.st_mode) && st.st_size <= maxBytes;
-}
 
 QString DecodeFileText(const QByteArray& bytes)
 {
@@ -28,14 +14,15 @@ QString DecodeFileText(const QByteArray& bytes)
     return FromCp932(bytes);
 }
 
-std::optional<QStringList> ReadTextLines(const QString& path)
+std::optional<QStringList> ReadTextLines(const QString& path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    const std::optional<QByteArray> bytes = ReadFileBytes(path, maxBytes);
+    if (!bytes) return std::nullopt;
+    return SplitTextLines(DecodeFileText(*bytes));
+}
 
-    const QString text = DecodeFileText(bytes);
+QStringList SplitTextLines(const QString& text)
+{
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -59,18 +46,6 @@ bool WriteTextLines(const QString& path, const QStringList& lines)
         text += QLatin1String("\r\n");
     }
     return WriteFileAtomic(path, text.toUtf8());
-}
-
-bool WriteFileAtomic(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    return file.commit();
 }
 
 }  // namespace platform

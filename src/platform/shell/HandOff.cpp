@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -146,10 +147,19 @@ bool SocketNameUsable(const QString& path)
     return IsOwnSocketFile(path);
 }
 
-QString SocketName(const QString& folder, const QString& appKey)
+// True when the lock's name in the folder is free or holds a plain file of this user's.
+bool LockNameUsable(const QString& path)
 {
-    return folder + QLatin1Char('/') + appKey + QLatin1Char('-') + QString::number(geteuid()) +
-           QStringLiteral(".handoff");
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return errno == ENOENT;
+    return S_ISREG(info.st_mode) && info.st_uid == geteuid();
+}
+
+HandOffPlace PlaceIn(const QString& folder, const QString& appKey)
+{
+    const QString stem = folder + QLatin1Char('/') + appKey + QLatin1Char('-') + QString::number(geteuid());
+    return {stem + QStringLiteral(".handoff"), stem + QStringLiteral(".lock")};
 }
 
 QByteArray Frame(const QString& text)
@@ -163,14 +173,14 @@ QByteArray Frame(const QString& text)
     return frame;
 }
 
-// A local stream socket descriptor, closed with its holder.
-class SocketHandle {
+// A descriptor (a socket, the lock file), closed with its holder.
+class Descriptor {
 public:
-    SocketHandle() = default;
-    explicit SocketHandle(int fd) : fd_(fd) {}
-    ~SocketHandle() { Reset(); }
-    SocketHandle(SocketHandle&& other) noexcept : fd_(other.Release()) {}
-    SocketHandle& operator=(SocketHandle&& other) noexcept
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() { Reset(); }
+    Descriptor(Descriptor&& other) noexcept : fd_(other.Release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
     {
         Reset(other.Release());
         return *this;
@@ -223,34 +233,27 @@ bool WaitReady(int fd, short events, int timeoutMs)
     }
 }
 
-// Connects to the listener on the path; the connected socket, or none when nobody listens there
-// or the listener does not take the connection within the time.
-SocketHandle ConnectTo(const QString& path, int timeoutMs)
+// One try to connect to the listener on the path: the connected socket, or none when nobody
+// listens there (yet), when the listener's queue is full, or when the time is up.
+Descriptor ConnectOnce(const QString& path, int timeoutMs)
 {
     sockaddr_un address;
     if (!SocketAddress(path, address))
-        return SocketHandle();
-    SocketHandle socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        return Descriptor();
+    Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!socket.Valid())
-        return SocketHandle();
-    QElapsedTimer clock;
-    clock.start();
+        return Descriptor();
     for (;;) {
         if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
             return socket;
         if (errno == EINTR)
             continue;
-        if (errno == EAGAIN && MillisecondsLeft(clock, timeoutMs) > 0) {
-            // The listener's queue is full: it takes connections as it gets to them.
-            ::usleep(10000);
-            continue;
-        }
-        if (errno != EINPROGRESS || !WaitReady(socket.Get(), POLLOUT, MillisecondsLeft(clock, timeoutMs)))
-            return SocketHandle();
+        if (errno != EINPROGRESS || !WaitReady(socket.Get(), POLLOUT, timeoutMs))
+            return Descriptor();
         int error = 0;
         socklen_t length = sizeof error;
         if (::getsockopt(socket.Get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
-            return SocketHandle();
+            return Descriptor();
         return socket;
     }
 }
@@ -351,16 +354,19 @@ private:
         deleteLater();
     }
 
-    SocketHandle socket_;
+    Descriptor socket_;
     QSocketNotifier notifier_;
     QTimer timeout_;
     QByteArray buffer_;
 };
 
 struct ListenerState {
-    SocketHandle socket;
+    Descriptor claim;  // the lock file, locked while this process is the first instance
+    Descriptor socket;
     QSocketNotifier* notifier = nullptr;
     QString path;
+    dev_t device = 0;  // the socket file bound at `path`
+    ino_t inode = 0;
     std::function<void(const QString&)> receiver;
     QStringList waiting;
 };
@@ -414,24 +420,120 @@ void AcceptPending(QSocketNotifier* notifier)
     }
 }
 
-// True when a listener answers on the path.
-bool SomeoneListens(const QString& path)
+enum class Answer {
+    Taken,    // the running instance has dealt with the text
+    Pending,  // no answer within the time: the text waits in the connection until it is taken
+    Refused,  // the text could not be sent whole, or the connection ended without an answer
+              // (the instance was ending, or took the text for none of ours)
+};
+
+// Sends the framed text and waits for the running instance's answer until the time is up.
+Answer SendAndAwaitAnswer(int fd, const QString& text, int timeoutMs)
 {
-    return ConnectTo(path, 1000).Valid();
+    QElapsedTimer clock;
+    clock.start();
+    if (!SendAll(fd, Frame(text), timeoutMs))
+        return Answer::Refused;
+    if (!WaitReady(fd, POLLIN, MillisecondsLeft(clock, timeoutMs)))
+        return Answer::Pending;
+    char answer = 0;
+    ssize_t n;
+    do
+        n = ::recv(fd, &answer, 1, 0);
+    while (n < 0 && errno == EINTR);
+    return n == 1 && answer == kAck ? Answer::Taken : Answer::Refused;
 }
+
+enum class Claim { Taken, HeldElsewhere, Failed };
+
+// Takes the claim of the first instance: an exclusive lock on the lock file, which the system
+// gives up when the descriptor is closed or the process ends in any way. The lock file is never
+// removed (a start could otherwise lock a file that has just lost its name).
+Claim TakeClaim(const QString& lockPath, Descriptor& held)
+{
+    Descriptor lock(::open(QFile::encodeName(lockPath).constData(),
+                           O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    struct stat info {};
+    if (!lock.Valid() || ::fstat(lock.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != geteuid())
+        return Claim::Failed;
+    while (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        return errno == EWOULDBLOCK ? Claim::HeldElsewhere : Claim::Failed;
+    }
+    held = std::move(lock);
+    return Claim::Taken;
+}
+
+void StopAtExit()
+{
+    static const bool registered = [] {
+        // Close the socket (and remove its file) while the application object still exists.
+        qAddPostRoutine(StopHandOffListener);
+        return true;
+    }();
+    (void)registered;
+}
+
+// Claims the first instance and, holding the claim, listens on the socket's name: a socket file
+// that an ended instance left there is removed first. Nothing is kept when the socket cannot be
+// made, so that a held claim always means a listener (or one about to listen).
+Claim Listen(const HandOffPlace& place)
+{
+    ListenerState& state = State();
+    if (state.socket.Valid())
+        return state.path == place.socket ? Claim::Taken : Claim::Failed;
+    Descriptor claim;
+    const Claim taken = TakeClaim(place.lock, claim);
+    if (taken != Claim::Taken)
+        return taken;
+    const QByteArray native = QFile::encodeName(place.socket);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) == 0) {
+        if (!IsOwnSocketFile(place.socket) || ::unlink(native.constData()) != 0)
+            return Claim::Failed;
+    }
+    sockaddr_un address;
+    if (!SocketAddress(place.socket, address))
+        return Claim::Failed;
+    Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!socket.Valid() ||
+        ::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return Claim::Failed;
+    // Only the owner may connect (the folder is private too); nobody can before listen().
+    if (::lstat(native.constData(), &info) != 0 || ::chmod(native.constData(), S_IRUSR | S_IWUSR) != 0 ||
+        ::listen(socket.Get(), kListenQueue) != 0) {
+        ::unlink(native.constData());
+        return Claim::Failed;
+    }
+    StopAtExit();
+    QSocketNotifier* notifier = new QSocketNotifier(socket.Get(), QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] { AcceptPending(notifier); });
+    state.notifier = notifier;
+    state.claim = std::move(claim);
+    state.socket = std::move(socket);
+    state.path = place.socket;
+    state.device = info.st_dev;
+    state.inode = info.st_ino;
+    return Claim::Taken;
+}
+
+// The pause between two tries to reach an instance that holds the claim.
+constexpr int kRetryPauseMs = 20;
 
 }  // namespace
 
-QString HandOffSocketPath(const QString& appKey)
+std::optional<HandOffPlace> MakePrivateHandOffFolder(const QString& appKey)
 {
-    // The first candidate that is private and whose socket name nobody else holds. Each start
-    // finds the same one, as long as nobody changes the folders in between.
+    // The first candidate that is private and whose names nobody else holds. Each start finds
+    // the same one, as long as nobody changes the folders in between.
     for (const Candidate& candidate : Candidates()) {
-        const QString path = SocketName(candidate.path, appKey);
-        if (IsPrivateFolder(candidate) && SocketNameUsable(path))
-            return path;
+        const HandOffPlace place = PlaceIn(candidate.path, appKey);
+        if (IsPrivateFolder(candidate) && SocketNameUsable(place.socket) && LockNameUsable(place.lock))
+            return place;
     }
-    return QString();
+    return std::nullopt;
 }
 
 QStringList HandOffFolders()
@@ -444,7 +546,7 @@ QStringList HandOffFolders()
 
 bool ReportNoPrivateHandOffFolder(const QString& appKey)
 {
-    if (!HandOffSocketPath(appKey).isEmpty())
+    if (MakePrivateHandOffFolder(appKey))
         return false;
     MsgBox(QStringLiteral("起動中のプログラムへの引き継ぎに使う自分専用のフォルダーを用意できませんでした。"
                           "次のフォルダーは、他のユーザーのものか、他のユーザーも使えるようになっています。\n\n") +
@@ -454,65 +556,45 @@ bool ReportNoPrivateHandOffFolder(const QString& appKey)
     return true;
 }
 
-bool SendToRunningInstance(const QString& appKey, const QString& commandLine, int timeoutMs)
+StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int waitMs)
 {
-    const QString path = HandOffSocketPath(appKey);
-    if (path.isEmpty())
-        return false;
-    const SocketHandle socket = ConnectTo(path, timeoutMs);
-    if (!socket.Valid() || !PeerIsSameUser(socket.Get()))
-        return false;
+    if (HandOffListening())
+        return StartRole::First;
+    const std::optional<HandOffPlace> place = MakePrivateHandOffFolder(appKey);
+    if (!place)
+        return StartRole::Alone;
     QElapsedTimer clock;
     clock.start();
-    if (!SendAll(socket.Get(), Frame(commandLine), timeoutMs))
-        return false;
-    // Wait until the running instance has dealt with the text (its answer, or its end of the
-    // connection), or the time is up.
-    WaitReady(socket.Get(), POLLIN, MillisecondsLeft(clock, timeoutMs));
-    return true;
+    for (;;) {
+        switch (Listen(*place)) {
+        case Claim::Taken:
+            return StartRole::First;
+        case Claim::Failed:
+            return StartRole::Alone;
+        case Claim::HeldElsewhere:
+            break;
+        }
+        // Another instance holds the claim. Until it takes the text (it may not listen yet, be
+        // too busy to empty its queue, or be ending) this start tries again; when the holder
+        // ends meanwhile, the next round takes the claim.
+        const Descriptor socket = ConnectOnce(place->socket, MillisecondsLeft(clock, waitMs));
+        if (socket.Valid()) {
+            if (!PeerIsSameUser(socket.Get()))
+                return StartRole::NotReached;
+            if (SendAndAwaitAnswer(socket.Get(), commandLine, MillisecondsLeft(clock, waitMs)) != Answer::Refused)
+                return StartRole::HandedOver;
+        }
+        const int left = MillisecondsLeft(clock, waitMs);
+        if (left <= 0)
+            return StartRole::NotReached;
+        ::usleep(static_cast<useconds_t>(std::min(left, kRetryPauseMs)) * 1000);
+    }
 }
 
 bool StartHandOffListener(const QString& appKey)
 {
-    ListenerState& state = State();
-    const QString path = HandOffSocketPath(appKey);
-    if (state.socket.Valid())
-        return state.path == path;
-    if (path.isEmpty())
-        return false;
-    // Another instance may already listen there; never take its name over.
-    if (SomeoneListens(path))
-        return false;
-    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
-        if (!IsOwnSocketFile(path))
-            return false;
-        QFile::remove(path);
-    }
-    sockaddr_un address;
-    if (!SocketAddress(path, address))
-        return false;
-    SocketHandle socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!socket.Valid() ||
-        ::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        return false;
-    // Only the owner may connect (the folder is private too); nobody can before listen().
-    const QByteArray native = QFile::encodeName(path);
-    if (::chmod(native.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(socket.Get(), kListenQueue) != 0) {
-        ::unlink(native.constData());
-        return false;
-    }
-    static const bool stopAtExit = [] {
-        // Close the socket (and remove its file) while the application object still exists.
-        qAddPostRoutine(StopHandOffListener);
-        return true;
-    }();
-    (void)stopAtExit;
-    QSocketNotifier* notifier = new QSocketNotifier(socket.Get(), QSocketNotifier::Read);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] { AcceptPending(notifier); });
-    state.notifier = notifier;
-    state.socket.Reset(socket.Release());
-    state.path = path;
-    return true;
+    const std::optional<HandOffPlace> place = MakePrivateHandOffFolder(appKey);
+    return place && Listen(*place) == Claim::Taken;
 }
 
 void StopHandOffListener()
@@ -525,9 +607,17 @@ void StopHandOffListener()
         state.notifier = nullptr;
     }
     if (state.socket.Valid()) {
+        // The name is removed only while it is still the socket bound here: a socket that has
+        // taken the name since belongs to someone else.
+        const QByteArray native = QFile::encodeName(state.path);
+        struct stat info {};
+        if (::lstat(native.constData(), &info) == 0 && S_ISSOCK(info.st_mode) &&
+            info.st_dev == state.device && info.st_ino == state.inode)
+            ::unlink(native.constData());
         state.socket.Reset();
-        ::unlink(QFile::encodeName(state.path).constData());
     }
+    // The claim goes last, once the name is free for the next first instance.
+    state.claim.Reset();
     state.path.clear();
 }
 

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QSoundEffect>
 #include <QTimer>
@@ -11,7 +10,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/runtime/TextFile.h"
+#include "platform/runtime/FileAccess.h"
 #include "platform/shell/Dialogs.h"
 
 namespace platform::sound {
@@ -35,11 +34,8 @@ std::map<QString, std::unique_ptr<QSoundEffect>>& Effects()
 
 bool HasWaveHeader(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(12);
-    return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
+    const std::optional<QByteArray> head = platform::ReadFileBytes(path, MaxSoundFileBytes, nullptr, 12);
+    return head && head->size() == 12 && head->startsWith("RIFF") && head->mid(8, 4) == "WAVE";
 }
 
 }  // namespace
@@ -51,10 +47,8 @@ bool IsPlayableSoundFile(const QString& path)
     const QFileInfo info(path);
     if (!info.isAbsolute() && !info.exists())
         return false;
-    // The type is taken from the file itself (a link counts as what it points to) before the
-    // file is opened: opening a pipe or a device could block or have effects of its own.
-    if (!platform::IsReadableRegularFile(info.absoluteFilePath(), MaxSoundFileBytes))
-        return false;
+    // Only a regular file (a link counts as what it points to) of sane size: the read check of
+    // every read refuses a pipe or a device, which could block or have effects of its own.
     return HasWaveHeader(info.absoluteFilePath());
 }
 

@@ -8,6 +8,8 @@
 #include "companion/core/CommandTable.h"
 #include "companion/core/FormulaEvaluator.h"
 #include "platform/profile/Profile.h"
+#include "platform/runtime/FileAccess.h"
+#include "support/SmallDisk.h"
 
 using namespace companion;
 
@@ -262,10 +264,18 @@ TEST_F(SettingsFileTest, RewriteKeepsOnlyTheProgramsSections)
 TEST_F(SettingsFileTest, AFailedRewriteLeavesTheOldFile)
 {
     Write(QStringLiteral("ENVIRONMENT"), QStringLiteral("TaxRate"), QStringLiteral("8"));
-    // A folder in the way of the new file makes every write fail.
-    ASSERT_TRUE(QDir().mkpath(file + QStringLiteral(".new")));
-    EXPECT_FALSE(WriteSettingsFile(file));
-    EXPECT_EQ(Read(QStringLiteral("ENVIRONMENT"), QStringLiteral("TaxRate")), QStringLiteral("8"));
+    Write(QStringLiteral("KEYBOARD"), QStringLiteral("Key0"), QStringLiteral("97,0"));
+    // The new file's write fails half-way, and then its rename.
+    for (const auto step : {platform::test_hooks::WriteStep::Write, platform::test_hooks::WriteStep::Rename}) {
+        platform::test_hooks::FailWriteStep(step);
+        EnvSettings.TaxRate = 5;
+        EXPECT_FALSE(WriteSettingsFile(file));
+        EXPECT_EQ(Read(QStringLiteral("ENVIRONMENT"), QStringLiteral("TaxRate")), QStringLiteral("8"));
+        EXPECT_EQ(Read(QStringLiteral("KEYBOARD"), QStringLiteral("Key0")), QStringLiteral("97,0"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Qxm.ini"});
+    }
+    EXPECT_TRUE(WriteSettingsFile(file));
+    EXPECT_EQ(Read(QStringLiteral("ENVIRONMENT"), QStringLiteral("TaxRate")), QStringLiteral("5"));
 }
 
 TEST_F(SettingsFileTest, FixedSettingsAndDefaultsBlock)
@@ -284,4 +294,24 @@ TEST_F(SettingsFileTest, FixedSettingsAndDefaultsBlock)
     EXPECT_EQ(EnvSettings.MaxResultDec, 10);
     EXPECT_EQ(EnvSettings.GroupSize, 3);
     EXPECT_EQ(EnvSettings.Reserved35, 2);
+}
+
+// The exit's rewrite onto a full disk: failure is reported and the settings, the state and the
+// key map stay as they were.
+TEST_F(SettingsFileTest, ARewriteOntoAFullDiskLeavesTheOldFile)
+{
+    SmallDisk disk(dir.path(), 200 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no right to mount a small disk";
+    Write(QStringLiteral("ENVIRONMENT"), QStringLiteral("TaxRate"), QStringLiteral("8"));
+    Write(QStringLiteral("KEYBOARD"), QStringLiteral("Key0"), QStringLiteral("97,0"));
+    QFile raw(file);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray before = raw.readAll();
+    raw.close();
+    ASSERT_TRUE(disk.Fill());
+    EXPECT_FALSE(WriteSettingsFile(file));
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_EQ(raw.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({".filler", "Qxm.ini"}));
 }

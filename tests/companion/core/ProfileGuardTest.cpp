@@ -6,11 +6,13 @@
 #include <QFileInfo>
 #include <optional>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "CompanionFixture.h"
 #include "common/Startup.h"
 #include "companion/core/CompanionCommandLine.h"
 #include "platform/profile/Profile.h"
+#include "platform/runtime/FileAccess.h"
 #include "platform/shell/Dialogs.h"
 #include "support/FilePermissions.h"
 
@@ -40,7 +42,6 @@ protected:
         QDir().mkpath(UserDataFolder());
         platform::shell::answers::SetUnattended(true);
         platform::shell::answers::Clear();
-        ProtectedSettingsFile.clear();
     }
 
     QTemporaryDir dataHome;
@@ -55,7 +56,7 @@ TEST_F(ProfileGuardTest, AFileWithoutEnvironmentIsNeverReplaced)
     Write(path, original);
     ParseCommandLineText(QStringLiteral("/LOADPROF=notes.txt"));
     EXPECT_EQ(IniPath, path);
-    EXPECT_TRUE(IsProtectedSettingsFile(path));
+    EXPECT_TRUE(platform::IsFileLeftAsItIs(path));
     // The user is told at once.
     const auto& log = platform::shell::answers::Log();
     ASSERT_EQ(log.size(), 1u);
@@ -71,7 +72,7 @@ TEST_F(ProfileGuardTest, SettingsFilesAndNewFilesAreWritten)
     const QString path = UserDataFolder() + QStringLiteral("work.ini");
     Write(path, "[ environment ]\r\nTaxRate=5\r\n");
     ParseCommandLineText(QStringLiteral("/LOADPROF=work.ini"));
-    EXPECT_FALSE(IsProtectedSettingsFile(IniPath));
+    EXPECT_FALSE(platform::IsFileLeftAsItIs(IniPath));
     EXPECT_TRUE(platform::shell::answers::Log().empty());
     EXPECT_TRUE(WriteSettingsFile(IniPath));
     EXPECT_EQ(platform::GetPrivateProfileInt(QStringLiteral("ENVIRONMENT"), QStringLiteral("TaxRate"), 0,
@@ -79,25 +80,27 @@ TEST_F(ProfileGuardTest, SettingsFilesAndNewFilesAreWritten)
               5);
 
     ParseCommandLineText(QStringLiteral("/LOADPROF=fresh.ini"));
-    EXPECT_FALSE(IsProtectedSettingsFile(IniPath));
+    EXPECT_FALSE(platform::IsFileLeftAsItIs(IniPath));
     EXPECT_TRUE(WriteSettingsFile(IniPath));
     EXPECT_TRUE(QFile::exists(IniPath));
 }
 
 // A settings file that exists and cannot be read holds settings this run never saw: the exit
 // does not replace it with the defaults, also when it has become readable by then. A folder in
-// its place, a file of mode 000 for the whole run, and one its user opens while the program runs.
+// its place, a file of mode 000 for the whole run, one its user opens while the program runs,
+// and a pipe (which must not hold up the start either).
 TEST_F(ProfileGuardTest, AFileThatCannotBeReadIsNeverReplaced)
 {
-    for (int way = 0; way < 3; ++way) {
+    for (int way = 0; way < 4; ++way) {
         SCOPED_TRACE(way);
         platform::shell::answers::Clear();
-        ProtectedSettingsFile.clear();
         const QString path = UserDataFolder() + QStringLiteral("Qxm%1.ini").arg(way);
         const QByteArray held("[ENVIRONMENT]\r\nTaxRate=5\r\n");
         std::optional<PermissionsBind> bind;
         if (way == 0) {
             ASSERT_TRUE(QDir().mkpath(path));
+        } else if (way == 3) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         } else {
             Write(path, held);
             bind.emplace();
@@ -107,7 +110,7 @@ TEST_F(ProfileGuardTest, AFileThatCannotBeReadIsNeverReplaced)
         IniPath = path;
         ReadEnvironment(QStringLiteral("ENVIRONMENT"), path);
         EXPECT_EQ(EnvSettings.TaxRate, 10);
-        EXPECT_TRUE(IsProtectedSettingsFile(path));
+        EXPECT_TRUE(platform::IsFileLeftAsItIs(path));
         const auto& log = platform::shell::answers::Log();
         ASSERT_EQ(log.size(), 1u);
         EXPECT_TRUE(log[0].text.contains(QStringLiteral("を読み込めないため")));
@@ -119,6 +122,8 @@ TEST_F(ProfileGuardTest, AFileThatCannotBeReadIsNeverReplaced)
         EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".new")));
         if (way == 0) {
             EXPECT_TRUE(QFileInfo(path).isDir());
+        } else if (way == 3) {
+            EXPECT_TRUE(QFileInfo(path).exists() && !QFileInfo(path).isFile() && !QFileInfo(path).isDir());
         } else {
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
             EXPECT_EQ(ReadAll(path), held);

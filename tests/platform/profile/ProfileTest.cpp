@@ -6,10 +6,13 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <optional>
+#include <sys/stat.h>
 
 #include "platform/profile/Profile.h"
+#include "platform/runtime/FileAccess.h"
 #include "platform/runtime/CodePage.h"
 #include "support/FilePermissions.h"
+#include "support/SmallDisk.h"
 #include "support/TempFolder.h"
 
 using namespace platform;
@@ -293,17 +296,19 @@ TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverWritten)
             ASSERT_TRUE(PermissionsBind::Hold(dir_.Folder()));
             ASSERT_TRUE(QFile::setPermissions(path_, QFileDevice::Permissions()));
         }
-        EXPECT_TRUE(ProfileFileUnreadable(path_));
         EXPECT_EQ(Int("A", "One"), -77);
         EXPECT_EQ(Str("A", "One"), "<none>");
         EXPECT_FALSE(Write("A", "One", "2"));
         {
             ProfileWriteBatch batch(path_);
             EXPECT_FALSE(Write("A", "One", "3"));
+            EXPECT_FALSE(batch.Commit());
         }
-        const QString fresh = dir_.Put("fresh.ini", "[A]\r\nOne=4\r\n");
-        EXPECT_FALSE(ReplaceProfileFile(fresh, path_));
-        EXPECT_FALSE(QFileInfo::exists(fresh));
+        {
+            ProfileWriteBatch batch(path_, ProfileWriteBatch::Start::Anew);
+            EXPECT_FALSE(Write("A", "One", "4"));
+            EXPECT_FALSE(batch.Commit());
+        }
         bind.reset();
         if (folder) {
             EXPECT_TRUE(QFileInfo(path_).isDir());
@@ -315,23 +320,35 @@ TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverWritten)
     }
 }
 
-TEST_F(ProfileTest, AFreshFileReplacesOneThatCouldBeRead)
+// A batch begun anew writes a file that holds its keys and nothing else.
+TEST_F(ProfileTest, ABatchBegunAnewReplacesTheWholeFile)
 {
-    Put("[A]\r\nOne=1\r\n");
+    Put("[A]\r\nOne=1\r\nOld=1\r\n[Z]\r\nZ=1\r\n");
     EXPECT_EQ(Int("A", "One"), 1);
-    const QString fresh = dir_.Path("fresh.ini");
     {
-        ProfileWriteBatch batch(fresh);
-        ASSERT_TRUE(WritePrivateProfileString("A", "One", "2", fresh));
+        ProfileWriteBatch batch(path_, ProfileWriteBatch::Start::Anew);
+        EXPECT_EQ(Int("A", "One"), -77);  // the held text is empty
+        ASSERT_TRUE(Write("A", "One", "2"));
+        EXPECT_EQ(Bytes(), "[A]\r\nOne=1\r\nOld=1\r\n[Z]\r\nZ=1\r\n");
+        EXPECT_TRUE(batch.Commit());
+        EXPECT_TRUE(batch.Commit());
     }
-    EXPECT_TRUE(ReplaceProfileFile(fresh, path_));
-    EXPECT_FALSE(QFileInfo::exists(fresh));
     EXPECT_EQ(Bytes(), "[A]\r\nOne=2\r\n");
     EXPECT_EQ(Int("A", "One"), 2);
-    // A missing file is replaced too.
+    // One that receives no key leaves the file as it was.
+    {
+        ProfileWriteBatch unused(path_, ProfileWriteBatch::Start::Anew);
+        EXPECT_FALSE(unused.Commit());
+    }
+    EXPECT_EQ(Int("A", "One"), 2);
+    EXPECT_EQ(Bytes(), "[A]\r\nOne=2\r\n");
+    // A missing file is made.
     path_ = dir_.Path("new.ini");
-    EXPECT_TRUE(ReplaceProfileFile(dir_.Put("fresh.ini", "[B]\r\nX=1\r\n"), path_));
-    EXPECT_EQ(Int("B", "X"), 1);
+    {
+        ProfileWriteBatch batch(path_, ProfileWriteBatch::Start::Anew);
+        ASSERT_TRUE(Write("B", "X", "1"));
+    }
+    EXPECT_EQ(Bytes(), "[B]\r\nX=1\r\n");
 }
 
 TEST_F(ProfileTest, AValueTheKeyHoldsLeavesTheFileUntouched)
@@ -342,4 +359,123 @@ TEST_F(ProfileTest, AValueTheKeyHoldsLeavesTheFileUntouched)
     EXPECT_EQ(QFileInfo(path_).lastModified(), past);
     ASSERT_TRUE(Write("A", "One", "2"));
     EXPECT_NE(QFileInfo(path_).lastModified(), past);
+}
+
+// A key written to a full disk: the write reports failure and the file keeps every key it had.
+TEST_F(ProfileTest, AKeyWrittenToAFullDiskLeavesTheFileAsItWas)
+{
+    SmallDisk disk(dir_.Folder(), 200 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no right to mount a small disk";
+    const QByteArray before = "[USERFUN]\r\nWidth=9200\r\nHeight=6000\r\n\r\n[RICHMEMO]\r\nFontName=x\r\n";
+    Put(before);
+    EXPECT_EQ(Int("USERFUN", "Width"), 9200);
+    ASSERT_TRUE(disk.Fill());
+    EXPECT_FALSE(Write("USERFUN", "Width", "9300"));
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(Int("USERFUN", "Width"), 9200);
+    EXPECT_EQ(QDir(dir_.Folder()).entryList(QDir::Files | QDir::Hidden), QStringList({".filler", "Test.ini"}));
+}
+
+// A write that fails half-way (a disk that fills up) reports failure and leaves every key the
+// file had; the kept text is dropped with it, so reads give what the file holds.
+TEST_F(ProfileTest, AWriteThatFailsHalfWayLeavesTheFile)
+{
+    const QByteArray before = "[A]\r\nOne=1\r\nTwo=2\r\n";
+    Put(before);
+    EXPECT_EQ(Int("A", "One"), 1);
+    for (const auto step : {test_hooks::WriteStep::Write, test_hooks::WriteStep::Sync, test_hooks::WriteStep::Rename}) {
+        test_hooks::FailWriteStep(step);
+        EXPECT_FALSE(Write("A", "One", "100"));
+        EXPECT_EQ(Bytes(), before);
+        EXPECT_EQ(Int("A", "One"), 1);
+    }
+    ASSERT_TRUE(Write("A", "One", "3"));
+    EXPECT_EQ(Bytes(), "[A]\r\nOne=3\r\nTwo=2\r\n");
+}
+
+// A batch, and a batch that writes the file anew, likewise: only a complete file takes the old
+// one's place. The clock is put far ahead, so that no comparison of the file's bytes (made only
+// while a file's stamp may not tell a change) has a part in it.
+TEST_F(ProfileTest, ABatchThatCannotBeWrittenWholeLeavesTheFile)
+{
+    const int64_t later = QDateTime::currentMSecsSinceEpoch() * 1'000'000 + 3'600'000'000'000;
+    test_hooks::SetProfileClock([later] { return later; });
+    const QByteArray before = "[A]\r\nOne=1\r\n[B]\r\nKeep=1\r\n";
+    for (const auto start : {ProfileWriteBatch::Start::FromFile, ProfileWriteBatch::Start::Anew}) {
+        Put(before);
+        EXPECT_EQ(Int("A", "One"), 1);
+        test_hooks::FailWriteStep(test_hooks::WriteStep::Write);
+        {
+            ProfileWriteBatch batch(path_, start);
+            ASSERT_TRUE(Write("A", "One", "2"));
+            ASSERT_TRUE(Write("C", "New", QString(5000, u'x')));
+            EXPECT_FALSE(batch.Commit());
+        }
+        EXPECT_EQ(Bytes(), before);
+        EXPECT_EQ(Int("A", "One"), 1);
+        EXPECT_EQ(Int("B", "Keep"), 1);
+        EXPECT_EQ(QDir(dir_.Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"Test.ini"});
+    }
+    test_hooks::SetProfileClock({});
+}
+
+// A pipe or a device in the file's place is a file that cannot be read: reads give the defaults
+// at once (nothing waits for a writer of the pipe), and nothing is written into its place.
+TEST_F(ProfileTest, APipeOrADeviceInTheFilesPlaceIsNeitherReadNorReplaced)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path_).constData(), 0600), 0);
+    const QString zero = dir_.Path("Zero.ini");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString& path : {path_, zero}) {
+        SCOPED_TRACE(path.toStdString());
+        path_ = path;
+        EXPECT_EQ(Int("A", "One"), -77);
+        EXPECT_FALSE(Write("A", "One", "2"));
+    }
+    EXPECT_TRUE(QFileInfo(dir_.Path("Test.ini")).exists() && !QFileInfo(dir_.Path("Test.ini")).isFile());
+    EXPECT_EQ(QFileInfo(zero).symLinkTarget(), QStringLiteral("/dev/zero"));
+}
+
+// A change that leaves the file's stamp (identity, size, times) as it was is still seen while the
+// file may have changed within one step of the file clock after its last change: a tick where the
+// times have nanoseconds, two seconds where they have whole seconds. After that the stamp is
+// trusted. The status and the clock are given by the test, so that this holds on any kernel.
+TEST_F(ProfileTest, AChangeWithinOneTickOfTheFileClockIsSeen)
+{
+    struct Case {
+        const char* name;
+        long nanoseconds;  // of the file's times
+        int64_t seenAfter;  // nanoseconds after its last change
+        int32_t read;      // what the second read gives
+    } cases[] = {
+        {"nanoseconds, 1 ms later", 123'456'789, 1'000'000, 2},
+        {"nanoseconds, 19 ms later", 123'456'789, 19'000'000, 2},
+        {"nanoseconds, 50 ms later", 123'456'789, 50'000'000, 1},
+        {"whole seconds, 1.5 s later", 0, 1'500'000'000, 2},
+        {"whole seconds, 3 s later", 0, 3'000'000'000, 1},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        path_ = dir_.Path(QStringLiteral("Stamp%1.ini").arg(++round));
+        Put("[A]\r\nOne=1\r\n");
+        const timespec changed{1'700'000'000, c.nanoseconds};
+        test_hooks::SetProfileFileStatus([changed](const QByteArray&, struct stat& st) {
+            st = {};
+            st.st_dev = 1;
+            st.st_ino = 2;
+            st.st_size = 12;
+            st.st_mtim = changed;
+            st.st_ctim = changed;
+            return 0;
+        });
+        const int64_t now = int64_t(changed.tv_sec) * 1'000'000'000 + changed.tv_nsec + c.seenAfter;
+        test_hooks::SetProfileClock([now] { return now; });
+        EXPECT_EQ(Int("A", "One"), 1);
+        Put("[A]\r\nOne=2\r\n");  // the same size
+        EXPECT_EQ(Int("A", "One"), c.read);
+    }
+    test_hooks::SetProfileFileStatus({});
+    test_hooks::SetProfileClock({});
 }

@@ -245,6 +245,61 @@ TEST(Rtf, HexBytesFollowTheCodePageOfTheFontOrTheDocument)
     }
 }
 
+TEST(Rtf, PlainTrailBytesAfterHexLeadBytes)
+{
+    // A plain character from "@" to "~" is the trail byte of a lead byte written in hex just
+    // before it, when that lead byte is still open: counted from the first waiting byte, in the
+    // code page in force when the character comes.
+    struct Case {
+        int codePage;
+        const char* body;
+        const char16_t* text;
+    } cases[] = {
+        {932, "\\'83e", u"\u30C6"},
+        // A lead byte at the end of a run of bytes, and a run of whole characters.
+        {932, "\\'82\\'a0\\'83e", u"\u3042\u30C6"},
+        {932, "\\'82\\'a0e", u"\u3042e"},
+        {932, "\\'83e\\'83e\\'83ee", u"\u30C6\u30C6\u30C6e"},
+        // Lead bytes doubled: the second is the trail byte of the first.
+        {932, "\\'83\\'83e", u"\u30E3e"},
+        {932, "\\'83\\'83\\'83e", u"\u30E3\u30C6"},
+        // A trail byte in the lead-byte range closes the character all the same.
+        {932, "\\'82\\'82e", u"\uFF42e"},
+        {932, "\\'82\\'82\\'83e", u"\uFF42\u30C6"},
+        // Which bytes went together shows when the code page changes before they become text:
+        // a plain character that is no trail byte has made the bytes before it text at once.
+        {932, "\\'83\\'83e\\ansicpg1252 ", u"\u30E3e"},
+        {932, "\\'82\\'82e\\ansicpg1252 ", u"\uFF42e"},
+        {932, "\\'81@", u"\u3000"},
+        // Half-width kana are single bytes.
+        {932, "\\'b1e", u"\uFF71e"},
+        {936, "\\'b0A", u"\u7646"},
+        // A lead byte left alone by the end of a group opens nothing after it.
+        {936, "{\\'b0}\\'b0A", u"\uFFFD\u7646"},
+        {936, "\\'b0\\'b0A", u"\u978D" u"A"},
+        {936, "\\'81\\'81\\'81@", u"\u4E96\u4E02"},
+        {949, "\\'b0A", u"\uCE9A"},
+        {949, "\\'b0\\'a1\\'b0A", u"\uAC00\uCE9A"},
+        {950, "\\'a4\\'a4\\'a7A", u"\u4E2D\u4F60"},
+        {950, "\\'a4\\'a4A", u"\u4E2D" u"A"},
+        // A single-byte code page has no lead bytes.
+        {1252, "\\'83e", u"\u0192e"},
+        {1252, "\\'83\\'83e", u"\u0192\u0192e"},
+        // The code page in force at the plain character decides, also when it changed after
+        // the bytes came.
+        {1252, "\\'83\\ansicpg932 e", u"\u30C6"},
+        {1252, "\\'82\\'82\\ansicpg932 e", u"\uFF42e"},
+        {932, "\\'83\\ansicpg1252 e", u"\u0192e"},
+        {932, "\\'83\\ansicpg936 e", u"\u50E5"},
+    };
+    for (const Case& c : cases) {
+        const QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg%1 %2}").arg(c.codePage).arg(QLatin1String(c.body));
+        const std::optional<Document> doc = Read(rtf);
+        ASSERT_TRUE(doc) << rtf.toStdString();
+        EXPECT_EQ(doc->PlainText(), U(c.text)) << rtf.toStdString();
+    }
+}
+
 TEST(Rtf, EveryCharacterSetNamesItsCodePage)
 {
     // One character of each character set a font can name, in a document of another code page.

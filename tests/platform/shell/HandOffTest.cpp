@@ -9,9 +9,13 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -29,6 +33,13 @@ namespace {
 QString TestKey(const char* name)
 {
     return QStringLiteral("zolvetest-%1-%2").arg(QCoreApplication::applicationPid()).arg(name);
+}
+
+// The hand-off's socket path for a key; empty when no private folder can be had.
+QString SocketPath(const QString& key)
+{
+    const auto place = MakePrivateHandOffFolder(key);
+    return place ? place->socket : QString();
 }
 
 // Waits (spinning the event loop) until the condition holds or the time is up.
@@ -148,7 +159,7 @@ TEST(HandOffTest, SecondAndThirdStartsReachTheFirstInstancesReceiver)
     EXPECT_EQ(Lines(output, first),
               (QStringList{"LISTENING", "RECEIVED:" + second, "RECEIVED:third start"}));
     // The ended instance removed its socket; the next start listens itself.
-    EXPECT_FALSE(QFileInfo::exists(HandOffSocketPath(key)));
+    EXPECT_FALSE(QFileInfo::exists(SocketPath(key)));
 }
 
 TEST(HandOffTest, AnEmptyCommandLineIsHandedOverToo)
@@ -167,7 +178,7 @@ TEST(HandOffTest, SocketIsPerUserAndOnlyItsOwnerMayUseIt)
     // That another user is refused cannot be tried here (one user only); what makes it so is
     // checked instead: the user id in the name and a socket file closed to group and others.
     const QString key = TestKey("perm");
-    const QString path = HandOffSocketPath(key);
+    const QString path = SocketPath(key);
     EXPECT_TRUE(path.contains(QString::number(geteuid())));
     EXPECT_TRUE(path.contains(key));
     ASSERT_TRUE(StartHandOffListener(key));
@@ -187,8 +198,10 @@ TEST(HandOffTest, SocketIsPerUserAndOnlyItsOwnerMayUseIt)
 TEST(HandOffTest, NoInstanceMeansNothingIsSentAndAListenerTakesOverAStaleSocket)
 {
     const QString key = TestKey("stale");
-    const QString path = HandOffSocketPath(key);
-    EXPECT_FALSE(SendToRunningInstance(key, "x", 500));
+    const QString path = SocketPath(key);
+    EXPECT_EQ(ClaimOrHandOver(key, "x", 500), StartRole::First);
+    EXPECT_TRUE(HandOffListening());
+    StopHandOffListener();
 
     // A socket file left behind by an instance that ended without removing it.
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -201,8 +214,8 @@ TEST(HandOffTest, NoInstanceMeansNothingIsSentAndAListenerTakesOverAStaleSocket)
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(fd);
     ASSERT_TRUE(QFileInfo::exists(path));
-    EXPECT_FALSE(SendToRunningInstance(key, "x", 500));
-    EXPECT_TRUE(StartHandOffListener(key));
+    EXPECT_EQ(ClaimOrHandOver(key, "x", 500), StartRole::First);
+    EXPECT_TRUE(HandOffListening());
     StopHandOffListener();
 }
 
@@ -227,7 +240,7 @@ TEST(HandOffTest, TextsWaitForTheReceiverAndMalformedMessagesAreDropped)
     // Garbage and an oversized length never reach the receiver.
     for (const QByteArray& junk : {QByteArray("GARBAGE!"), QByteArray("ZHO1\xff\xff\xff\xff", 8)}) {
         QLocalSocket socket;
-        socket.connectToServer(HandOffSocketPath(key));
+        socket.connectToServer(SocketPath(key));
         ASSERT_TRUE(socket.waitForConnected(2000));
         socket.write(junk);
         socket.flush();
@@ -237,7 +250,7 @@ TEST(HandOffTest, TextsWaitForTheReceiverAndMalformedMessagesAreDropped)
     // A well-formed message before any receiver is installed is kept for it.
     const auto send = [&](const QString& text) {
         QLocalSocket socket;
-        socket.connectToServer(HandOffSocketPath(key));
+        socket.connectToServer(SocketPath(key));
         if (!socket.waitForConnected(2000))
             return QByteArray("no connection");
         const QByteArray bytes = text.toUtf8();
@@ -301,7 +314,7 @@ TEST(HandOffTest, PeersThatStallEndEarlyOrHalfCloseLeaveTheListenerServingAndNot
     QCoreApplication::processEvents();
     const int before = OpenDescriptors();
     ASSERT_TRUE(StartHandOffListener(key));
-    const QString path = HandOffSocketPath(key);
+    const QString path = SocketPath(key);
     QStringList received;
     SetHandOffReceiver([&](const QString& t) { received << t; });
 
@@ -388,6 +401,16 @@ TEST(HandOffTest, WithoutARuntimeFolderTheSocketLivesInAPrivateFolderOfTheUsers)
          [](const QString& first, const QString&) {
              return ::mkfifo(QFile::encodeName(first).constData(), 0600) == 0;
          }},
+        {"a folder of ours with a pipe under the lock's name", false, false,
+         [](const QString& first, const QString&) {
+             return MakeFolder(first, 0700) &&
+                    ::mkfifo(QFile::encodeName(first + QStringLiteral("/") +
+                                               QStringLiteral("zolvetest-%1-f-%2.lock")
+                                                   .arg(QCoreApplication::applicationPid())
+                                                   .arg(geteuid()))
+                                 .constData(),
+                             0600) == 0;
+         }},
         {"a folder of ours with a plain file under the socket's name", false, false,
          [](const QString& first, const QString&) {
              if (!MakeFolder(first, 0700))
@@ -410,13 +433,13 @@ TEST(HandOffTest, WithoutARuntimeFolderTheSocketLivesInAPrivateFolderOfTheUsers)
         QTemporaryDir elsewhere;
         ASSERT_TRUE(c.make(session.First(), elsewhere.path() + QStringLiteral("/target")));
         const QString key = TestKey("f");
-        const QString path = HandOffSocketPath(key);
+        const QString path = SocketPath(key);
         const QString folder = c.firstUsed ? session.First() : session.Second();
         EXPECT_EQ(path, folder + QStringLiteral("/") + key + QLatin1Char('-') +
                             QString::number(geteuid()) + QStringLiteral(".handoff"));
         EXPECT_TRUE(IsPrivateFolder(folder));
         // The same folder is found again, and a listener can be reached there.
-        EXPECT_EQ(HandOffSocketPath(key), path);
+        EXPECT_EQ(SocketPath(key), path);
         ASSERT_TRUE(StartHandOffListener(key));
         EXPECT_TRUE(QFileInfo(path).exists());
         StopHandOffListener();
@@ -432,18 +455,18 @@ TEST(HandOffTest, ARuntimeFolderIsUsedOnlyWhenItIsPrivate)
     const QByteArray native = QFile::encodeName(runtime.path());
     qputenv("XDG_RUNTIME_DIR", native);
     ASSERT_EQ(::chmod(native.constData(), 0700), 0);
-    EXPECT_EQ(QFileInfo(HandOffSocketPath(key)).path(), runtime.path());
+    EXPECT_EQ(QFileInfo(SocketPath(key)).path(), runtime.path());
 
     // Open to others, or a link: the private folder of the user's own instead, and the runtime
     // folder is left as it was.
     ASSERT_EQ(::chmod(native.constData(), 0755), 0);
-    EXPECT_EQ(QFileInfo(HandOffSocketPath(key)).path(), session.First());
+    EXPECT_EQ(QFileInfo(SocketPath(key)).path(), session.First());
     EXPECT_EQ(QFileInfo(runtime.path()).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
     ASSERT_EQ(::chmod(native.constData(), 0700), 0);
     const QString link = session.temp.path() + QStringLiteral("/runtime-link");
     ASSERT_TRUE(QFile::link(runtime.path(), link));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(link));
-    EXPECT_EQ(QFileInfo(HandOffSocketPath(key)).path(), session.First());
+    EXPECT_EQ(QFileInfo(SocketPath(key)).path(), session.First());
 }
 
 TEST(HandOffTest, AnotherUsersNamesInTheTemporaryFolderDoNotBreakTheSingleInstance)
@@ -481,9 +504,9 @@ TEST(HandOffTest, WithoutAnyPrivateFolderNothingIsHandedOverAndTheUserIsTold)
     ASSERT_TRUE(QFile::link(others.path(), session.First()));
     ASSERT_TRUE(QFile::link(others.path(), session.Second()));
     const QString key = TestKey("none");
-    EXPECT_EQ(HandOffSocketPath(key), QString());
+    EXPECT_EQ(SocketPath(key), QString());
     EXPECT_EQ(HandOffFolders(), (QStringList{session.First(), session.Second()}));
-    EXPECT_FALSE(SendToRunningInstance(key, "x", 500));
+    EXPECT_EQ(ClaimOrHandOver(key, "x", 500), StartRole::Alone);
     EXPECT_FALSE(StartHandOffListener(key));
     EXPECT_TRUE(QDir(others.path()).isEmpty());
 
@@ -500,3 +523,261 @@ TEST(HandOffTest, WithoutAnyPrivateFolderNothingIsHandedOverAndTheUserIsTold)
     EXPECT_FALSE(ReportNoPrivateHandOffFolder(key));
     EXPECT_TRUE(answers::Log().empty());
 }
+
+namespace {
+
+// Locks the lock file as another start would (a descriptor of its own): the descriptor that
+// holds the lock, or -1 when the lock could not be had.
+int HoldClaim(const QString& lockPath)
+{
+    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True when another start could take the lock; the lock is given up again at once.
+bool LockIsFree(const QString& lockPath)
+{
+    const int fd = HoldClaim(lockPath);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// A listening socket bound at the path by hand, as another program's would be.
+int BindRaw(const QString& path, int queue)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    std::memcpy(address.sun_path, encoded.constData(), static_cast<size_t>(encoded.size()));
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, queue) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The inode at the path (0 when there is nothing).
+ino_t InodeAt(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+QProcessEnvironment WaitOf(int ms)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HANDOFF_WAIT_MS"), QString::number(ms));
+    return environment;
+}
+
+}  // namespace
+
+TEST(HandOffTest, TheClaimIsALockBesideTheSocketThatTheListenerHolds)
+{
+    const QString key = TestKey("claim");
+    const auto place = MakePrivateHandOffFolder(key);
+    ASSERT_TRUE(place);
+    EXPECT_EQ(QFileInfo(place->lock).path(), QFileInfo(place->socket).path());
+    EXPECT_TRUE(LockIsFree(place->lock));
+    ASSERT_TRUE(StartHandOffListener(key));
+    // Another descriptor of the lock file, even in this process, is another start: refused.
+    EXPECT_FALSE(LockIsFree(place->lock));
+    EXPECT_EQ(QFileInfo(place->lock).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                      QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    StopHandOffListener();
+    EXPECT_TRUE(LockIsFree(place->lock));
+    EXPECT_FALSE(QFileInfo::exists(place->socket));
+}
+
+TEST(HandOffTest, AStartThatFindsTheClaimHeldWaitsForTheHoldersSocketAndNeverListensItself)
+{
+    // The first instance has claimed but does not listen yet (it is still starting).
+    const QString key = TestKey("early");
+    const auto place = MakePrivateHandOffFolder(key);
+    ASSERT_TRUE(place);
+    const int claim = HoldClaim(place->lock);
+    ASSERT_GE(claim, 0);
+
+    QProcess second;
+    second.setProcessEnvironment(WaitOf(20000));
+    second.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "early"});
+    ASSERT_TRUE(second.waitForStarted());
+    // The second start neither binds a socket of its own nor ends.
+    EXPECT_FALSE(second.waitForFinished(500));
+    EXPECT_EQ(InodeAt(place->socket), ino_t(0));
+
+    // Now the first instance listens: the second start reaches it and hands its text over.
+    const int listener = BindRaw(place->socket, 5);
+    ASSERT_GE(listener, 0);
+    pollfd ready{listener, POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 10000), 1);
+    const int peer = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    const QByteArray frame = RawFrame("early");
+    QByteArray got(frame.size(), '\0');
+    ASSERT_EQ(::recv(peer, got.data(), static_cast<size_t>(got.size()), MSG_WAITALL), got.size());
+    EXPECT_EQ(got, frame);
+    ASSERT_EQ(::send(peer, "K", 1, MSG_NOSIGNAL), 1);
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(QString::fromUtf8(second.readAllStandardOutput()).trimmed(), "SENT");
+    ::close(peer);
+    ::close(listener);
+    ::unlink(QFile::encodeName(place->socket).constData());
+    ::close(claim);
+}
+
+TEST(HandOffTest, AStartQueuedAtAnInstanceThatEndsBecomesTheFirstInstanceItself)
+{
+    // The first instance listens, but ends before it takes the queued connection of a start.
+    const QString key = TestKey("ending");
+    const auto place = MakePrivateHandOffFolder(key);
+    ASSERT_TRUE(place);
+    const int claim = HoldClaim(place->lock);
+    ASSERT_GE(claim, 0);
+    const int listener = BindRaw(place->socket, 5);
+    ASSERT_GE(listener, 0);
+
+    QProcess second;
+    second.setProcessEnvironment(WaitOf(20000));
+    QByteArray output;
+    second.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "1", "queued"});
+    pollfd queued{listener, POLLIN, 0};
+    ASSERT_EQ(::poll(&queued, 1, 10000), 1);
+    ::close(listener);
+    ::unlink(QFile::encodeName(place->socket).constData());
+    ::close(claim);
+
+    // Its text was never taken: the start does not count it as handed over, but claims the
+    // single instance itself.
+    EXPECT_TRUE(WaitFor([&] {
+        second.waitForReadyRead(50);
+        return Lines(output, second).contains("LISTENING");
+    }, 10000)) << output.constData();
+    EXPECT_FALSE(Lines(output, second).contains("SENT"));
+    second.kill();
+    second.waitForFinished();
+}
+
+TEST(HandOffTest, StartsAtAFirstInstanceWhoseQueueIsFullWaitAndNeverTakeItsPlace)
+{
+    const QString key = TestKey("full");
+    ASSERT_TRUE(StartHandOffListener(key));
+    const QString path = SocketPath(key);
+    const ino_t inode = InodeAt(path);
+    QStringList received;
+    SetHandOffReceiver([&](const QString& t) { received << t; });
+
+    // The first instance is busy (this test does not run its event loop): connections fill its
+    // queue until the system refuses more.
+    std::vector<int> queued;
+    for (int i = 0; i < 200; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray encoded = QFile::encodeName(path);
+        std::memcpy(address.sun_path, encoded.constData(), static_cast<size_t>(encoded.size()));
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            EXPECT_EQ(errno, EAGAIN);
+            ::close(fd);
+            break;
+        }
+        queued.push_back(fd);
+    }
+    ASSERT_LT(queued.size(), 200u);
+
+    // A start meanwhile waits, gives up after its wait and ends: it neither listens nor takes
+    // the socket's name.
+    EXPECT_EQ(RunHelperIn(WaitOf(300), {key, "0", "refused"}), "NOTREACHED");
+    EXPECT_EQ(InodeAt(path), inode);
+    EXPECT_TRUE(HandOffListening());
+
+    // Once the first instance gets to its queue, it is still the one a later start reaches.
+    for (const int fd : queued)
+        ::close(fd);
+    QProcess later;
+    later.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "later"});
+    EXPECT_TRUE(WaitFor([&] { return later.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_EQ(QString::fromUtf8(later.readAllStandardOutput()).trimmed(), "SENT");
+    EXPECT_EQ(received, QStringList{"later"});
+    StopHandOffListener();
+    SetHandOffReceiver({});
+}
+
+TEST(HandOffTest, TheClaimOfAnInstanceThatDiedIsFreeForTheNextStart)
+{
+    const QString key = TestKey("died");
+    QProcess first;
+    QByteArray output;
+    ASSERT_TRUE(StartFirst(first, output, {key, "1", "first"})) << output.constData();
+    const auto place = MakePrivateHandOffFolder(key);
+    ASSERT_TRUE(place);
+    EXPECT_FALSE(LockIsFree(place->lock));
+    first.kill();  // no clean-up: its socket file stays behind
+    ASSERT_TRUE(first.waitForFinished(5000));
+    EXPECT_TRUE(QFileInfo::exists(place->socket));
+    EXPECT_EQ(ClaimOrHandOver(key, "next", 2000), StartRole::First);
+    EXPECT_TRUE(HandOffListening());
+    StopHandOffListener();
+}
+
+TEST(HandOffTest, TheEndOfTheListenerLeavesANameThatIsNoLongerItsSocket)
+{
+    const QString key = TestKey("name");
+    ASSERT_TRUE(StartHandOffListener(key));
+    const QString path = SocketPath(key);
+    // Something else has taken the name meanwhile.
+    ASSERT_EQ(::unlink(QFile::encodeName(path).constData()), 0);
+    const int other = BindRaw(path, 1);
+    ASSERT_GE(other, 0);
+    const ino_t inode = InodeAt(path);
+    StopHandOffListener();
+    EXPECT_EQ(InodeAt(path), inode);
+    ::close(other);
+}
+
+TEST(HandOffTest, StartsAtTheSameMomentLeaveOneListenerThatReceivesEveryOtherText)
+{
+    const QString key = TestKey("once");
+    constexpr int kStarts = 6;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::unique_ptr<QProcess>> starts;
+        for (int i = 0; i < kStarts; ++i) {
+            starts.push_back(std::make_unique<QProcess>());
+            starts.back()->start(QStringLiteral(ZOLVE_HANDOFF_HELPER),
+                                 {key, QString::number(kStarts - 1), QStringLiteral("start%1").arg(i)});
+        }
+        // Exactly one start listens and receives the text of every other one.
+        int listeners = 0;
+        QStringList texts;
+        for (int i = 0; i < kStarts; ++i) {
+            ASSERT_TRUE(starts[i]->waitForFinished(30000));
+            const QStringList lines =
+                QString::fromUtf8(starts[i]->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+            if (lines.value(0) == "LISTENING") {
+                ++listeners;
+                texts << QStringLiteral("start%1").arg(i);
+                for (const QString& line : lines.mid(1))
+                    texts << line.mid(QStringLiteral("RECEIVED:").size());
+            } else {
+                EXPECT_EQ(lines, QStringList{"SENT"});
+            }
+        }
+        EXPECT_EQ(listeners, 1);
+        texts.sort();
+        QStringList all;
+        for (int i = 0; i < kStarts; ++i)
+            all << QStringLiteral("start%1").arg(i);
+        EXPECT_EQ(texts, all);
+    }
+}
+
