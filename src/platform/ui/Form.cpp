@@ -296,7 +296,8 @@ QMargins Form::ExpectedFrame()
     if (!FrameSource()) {
         if (frameAsked_ != kind) {
             // The window manager frames a window by what it lets the user do with it.
-            SizeWindow(window_->width(), window_->height());
+            const QSize size = AskedWindowSize();
+            SizeWindow(size.width(), size.height());
             window_->winId();  // the window is made on the window system, not shown
             detail::RequestWindowFrame(*window_);
             frameAsked_ = kind;
@@ -324,13 +325,15 @@ void Form::SettleExpectedFrame()
 
 void Form::LayoutWindowChildren()
 {
+    // While a place and size wait to be given to the window, the window's contents and its image
+    // have that size already: the program draws for the size it set.
+    const QSize size = geometryHeld_ ? AskedWindowSize() : window_->size();
     int menuHeight = 0;
     if (menuBar_ && !menuBar_->isHidden()) {
         menuHeight = menuBar_->sizeHint().height();
-        menuBar_->setGeometry(0, 0, window_->width(), menuHeight);
+        menuBar_->setGeometry(0, 0, size.width(), menuHeight);
     }
-    client_->setGeometry(0, menuHeight, window_->width(),
-                         std::max(0, window_->height() - menuHeight));
+    client_->setGeometry(0, menuHeight, size.width(), std::max(0, size.height() - menuHeight));
     surface_->SetSize(client_->size());
 }
 
@@ -349,7 +352,9 @@ void Form::PlaceWindow()
     // window round it): a place asked for the frame would be turned into one of the client area
     // by the frame the window system knows at that moment, which it may not know yet.
     const QPoint client(TwipsToPixelsX(left_) + knownMargins_.left(), TwipsToPixelsY(top_) + knownMargins_.top());
-    const QRect wanted(client, window_->size());
+    // The size is the one the program gave the window: the window system may last have reported
+    // another, from before a window manager that was busy took the program's requests in.
+    const QRect wanted(client, AskedWindowSize());
     placedClient_ = client;
     window_->setGeometry(wanted);
     // The widget asks the window system only for what differs from what the widget was last told,
@@ -367,10 +372,15 @@ void Form::ApplyWindowSize()
     // yet taken in is taken in afterwards, round the client area given here.
     if (!framed_)
         knownMargins_ = ExpectedFrame();
+    const QSize size = AskedWindowSize();
+    SizeWindow(size.width(), size.height());
+}
+
+QSize Form::AskedWindowSize() const
+{
     const QMargins m = knownMargins_;
-    const int w = std::max(1, TwipsToPixelsX(width_) - m.left() - m.right());
-    const int h = std::max(1, TwipsToPixelsY(height_) - m.top() - m.bottom());
-    SizeWindow(w, h);
+    return QSize(std::max(1, TwipsToPixelsX(width_) - m.left() - m.right()),
+                 std::max(1, TwipsToPixelsY(height_) - m.top() - m.bottom()));
 }
 
 void Form::SizeWindow(int w, int h)
@@ -426,10 +436,12 @@ void Form::SetOuter(double left, double top, double width, double height)
     normalTop_ = top;
     normalWidth_ = width;
     normalHeight_ = height;
-    if (state == StateNormal && !restoring_)
+    if (state == StateNormal && !restoring_) {
         ApplyWindowGeometry();
-    else
+    } else {
         geometryHeld_ = true;  // given to the window when it is back in the normal state
+        LayoutWindowChildren();
+    }
     if (sizeChanged)
         Resize.Raise();
 }

@@ -243,6 +243,8 @@ private:
     void PlaceWindow();
     // The window's size from the outer size and the frame margins (the position is left alone).
     void ApplyWindowSize();
+    // The client size (with the menu bar) the window's outer size gives, by the frame counted.
+    QSize AskedWindowSize() const;
     // Sizes the window to a client area of w by h pixels (with its menu bar), with the limits
     // the window manager is told: a fixed size, or one the user may change.
     void SizeWindow(int w, int h);
