@@ -179,18 +179,14 @@ std::function<QMargins(const QWidget&)>& FrameSource()
     return source;
 }
 
-// The frame round the shown window as the window system tells it now.
-QMargins FrameMargins(const QWidget* window)
+// The frame round the shown window as the window manager tells it now (its own word, read now:
+// the window system keeps what it read last, which may be from before the window manager framed
+// the window); nothing while it has not framed the window.
+std::optional<QMargins> FrameMargins(const QWidget* window)
 {
     if (FrameSource())
         return FrameSource()(*window);
-    // The window manager's own word, read now: the window system keeps what it read last, which
-    // may be from before the window manager framed the window.
-    if (std::optional<QMargins> told = detail::ReadWindowFrame(*window))
-        return *told;
-    if (const QWindow* handle = window->windowHandle())
-        return handle->frameMargins();
-    return QMargins();
+    return detail::ReadWindowFrame(*window);
 }
 
 // A size step larger than any screen.
@@ -270,10 +266,15 @@ std::optional<int16_t> Form::WindowManagerState() const
 
 bool Form::HeldNormal() const { return WindowState() == StateNormal; }
 
-int Form::NonClientWidthPixels() const { return knownMargins_.left() + knownMargins_.right(); }
+int Form::NonClientWidthPixels() const
+{
+    metricsRead_ = true;
+    return knownMargins_.left() + knownMargins_.right();
+}
 
 int Form::NonClientHeightPixels() const
 {
+    metricsRead_ = true;
     const int menu = menuBar_ && !menuBar_->isHidden() ? menuBar_->height() : 0;
     return knownMargins_.top() + knownMargins_.bottom() + menu;
 }
@@ -315,8 +316,24 @@ void Form::SettleExpectedFrame()
     if (framed_ || window_->isVisible())
         return;
     const QMargins expected = ExpectedFrame();
-    if (expected != knownMargins_)
+    if (expected != knownMargins_) {
+        // The window keeps the size the program gave it, as with the frame known from the start: a
+        // window of a fixed size worked out for its client area keeps that client area; any other
+        // (a design size, or a size the user can change and may have kept from the last run) is
+        // the whole window's.
+        const QSize client = client_->size();
+        if (!Sizable() && sizeFromClient_) {
+            width_ += PixelsToTwipsX(expected.left() + expected.right() - knownMargins_.left() -
+                                     knownMargins_.right());
+            height_ += PixelsToTwipsY(expected.top() + expected.bottom() - knownMargins_.top() -
+                                      knownMargins_.bottom());
+            normalWidth_ = width_;
+            normalHeight_ = height_;
+        }
         ApplyWindowGeometry();
+        if (client_->size() != client)
+            Resize.Raise();
+    }
     // A window manager that takes the question but has not answered it when the window shows
     // answers only once windows are on the screen: it is asked no more.
     if (frameAsked_ && KnownFrames().count(*frameAsked_) == 0)
@@ -421,6 +438,10 @@ void Form::SetOuter(double left, double top, double width, double height)
     width = std::nearbyint(width);
     height = std::nearbyint(height);
     const bool sizeChanged = width != width_ || height != height_;
+    // A size set once the program has read the client area's size (and so the frame counted) may
+    // be worked out for a client area; one set before is the whole window's (its design size).
+    if (sizeChanged)
+        sizeFromClient_ = metricsRead_;
     const int16_t state = WindowState();
     if (state == StateMaximized) {
         // The window manager holds a maximised window's place and size, and would take any other
@@ -465,8 +486,17 @@ void Form::SetMinimumSize(double width, double height)
     ApplyWindowGeometry();
 }
 
-double Form::ScaleWidth() const { return PixelsToTwipsX(client_->width()); }
-double Form::ScaleHeight() const { return PixelsToTwipsY(client_->height()); }
+double Form::ScaleWidth() const
+{
+    metricsRead_ = true;
+    return PixelsToTwipsX(client_->width());
+}
+
+double Form::ScaleHeight() const
+{
+    metricsRead_ = true;
+    return PixelsToTwipsY(client_->height());
+}
 
 bool Form::AdoptFrameMargins()
 {
@@ -474,10 +504,13 @@ bool Form::AdoptFrameMargins()
     // the frame that counts is that of the normal state.
     if (!window_->isVisible() || !HeldNormal())
         return false;
-    const QMargins m = FrameMargins(window_);
     // A window that the window manager has not framed yet shows no frame: the expected one stands
     // until the window is on the screen.
     const QWindow* handle = window_->windowHandle();
+    const std::optional<QMargins> told = FrameMargins(window_);
+    if (!told && !(handle && handle->isExposed()))
+        return false;
+    const QMargins m = told.value_or(QMargins());
     if (m.isNull() && !(handle && handle->isExposed()))
         return false;
     const bool firstFrame = !framed_;
@@ -486,15 +519,20 @@ bool Form::AdoptFrameMargins()
         KnownFrames()[KindOf(window_, Sizable())] = m;
     if (m == knownMargins_)
         return false;
-    // The frame goes round the client area, which keeps its size: nothing that was laid out for
-    // it changes, and no size is asked of the window manager, whose answer could come late (and
-    // be taken for a resize by the user) or be lost while it frames the window.
-    const int grownWidth = m.left() + m.right() - knownMargins_.left() - knownMargins_.right();
-    const int grownHeight = m.top() + m.bottom() - knownMargins_.top() - knownMargins_.bottom();
+    // A window that can be sized, or whose fixed size the program worked out for a client area,
+    // keeps its client area: the frame goes round it, nothing that was laid out for it changes,
+    // and no size is asked of the window manager, whose answer could come late (and be taken for
+    // a resize by the user) or be lost while it frames the window. A fixed window of a design size
+    // keeps that size, as with the frame known from the start: its client area takes what the
+    // frame leaves.
     // No one moves a window before it is framed: the window system may still report a place the
-    // program asked for before the last one.
+    // program asked for before the last one. A window moved elsewhere keeps its client area.
     const QPoint client = window_->geometry().topLeft();
     const bool wherePut = firstFrame || client == placedClient_;
+    const bool keepClient = Sizable() || sizeFromClient_ || !wherePut;
+    const int grownWidth = keepClient ? m.left() + m.right() - knownMargins_.left() - knownMargins_.right() : 0;
+    const int grownHeight = keepClient ? m.top() + m.bottom() - knownMargins_.top() - knownMargins_.bottom() : 0;
+    const QSize clientSize = client_->size();
     qCDebug(lcUi).noquote() << "frame of" << EventSourceName() << m << "was" << knownMargins_ << "client at" << client
                             << (wherePut ? "kept where put" : "moved from") << placedClient_;
     int grownLeft = 0, grownTop = 0;
@@ -505,7 +543,10 @@ bool Form::AdoptFrameMargins()
         // The framed window stands where the program put it: the client area moves by the
         // frame's growth.
         applyingGeometry_ = true;
-        PlaceWindow();
+        if (keepClient)
+            PlaceWindow();
+        else
+            ApplyWindowGeometry();
         applyingGeometry_ = false;
     } else {
         // The window stands elsewhere now (the window manager or the user moved it): its place is
@@ -523,6 +564,8 @@ bool Form::AdoptFrameMargins()
     normalHeight_ = height_;
     Framed.Raise(PixelsToTwipsX(grownLeft), PixelsToTwipsY(grownTop), PixelsToTwipsX(grownWidth),
                  PixelsToTwipsY(grownHeight));
+    if (client_->size() != clientSize)
+        Resize.Raise();
     return true;
 }
 
@@ -638,9 +681,31 @@ void Form::SetWindowState(int16_t state)
     // directly.
     if (restore) {
         detail::RequestWindowManagerRestore(*window_);
+        WatchRestore();
         if (was != StateNormal)
             Resize.Raise();
     }
+}
+
+void Form::WatchRestore()
+{
+    // A window manager that lets a window go back to the normal state without moving or sizing
+    // it may say so only in the state it gives the window, which the window system need not
+    // report: the state is looked at a few times a second until the window is back (or, after a
+    // while, left to the window's next news).
+    constexpr int kLooks = 100;
+    constexpr int kEveryMilliseconds = 20;
+    if (!restoreWatch_) {
+        restoreWatch_ = new QTimer(window_);
+        restoreWatch_->setInterval(kEveryMilliseconds);
+        QObject::connect(restoreWatch_, &QTimer::timeout, window_, [this] {
+            TakeWindowState();
+            if (!restoring_ || ++restoreLooks_ >= kLooks)
+                restoreWatch_->stop();
+        });
+    }
+    restoreLooks_ = 0;
+    restoreWatch_->start();
 }
 
 Form::StateNews Form::TakeWindowState()
@@ -1037,10 +1102,9 @@ void Form::MenuBarChanged()
         return;
     menuBar_->setVisible(any);
     // The outer size stays; the client area gives room to the bar or takes it back.
-    const double oldW = ScaleWidth();
-    const double oldH = ScaleHeight();
+    const QSize old = client_->size();
     LayoutWindowChildren();
-    if (oldW != ScaleWidth() || oldH != ScaleHeight())
+    if (client_->size() != old)
         Resize.Raise();
 }
 

@@ -39,6 +39,7 @@
 #include "platform/ui/Control.h"
 
 class QMenuBar;
+class QTimer;
 
 namespace platform {
 
@@ -270,6 +271,8 @@ private:
     StateNews TakeWindowState();
     // Gives the window its normal place and size (or those set while it was not normal).
     void TakeNormalGeometry();
+    // Looks at the window manager's state until the return to the normal state asked is made.
+    void WatchRestore();
     // Before the window shows: counts the frame the window manager has told meanwhile.
     void SettleExpectedFrame();
     // A window kept out of the taskbar is made to belong to the program's window active last.
@@ -323,9 +326,15 @@ private:
     std::optional<std::pair<int, bool>> frameAsked_;
     // True from a return to the normal state asked of the window manager until it has made it.
     bool restoring_ = false;
+    QTimer* restoreWatch_ = nullptr;
+    int restoreLooks_ = 0;
     // True when a place or size set while the window was not in the normal state waits to be
     // given to the window when it is back.
     bool geometryHeld_ = false;
+    // Whether the program has read the client area's size (or the frame's), and whether it had
+    // when it last set the window's size: a size that may be worked out for a client area.
+    mutable bool metricsRead_ = false;
+    bool sizeFromClient_ = false;
     // Where the client area was last put, in pixels of the screen.
     QPoint placedClient_;
 };

@@ -121,7 +121,16 @@ std::optional<QMargins> ReadWindowFrame(const QWidget& window)
     if (xcb_connection_t* connection = X11Connection()) {
         if (!window.testAttribute(Qt::WA_WState_Created))
             return std::nullopt;
-        return FrameExtents(connection, xcb_window_t(window.winId()));
+        const auto id = xcb_window_t(window.winId());
+        if (std::optional<QMargins> told = FrameExtents(connection, id))
+            return told;
+        // A window manager that tells frames this way has not framed the window yet. One that
+        // does not is asked of the window system, which finds the frame by itself.
+        static const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+        const xcb_window_t root = RootOf(connection, id);
+        if (root != XCB_WINDOW_NONE && WindowManagerAlive(connection, root) &&
+            WindowManagerSupports(connection, root, extents))
+            return std::nullopt;
     }
     if (const QWindow* handle = window.windowHandle()) {
         const QMargins frame = handle->frameMargins();

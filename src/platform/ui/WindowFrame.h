@@ -16,7 +16,8 @@ namespace platform::detail {
 bool RequestWindowFrame(QWidget& window);
 
 // The frame the window manager has put, or will put, round the window, as it tells it now;
-// nothing while it has not told. Other window systems than X11 tell the frame only once the
+// nothing while it has not told. Other window systems than X11, and a window manager on X11 that
+// does not tell frames itself, leave the frame to the window system, which knows it only once the
 // window is shown.
 std::optional<QMargins> ReadWindowFrame(const QWidget& window);
 
