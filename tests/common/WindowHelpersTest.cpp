@@ -131,7 +131,7 @@ TEST(CenterForm, CentresOnThePrimaryScreenInNormalStateOnly)
     f.Move(0, 0, 6000, 4000.5);
     CenterForm(f);
     EXPECT_DOUBLE_EQ(f.Left(), (15360 - 6000) / 2.0);
-    EXPECT_DOUBLE_EQ(f.Top(), (11520 - 4000.5) / 2);
+    EXPECT_DOUBLE_EQ(f.Top(), (11520 - 4000) / 2.0) << "a window is sized and placed in whole twips";
 
     f.Move(10, 20);
     WindowFitBusy = 1;  // the face is being laid out: no move

@@ -2,36 +2,32 @@
 """The formula calculator's first window fits its open panels even when the window manager
 frames it late.
 
-zolvecal starts with a fresh data folder; `--stall` seconds after the start the window manager
-is stopped (SIGSTOP) for 1.5 s, so the window's frame arrives well after the program has sized
-the window to its panels. The window must still come up at the size of the default face
-(display, memory panel and decimal keypad), and the frame's arrival must not count as a user's
-resize: the panel flags saved at exit stay those of the default face.
+The window manager is stopped (SIGSTOP) before zolvecal starts with a fresh data folder, and
+goes on only once the program has made its window and asked to map it: whatever the program
+asks the window manager before it shows the window goes unanswered, and the frame arrives after
+the program has sized the window to its panels. The window must still come up at the size of
+the default face (display, memory panel and decimal keypad), and the frame's arrival must not
+count as a user's resize: the panel flags saved at exit stay those of the default face.
 """
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import CaseFailure, case_arguments, run_case  # noqa: E402
 
-STALL_LENGTH = 1.5
 # The default window at 96 dpi: client area (menu bar and face) in pixels, whatever the frame.
 DEFAULT_CLIENT = (537, 296)
-# The default face: display and lower part open, editor area and side columns closed.
-DEFAULT_BARS = {"BarUp": "0", "BarDown": "1", "BarLeft": "0", "BarRight": "0"}
 
 
 def main():
-    args = case_arguments(__doc__, lambda p: p.add_argument("--stall", type=float, required=True))
+    args = case_arguments(__doc__)
 
     def body(desk):
-        app = desk.start_program(args.zolvecal)
-        time.sleep(max(0.0, app.started + args.stall - time.monotonic()))
         desk.stop_window_manager()
         try:
-            time.sleep(STALL_LENGTH)
+            app = desk.start_program(args.zolvecal)
+            app.map_requested("ゾルベ電卓")
         finally:
             desk.continue_window_manager()
         win = app.settled("ゾルベ電卓")
@@ -41,13 +37,11 @@ def main():
             problems.append("client area %d×%d, expected %d×%d (frame %s)" % (
                 win.client + DEFAULT_CLIENT + (win.frame,)))
         app.close_and_wait(win.win)
-        bars = {k: app.ini("Zolvecal.ini").get("ENVIRONMENT", {}).get(k) for k in DEFAULT_BARS}
-        if bars != DEFAULT_BARS:
-            problems.append("saved panel flags %s, expected %s" % (bars, DEFAULT_BARS))
+        problems += app.panel_problems()
         if problems:
             raise CaseFailure("; ".join(problems))
 
-    run_case("DefaultWindowFitWithLateFrame.%s" % args.stall, args, body)
+    run_case("DefaultWindowFitWithLateFrame", args, body)
 
 
 if __name__ == "__main__":

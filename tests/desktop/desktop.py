@@ -2,21 +2,28 @@
 programs started with fresh data folders, and the X tools that drive them and read their windows.
 
 Every case script makes one `Desktop` (its own Xvfb, on a display number the server picks itself,
-and its own openbox), starts the programs through it and checks what a user would see: window
-sizes read with xwininfo/xprop, the files the programs save, pixels of a window. Waits are for
-real conditions (a window mapped, gone or focused, a size that stays put, a file written, a
-process ended); a time limit only turns a wait that never ends into a failure.
+and its own window manager, chosen with --wm), starts the programs through it and checks what a
+user would see: window sizes, places and states (read from the X server as xwininfo and xprop
+would, module xserver), the files the programs save, pixels of a window. Waits are for real
+conditions (a window mapped, gone or focused, a size that stays put, a file written, a process
+ended); a time limit only turns a wait that never ends into a failure.
 
-Sizes: `client` is the X window the program owns (what xwininfo reports for it: the menu bar
+The window managers (WINDOW_MANAGERS) differ where the programs must not care:
+- openbox answers a frame-extents request at once, before the window is mapped;
+- fluxbox lists _NET_REQUEST_FRAME_EXTENTS but answers it only once the window is mapped;
+- xfwm4 (without its compositor) maximises a window whatever its size hints say, and needs a
+  session bus for its settings daemon: the harness gives it a dbus-daemon of its own.
+
+Sizes: `client` is the X window the program owns (what xwininfo would report for it: the menu bar
 and the face, without the window manager's frame); `frame` is _NET_FRAME_EXTENTS (left, right,
-top, bottom) that openbox puts around it; the outer size is the client plus the frame.
+top, bottom) that the window manager puts around it; the outer size is the client plus the frame.
 """
 
 import argparse
 import collections
+import faulthandler
 import glob
 import os
-import re
 import select
 import shutil
 import signal
@@ -25,14 +32,36 @@ import sys
 import tempfile
 import time
 
+import xserver
+
+faulthandler.enable()  # a crash of the harness itself shows where it happened
+
 WAIT_LIMIT = 30.0  # seconds a condition may take before the case fails
-SETTLE_QUIET = 1.0  # seconds a window's geometry must stay unchanged to count as settled
+# Seconds a window's geometry must stay unchanged to count as settled. The programs' windows
+# take their size and place within a few hundredths of a second of standing in their frame.
+SETTLE_QUIET = 0.5
 DIALOG_QUIET = 0.3  # the same for a dialog the case only clicks into
 POLL = 0.03
 TRACE = bool(os.environ.get("DESKTOP_TRACE"))  # prints how long each wait took
 
-TOOLS = ["Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "xev", "wmctrl", "import"]
+TOOLS = ["Xvfb", "xdotool", "xev", "wmctrl", "import"]
 PROBE_NAME = "zolve-desktop-probe"
+BAR_GAP = 30  # pixels: lines of one colour nearer than this belong to one bar of the face
+CARET_WIDTH, CARET_HEIGHT = 3, 40  # the most a blinking text caret changes of a capture
+SCREEN = (1280, 1024)
+# The panel flags of the default face saved in Zolvecal.ini: display and lower part open, editor
+# area and side columns closed.
+DEFAULT_PANELS = {"BarUp": "0", "BarDown": "1", "BarLeft": "0", "BarRight": "0"}
+
+# name: (command, whether it needs a session bus of its own, {file under HOME: text} to write
+# before it starts)
+WINDOW_MANAGERS = {
+    "openbox": (["openbox", "--sm-disable"], False, {}),
+    # Without a wallpaper tool fluxbox's style would have it pop up a message window at a
+    # moment of its own; the overlay keeps styles from setting the background.
+    "fluxbox": (["fluxbox"], False, {".fluxbox/overlay": "background: none\n"}),
+    "xfwm4": (["xfwm4", "--compositor=off", "--sm-client-disable"], True, {}),
+}
 
 
 class CaseFailure(Exception):
@@ -52,13 +81,26 @@ class Sample(collections.namedtuple(
         left, right, top, bottom = self.frame
         return (self.width + left + right, self.height + top + bottom)
 
+    @property
+    def place(self):
+        """Where the frame's top left corner stands: the window's place as the window manager
+        and the program's saved geometry count it."""
+        left, _, top, _ = self.frame
+        return (self.x - left, self.y - top)
+
+    @property
+    def maximised(self):
+        return "_NET_WM_STATE_MAXIMIZED" in self.state
+
 
 def case_arguments(description, extra=None):
-    """Parses the arguments every case script takes (paths of the programs and of the folder
-    for screenshots and logs), plus the case's own."""
+    """Parses the arguments every case script takes (paths of the programs, the window manager
+    and the folder for screenshots and logs), plus the case's own."""
     parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--zolvecal", required=True)
     parser.add_argument("--zolvecm", required=True)
+    parser.add_argument("--wm", choices=sorted(WINDOW_MANAGERS), default="openbox",
+                        help="the window manager to run the case under")
     parser.add_argument("--artifacts", default=tempfile.gettempdir(),
                         help="folder for the screenshot and program logs of a failed case")
     if extra:
@@ -67,12 +109,14 @@ def case_arguments(description, extra=None):
 
 
 def run_case(name, args, body):
-    """Runs body(desktop) on a fresh desktop, prints one result line and exits 0 or 1. On a
-    failure the screen is saved as <artifacts>/<name>.png and the programs' output beside it."""
+    """Runs body(desktop) on a fresh desktop under the window manager of --wm, prints one result
+    line and exits 0 or 1. The case is named <name>.<wm>; on a failure the screen is saved as
+    <artifacts>/<name>.<wm>.end.png and the programs' output beside it."""
     started = time.monotonic()
+    name = "%s.%s" % (name, args.wm)
     for old in glob.glob(os.path.join(glob.escape(args.artifacts), glob.escape(name) + ".*")):
         os.remove(old)  # the evidence of an earlier run
-    desk = Desktop(name, args.artifacts)
+    desk = Desktop(name, args.artifacts, args.wm)
     try:
         desk.start()
         body(desk)
@@ -125,9 +169,70 @@ def read_ini(path):
     return sections
 
 
-def ere_escape(text):
-    """Escapes text for the POSIX extended regular expressions xdotool matches titles with."""
-    return re.sub(r"([.^$*+?()\[\]{}|\\])", r"\\\1", text)
+def face_bars(width, height, rgb, top):
+    """Counts the bars of the skinned face in a capture of its window: (rows, columns). A bar
+    runs across the whole face, so some of its lines are one colour from edge to edge, which a
+    line across panels side by side never is (each panel has a colour of its own). Lines of one
+    colour less than BAR_GAP pixels apart belong to one bar. `top` rows (the menu bar) are left
+    out. With every panel open the face has 4 of each; the default face 3 rows and 2 columns."""
+    def one_colour(start, step, count):
+        """Whether the count pixels from byte start, step bytes apart, are mostly one colour."""
+        stop = start + step * count
+        pixels = list(zip(rgb[start:stop:step], rgb[start + 1:stop:step],
+                          rgb[start + 2:stop:step]))
+        most = collections.Counter(pixels).most_common(1)[0][1]
+        return most >= 0.97 * len(pixels)
+
+    line = width * 3
+    # Every second pixel along a line is enough.
+    rows = [y for y in range(top, height) if one_colour(y * line, 6, (width + 1) // 2)]
+    columns = [x for x in range(width)
+               if one_colour(top * line + x * 3, line * 2, (height - top + 1) // 2)]
+
+    def bars(lines):
+        count, last = 0, None
+        for line in lines:
+            if last is None or line - last >= BAR_GAP:
+                count += 1
+            last = line
+        return count
+
+    return bars(rows), bars(columns)
+
+
+def drawn_alike(first, second):
+    """Whether two captures (width, height, rgb) show the same picture, but for a text caret
+    that blinks: pixels that differ may only form strips at most CARET_WIDTH pixels wide and
+    CARET_HEIGHT tall. Returns None when alike, else what differs."""
+    if first[:2] != second[:2]:
+        return "%d×%d against %d×%d" % (first[:2] + second[:2])
+    width, height = first[:2]
+    line = width * 3
+    points = []
+    for y in range(height):
+        a, b = first[2][y * line:(y + 1) * line], second[2][y * line:(y + 1) * line]
+        if a != b:
+            points += [(x, y) for x in range(width) if a[x * 3:x * 3 + 3] != b[x * 3:x * 3 + 3]]
+            if len(points) > width * height // 100:
+                return "more than 1%% of the %d×%d pixels" % (width, height)
+    # Columns next to each other make one strip; a strip's rows next to each other one mark.
+    strips, columns = [], sorted({x for x, _ in points})
+    for x in columns:
+        if strips and x - strips[-1][-1] <= 1:
+            strips[-1].append(x)
+        else:
+            strips.append([x])
+    for strip in strips:
+        rows = sorted({y for x, y in points if strip[0] <= x <= strip[-1]})
+        marks, start = [], rows[0]
+        for before, row in zip(rows, rows[1:] + [None]):
+            if row is None or row - before > 1:
+                marks.append((start, before))
+                start = row
+        for top, bottom in marks:
+            if len(strip) > CARET_WIDTH or bottom - top + 1 > CARET_HEIGHT:
+                return "%d×%d pixels at (%d, %d)" % (len(strip), bottom - top + 1, strip[0], top)
+    return None
 
 
 def signal_text(code):
@@ -140,30 +245,42 @@ def signal_text(code):
 
 
 class Desktop:
-    def __init__(self, name, artifacts):
+    def __init__(self, name, artifacts, wm="openbox"):
         self.name = name
         self.artifacts = artifacts
+        self.wm_name = wm
         self.home = tempfile.mkdtemp(prefix="zolve-desktop-")
         self.display = None
+        self.conn = None  # the harness's own connection to the display (xserver.Connection)
         self.xvfb = None
-        self.openbox = None
+        self.bus = None
+        self.wm = None
+        self.map_requests = None
+        self.probes = 0
         self.apps = []
         self.evidence = []
 
     # ---- start and stop ----
 
     def start(self):
-        missing = [t for t in TOOLS if shutil.which(t) is None]
+        command, needs_bus, files = WINDOW_MANAGERS[self.wm_name]
+        missing = [t for t in TOOLS + [command[0]] + (["dbus-daemon"] if needs_bus else [])
+                   if shutil.which(t) is None]
         if missing:
             raise CaseFailure("missing tools: %s (scripts/setup.sh installs them)" % " ".join(missing))
         for sub in ("config", "cache", "runtime"):
             os.makedirs(os.path.join(self.home, sub), mode=0o700)
+        for path, text in files.items():
+            path = os.path.join(self.home, path)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write(text)
         # Xvfb writes the display number it found free on the pipe; at 96 dpi a pixel is 15
         # twips, the scale the cases' sizes are given in; -r: a key a case holds down does not
         # repeat.
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-dpi", "96",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN, "-dpi", "96",
              "-nolisten", "tcp", "-noreset", "-r"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self._log("xvfb"))
         os.close(write_end)
@@ -183,26 +300,69 @@ class Desktop:
                 number += chunk
         os.close(read_end)
         self.display = ":" + number.decode().strip()
-        self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.base_env(),
-                                        stdout=subprocess.DEVNULL, stderr=self._log("openbox"))
-        wait_for("openbox to manage the screen", self._wm_running, guard=self._openbox_alive)
-        # openbox announces itself before it has finished starting. A window of ours that it
-        # frames shows that it handles requests, so that neither a program nor a case's stop of
-        # the window manager meets it half started (a program's window could stay unmapped).
-        # While it is still starting it leaves a window mapped then unmapped for good, so each
-        # probe that it has not framed within a second makes way for a new one.
-        wait_for("openbox to frame a window", self._probe, guard=self._openbox_alive)
-        wait_for("openbox to let the window go", lambda: not self._managed_windows(),
-                 guard=self._openbox_alive)
+        self.conn = xserver.Connection(self.display)
+        env = self.base_env()
+        if needs_bus:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus()
+        self.wm = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+                                   stderr=self._log(self.wm_name))
+        wait_for("%s to manage the screen" % self.wm_name, self._wm_running, guard=self._wm_alive)
+        # A window manager announces itself before it has finished starting. A window of ours
+        # that it frames shows that it handles requests, so that neither a program nor a case's
+        # stop of the window manager meets it half started (a program's window could stay
+        # unmapped). While it is still starting it may leave a window mapped then unmapped for
+        # good, so each probe that it has not framed within a second makes way for a new one.
+        wait_for("%s to frame a window" % self.wm_name, self._probe, guard=self._wm_alive)
+        wait_for("%s to let the window go" % self.wm_name, lambda: not self._managed_windows(),
+                 guard=self._wm_alive)
+
+    def _start_bus(self):
+        """A session bus of the desktop's own (xfwm4 reads its settings through it); the services
+        it starts stay in its process group, which stop() ends whole."""
+        path = os.path.join(self.home, "bus")
+        self.bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + path],
+            env=self.base_env(), stdout=subprocess.DEVNULL, stderr=self._log("dbus"),
+            start_new_session=True)
+
+        def bus_alive():
+            if self.bus.poll() is not None:
+                raise CaseFailure("dbus-daemon " + signal_text(self.bus.returncode))
+
+        wait_for("the session bus", lambda: os.path.exists(path), guard=bus_alive)
+        return "unix:path=" + path
 
     def stop(self):
         for app in self.apps:
             app.kill()
-        if self.openbox:
-            self._end(self.openbox, cont=True)
+        if self.map_requests:
+            self.map_requests.stop()
+        if self.conn:
+            self.conn.close()
+        if self.wm:
+            self._end(self.wm, cont=True)
+        if self.bus:
+            self._end_group(self.bus)
         if self.xvfb:
             self._end(self.xvfb)
         shutil.rmtree(self.home, ignore_errors=True)
+
+    @staticmethod
+    def _end_group(proc):
+        """Ends a process that leads a process group of its own, and the rest of the group. The
+        leader is reaped last: until then its process group's number cannot be given to another
+        group (another test's), which the last kill would hit."""
+        if proc.poll() is not None:
+            return  # the group number may already belong to someone else
+        os.killpg(proc.pid, signal.SIGTERM)
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            # The leader's exit, without reaping it.
+            if os.waitid(os.P_PID, proc.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT):
+                break
+            time.sleep(POLL)
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
 
     @staticmethod
     def _end(proc, cont=False):
@@ -220,28 +380,28 @@ class Desktop:
     def _log(self, what):
         return open(os.path.join(self.home, what + ".log"), "wb")
 
-    def _openbox_alive(self):
-        if self.openbox.poll() is not None:
-            raise CaseFailure("openbox " + signal_text(self.openbox.returncode))
+    def _wm_alive(self):
+        if self.wm.poll() is not None:
+            raise CaseFailure("%s %s" % (self.wm_name, signal_text(self.wm.returncode)))
 
     def _wm_running(self):
-        out = self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"])
-        return "window id" in out
+        return bool(self.conn.cardinals(self.conn.root, "_NET_SUPPORTING_WM_CHECK"))
 
     def _managed_windows(self):
-        out = self.x(["xprop", "-root", "_NET_CLIENT_LIST"])  # "...: window id # 0x..., 0x..."
-        return re.findall(r"0x[0-9a-f]+", out)
+        return self.conn.cardinals(self.conn.root, "_NET_CLIENT_LIST") or []
 
     def _probe(self):
-        """Maps a small window and says whether openbox framed it within a second."""
+        """Maps a small window and says whether the window manager framed it in time (a second,
+        more for each probe before, as a loaded machine may be slow)."""
+        self.probes += 1
         probe = subprocess.Popen(["xev", "-geometry", "10x10+0+0", "-name", PROBE_NAME],
                                  env=self.base_env(), stdout=subprocess.DEVNULL,
                                  stderr=subprocess.DEVNULL)
         try:
-            deadline = time.monotonic() + 1.0
+            deadline = time.monotonic() + 0.5 * self.probes
             while time.monotonic() < deadline:
-                found = self.x(["xdotool", "search", "--name", "^%s$" % PROBE_NAME]).split()
-                if found and self.frame(int(found[0])) is not None and self._managed_windows():
+                found = self.conn.windows(title=PROBE_NAME)
+                if found and self.frame(found[0]) is not None and self._managed_windows():
                     return True
                 time.sleep(POLL)
             return False
@@ -262,19 +422,32 @@ class Desktop:
     # ---- the window manager ----
 
     def stop_window_manager(self):
-        os.kill(self.openbox.pid, signal.SIGSTOP)
+        """Stops the window manager (SIGSTOP): a window that a program maps meanwhile stays
+        unmapped, without frame, until continue_window_manager(); its frame comes late, after
+        the program has shown the window, as under a manager that answers late. Windows asked
+        to map from now on are recorded (App.map_requested)."""
+        if self.map_requests is None:
+            self.map_requests = xserver.MapRequests(self.display).start()
+        os.kill(self.wm.pid, signal.SIGSTOP)
 
     def continue_window_manager(self):
-        os.kill(self.openbox.pid, signal.SIGCONT)
+        os.kill(self.wm.pid, signal.SIGCONT)
+
+    def work_area(self):
+        """(x, y, width, height) of _NET_WORKAREA: the screen less the manager's panels."""
+        numbers = self.conn.cardinals(self.conn.root, "_NET_WORKAREA") or []
+        return tuple(numbers[:4]) if len(numbers) >= 4 else (0, 0) + SCREEN
 
     # ---- programs ----
 
-    def data_home(self, settings):
-        """A fresh data folder whose Zolvecal.ini holds only these ENVIRONMENT settings."""
+    def data_home(self, settings, sections=None):
+        """A fresh data folder whose Zolvecal.ini holds only these ENVIRONMENT settings, and the
+        keys of the other sections given as {section: {key: value}}."""
         data = tempfile.mkdtemp(prefix="data-", dir=self.home)
         os.makedirs(os.path.join(data, "ZolveCal"))
         with open(os.path.join(data, "ZolveCal", "Zolvecal.ini"), "w", encoding="utf-8") as f:
-            f.write("[ENVIRONMENT]\n" + "".join("%s=%s\n" % kv for kv in settings.items()))
+            for section, keys in [("ENVIRONMENT", settings)] + list((sections or {}).items()):
+                f.write("[%s]\n" % section + "".join("%s=%s\n" % kv for kv in keys.items()))
         return data
 
     def start_program(self, exe, args=(), data_home=None):
@@ -290,9 +463,11 @@ class Desktop:
         self.apps.append(app)
         return app
 
-    # ---- X tools ----
+    # ---- the X server and the X tools ----
 
     def x(self, cmd, check=False):
+        """Runs an X tool on the display (the actions: keys, clicks, moves, window manager
+        requests) and returns what it printed."""
         result = subprocess.run(cmd, env=self.base_env(), capture_output=True, text=True,
                                 timeout=WAIT_LIMIT)
         if check and result.returncode != 0:
@@ -300,19 +475,9 @@ class Desktop:
         return result.stdout
 
     def info(self, win):
-        """xwininfo of a window: {'viewable', 'x', 'y', 'width', 'height'}; None once it is gone."""
-        result = subprocess.run(["xwininfo", "-id", str(win)], env=self.base_env(),
-                                capture_output=True, text=True, timeout=WAIT_LIMIT)
-        if result.returncode != 0:
-            return None
-        fields = dict(re.findall(r"^\s*([A-Za-z -]+):\s+(.*)$", result.stdout, re.M))
-        try:
-            return {"viewable": fields.get("Map State") == "IsViewable",
-                    "x": int(fields["Absolute upper-left X"]),
-                    "y": int(fields["Absolute upper-left Y"]),
-                    "width": int(fields["Width"]), "height": int(fields["Height"])}
-        except (KeyError, ValueError):
-            return None
+        """A window's {'viewable', 'x', 'y', 'width', 'height'} (x, y on the screen); None once
+        it is gone."""
+        return self.conn.info(win)
 
     def contains(self, win, point):
         """Whether a mapped window covers a point of the screen."""
@@ -321,26 +486,17 @@ class Desktop:
                     and info["x"] <= point[0] < info["x"] + info["width"]
                     and info["y"] <= point[1] < info["y"] + info["height"])
 
-    def prop(self, win, name):
-        out = self.x(["xprop", "-id", str(win), name])
-        if "=" not in out:
-            return None
-        return out.split("=", 1)[1].strip()
-
     def frame(self, win):
         """(left, right, top, bottom) of the window manager's frame, None before it has one."""
-        value = self.prop(win, "_NET_FRAME_EXTENTS")
-        if not value:
-            return None
-        parts = tuple(int(p) for p in value.split(","))
-        return parts if len(parts) == 4 else None
+        value = self.conn.cardinals(win, "_NET_FRAME_EXTENTS")
+        return tuple(value) if value and len(value) == 4 else None
 
     def wm_state(self, win):
-        return self.prop(win, "_NET_WM_STATE") or ""
+        """_NET_WM_STATE as xprop shows it: the state names joined by ", " ("" for none)."""
+        return ", ".join(self.conn.atoms(win, "_NET_WM_STATE"))
 
     def focus(self):
-        out = self.x(["xdotool", "getwindowfocus"]).strip()
-        return int(out) if out.isdigit() else None
+        return self.conn.focus()
 
     def activate(self, win):
         self.x(["xdotool", "windowactivate", "--sync", str(win)], check=True)
@@ -380,16 +536,28 @@ class Desktop:
         self.x(["wmctrl", "-i", "-r", hex(win), "-b", "add,maximized_vert,maximized_horz"],
                check=True)
 
+    def request_restore(self, win):
+        """Asks the window manager to take a window out of its maximised state (the request the
+        maximise button of a maximised window makes)."""
+        self.x(["wmctrl", "-i", "-r", hex(win), "-b", "remove,maximized_vert,maximized_horz"],
+               check=True)
+
+    def move_window(self, win, x, y):
+        """Moves a window as a program would ask it to (ConfigureWindow): the window managers put
+        its frame's top left corner at (x, y)."""
+        self.x(["xdotool", "windowmove", "--sync", str(win), str(x), str(y)], check=True)
+
+    def park_pointer(self):
+        """Moves the mouse pointer to the top edge of the screen, over a title bar or the bare
+        desktop but no program's face: no key shows its hover look in a capture."""
+        self.x(["xdotool", "mousemove", "--sync", str(SCREEN[0] // 2), "1"], check=True)
+
     def pixels(self, win):
-        """The window's client area as (width, height, rgb bytes)."""
-        result = subprocess.run(["import", "-window", str(win), "-depth", "8", "ppm:-"],
-                                env=self.base_env(), capture_output=True, timeout=WAIT_LIMIT)
-        data = result.stdout
-        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
-        if result.returncode != 0 or not match:
+        """The window's client area as on the screen: (width, height, rgb bytes)."""
+        captured = self.conn.pixels(win)
+        if captured is None:
             raise CaseFailure("could not capture window 0x%x" % win)
-        width, height = int(match.group(1)), int(match.group(2))
-        return width, height, data[match.end():]
+        return captured
 
     def sample(self, win):
         """What settling watches of a window: None once it is gone."""
@@ -446,6 +614,13 @@ class App:
             raise CaseFailure("%s wrote no %s" % (self.program, name))
         return read_ini(path)
 
+    def panel_problems(self, expected=DEFAULT_PANELS):
+        """What is wrong with the panel flags saved in Zolvecal.ini: [] or one message."""
+        env = self.ini("Zolvecal.ini").get("ENVIRONMENT", {})
+        flags = {k: env.get(k) for k in expected}
+        return [] if flags == expected else [
+            "saved panel flags %s, expected %s" % (flags, expected)]
+
     def ini_value(self, name, section, key):
         """One value of a profile file the program wrote; None while there is none."""
         path = os.path.join(self.data_folder, name)
@@ -462,14 +637,29 @@ class App:
 
     def windows(self, title):
         """The program's mapped windows whose title is exactly `title`."""
-        out = self.desk.x(["xdotool", "search", "--all", "--onlyvisible", "--pid",
-                           str(self.proc.pid), "--name", "^%s$" % ere_escape(title)])
-        return [int(w) for w in out.split()]
+        return self.desk.conn.windows(self.proc.pid, title, viewable=True)
+
+    def windows_made(self, title):
+        """The program's windows whose title is exactly `title`, mapped or not."""
+        return self.desk.conn.windows(self.proc.pid, title)
+
+    def map_requested(self, title):
+        """While the window manager is stopped: waits until the program has made its window with
+        this title and asked to map it (the window stays unmapped until the window manager
+        goes on) and returns the window."""
+        recorded = self.desk.map_requests
+        if recorded is None:
+            raise CaseFailure("map requests are recorded only while the window manager is stopped")
+
+        def asked():
+            return next((w for w in self.windows_made(title) if recorded.asked(w)), None)
+
+        return wait_for("%s to ask to map its window \"%s\"" % (self.program, title), asked,
+                        guard=self.alive)
 
     def visible_windows(self):
         """Every mapped window of the program, popups included."""
-        out = self.desk.x(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)])
-        return [int(w) for w in out.split()]
+        return self.desk.conn.windows(self.proc.pid, viewable=True)
 
     def window(self, title, limit=WAIT_LIMIT):
         """Waits for the program's one mapped window with this title and returns its id."""
@@ -483,7 +673,8 @@ class App:
         and that window, its place, size, frame and state have stayed the same for `quiet`
         seconds (a window the program replaces by a new one starts the count again). Returns
         the window's last Sample."""
-        last = [None, time.monotonic(), [], 0]  # sample, since when, windows found, changes
+        last = [None, time.monotonic(), [], 0, None]  # sample, since when, windows found,
+        # changes, when it was first seen mapped in a frame
 
         def steady():
             found = self.windows(title)
@@ -492,10 +683,17 @@ class App:
             last[2] = found
             if sample != last[0]:
                 last[0], last[1], last[3] = sample, now, last[3] + 1
+                if last[4] is None and sample and sample.viewable and sample.frame:
+                    last[4] = now
                 return None
             if sample is None or not sample.viewable or sample.frame is None:
                 return None
-            return sample if now - last[1] >= quiet else None
+            if now - last[1] < quiet:
+                return None
+            if TRACE:
+                print("  settle \"%s\": changed %.2f s after it first stood in a frame" % (
+                    title, last[1] - last[4]), file=sys.stderr)
+            return sample
 
         def detail():
             return "%d such windows %s, last %s, %d changes" % (
@@ -550,9 +748,7 @@ def session_runtime(desk):
 
 def windows_titled(desk, title):
     """Every mapped window on the display whose title is exactly `title`, of any program."""
-    out = desk.x(["xdotool", "search", "--all", "--onlyvisible", "--name",
-                  "^%s$" % ere_escape(title)])
-    return sorted(int(w) for w in out.split())
+    return desk.conn.windows(title=title, viewable=True)
 
 
 def ended_or_shown(apps, title):

@@ -60,8 +60,8 @@ TEST_F(FitFormTest, AllPanelsClosedLeaveTheDisplayRow)
         const double frame0W = w.Frame0.Width(), frame0H = w.Frame0.Height();
         const double frame2H = w.Frame2.Height(), middleW = w.Frame3_Middle.Width();
         FitFormToPanels(BarUp, BarDown, BarLeft, BarRight);
-        EXPECT_DOUBLE_EQ(w.Height(), frame0H + 2 * barH + 15 + borderY * 15) << style;
-        EXPECT_DOUBLE_EQ(w.Width(), frame0W + 2 * barW - 3 * 15 + 2 * borderX * 15) << style;
+        EXPECT_DOUBLE_EQ(w.Height(), std::nearbyint(frame0H + 2 * barH + 15 + borderY * 15)) << style;
+        EXPECT_DOUBLE_EQ(w.Width(), std::nearbyint(frame0W + 2 * barW - 3 * 15 + 2 * borderX * 15)) << style;
         EXPECT_DOUBLE_EQ(w.Frame_N_ZolveCalc.Top(), -(frame2H + barH)) << style;
         EXPECT_DOUBLE_EQ(w.Frame_N_ZolveCalc.Left(), 2 * 15 - (middleW + barW)) << style;
         EXPECT_EQ(WindowFitBusy, 0);
@@ -84,8 +84,8 @@ TEST_F(FitFormTest, OpenRowsAndColumnsAndCutEdges)
     // With the edge bars cut off the frame moves up and left by a bar and the window loses them.
     EXPECT_DOUBLE_EQ(w.Frame_N_ZolveCalc.Top(), -barH);
     EXPECT_DOUBLE_EQ(w.Frame_N_ZolveCalc.Left(), -barW);
-    EXPECT_DOUBLE_EQ(w.Height(), height + borderY * 15 - 2 * barH);
-    EXPECT_DOUBLE_EQ(w.Width(), width + 2 * borderX * 15 - 2 * barW);
+    EXPECT_DOUBLE_EQ(w.Height(), std::nearbyint(height + borderY * 15 - 2 * barH));
+    EXPECT_DOUBLE_EQ(w.Width(), std::nearbyint(width + 2 * borderX * 15 - 2 * barW));
 }
 
 // A face laid out to fill its window with every panel open (as the first activation leaves it)
@@ -185,7 +185,7 @@ TEST_F(FitFormTest, AFlagOutsideZeroAndOneKeepsThatAxis)
     EXPECT_DOUBLE_EQ(w.Height(), height);
     EXPECT_DOUBLE_EQ(w.Frame_N_ZolveCalc.Top(), top);
     // The columns are still fitted.
-    EXPECT_DOUBLE_EQ(w.Width(), frame0W + 2 * barW - 3 * 15 + 2 * borderX * 15);
+    EXPECT_DOUBLE_EQ(w.Width(), std::nearbyint(frame0W + 2 * barW - 3 * 15 + 2 * borderX * 15));
 }
 
 TEST_F(FitFormTest, PanelFlagsAreCheckedEvenUnderTheQuickStart)

@@ -267,9 +267,10 @@ TEST_F(HintInWindow, AFullStopOrAnExclamationMarkAtTheEndMakesTheWindowNarrower)
     Show(QStringLiteral("12,"));
     const double plain = TheHint().Width();
     Show(QStringLiteral("12."));
-    EXPECT_DOUBLE_EQ(TheHint().Width(), plain - fs / 2.0 * TwipsPerPixelX);
+    // A window is sized in whole twips.
+    EXPECT_DOUBLE_EQ(TheHint().Width(), std::nearbyint(plain - fs / 2.0 * TwipsPerPixelX));
     Show(QStringLiteral("12!"));
-    EXPECT_DOUBLE_EQ(TheHint().Width(), plain - fs / 4.0 * TwipsPerPixelX);
+    EXPECT_DOUBLE_EQ(TheHint().Width(), std::nearbyint(plain - fs / 4.0 * TwipsPerPixelX));
     // The painted face keeps the full width and overlaps the window's edges by 3 pixels.
     EXPECT_DOUBLE_EQ(TheHint().ImgHint.Left(), -3.0 * TwipsPerPixelX);
     EXPECT_DOUBLE_EQ(TheHint().ImgHint.Top(), -3.0 * TwipsPerPixelY);

@@ -12,9 +12,9 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
-#include <set>
 
 #include "platform/ui/Buttons.h"
 #include "platform/ui/KeyCodes.h"
@@ -70,6 +70,9 @@ private:
 namespace {
 
 Form* g_activeForm = nullptr;
+// The form shown in the taskbar that was active last: the window the program's dialogs and
+// popups belong to.
+Form* g_ownerForm = nullptr;
 
 std::vector<std::unique_ptr<Form>>& Graveyard()
 {
@@ -141,6 +144,8 @@ Form::~Form()
     surface_->Disconnect();
     if (g_activeForm == this)
         g_activeForm = nullptr;
+    if (g_ownerForm == this)
+        g_ownerForm = nullptr;
     for (Menu* menu : menus_)
         menu->FormGone();
     menus_.clear();
@@ -174,14 +179,14 @@ std::function<QMargins(const QWidget&)>& FrameSource()
     return source;
 }
 
-// The frame round the shown window as the window system tells it now.
-QMargins FrameMargins(const QWidget* window)
+// The frame round the shown window as the window manager tells it now (its own word, read now:
+// the window system keeps what it read last, which may be from before the window manager framed
+// the window); nothing while it has not framed the window.
+std::optional<QMargins> FrameMargins(const QWidget* window)
 {
     if (FrameSource())
         return FrameSource()(*window);
-    if (const QWindow* handle = window->windowHandle())
-        return handle->frameMargins();
-    return QMargins();
+    return detail::ReadWindowFrame(*window);
 }
 
 // A size step larger than any screen.
@@ -198,22 +203,30 @@ FrameKind KindOf(const QWidget* window, bool sizable)
     return FrameKind(int(flags), sizable);
 }
 
-// The frames of the kinds of window seen so far, and the kinds whose frame the window manager was
-// asked for in vain.
+// The frames of the kinds of window seen so far.
 std::map<FrameKind, QMargins>& KnownFrames()
 {
     static std::map<FrameKind, QMargins> frames;
     return frames;
 }
-std::set<FrameKind>& UnansweredKinds()
+
+// The frame a window of a kind not framed yet is likely to get: the one of a kind framed before
+// that can be sized as it can, else of any kind framed before (a window manager frames most
+// windows alike), else none.
+QMargins LikelyFrame(const FrameKind& kind)
 {
-    static std::set<FrameKind> kinds;
-    return kinds;
+    const QMargins* any = nullptr;
+    for (const auto& [known, frame] : KnownFrames()) {
+        if (known.second == kind.second)
+            return frame;
+        any = &frame;
+    }
+    return any ? *any : QMargins();
 }
 
-std::function<std::optional<bool>(const QWidget&)>& WindowManagerStateSource()
+std::function<std::optional<int16_t>(const QWidget&)>& WindowManagerStateSource()
 {
-    static std::function<std::optional<bool>(const QWidget&)> source;
+    static std::function<std::optional<int16_t>(const QWidget&)> source;
     return source;
 }
 
@@ -223,28 +236,45 @@ void SetFrameMarginsSource(std::function<QMargins(const QWidget& window)> source
 {
     FrameSource() = std::move(source);
     KnownFrames().clear();
-    UnansweredKinds().clear();
 }
 
-void SetWindowManagerStateSource(std::function<std::optional<bool>(const QWidget& window)> source)
+void SetWindowManagerStateSource(std::function<std::optional<int16_t>(const QWidget& window)> source)
 {
     WindowManagerStateSource() = std::move(source);
 }
 
-bool Form::HeldNormal() const
+std::optional<int16_t> Form::WindowManagerState() const
 {
-    if (WindowState() != StateNormal || lastState_ != StateNormal)
-        return false;
-    const std::optional<bool> normal = WindowManagerStateSource()
-                                           ? WindowManagerStateSource()(*window_)
-                                           : detail::AskWindowManagerHoldsNormal(*window_);
-    return normal.value_or(true);
+    if (!window_->isVisible())
+        return std::nullopt;
+    if (WindowManagerStateSource())
+        return WindowManagerStateSource()(*window_);
+    const std::optional<detail::HeldState> held = detail::AskWindowManagerState(*window_);
+    if (!held)
+        return std::nullopt;
+    switch (*held) {
+    case detail::HeldState::Normal:
+        return StateNormal;
+    case detail::HeldState::Minimized:
+        return StateMinimized;
+    default:
+        // Maximised along one axis only is no normal state either: the window manager holds the
+        // window's size as it does for a maximised one.
+        return StateMaximized;
+    }
 }
 
-int Form::NonClientWidthPixels() const { return knownMargins_.left() + knownMargins_.right(); }
+bool Form::HeldNormal() const { return WindowState() == StateNormal; }
+
+int Form::NonClientWidthPixels() const
+{
+    metricsRead_ = true;
+    return knownMargins_.left() + knownMargins_.right();
+}
 
 int Form::NonClientHeightPixels() const
 {
+    metricsRead_ = true;
     const int menu = menuBar_ && !menuBar_->isHidden() ? menuBar_->height() : 0;
     return knownMargins_.top() + knownMargins_.bottom() + menu;
 }
@@ -261,29 +291,66 @@ QMargins Form::ExpectedFrame()
     const FrameKind kind = KindOf(window_, Sizable());
     if (auto known = KnownFrames().find(kind); known != KnownFrames().end())
         return known->second;
-    // A window of a kind not framed yet: the window manager may tell its frame beforehand. (A
+    // A window of a kind not framed yet: the window manager may tell its frame beforehand, and
+    // is asked once for this window, without waiting: the answer is read when it has come. (A
     // frame source stands for a window manager that frames shown windows only.)
-    if (FrameSource() || UnansweredKinds().count(kind))
-        return QMargins();
-    // The window manager frames a window by what it lets the user do with it.
-    SizeWindow(window_->width(), window_->height());
-    if (std::optional<QMargins> frame = detail::AskWindowFrame(*window_)) {
-        KnownFrames()[kind] = *frame;
-        return *frame;
+    if (!FrameSource()) {
+        if (frameAsked_ != kind) {
+            // The window manager frames a window by what it lets the user do with it.
+            const QSize size = AskedWindowSize();
+            SizeWindow(size.width(), size.height());
+            window_->winId();  // the window is made on the window system, not shown
+            detail::RequestWindowFrame(*window_);
+            frameAsked_ = kind;
+        }
+        if (std::optional<QMargins> frame = detail::ReadWindowFrame(*window_)) {
+            KnownFrames()[kind] = *frame;
+            return *frame;
+        }
     }
-    UnansweredKinds().insert(kind);
-    return QMargins();
+    return LikelyFrame(kind);
+}
+
+void Form::SettleExpectedFrame()
+{
+    if (framed_ || window_->isVisible())
+        return;
+    const QMargins expected = ExpectedFrame();
+    if (expected != knownMargins_) {
+        // The window keeps the size the program gave it, as with the frame known from the start: a
+        // window of a fixed size worked out for its client area keeps that client area; any other
+        // (a design size, or a size the user can change and may have kept from the last run) is
+        // the whole window's.
+        const QSize client = client_->size();
+        if (!Sizable() && sizeFromClient_) {
+            width_ += PixelsToTwipsX(expected.left() + expected.right() - knownMargins_.left() -
+                                     knownMargins_.right());
+            height_ += PixelsToTwipsY(expected.top() + expected.bottom() - knownMargins_.top() -
+                                      knownMargins_.bottom());
+            normalWidth_ = width_;
+            normalHeight_ = height_;
+        }
+        ApplyWindowGeometry();
+        if (client_->size() != client)
+            Resize.Raise();
+    }
+    // A window manager that takes the question but has not answered it when the window shows
+    // answers only once windows are on the screen: it is asked no more.
+    if (frameAsked_ && KnownFrames().count(*frameAsked_) == 0)
+        detail::NoteFrameRequestsUnanswered();
 }
 
 void Form::LayoutWindowChildren()
 {
+    // While a place and size wait to be given to the window, the window's contents and its image
+    // have that size already: the program draws for the size it set.
+    const QSize size = geometryHeld_ ? AskedWindowSize() : window_->size();
     int menuHeight = 0;
     if (menuBar_ && !menuBar_->isHidden()) {
         menuHeight = menuBar_->sizeHint().height();
-        menuBar_->setGeometry(0, 0, window_->width(), menuHeight);
+        menuBar_->setGeometry(0, 0, size.width(), menuHeight);
     }
-    client_->setGeometry(0, menuHeight, window_->width(),
-                         std::max(0, window_->height() - menuHeight));
+    client_->setGeometry(0, menuHeight, size.width(), std::max(0, size.height() - menuHeight));
     surface_->SetSize(client_->size());
 }
 
@@ -302,7 +369,10 @@ void Form::PlaceWindow()
     // window round it): a place asked for the frame would be turned into one of the client area
     // by the frame the window system knows at that moment, which it may not know yet.
     const QPoint client(TwipsToPixelsX(left_) + knownMargins_.left(), TwipsToPixelsY(top_) + knownMargins_.top());
-    const QRect wanted(client, window_->size());
+    // The size is the one the program gave the window: the window system may last have reported
+    // another, from before a window manager that was busy took the program's requests in.
+    const QRect wanted(client, AskedWindowSize());
+    placedClient_ = client;
     window_->setGeometry(wanted);
     // The widget asks the window system only for what differs from what the widget was last told,
     // and a size alone goes with the place the window system was last told: either may be the
@@ -319,10 +389,15 @@ void Form::ApplyWindowSize()
     // yet taken in is taken in afterwards, round the client area given here.
     if (!framed_)
         knownMargins_ = ExpectedFrame();
+    const QSize size = AskedWindowSize();
+    SizeWindow(size.width(), size.height());
+}
+
+QSize Form::AskedWindowSize() const
+{
     const QMargins m = knownMargins_;
-    const int w = std::max(1, TwipsToPixelsX(width_) - m.left() - m.right());
-    const int h = std::max(1, TwipsToPixelsY(height_) - m.top() - m.bottom());
-    SizeWindow(w, h);
+    return QSize(std::max(1, TwipsToPixelsX(width_) - m.left() - m.right()),
+                 std::max(1, TwipsToPixelsY(height_) - m.top() - m.bottom()));
 }
 
 void Form::SizeWindow(int w, int h)
@@ -357,18 +432,37 @@ void Form::SetOuter(double left, double top, double width, double height)
         qCWarning(lcUi).noquote() << "invalid size for" << EventSourceName() << width << height;
         return;
     }
+    // A window's place and size are whole twips (halves to even), as it tells and keeps them.
+    left = std::nearbyint(left);
+    top = std::nearbyint(top);
+    width = std::nearbyint(width);
+    height = std::nearbyint(height);
     const bool sizeChanged = width != width_ || height != height_;
+    // A size set once the program has read the client area's size (and so the frame counted) may
+    // be worked out for a client area; one set before is the whole window's (its design size).
+    if (sizeChanged)
+        sizeFromClient_ = metricsRead_;
+    const int16_t state = WindowState();
+    if (state == StateMaximized) {
+        // The window manager holds a maximised window's place and size, and would take any other
+        // asked of it for the place to give the window back when it restores it.
+        qCDebug(lcUi).noquote() << "place or size of maximised" << EventSourceName() << "left alone";
+        return;
+    }
     left_ = left;
     top_ = top;
     width_ = width;
     height_ = height;
-    if (WindowState() == StateNormal) {
-        normalLeft_ = left;
-        normalTop_ = top;
-        normalWidth_ = width;
-        normalHeight_ = height;
+    normalLeft_ = left;
+    normalTop_ = top;
+    normalWidth_ = width;
+    normalHeight_ = height;
+    if (state == StateNormal && !restoring_) {
+        ApplyWindowGeometry();
+    } else {
+        geometryHeld_ = true;  // given to the window when it is back in the normal state
+        LayoutWindowChildren();
     }
-    ApplyWindowGeometry();
     if (sizeChanged)
         Resize.Raise();
 }
@@ -392,8 +486,17 @@ void Form::SetMinimumSize(double width, double height)
     ApplyWindowGeometry();
 }
 
-double Form::ScaleWidth() const { return PixelsToTwipsX(client_->width()); }
-double Form::ScaleHeight() const { return PixelsToTwipsY(client_->height()); }
+double Form::ScaleWidth() const
+{
+    metricsRead_ = true;
+    return PixelsToTwipsX(client_->width());
+}
+
+double Form::ScaleHeight() const
+{
+    metricsRead_ = true;
+    return PixelsToTwipsY(client_->height());
+}
 
 bool Form::AdoptFrameMargins()
 {
@@ -401,36 +504,68 @@ bool Form::AdoptFrameMargins()
     // the frame that counts is that of the normal state.
     if (!window_->isVisible() || !HeldNormal())
         return false;
-    const QMargins m = FrameMargins(window_);
     // A window that the window manager has not framed yet shows no frame: the expected one stands
     // until the window is on the screen.
     const QWindow* handle = window_->windowHandle();
+    const std::optional<QMargins> told = FrameMargins(window_);
+    if (!told && !(handle && handle->isExposed()))
+        return false;
+    const QMargins m = told.value_or(QMargins());
     if (m.isNull() && !(handle && handle->isExposed()))
         return false;
+    const bool firstFrame = !framed_;
     framed_ = true;
     if (!window_->windowFlags().testFlag(Qt::FramelessWindowHint))
         KnownFrames()[KindOf(window_, Sizable())] = m;
     if (m == knownMargins_)
         return false;
-    // The frame goes round the client area, as the window manager puts it: the client area keeps
-    // the size and the place it was given, and nothing is asked of the window manager, whose
-    // answer could come late (and be taken for a resize by the user) or be lost while it frames
-    // the window.
-    const int grownLeft = m.left() - knownMargins_.left();
-    const int grownTop = m.top() - knownMargins_.top();
-    const int grownWidth = m.left() + m.right() - knownMargins_.left() - knownMargins_.right();
-    const int grownHeight = m.top() + m.bottom() - knownMargins_.top() - knownMargins_.bottom();
+    // A window that can be sized, or whose fixed size the program worked out for a client area,
+    // keeps its client area: the frame goes round it, nothing that was laid out for it changes,
+    // and no size is asked of the window manager, whose answer could come late (and be taken for
+    // a resize by the user) or be lost while it frames the window. A fixed window of a design size
+    // keeps that size, as with the frame known from the start: its client area takes what the
+    // frame leaves.
+    // No one moves a window before it is framed: the window system may still report a place the
+    // program asked for before the last one. A window moved elsewhere keeps its client area.
+    const QPoint client = window_->geometry().topLeft();
+    const bool wherePut = firstFrame || client == placedClient_;
+    const bool keepClient = Sizable() || sizeFromClient_ || !wherePut;
+    const int grownWidth = keepClient ? m.left() + m.right() - knownMargins_.left() - knownMargins_.right() : 0;
+    const int grownHeight = keepClient ? m.top() + m.bottom() - knownMargins_.top() - knownMargins_.bottom() : 0;
+    const QSize clientSize = client_->size();
+    qCDebug(lcUi).noquote() << "frame of" << EventSourceName() << m << "was" << knownMargins_ << "client at" << client
+                            << (wherePut ? "kept where put" : "moved from") << placedClient_;
+    int grownLeft = 0, grownTop = 0;
     knownMargins_ = m;
-    left_ -= PixelsToTwipsX(grownLeft);
-    top_ -= PixelsToTwipsY(grownTop);
     width_ = std::max(0.0, width_ + PixelsToTwipsX(grownWidth));
     height_ = std::max(0.0, height_ + PixelsToTwipsY(grownHeight));
+    if (wherePut) {
+        // The framed window stands where the program put it: the client area moves by the
+        // frame's growth.
+        applyingGeometry_ = true;
+        if (keepClient)
+            PlaceWindow();
+        else
+            ApplyWindowGeometry();
+        applyingGeometry_ = false;
+    } else {
+        // The window stands elsewhere now (the window manager or the user moved it): its place is
+        // that of the client area with the frame round it.
+        const double left = PixelsToTwipsX(client.x() - m.left());
+        const double top = PixelsToTwipsY(client.y() - m.top());
+        grownLeft = TwipsToPixelsX(left_ - left);
+        grownTop = TwipsToPixelsY(top_ - top);
+        left_ = left;
+        top_ = top;
+    }
     normalLeft_ = left_;
     normalTop_ = top_;
     normalWidth_ = width_;
     normalHeight_ = height_;
     Framed.Raise(PixelsToTwipsX(grownLeft), PixelsToTwipsY(grownTop), PixelsToTwipsX(grownWidth),
                  PixelsToTwipsY(grownHeight));
+    if (client_->size() != clientSize)
+        Resize.Raise();
     return true;
 }
 
@@ -439,6 +574,16 @@ void Form::WindowResized()
     LayoutWindowChildren();
     if (applyingGeometry_)
         return;
+    const StateNews news = TakeWindowState();
+    // Back in the normal state the window has its normal place and size: this news may be of a
+    // step of the window manager's way there. So is news while the return the program asked for
+    // is on its way.
+    if (news == StateNews::BackToNormal || news == StateNews::Restored || restoring_) {
+        if (news == StateNews::BackToNormal)
+            Resize.Raise();
+        return;
+    }
+    const bool stateChanged = news == StateNews::Changed;
     AdoptFrameMargins();
     const QMargins m = knownMargins_;
     const int outerW = window_->width() + m.left() + m.right();
@@ -456,7 +601,7 @@ void Form::WindowResized()
         normalWidth_ = width_;
         normalHeight_ = height_;
     }
-    if (changed)
+    if (changed || stateChanged)
         Resize.Raise();
 }
 
@@ -464,6 +609,15 @@ void Form::WindowMoved()
 {
     if (applyingGeometry_)
         return;
+    const StateNews news = TakeWindowState();
+    if (news == StateNews::BackToNormal || news == StateNews::Restored || restoring_) {
+        if (news == StateNews::BackToNormal)
+            Resize.Raise();
+        return;
+    }
+    const bool stateChanged = news == StateNews::Changed;
+    // A frame the window manager adds after the window is shown may arrive with a move only.
+    AdoptFrameMargins();
     // The outer window is the client area and the frame counted round it (the window system's
     // own idea of the frame may lag behind).
     const QPoint p = window_->geometry().topLeft() - QPoint(knownMargins_.left(), knownMargins_.top());
@@ -476,12 +630,25 @@ void Form::WindowMoved()
         normalLeft_ = left_;
         normalTop_ = top_;
     }
-    // A frame the window manager adds after the window is shown may arrive with a move only.
-    AdoptFrameMargins();
+    if (stateChanged)
+        Resize.Raise();
 }
 
 int16_t Form::WindowState() const
 {
+    // A shown window is in the state taken in with the last news of the window: the program sees
+    // one state from one event to the next, as the window manager moves the window in steps.
+    if (window_->isVisible())
+        return lastState_;
+    return LiveWindowState();
+}
+
+int16_t Form::LiveWindowState() const
+{
+    // The window manager's word, as it stands now: the window system may tell the state after
+    // the moves that the window manager makes for it, or never.
+    if (const std::optional<int16_t> held = WindowManagerState())
+        return *held;
     const Qt::WindowStates s = window_->windowState();
     if (s & Qt::WindowMinimized)
         return StateMinimized;
@@ -498,22 +665,88 @@ void Form::SetWindowState(int16_t state)
         s |= Qt::WindowMinimized;
     else if (state == StateMaximized)
         s |= Qt::WindowMaximized;
-    // Back in the normal state the window stands where it stood before: the window manager moves
-    // it back, and the next size set puts it there too.
-    if (state == StateNormal && WindowState() != StateNormal) {
+    // Back in the normal state the window stands where it stood before. The program sees it in
+    // the normal state at once; the window manager moves it back a little later, and a place or
+    // size set before it has done so is given to the window then.
+    const bool restore = state == StateNormal && window_->isVisible() && LiveWindowState() != StateNormal;
+    const int16_t was = WindowState();
+    if (restore) {
         left_ = normalLeft_;
         top_ = normalTop_;
+        restoring_ = true;
+        lastState_ = StateNormal;
     }
     window_->setWindowState(s);
+    // The window system may not know that the window manager maximised the window: it is asked
+    // directly.
+    if (restore) {
+        detail::RequestWindowManagerRestore(*window_);
+        WatchRestore();
+        if (was != StateNormal)
+            Resize.Raise();
+    }
+}
+
+void Form::WatchRestore()
+{
+    // A window manager that lets a window go back to the normal state without moving or sizing
+    // it may say so only in the state it gives the window, which the window system need not
+    // report: the state is looked at a few times a second until the window is back (or, after a
+    // while, left to the window's next news).
+    constexpr int kLooks = 100;
+    constexpr int kEveryMilliseconds = 20;
+    if (!restoreWatch_) {
+        restoreWatch_ = new QTimer(window_);
+        restoreWatch_->setInterval(kEveryMilliseconds);
+        QObject::connect(restoreWatch_, &QTimer::timeout, window_, [this] {
+            TakeWindowState();
+            if (!restoring_ || ++restoreLooks_ >= kLooks)
+                restoreWatch_->stop();
+        });
+    }
+    restoreLooks_ = 0;
+    restoreWatch_->start();
+}
+
+Form::StateNews Form::TakeWindowState()
+{
+    const int16_t state = LiveWindowState();
+    if (restoring_) {
+        // The return to the normal state that the program asked for is on its way: the window
+        // is normal for the program already.
+        if (state != StateNormal)
+            return StateNews::Unchanged;
+        restoring_ = false;
+        TakeNormalGeometry();
+        return StateNews::Restored;
+    }
+    if (state == lastState_)
+        return StateNews::Unchanged;
+    lastState_ = state;
+    if (state != StateNormal)
+        return StateNews::Changed;
+    TakeNormalGeometry();
+    return StateNews::BackToNormal;
+}
+
+void Form::TakeNormalGeometry()
+{
+    // The window manager gives the window back its normal place and size, some in steps of their
+    // own, each reported on its way: the window is given the whole of it, and what is said of the
+    // window from now on is said of that. A place or size set meanwhile is given too.
+    geometryHeld_ = false;
+    left_ = normalLeft_;
+    top_ = normalTop_;
+    width_ = normalWidth_;
+    height_ = normalHeight_;
+    ApplyWindowGeometry();
 }
 
 void Form::WindowStateChanged()
 {
-    const int16_t state = WindowState();
-    if (state == lastState_)
-        return;
-    lastState_ = state;
-    Resize.Raise();
+    const StateNews news = TakeWindowState();
+    if (news == StateNews::Changed || news == StateNews::BackToNormal)
+        Resize.Raise();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -553,10 +786,14 @@ void Form::Show()
 {
     if (!loaded_)
         return;
+    SettleExpectedFrame();
+    BelongToOwner();
     window_->show();
     window_->raise();
     window_->activateWindow();
     WaitUntilExposed(window_);
+    if (const StateNews news = TakeWindowState(); news == StateNews::Changed || news == StateNews::BackToNormal)
+        Resize.Raise();
     AdoptFrameMargins();
     MakeActive();
 }
@@ -565,10 +802,28 @@ void Form::ShowWithoutActivation()
 {
     if (!loaded_)
         return;
+    SettleExpectedFrame();
+    BelongToOwner();
     const bool had = window_->testAttribute(Qt::WA_ShowWithoutActivating);
     window_->setAttribute(Qt::WA_ShowWithoutActivating, true);
     window_->show();
     window_->setAttribute(Qt::WA_ShowWithoutActivating, had);
+    if (const StateNews news = TakeWindowState(); news == StateNews::Changed || news == StateNews::BackToNormal)
+        Resize.Raise();
+}
+
+void Form::BelongToOwner()
+{
+    // A window kept out of the taskbar (a dialog, a popup) belongs to the program's window that
+    // was active last: the window manager keeps it above that window, and shows and hides it
+    // with it. Without an owner the window system makes it belong to the program as a whole,
+    // and a click on the main window would raise the main window over its own dialog.
+    if (!window_->windowFlags().testFlag(Qt::Tool) || !g_ownerForm || g_ownerForm == this ||
+        !g_ownerForm->window_->isVisible())
+        return;
+    window_->winId();
+    if (QWindow* handle = window_->windowHandle())
+        handle->setTransientParent(g_ownerForm->window_->windowHandle());
 }
 
 void Form::Hide()
@@ -596,6 +851,8 @@ void Form::MakeActive()
         return;
     Form* previous = g_activeForm;
     g_activeForm = this;
+    if (!window_->windowFlags().testFlag(Qt::Tool))
+        g_ownerForm = this;
     if (previous) {
         // The keyboard goes to this form: the other form's focused control loses the focus now
         // (its key-up, for one, will arrive here), and gets it back with that form.
@@ -845,10 +1102,9 @@ void Form::MenuBarChanged()
         return;
     menuBar_->setVisible(any);
     // The outer size stays; the client area gives room to the bar or takes it back.
-    const double oldW = ScaleWidth();
-    const double oldH = ScaleHeight();
+    const QSize old = client_->size();
     LayoutWindowChildren();
-    if (oldW != ScaleWidth() || oldH != ScaleHeight())
+    if (client_->size() != old)
         Resize.Raise();
 }
 

@@ -26,6 +26,7 @@
 // state, as the window manager holds it: a window manager that maximises a window may report its
 // move and size before the window system reports the maximised state.
 #include <QMargins>
+#include <QPoint>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,7 @@
 #include "platform/ui/Control.h"
 
 class QMenuBar;
+class QTimer;
 
 namespace platform {
 
@@ -242,6 +244,8 @@ private:
     void PlaceWindow();
     // The window's size from the outer size and the frame margins (the position is left alone).
     void ApplyWindowSize();
+    // The client size (with the menu bar) the window's outer size gives, by the frame counted.
+    QSize AskedWindowSize() const;
     // Sizes the window to a client area of w by h pixels (with its menu bar), with the limits
     // the window manager is told: a fixed size, or one the user may change.
     void SizeWindow(int w, int h);
@@ -254,6 +258,25 @@ private:
     bool Sizable() const;
     // Whether the window is in the normal state as far as the window manager says.
     bool HeldNormal() const;
+    // The state (WindowState values) the window manager holds the shown window in, as it says
+    // now; nothing while the window is hidden or the window system does not tell.
+    std::optional<int16_t> WindowManagerState() const;
+    // The state as the window manager (else the window system) says now.
+    int16_t LiveWindowState() const;
+    // What a window's news says of its state: unchanged; changed; back in the normal state, the
+    // window given its normal place and size; back as the program asked (it saw the window
+    // normal already).
+    enum class StateNews { Unchanged, Changed, BackToNormal, Restored };
+    // Takes in the state the window manager holds the window in now.
+    StateNews TakeWindowState();
+    // Gives the window its normal place and size (or those set while it was not normal).
+    void TakeNormalGeometry();
+    // Looks at the window manager's state until the return to the normal state asked is made.
+    void WatchRestore();
+    // Before the window shows: counts the frame the window manager has told meanwhile.
+    void SettleExpectedFrame();
+    // A window kept out of the taskbar is made to belong to the program's window active last.
+    void BelongToOwner();
     void LayoutWindowChildren();
     void ApplyWindowFlags();
     void SetOuter(double left, double top, double width, double height);
@@ -299,6 +322,21 @@ private:
     // framed the window, then the one it put round the window.
     QMargins knownMargins_;
     bool framed_ = false;
+    // The kind of window (window flags, sizable) whose frame the window manager was asked for.
+    std::optional<std::pair<int, bool>> frameAsked_;
+    // True from a return to the normal state asked of the window manager until it has made it.
+    bool restoring_ = false;
+    QTimer* restoreWatch_ = nullptr;
+    int restoreLooks_ = 0;
+    // True when a place or size set while the window was not in the normal state waits to be
+    // given to the window when it is back.
+    bool geometryHeld_ = false;
+    // Whether the program has read the client area's size (or the frame's), and whether it had
+    // when it last set the window's size: a size that may be worked out for a client area.
+    mutable bool metricsRead_ = false;
+    bool sizeFromClient_ = false;
+    // Where the client area was last put, in pixels of the screen.
+    QPoint placedClient_;
 };
 
 // Owner of one form instance; see FormRef.
@@ -369,9 +407,10 @@ void SetPopupMenuHandler(std::function<void(Menu&)> handler);
 // top-level window (nothing until the window manager has framed it); an empty function gives
 // back the window system's. Either way the frames learnt so far are forgotten.
 void SetFrameMarginsSource(std::function<QMargins(const QWidget& window)> source);
-// For tests: replaces the window manager's account of whether it holds a shown top-level window in
-// its normal state (nothing: it does not tell); an empty function gives back the window system's.
-void SetWindowManagerStateSource(std::function<std::optional<bool>(const QWidget& window)> source);
+// For tests: replaces the window manager's account of the state (WindowState values) it holds a
+// shown top-level window in (nothing: it does not tell); an empty function gives back the window
+// system's.
+void SetWindowManagerStateSource(std::function<std::optional<int16_t>(const QWidget& window)> source);
 // Replaces the OLE drag loop: gets the dragging object, the data and the allowed effects and
 // returns the effect the drop target chose.
 void SetDragRunner(std::function<int32_t(UiObject&, DataObject&, int32_t)> runner);

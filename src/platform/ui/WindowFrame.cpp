@@ -1,8 +1,6 @@
 #include "platform/ui/WindowFrame.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QThread>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -22,8 +20,7 @@ struct FreeReply {
 template <class T>
 using Reply = std::unique_ptr<T, FreeReply>;
 
-// How long a window manager may take to tell a frame.
-constexpr int kAnswerMilliseconds = 200;
+bool g_requestsUnanswered = false;
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 {
@@ -33,8 +30,9 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 }
 
 // _NET_FRAME_EXTENTS of the window: left, right, top, bottom.
-std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t extents)
+std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t window)
 {
+    static const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
     const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
     if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 ||
@@ -44,68 +42,44 @@ std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t 
     return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
 }
 
-// The atoms of a window's property that lists atoms (none when it has no such property).
-std::vector<xcb_atom_t> AtomList(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
-                                 uint32_t most)
+// The values of a window's property of 32-bit items of the type (none when it has no such
+// property).
+std::vector<uint32_t> PropertyItems(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                    xcb_atom_t type, uint32_t most)
 {
     const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, most), nullptr));
-    if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32)
+        connection, xcb_get_property(connection, 0, window, property, type, 0, most), nullptr));
+    if (!reply || reply->type != type || reply->format != 32)
         return {};
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    return std::vector<xcb_atom_t>(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
+    const auto* items = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<uint32_t>(items, items + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+xcb_window_t RootOf(xcb_connection_t* connection, xcb_window_t window)
+{
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+    return tree ? tree->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// Whether a window manager runs now: the check window it names on the root window exists and
+// names itself. A window manager that has died leaves its properties on the root window, and
+// its check window goes with it.
+bool WindowManagerAlive(xcb_connection_t* connection, xcb_window_t root)
+{
+    static const xcb_atom_t check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const std::vector<uint32_t> named = PropertyItems(connection, root, check, XCB_ATOM_WINDOW, 1);
+    if (named.size() != 1)
+        return false;
+    const std::vector<uint32_t> itself = PropertyItems(connection, named[0], check, XCB_ATOM_WINDOW, 1);
+    return itself.size() == 1 && itself[0] == named[0];
 }
 
 bool WindowManagerSupports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t what)
 {
-    const std::vector<xcb_atom_t> supported =
-        AtomList(connection, root, Atom(connection, "_NET_SUPPORTED"), 4096);
-    return std::find(supported.begin(), supported.end(), what) != supported.end();
-}
-
-std::optional<QMargins> AskX11WindowManager(xcb_connection_t* connection, xcb_window_t window)
-{
-    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
-    if (std::optional<QMargins> known = FrameExtents(connection, window, extents))
-        return known;
-    const Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
-    if (!tree)
-        return std::nullopt;
-    const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    if (!WindowManagerSupports(connection, tree->root, request))
-        return std::nullopt;
-    xcb_client_message_event_t event;
-    std::memset(&event, 0, sizeof event);
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = request;
-    xcb_send_event(connection, 0, tree->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        if (std::optional<QMargins> answer = FrameExtents(connection, window, extents))
-            return answer;
-        QThread::msleep(2);
-    } while (clock.elapsed() < kAnswerMilliseconds);
-    return std::nullopt;
-}
-
-// _NET_WM_STATE of the window holds none of the states that take it out of the normal one.
-bool HeldNormalByX11WindowManager(xcb_connection_t* connection, xcb_window_t window)
-{
-    static const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
-    static const xcb_atom_t notNormal[] = {
-        Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT"), Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ"),
-        Atom(connection, "_NET_WM_STATE_HIDDEN"), Atom(connection, "_NET_WM_STATE_FULLSCREEN")};
-    const std::vector<xcb_atom_t> states = AtomList(connection, window, state, 64);
-    return std::none_of(states.begin(), states.end(), [](xcb_atom_t s) {
-        return std::find(std::begin(notNormal), std::end(notNormal), s) != std::end(notNormal);
-    });
+    static const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
+    const std::vector<uint32_t> atoms = PropertyItems(connection, root, supported, XCB_ATOM_ATOM, 4096);
+    return std::find(atoms.begin(), atoms.end(), what) != atoms.end();
 }
 
 // The connection to the X server, when the program runs on one.
@@ -119,28 +93,108 @@ xcb_connection_t* X11Connection()
 
 }  // namespace
 
-std::optional<bool> AskWindowManagerHoldsNormal(const QWidget& window)
+bool RequestWindowFrame(QWidget& window)
 {
-    xcb_connection_t* connection = X11Connection();
-    if (!connection || !window.windowHandle())
-        return std::nullopt;
-    return HeldNormalByX11WindowManager(connection, xcb_window_t(window.windowHandle()->winId()));
+    xcb_connection_t* connection = g_requestsUnanswered ? nullptr : X11Connection();
+    if (!connection)
+        return false;
+    const auto id = xcb_window_t(window.winId());
+    const xcb_window_t root = RootOf(connection, id);
+    static const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    if (root == XCB_WINDOW_NONE || !WindowManagerAlive(connection, root) ||
+        !WindowManagerSupports(connection, root, request))
+        return false;
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = request;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    return true;
 }
 
-std::optional<QMargins> AskWindowFrame(QWidget& window)
+std::optional<QMargins> ReadWindowFrame(const QWidget& window)
 {
-    const WId id = window.winId();
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        xcb_connection_t* connection = X11Connection();
-        return connection ? AskX11WindowManager(connection, xcb_window_t(id)) : std::nullopt;
+    if (xcb_connection_t* connection = X11Connection()) {
+        if (!window.testAttribute(Qt::WA_WState_Created))
+            return std::nullopt;
+        const auto id = xcb_window_t(window.winId());
+        if (std::optional<QMargins> told = FrameExtents(connection, id))
+            return told;
+        // A window manager that tells frames this way has not framed the window yet. One that
+        // does not is asked of the window system, which finds the frame by itself.
+        static const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+        const xcb_window_t root = RootOf(connection, id);
+        if (root != XCB_WINDOW_NONE && WindowManagerAlive(connection, root) &&
+            WindowManagerSupports(connection, root, extents))
+            return std::nullopt;
     }
-    // Other window systems frame a window as it is made, or never.
     if (const QWindow* handle = window.windowHandle()) {
         const QMargins frame = handle->frameMargins();
         if (!frame.isNull())
             return frame;
     }
     return std::nullopt;
+}
+
+void NoteFrameRequestsUnanswered() { g_requestsUnanswered = true; }
+
+std::optional<HeldState> AskWindowManagerState(const QWidget& window)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || !window.windowHandle() || !window.testAttribute(Qt::WA_WState_Created))
+        return std::nullopt;
+    static const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
+    static const xcb_atom_t vertical = Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
+    static const xcb_atom_t horizontal = Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    static const xcb_atom_t hidden = Atom(connection, "_NET_WM_STATE_HIDDEN");
+    static const xcb_atom_t fullScreen = Atom(connection, "_NET_WM_STATE_FULLSCREEN");
+    const std::vector<uint32_t> states =
+        PropertyItems(connection, xcb_window_t(window.windowHandle()->winId()), state, XCB_ATOM_ATOM, 64);
+    auto has = [&](xcb_atom_t s) { return std::find(states.begin(), states.end(), s) != states.end(); };
+    if (has(hidden))
+        return HeldState::Minimized;
+    if (has(fullScreen) || (has(vertical) && has(horizontal)))
+        return HeldState::Maximized;
+    if (has(vertical) || has(horizontal))
+        return HeldState::Other;
+    return HeldState::Normal;
+}
+
+void RequestWindowManagerRestore(const QWidget& window)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || !window.testAttribute(Qt::WA_WState_Created))
+        return;
+    const auto id = xcb_window_t(window.winId());
+    const xcb_window_t root = RootOf(connection, id);
+    if (root == XCB_WINDOW_NONE)
+        return;
+    static const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
+    static const xcb_atom_t vertical = Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
+    static const xcb_atom_t horizontal = Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    static const xcb_atom_t fullScreen = Atom(connection, "_NET_WM_STATE_FULLSCREEN");
+    constexpr uint32_t kRemove = 0;
+    constexpr uint32_t kFromApplication = 1;
+    for (const auto& [first, second] : {std::pair(vertical, horizontal), std::pair(fullScreen, xcb_atom_t(0))}) {
+        xcb_client_message_event_t event;
+        std::memset(&event, 0, sizeof event);
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = id;
+        event.type = state;
+        event.data.data32[0] = kRemove;
+        event.data.data32[1] = first;
+        event.data.data32[2] = second;
+        event.data.data32[3] = kFromApplication;
+        xcb_send_event(connection, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+    }
+    xcb_flush(connection);
 }
 
 }  // namespace platform::detail

@@ -150,16 +150,18 @@ TEST(FormLife, HandlerExceptionsStopAtTheEventBoundary)
     EXPECT_EQ(EventDepth(), 0);
 }
 
-TEST(FormGeometry, TwipsKeptAsAssignedAndResizeOnlyOnChange)
+// A window's place and size are whole twips (halves to even); a control keeps the twips assigned.
+TEST(FormGeometry, WindowInWholeTwipsControlsAsAssignedAndResizeOnlyOnChange)
 {
     SampleForm f;
     int resizes = 0;
     f.Resize.Bind([&] { ++resizes; });
-    f.Move(150.5, 300, 6007.5, 4500);
+    f.Move(150.5, 300.25, 6007.5, 4500);
     EXPECT_EQ(resizes, 1);
-    EXPECT_DOUBLE_EQ(f.Left(), 150.5);
-    EXPECT_DOUBLE_EQ(f.Width(), 6007.5);
-    f.SetWidth(6007.5);
+    EXPECT_DOUBLE_EQ(f.Left(), 150.0);
+    EXPECT_DOUBLE_EQ(f.Top(), 300.0);
+    EXPECT_DOUBLE_EQ(f.Width(), 6008.0);
+    f.SetWidth(6007.6);
     f.SetLeft(10);
     EXPECT_EQ(resizes, 1);
     f.SetHeight(3000);
@@ -591,7 +593,12 @@ TEST(FormFrame, AFrameArrivingAfterShowingGoesRoundTheClientArea)
     f.Resize.Bind([&] { ++resizes; });
     f.Framed.Bind([&](double, double, double w, double h) { framed.emplace_back(w, h); });
 
+    const QPoint placed = f.Widget()->geometry().topLeft();
     wm.Frame(f, kFrame);
+    // The window stands where the program put it: the client area moves into the frame.
+    EXPECT_DOUBLE_EQ(f.Left(), 1500.0);
+    EXPECT_DOUBLE_EQ(f.Top(), 1500.0);
+    EXPECT_EQ(f.Widget()->geometry().topLeft(), placed + QPoint(kFrame.left(), kFrame.top()));
     // The client area keeps the size it was laid out for; the window is the frame's size larger.
     EXPECT_DOUBLE_EQ(f.ScaleWidth(), 6000.0);
     EXPECT_DOUBLE_EQ(f.ScaleHeight(), 4500.0);
@@ -613,6 +620,54 @@ TEST(FormFrame, AFrameArrivingAfterShowingGoesRoundTheClientArea)
     EXPECT_EQ(resizes, 1);
     EXPECT_DOUBLE_EQ(f.Width(), 6330.0);
     EXPECT_EQ(framed.size(), 1u);
+}
+
+// A window the user (or the window manager) moved before its frame was known stays where it was
+// moved: its place is that of the client area with the frame round it.
+TEST(FormFrame, AWindowMovedBeforeItsFrameArrivesStaysWhereItWasMoved)
+{
+    FakeWindowManager wm;
+    SampleForm f;
+    f.Move(1500, 1500, 6000, 4500);
+    f.Show();
+    QCoreApplication::processEvents();
+    f.Widget()->windowHandle()->setGeometry(QRect(QPoint(300, 200), f.Widget()->size()));
+    QCoreApplication::processEvents();
+    const QPoint moved = f.Widget()->geometry().topLeft();
+    ASSERT_NE(moved, QPoint(100, 100));
+    std::vector<std::pair<double, double>> framed;
+    f.Framed.Bind([&](double l, double t, double, double) { framed.emplace_back(l, t); });
+    wm.Frame(f, kFrame);
+    EXPECT_EQ(f.Widget()->geometry().topLeft(), moved);
+    EXPECT_DOUBLE_EQ(f.Left(), (moved.x() - kFrame.left()) * 15.0);
+    EXPECT_DOUBLE_EQ(f.Top(), (moved.y() - kFrame.top()) * 15.0);
+    ASSERT_EQ(framed.size(), 1u);
+    EXPECT_DOUBLE_EQ(framed[0].first, kFrame.left() * 15.0);
+    EXPECT_DOUBLE_EQ(framed[0].second, kFrame.top() * 15.0);
+}
+
+// Before a window of a kind not framed yet shows, it counts the frame of a kind framed before: a
+// window manager frames most windows alike, and one that tells a frame only once a window is on
+// the screen would otherwise leave every first window of its kind a frame off.
+TEST(FormFrame, AWindowOfANewKindCountsTheFrameOfAKindFramedBefore)
+{
+    FakeWindowManager wm;
+    {
+        SampleForm first;
+        first.Show();
+        QCoreApplication::processEvents();
+        wm.Frame(first, kFrame);
+    }
+    SampleForm f;
+    f.SetShowInTaskbar(false);  // another kind of window
+    f.Move(1500, 1500, 6000, 4500);
+    EXPECT_DOUBLE_EQ(f.ScaleHeight(), 4125.0);
+    f.Show();
+    QCoreApplication::processEvents();
+    wm.Frame(f, kFrame);
+    EXPECT_DOUBLE_EQ(f.Width(), 6000.0);
+    EXPECT_DOUBLE_EQ(f.Height(), 4500.0);
+    EXPECT_DOUBLE_EQ(f.Top(), 1500.0);
 }
 
 TEST(FormFrame, ASizeSetWhileTheFrameIsOnItsWayCountsTheFrameTheProgramSaw)
@@ -675,46 +730,123 @@ TEST(FormGeometry, AFixedWindowWithAMaximiseButtonCanBeMaximisedButNotDragged)
     EXPECT_EQ(f.Widget()->sizeIncrement(), QSize(0, 0));
 }
 
-// The window manager maximises a window by moving and sizing it, and tells that it holds it
-// maximised. The window system may report the move to the window before the state, or the state
-// while the move is still on its way. The fixed face's maximise button puts the window back into
-// the normal state at once and sizes it for all its panels.
+// Window managers maximise and restore a window in their own ways: some tell the state before
+// they move and size the window, some in steps (one axis, then the other) and tell the state at
+// the end or on the way, and the program reads what they did a little later. Whatever the way,
+// the window is back where it stood, at its size, and what it was while maximised is never taken
+// for its normal place or size. The fixed face puts the window back into the normal state as soon
+// as it is maximised and sizes it for every panel: that size is given to the window once the
+// window manager has let the window go, at the place where it stood.
 TEST(FormFrame, BackFromMaximisedTheWindowStandsWhereItStood)
 {
-    for (const bool moveReportedFirst : {true, false}) {
-        SCOPED_TRACE(moveReportedFirst ? "the move reported first" : "the state reported first");
-        FakeWindowManager wm;
-        bool maximised = false;
-        SetWindowManagerStateSource([&](const QWidget&) { return std::optional<bool>(!maximised); });
-        SampleForm f;
-        f.Move(3000, 1500, 6000, 4500);
-        f.Show();
-        QCoreApplication::processEvents();
-        wm.Frame(f, kFrame);
-        const double left = f.Left(), top = f.Top(), width = f.Width(), height = f.Height();
-        const QRect client = f.Widget()->geometry();
-
-        maximised = true;
-        f.Widget()->windowHandle()->setGeometry(QRect(0, 20, 1280, 1000));
-        if (moveReportedFirst)
+    struct Way {
+        const char* name;
+        bool stateLast;  // the steps are reported before the window manager's state changes
+        bool inSteps;    // one axis, then the other
+    };
+    const Way ways[] = {{"the state told first", false, false},
+                        {"moved and sized first", true, false},
+                        {"in steps, the state told with the last one", true, true},
+                        {"in steps, the state told first", false, true}};
+    for (const Way& way : ways) {
+        for (const bool fixedFace : {false, true}) {
+            SCOPED_TRACE(std::string(way.name) + (fixedFace ? ", fixed face" : ""));
+            FakeWindowManager wm;
+            bool maximised = false;
+            SetWindowManagerStateSource(
+                [&](const QWidget&) { return std::optional<int16_t>(maximised ? StateMaximized : StateNormal); });
+            SampleForm f;
+            f.Move(3000, 1500, 6000, 4500);
+            f.Show();
             QCoreApplication::processEvents();
-        f.Widget()->setWindowState(Qt::WindowMaximized);
-        EXPECT_EQ(f.WindowState(), StateMaximized);
-        EXPECT_DOUBLE_EQ(f.NormalLeft(), left);
-        EXPECT_DOUBLE_EQ(f.NormalTop(), top);
-        EXPECT_DOUBLE_EQ(f.NormalWidth(), width);
-        EXPECT_DOUBLE_EQ(f.NormalHeight(), height);
+            wm.Frame(f, kFrame);
+            const double left = f.Left(), top = f.Top(), width = f.Width(), height = f.Height();
+            const QRect client = f.Widget()->geometry();
+            QWindow* handle = f.Widget()->windowHandle();
+            int maximisedResizes = 0;
+            f.Resize.Bind([&] {
+                if (f.WindowState() != StateMaximized)
+                    return;
+                ++maximisedResizes;
+                // Sizing a maximised window changes nothing the window manager would keep.
+                f.SetWidth(width + 3000);
+                if (fixedFace) {
+                    f.SetWindowState(StateNormal);
+                    f.SetWidth(width + 1500);
+                    f.SetHeight(height + 750);
+                }
+            });
 
-        f.SetWindowState(StateNormal);
-        maximised = false;
-        f.SetWidth(width + 1500);
-        f.SetHeight(height);
-        QCoreApplication::processEvents();
-        EXPECT_DOUBLE_EQ(f.Left(), left);
-        EXPECT_DOUBLE_EQ(f.Top(), top);
-        const QRect wanted(client.topLeft(), QSize(client.width() + 100, client.height()));
-        EXPECT_EQ(f.Widget()->geometry(), wanted);
-        EXPECT_EQ(f.Widget()->windowHandle()->geometry(), wanted) << "where the window system has it";
-        SetWindowManagerStateSource({});
+            // Maximised.
+            if (!way.stateLast)
+                maximised = true;
+            if (way.inSteps) {
+                handle->setGeometry(QRect(client.x(), 30, client.width(), 760));
+                if (!way.stateLast)
+                    QCoreApplication::processEvents();
+            }
+            const QRect whole(10, 30, 780, 760);
+            handle->setGeometry(whole);
+            maximised = true;
+            QCoreApplication::processEvents();
+            EXPECT_GE(maximisedResizes, 1);
+            EXPECT_DOUBLE_EQ(f.NormalLeft(), left);
+            EXPECT_DOUBLE_EQ(f.NormalTop(), top);
+            if (!fixedFace) {
+                EXPECT_EQ(f.WindowState(), StateMaximized);
+                EXPECT_EQ(handle->geometry(), whole) << "nothing asked of a maximised window";
+                EXPECT_DOUBLE_EQ(f.NormalWidth(), width);
+                EXPECT_DOUBLE_EQ(f.NormalHeight(), height);
+            } else {
+                EXPECT_EQ(f.WindowState(), StateNormal) << "normal for the program at once";
+            }
+
+            // Restored: by the user, or for the fixed face as it asked.
+            if (way.inSteps) {
+                handle->setGeometry(QRect(10, 30, 780, client.height()));
+                QCoreApplication::processEvents();
+                maximised = false;
+                handle->setGeometry(QRect(10, client.y(), 780, client.height()));
+            } else {
+                maximised = false;
+                handle->setGeometry(client);
+            }
+            QCoreApplication::processEvents();
+            EXPECT_EQ(f.WindowState(), StateNormal);
+            EXPECT_DOUBLE_EQ(f.Left(), left);
+            EXPECT_DOUBLE_EQ(f.Top(), top);
+            const QSize grown = fixedFace ? QSize(100, 50) : QSize(0, 0);
+            const QRect wanted(client.topLeft(), client.size() + grown);
+            EXPECT_EQ(f.Widget()->geometry(), wanted);
+            EXPECT_EQ(handle->geometry(), wanted) << "where the window system has it";
+            EXPECT_DOUBLE_EQ(f.NormalLeft(), left);
+            EXPECT_DOUBLE_EQ(f.NormalTop(), top);
+            EXPECT_DOUBLE_EQ(f.NormalWidth(), width + (fixedFace ? 1500 : 0));
+            EXPECT_DOUBLE_EQ(f.NormalHeight(), height + (fixedFace ? 750 : 0));
+            SetWindowManagerStateSource({});
+        }
     }
+}
+
+// A dialog (a window kept out of the taskbar) belongs to the program's window that was active
+// when it showed, so the window manager keeps it above that window; a window in the taskbar
+// belongs to none.
+TEST(FormLife, ADialogBelongsToTheWindowActiveWhenItShows)
+{
+    SampleForm main;
+    main.Show();
+    SampleForm other;
+    other.Show();
+    main.SetFocus();
+    SampleForm dialog;
+    dialog.SetShowInTaskbar(false);
+    dialog.Show();
+    ASSERT_NE(dialog.Widget()->windowHandle(), nullptr);
+    EXPECT_EQ(dialog.Widget()->windowHandle()->transientParent(), main.Widget()->windowHandle());
+    EXPECT_EQ(other.Widget()->windowHandle()->transientParent(), nullptr);
+    // A popup shown while the dialog is active belongs to the main window too.
+    SampleForm popup;
+    popup.SetShowInTaskbar(false);
+    popup.Show();
+    EXPECT_EQ(popup.Widget()->windowHandle()->transientParent(), main.Widget()->windowHandle());
 }

@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Time to the first window and to the first dialog, under several window managers.
+
+    bench/first_window.py [-n RUNS] [--wm openbox fluxbox ...] [LABEL=ZOLVECAL ...]
+
+For each window manager (default: openbox and fluxbox) a private Xvfb and the manager start as
+in the desktop suite (tests/desktop/desktop.py). Each run starts zolvecal with a fresh data
+folder and measures, in milliseconds:
+
+  window  from just before the exec to the main window "ゾルベ電卓" mapped (its MapNotify);
+  dialog  once the main window has settled and has the keyboard, from the Ctrl+Q key press
+          (XTEST) to the first 環境設定 dialog of the run mapped.
+
+The programs of several LABEL=PATH arguments (default: this tree's build) are taken in turn, run
+by run, so that a change of the machine's load touches them alike. The table gives the median of
+the runs and the range. The window managers differ where the program must not: openbox answers
+a frame-extents request at once, fluxbox only once the window is mapped.
+"""
+
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "desktop"))
+import desktop  # noqa: E402
+import xserver  # noqa: E402
+
+MAIN = "ゾルベ電卓"
+DIALOG = " 環境設定"
+
+
+def first_map(desk, watch, since, pid, title):
+    """Waits for the first window of the process with this title mapped after a moment and
+    returns the time of its map."""
+    def seen():
+        for moment, win in watch.since(since):
+            if desk.conn.pid(win) == pid and desk.conn.title(win) == title:
+                return moment
+        return None
+    return desktop.wait_for("\"%s\" mapped" % title.strip(), seen)
+
+
+def one_run(desk, watch, exe):
+    data = tempfile.mkdtemp(prefix="data-", dir=desk.home)
+    started = time.monotonic()
+    app = desk.start_program(exe, data_home=data)
+    try:
+        window = first_map(desk, watch, started, app.proc.pid, MAIN) - started
+        main = app.settled(MAIN)
+        desk.activate(main.win)
+        desktop.wait_for("the keyboard", lambda: desk.focus() == main.win, guard=app.alive)
+        pressed = xserver.send_key(desk.display, "ctrl+q")
+        dialog = first_map(desk, watch, pressed, app.proc.pid, DIALOG) - pressed
+        return window * 1000, dialog * 1000
+    finally:
+        app.kill()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("-n", "--runs", type=int, default=9)
+    parser.add_argument("--wm", nargs="+", default=["openbox", "fluxbox"],
+                        choices=sorted(desktop.WINDOW_MANAGERS))
+    parser.add_argument("programs", nargs="*", metavar="LABEL=ZOLVECAL")
+    args = parser.parse_args()
+    programs = [p.split("=", 1) for p in args.programs] or [
+        ("zolvecal", os.path.join(os.path.dirname(HERE), "build", "src", "apps", "zolvecal",
+                                  "zolvecal"))]
+    results = {}  # (wm, label) -> [(window, dialog)]
+    for wm in args.wm:
+        desk = desktop.Desktop("first-window", tempfile.gettempdir(), wm)
+        try:
+            desk.start()
+            with xserver.MapEvents(desk.display) as watch:
+                for run in range(args.runs + 1):  # the first round warms the caches up
+                    for label, exe in programs:
+                        figures = one_run(desk, watch, exe)
+                        if run:
+                            results.setdefault((wm, label), []).append(figures)
+        except desktop.CaseFailure as failure:
+            sys.exit("%s: %s" % (wm, failure))
+        finally:
+            desk.stop()
+
+    def cell(values):
+        return "%6.0f (%.0f–%.0f)" % (statistics.median(values), min(values), max(values))
+
+    print("medians of %d runs, ms (range); fresh data folder each run" % args.runs)
+    print("%-9s %-12s %-22s %-22s" % ("manager", "program", "exec → window mapped",
+                                      "Ctrl+Q → 環境設定 mapped"))
+    for (wm, label), runs in results.items():
+        print("%-9s %-12s %-22s %-22s" % (wm, label, cell([w for w, _ in runs]),
+                                          cell([d for _, d in runs])))
+
+
+if __name__ == "__main__":
+    main()

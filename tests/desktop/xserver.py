@@ -1,0 +1,485 @@
+"""The harness's own line to the X server, through libX11 and libXtst (ctypes).
+
+`Connection` reads windows the way xwininfo, xprop and xdotool's search do, without a process
+for each question: a case polls the state of its windows many times a second, and several
+cases run side by side.
+
+Two watchers see what the command-line tools cannot, each on connections of its own in a thread
+of its own:
+
+`MapRequests` records every MapWindow request that any client sends (the RECORD extension). A
+program's window that it has asked to map, while the window manager is stopped, stays unmapped
+(the window manager holds the map until it runs again), so this is the one sign that the
+program has shown its window and now waits for the window manager.
+
+`MapEvents` notes the moment each top-level window is mapped (MapNotify), the way a user sees a
+window come up: for timing a start or the opening of a dialog.
+
+`send_key` types one key with its modifiers through the XTEST extension, in the calling thread:
+the time before the call is the time of the key press.
+"""
+
+import ctypes
+import select
+import threading
+import time
+
+_x11 = ctypes.CDLL("libX11.so.6")
+_xtst = ctypes.CDLL("libXtst.so.6")
+_x11.XInitThreads()  # connections live in several threads (each used by one)
+
+_x11.XOpenDisplay.restype = ctypes.c_void_p
+_x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+_x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+_x11.XFlush.argtypes = [ctypes.c_void_p]
+_x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+_x11.XConnectionNumber.argtypes = [ctypes.c_void_p]
+_x11.XDefaultRootWindow.restype = ctypes.c_ulong
+_x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+_x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+_x11.XPending.argtypes = [ctypes.c_void_p]
+_x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+_x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+_x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_x11.XStringToKeysym.restype = ctypes.c_ulong
+_x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+_x11.XFree.argtypes = [ctypes.c_void_p]
+_x11.XInternAtom.restype = ctypes.c_ulong
+_x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+_x11.XGetAtomName.restype = ctypes.c_void_p
+_x11.XGetAtomName.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_x11.XGetWindowProperty.argtypes = [
+    ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
+    ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+    ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+    ctypes.POINTER(ctypes.c_void_p)]
+_x11.XQueryTree.argtypes = [
+    ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+    ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+    ctypes.POINTER(ctypes.c_uint)]
+_x11.XTranslateCoordinates.argtypes = [
+    ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+    ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
+_x11.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong),
+                                ctypes.POINTER(ctypes.c_int)]
+_x11.XGetImage.restype = ctypes.c_void_p
+_x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                           ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+
+
+class _WindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("border_width", ctypes.c_int),
+                ("depth", ctypes.c_int), ("visual", ctypes.c_void_p), ("root", ctypes.c_ulong),
+                ("c_class", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+                ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+                ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int),
+                ("all_event_masks", ctypes.c_long), ("your_event_mask", ctypes.c_long),
+                ("do_not_propagate_mask", ctypes.c_long), ("override_redirect", ctypes.c_int),
+                ("screen", ctypes.c_void_p)]
+
+
+class _Image(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong),
+                ("obdata", ctypes.c_void_p),
+                ("create_image", ctypes.c_void_p), ("destroy_image", ctypes.c_void_p)]
+
+
+_x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
+                                      ctypes.POINTER(_WindowAttributes)]
+_DESTROY_IMAGE = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.POINTER(_Image))
+_IS_VIEWABLE = 2
+_ANY_PROPERTY_TYPE = 0
+_Z_PIXMAP = 2
+_ALL_PLANES = 0xFFFFFFFF
+
+_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+_x11.XSetErrorHandler.argtypes = [_ERROR_HANDLER]
+_x11.XSetErrorHandler.restype = ctypes.c_void_p
+
+
+@_ERROR_HANDLER
+def _ignore_errors(display, event):
+    return 0  # windows come and go while they are watched
+
+
+_x11.XSetErrorHandler(_ignore_errors)
+
+
+class _RecordInterceptData(ctypes.Structure):
+    _fields_ = [("id_base", ctypes.c_ulong), ("server_time", ctypes.c_ulong),
+                ("client_seq", ctypes.c_ulong), ("category", ctypes.c_int),
+                ("client_swapped", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("data_len", ctypes.c_ulong)]
+
+
+_RECORD_CALLBACK = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.POINTER(_RecordInterceptData))
+_xtst.XRecordAllocRange.restype = ctypes.c_void_p
+_xtst.XRecordCreateContext.restype = ctypes.c_ulong
+_xtst.XRecordCreateContext.argtypes = [ctypes.c_void_p, ctypes.c_int,
+                                       ctypes.POINTER(ctypes.c_ulong), ctypes.c_int,
+                                       ctypes.POINTER(ctypes.c_void_p), ctypes.c_int]
+_xtst.XRecordEnableContextAsync.argtypes = [ctypes.c_void_p, ctypes.c_ulong, _RECORD_CALLBACK,
+                                            ctypes.c_void_p]
+_xtst.XRecordProcessReplies.argtypes = [ctypes.c_void_p]
+_xtst.XRecordDisableContext.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_xtst.XRecordFreeContext.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_xtst.XRecordFreeData.argtypes = [ctypes.POINTER(_RecordInterceptData)]
+_xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+
+_X_MAP_WINDOW = 8  # core request
+_RECORD_ALL_CLIENTS = 3
+_RECORD_FROM_CLIENT = 1
+_RECORD_START_OF_DATA = 4
+_RECORD_END_OF_DATA = 5
+_CREATE_NOTIFY, _MAP_NOTIFY = 16, 19
+_STRUCTURE_NOTIFY, _SUBSTRUCTURE_NOTIFY = 1 << 17, 1 << 19
+
+
+class WatchError(Exception):
+    pass
+
+
+def _open(display):
+    handle = _x11.XOpenDisplay(display.encode())
+    if not handle:
+        raise WatchError("cannot open display %s" % display)
+    return handle
+
+
+class Connection:
+    """One connection to a display, for questions asked from one thread. Windows that are gone
+    read as None or as empty: the X errors are ignored."""
+
+    def __init__(self, display):
+        self.handle = _open(display)
+        self.root = _x11.XDefaultRootWindow(self.handle)
+        self._atoms = {}
+        self._names = {}
+
+    def close(self):
+        if self.handle:
+            _x11.XCloseDisplay(self.handle)
+            self.handle = None
+
+    def atom(self, name):
+        if name not in self._atoms:
+            self._atoms[name] = _x11.XInternAtom(self.handle, name.encode(), 0)
+        return self._atoms[name]
+
+    def atom_name(self, atom):
+        if atom not in self._names:
+            text = _x11.XGetAtomName(self.handle, atom)
+            self._names[atom] = ctypes.string_at(text).decode() if text else str(atom)
+            if text:
+                _x11.XFree(text)
+        return self._names[atom]
+
+    def prop(self, win, name):
+        """A property of a window as (type name, format, [items] or bytes); None when the window
+        has no such property (or is gone)."""
+        kind, fmt = ctypes.c_ulong(), ctypes.c_int()
+        count, after = ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.c_void_p()
+        status = _x11.XGetWindowProperty(
+            self.handle, win, self.atom(name), 0, 1 << 16, 0, _ANY_PROPERTY_TYPE,
+            ctypes.byref(kind), ctypes.byref(fmt), ctypes.byref(count), ctypes.byref(after),
+            ctypes.byref(data))
+        try:
+            if status != 0 or not kind.value:
+                return None
+            if fmt.value == 8:
+                value = ctypes.string_at(data, count.value)
+            elif fmt.value == 16:
+                value = list(ctypes.cast(data, ctypes.POINTER(ctypes.c_short))[:count.value])
+            else:  # format 32 comes as longs
+                value = list(ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[:count.value])
+            return self.atom_name(kind.value), fmt.value, value
+        finally:
+            if data:
+                _x11.XFree(data)
+
+    def cardinals(self, win, name):
+        found = self.prop(win, name)
+        return found[2] if found and found[1] == 32 else None
+
+    def atoms(self, win, name):
+        """The names of the atoms a property lists ([] when it has none)."""
+        found = self.prop(win, name)
+        if not found or found[0] != "ATOM":
+            return []
+        return [self.atom_name(a) for a in found[2]]
+
+    def title(self, win):
+        found = self.prop(win, "_NET_WM_NAME") or self.prop(win, "WM_NAME")
+        if not found or found[1] != 8:
+            return None
+        return found[2].decode("utf-8", "replace")
+
+    def pid(self, win):
+        values = self.cardinals(win, "_NET_WM_PID")
+        return values[0] if values else None
+
+    def children(self, win):
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        items, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not _x11.XQueryTree(self.handle, win, ctypes.byref(root), ctypes.byref(parent),
+                               ctypes.byref(items), ctypes.byref(count)):
+            return []
+        try:
+            return list(items[:count.value])
+        finally:
+            if items:
+                _x11.XFree(items)
+
+    def windows(self, pid=None, title=None, viewable=False):
+        """The top-level windows of a process, by _NET_WM_PID (of any process when pid is None),
+        with this exact title when one is given; only those that are viewable when asked.
+        Top-level windows are the root window's children (windows not managed, or not yet:
+        popups, windows before their first map) and the window manager's clients
+        (_NET_CLIENT_LIST, each inside its frame)."""
+        found = []
+        candidates = set(self.children(self.root))
+        candidates.update(self.cardinals(self.root, "_NET_CLIENT_LIST") or [])
+        for win in candidates:
+            if pid is not None and self.pid(win) != pid:
+                continue
+            if title is not None and self.title(win) != title:
+                continue
+            if viewable and not (self.info(win) or {}).get("viewable"):
+                continue
+            found.append(win)
+        return sorted(found)
+
+    def info(self, win):
+        """{'viewable', 'x', 'y', 'width', 'height'} of a window, x and y on the screen; None
+        once it is gone."""
+        attributes = _WindowAttributes()
+        if not _x11.XGetWindowAttributes(self.handle, win, ctypes.byref(attributes)):
+            return None
+        x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        if not _x11.XTranslateCoordinates(self.handle, win, self.root, 0, 0, ctypes.byref(x),
+                                          ctypes.byref(y), ctypes.byref(child)):
+            return None
+        return {"viewable": attributes.map_state == _IS_VIEWABLE, "x": x.value, "y": y.value,
+                "width": attributes.width, "height": attributes.height}
+
+    def focus(self):
+        win, revert = ctypes.c_ulong(), ctypes.c_int()
+        _x11.XGetInputFocus(self.handle, ctypes.byref(win), ctypes.byref(revert))
+        return win.value
+
+    def pixels(self, win):
+        """The window's contents as (width, height, rgb bytes), of the part of it on the screen;
+        None when it cannot be read (gone, not viewable or off the screen)."""
+        info = self.info(win)
+        screen = self.info(self.root)
+        if not info or not info["viewable"] or not screen:
+            return None
+        # Only what lies on the screen can be read.
+        left, top = max(0, -info["x"]), max(0, -info["y"])
+        width = min(info["width"], screen["width"] - info["x"]) - left
+        height = min(info["height"], screen["height"] - info["y"]) - top
+        if width <= 0 or height <= 0:
+            return None
+        pointer = _x11.XGetImage(self.handle, win, left, top, width, height, _ALL_PLANES,
+                                 _Z_PIXMAP)
+        if not pointer:
+            return None
+        image = ctypes.cast(pointer, ctypes.POINTER(_Image))
+        try:
+            item = image.contents
+            if item.bits_per_pixel != 32 or item.byte_order != 0:
+                raise WatchError("a screen of %d bits a pixel is not read" % item.bits_per_pixel)
+            raw = ctypes.string_at(item.data, item.bytes_per_line * height)
+            if item.bytes_per_line != width * 4:
+                raw = b"".join(raw[y * item.bytes_per_line:y * item.bytes_per_line + width * 4]
+                               for y in range(height))
+            rgb = bytearray(width * height * 3)
+            rgb[0::3], rgb[1::3], rgb[2::3] = raw[2::4], raw[1::4], raw[0::4]  # from BGRX
+            return width, height, bytes(rgb)
+        finally:
+            # XDestroyImage is a macro for the image's own destroy function.
+            _DESTROY_IMAGE(image.contents.destroy_image)(image)
+
+
+class _Watcher:
+    """A thread that serves one X connection until stop()."""
+
+    def __init__(self, display):
+        self.display = display
+        self.lock = threading.Lock()
+        self.ready = threading.Event()
+        self.stopping = threading.Event()
+        self.failure = None
+        self.thread = threading.Thread(target=self._guarded, daemon=True)
+
+    def start(self, limit=10.0):
+        self.thread.start()
+        if not self.ready.wait(limit) or self.failure:
+            self.stop()
+            raise WatchError(self.failure or "the X watcher did not start")
+        return self
+
+    def stop(self):
+        self.stopping.set()
+        if self.thread.is_alive():
+            self.thread.join(5)
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def _guarded(self):
+        try:
+            self._run()
+        except Exception as error:  # reported by start()
+            self.failure = str(error)
+            self.ready.set()
+
+    def _serve(self, connection, handle):
+        """Handles the connection's input until stop() (handle() reads what has come)."""
+        fd = _x11.XConnectionNumber(connection)
+        while not self.stopping.is_set():
+            handle()
+            select.select([fd], [], [], 0.05)
+
+
+class MapRequests(_Watcher):
+    """Records the windows that any client asks to map, from start() on."""
+
+    def __init__(self, display):
+        super().__init__(display)
+        self.mapped = {}  # window id -> monotonic time of its first MapWindow request
+
+    def asked(self, win):
+        with self.lock:
+            return win in self.mapped
+
+    def _run(self):
+        control, data = _open(self.display), _open(self.display)
+        context = 0
+        ended = threading.Event()
+        try:
+            span = _xtst.XRecordAllocRange()
+            if not span:
+                raise WatchError("XRecordAllocRange failed")
+            # core_requests is the first member: a range of request codes (first, last).
+            ctypes.memmove(span, bytes([_X_MAP_WINDOW, _X_MAP_WINDOW]), 2)
+            clients = (ctypes.c_ulong * 1)(_RECORD_ALL_CLIENTS)
+            spans = (ctypes.c_void_p * 1)(span)
+            context = _xtst.XRecordCreateContext(control, 0, clients, 1, spans, 1)
+            _x11.XSync(control, 0)
+            if not context:
+                raise WatchError("the X server has no RECORD extension")
+
+            @_RECORD_CALLBACK
+            def note(closure, record):
+                item = record.contents
+                if item.category == _RECORD_START_OF_DATA:
+                    self.ready.set()
+                elif item.category == _RECORD_END_OF_DATA:
+                    ended.set()
+                elif item.category == _RECORD_FROM_CLIENT and item.data_len >= 2:
+                    raw = bytes(item.data[0:8])
+                    if raw[0] == _X_MAP_WINDOW:
+                        win = int.from_bytes(raw[4:8], "big" if item.client_swapped else "little")
+                        with self.lock:
+                            self.mapped.setdefault(win, time.monotonic())
+                _xtst.XRecordFreeData(record)
+
+            if not _xtst.XRecordEnableContextAsync(data, context, note, None):
+                raise WatchError("XRecordEnableContextAsync failed")
+            self._serve(data, lambda: _xtst.XRecordProcessReplies(data))
+        finally:
+            # The data connection serves nothing else while the recording runs: end it (the
+            # server then sends the end of the data) before the connection can be closed.
+            if context:
+                _xtst.XRecordDisableContext(control, context)
+                _x11.XSync(control, 0)
+                fd = _x11.XConnectionNumber(data)
+                deadline = time.monotonic() + 2
+                while self.ready.is_set() and not ended.is_set() and time.monotonic() < deadline:
+                    _xtst.XRecordProcessReplies(data)
+                    select.select([fd], [], [], 0.05)
+                _xtst.XRecordFreeContext(control, context)
+            _x11.XCloseDisplay(control)
+            _x11.XCloseDisplay(data)
+
+
+class MapEvents(_Watcher):
+    """Notes when each window made at the top level from start() on is mapped (the client's own
+    window, not the frame a window manager puts around it)."""
+
+    def __init__(self, display):
+        super().__init__(display)
+        self.maps = []  # (monotonic time, window id), in the order they came
+
+    def since(self, moment):
+        """The windows mapped after a moment, as [(time, window)]."""
+        with self.lock:
+            return [(t, w) for t, w in self.maps if t >= moment]
+
+    def _run(self):
+        connection = _open(self.display)
+        try:
+            root = _x11.XDefaultRootWindow(connection)
+            _x11.XSelectInput(connection, root, _SUBSTRUCTURE_NOTIFY)
+            _x11.XSync(connection, 0)
+            self.ready.set()
+            event = ctypes.create_string_buffer(192)  # an XEvent
+
+            def read():
+                while _x11.XPending(connection):
+                    _x11.XNextEvent(connection, event)
+                    now = time.monotonic()
+                    kind = int.from_bytes(event.raw[0:4], "little")
+                    # XCreateWindowEvent: parent at 32, window at 40; XMapEvent: event at 32,
+                    # window at 40 (64-bit Xlib).
+                    win = int.from_bytes(event.raw[40:48], "little")
+                    if kind == _CREATE_NOTIFY:
+                        _x11.XSelectInput(connection, win, _STRUCTURE_NOTIFY)
+                        _x11.XFlush(connection)
+                    elif kind == _MAP_NOTIFY:
+                        with self.lock:
+                            self.maps.append((now, win))
+
+            self._serve(connection, read)
+        finally:
+            _x11.XCloseDisplay(connection)
+
+
+def send_key(display, name):
+    """Presses and releases a key such as "ctrl+q" (X keysym names joined by "+"; ctrl, alt and
+    shift stand for the left modifier keys) and returns the monotonic time of the press."""
+    aliases = {"ctrl": "Control_L", "alt": "Alt_L", "shift": "Shift_L"}
+    connection = _open(display)
+    try:
+        codes = []
+        for part in name.split("+"):
+            sym = _x11.XStringToKeysym(aliases.get(part, part).encode())
+            code = _x11.XKeysymToKeycode(connection, sym) if sym else 0
+            if not code:
+                raise WatchError("no key for %r" % part)
+            codes.append(code)
+        for code in codes:
+            _xtst.XTestFakeKeyEvent(connection, code, 1, 0)
+        pressed = time.monotonic()
+        _x11.XFlush(connection)
+        for code in reversed(codes):
+            _xtst.XTestFakeKeyEvent(connection, code, 0, 0)
+        _x11.XSync(connection, 0)
+        return pressed
+    finally:
+        _x11.XCloseDisplay(connection)
+
