@@ -455,13 +455,8 @@ class Desktop:
         its own runtime folder, so that no other run's instance is seen as already running."""
         if data_home is None:
             data_home = tempfile.mkdtemp(prefix="data-", dir=self.home)
-        runtime = tempfile.mkdtemp(prefix="run-", dir=self.home)
-        env = self.base_env()
-        env.update(QT_QPA_PLATFORM="xcb", XDG_DATA_HOME=data_home, XDG_RUNTIME_DIR=runtime,
-                   QT_ACCESSIBILITY="0")
-        app = App(self, exe, list(args), data_home, env)
-        self.apps.append(app)
-        return app
+        return start_in_session(self, exe, args, data_home,
+                                tempfile.mkdtemp(prefix="run-", dir=self.home))
 
     # ---- the X server and the X tools ----
 

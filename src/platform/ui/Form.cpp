@@ -574,16 +574,9 @@ void Form::WindowResized()
     LayoutWindowChildren();
     if (applyingGeometry_)
         return;
-    const StateNews news = TakeWindowState();
-    // Back in the normal state the window has its normal place and size: this news may be of a
-    // step of the window manager's way there. So is news while the return the program asked for
-    // is on its way.
-    if (news == StateNews::BackToNormal || news == StateNews::Restored || restoring_) {
-        if (news == StateNews::BackToNormal)
-            Resize.Raise();
+    bool stateChanged = false;
+    if (NewsOfStateTellsAll(stateChanged))
         return;
-    }
-    const bool stateChanged = news == StateNews::Changed;
     AdoptFrameMargins();
     const QMargins m = knownMargins_;
     const int outerW = window_->width() + m.left() + m.right();
@@ -605,17 +598,28 @@ void Form::WindowResized()
         Resize.Raise();
 }
 
+bool Form::NewsOfStateTellsAll(bool& stateChanged)
+{
+    const StateNews news = TakeWindowState();
+    // Back in the normal state the window has its normal place and size: this news may be of a
+    // step of the window manager's way there. So is news while the return the program asked for
+    // is on its way.
+    if (news == StateNews::BackToNormal || news == StateNews::Restored || restoring_) {
+        if (news == StateNews::BackToNormal)
+            Resize.Raise();
+        return true;
+    }
+    stateChanged = news == StateNews::Changed;
+    return false;
+}
+
 void Form::WindowMoved()
 {
     if (applyingGeometry_)
         return;
-    const StateNews news = TakeWindowState();
-    if (news == StateNews::BackToNormal || news == StateNews::Restored || restoring_) {
-        if (news == StateNews::BackToNormal)
-            Resize.Raise();
+    bool stateChanged = false;
+    if (NewsOfStateTellsAll(stateChanged))
         return;
-    }
-    const bool stateChanged = news == StateNews::Changed;
     // A frame the window manager adds after the window is shown may arrive with a move only.
     AdoptFrameMargins();
     // The outer window is the client area and the frame counted round it (the window system's

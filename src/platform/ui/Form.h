@@ -269,6 +269,10 @@ private:
     enum class StateNews { Unchanged, Changed, BackToNormal, Restored };
     // Takes in the state the window manager holds the window in now.
     StateNews TakeWindowState();
+    // Takes in the state from a window's news of a move or a size: true when that is all the news
+    // says (the window is back in the normal state, or on its way there); `stateChanged` tells
+    // whether the state changed otherwise.
+    bool NewsOfStateTellsAll(bool& stateChanged);
     // Gives the window its normal place and size (or those set while it was not normal).
     void TakeNormalGeometry();
     // Looks at the window manager's state until the return to the normal state asked is made.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 #include <xcb/xcb.h>
@@ -82,6 +83,21 @@ bool WindowManagerSupports(xcb_connection_t* connection, xcb_window_t root, xcb_
     return std::find(atoms.begin(), atoms.end(), what) != atoms.end();
 }
 
+// A client message about a window to the window manager (through the root window it watches).
+void SendToWindowManager(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window, xcb_atom_t type,
+                         std::initializer_list<uint32_t> data)
+{
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    std::copy(data.begin(), data.end(), event.data.data32);
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+}
+
 // The connection to the X server, when the program runs on one.
 xcb_connection_t* X11Connection()
 {
@@ -104,14 +120,7 @@ bool RequestWindowFrame(QWidget& window)
     if (root == XCB_WINDOW_NONE || !WindowManagerAlive(connection, root) ||
         !WindowManagerSupports(connection, root, request))
         return false;
-    xcb_client_message_event_t event;
-    std::memset(&event, 0, sizeof event);
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = id;
-    event.type = request;
-    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&event));
+    SendToWindowManager(connection, root, id, request, {});
     xcb_flush(connection);
     return true;
 }
@@ -179,21 +188,8 @@ void RequestWindowManagerRestore(const QWidget& window)
     static const xcb_atom_t fullScreen = Atom(connection, "_NET_WM_STATE_FULLSCREEN");
     constexpr uint32_t kRemove = 0;
     constexpr uint32_t kFromApplication = 1;
-    for (const auto& [first, second] : {std::pair(vertical, horizontal), std::pair(fullScreen, xcb_atom_t(0))}) {
-        xcb_client_message_event_t event;
-        std::memset(&event, 0, sizeof event);
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = id;
-        event.type = state;
-        event.data.data32[0] = kRemove;
-        event.data.data32[1] = first;
-        event.data.data32[2] = second;
-        event.data.data32[3] = kFromApplication;
-        xcb_send_event(connection, 0, root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char*>(&event));
-    }
+    for (const auto& [first, second] : {std::pair(vertical, horizontal), std::pair(fullScreen, xcb_atom_t(0))})
+        SendToWindowManager(connection, root, id, state, {kRemove, first, second, kFromApplication});
     xcb_flush(connection);
 }
 

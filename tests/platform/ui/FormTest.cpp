@@ -578,6 +578,16 @@ public:
 
 const QMargins kFrame(1, 20, 1, 5);
 
+// Shows a window of the default kind and has the window manager frame it, so that the frame of
+// that kind is known.
+void ShowAndFrameOne(FakeWindowManager& wm)
+{
+    SampleForm first;
+    first.Show();
+    QCoreApplication::processEvents();
+    wm.Frame(first, kFrame);
+}
+
 }  // namespace
 
 TEST(FormFrame, AFrameArrivingAfterShowingGoesRoundTheClientArea)
@@ -652,12 +662,7 @@ TEST(FormFrame, AWindowMovedBeforeItsFrameArrivesStaysWhereItWasMoved)
 TEST(FormFrame, AWindowOfANewKindCountsTheFrameOfAKindFramedBefore)
 {
     FakeWindowManager wm;
-    {
-        SampleForm first;
-        first.Show();
-        QCoreApplication::processEvents();
-        wm.Frame(first, kFrame);
-    }
+    ShowAndFrameOne(wm);
     SampleForm f;
     f.SetShowInTaskbar(false);  // another kind of window
     f.Move(1500, 1500, 6000, 4500);
@@ -691,12 +696,7 @@ TEST(FormFrame, ASizeSetWhileTheFrameIsOnItsWayCountsTheFrameTheProgramSaw)
 TEST(FormFrame, AWindowOfAKindFramedBeforeCountsItsFrameFromTheStart)
 {
     FakeWindowManager wm;
-    {
-        SampleForm first;
-        first.Show();
-        QCoreApplication::processEvents();
-        wm.Frame(first, kFrame);
-    }
+    ShowAndFrameOne(wm);
     // A size kept from the last run, framed: the window comes back as it was.
     SampleForm f;
     f.Move(1500, 1500, 6000, 4500);
