@@ -632,6 +632,55 @@ TEST(FormFrame, AFrameArrivingAfterShowingGoesRoundTheClientArea)
     EXPECT_EQ(framed.size(), 1u);
 }
 
+// A frame that turns out otherwise than counted once the window is shown: the window keeps the size the program gave it, as with the frame known from the start. A fixed
+// window of a design size keeps that size and its client area takes what the frame leaves (a
+// Resize tells it); a fixed window sized for its client area (the size worked out from the client
+// area it read), and any window the user can size, keep their client area and grow round it.
+TEST(FormFrame, AFrameTurningOutOtherwiseKeepsTheSizeTheProgramGave)
+{
+    struct Case {
+        const char* name;
+        bool sizable;
+        bool fromClient;
+        bool keepsClient;
+    };
+    const Case cases[] = {
+        {"fixed, design size", false, false, false},
+        {"fixed, sized for its client area", false, true, true},
+        {"sizable", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWindowManager wm;
+        SampleForm f;
+        if (!c.sizable)
+            f.SetBorderStyle(BorderFixedDialog);
+        if (c.fromClient) {
+            f.Move(1500, 1500, 6000, 4500);
+            f.SetHeight(f.Height() - f.ScaleHeight() + 3000);  // a client area 200 pixels high
+        } else {
+            f.Move(1500, 1500, 6000, 3000);
+        }
+        const double width = f.Width(), height = f.Height(), clientHeight = f.ScaleHeight();
+        int resizes = 0;
+        f.Resize.Bind([&] { ++resizes; });
+        f.Show();
+        QCoreApplication::processEvents();
+        wm.Frame(f, kFrame);
+        EXPECT_DOUBLE_EQ(f.Top(), 1500.0) << "the window stands where it was put";
+        if (c.keepsClient) {
+            EXPECT_DOUBLE_EQ(f.ScaleHeight(), clientHeight);
+            EXPECT_DOUBLE_EQ(f.Height(), height + (kFrame.top() + kFrame.bottom()) * 15.0);
+            EXPECT_EQ(resizes, 0);
+        } else {
+            EXPECT_DOUBLE_EQ(f.Width(), width);
+            EXPECT_DOUBLE_EQ(f.Height(), height);
+            EXPECT_DOUBLE_EQ(f.ScaleHeight(), height - (kFrame.top() + kFrame.bottom()) * 15.0);
+            EXPECT_EQ(resizes, 1);
+        }
+    }
+}
+
 // A window the user (or the window manager) moved before its frame was known stays where it was
 // moved: its place is that of the client area with the frame round it.
 TEST(FormFrame, AWindowMovedBeforeItsFrameArrivesStaysWhereItWasMoved)
