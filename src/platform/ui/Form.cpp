@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QPixmap>
+#include <QScreen>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -590,6 +591,8 @@ void Form::WindowResized()
         height_ = PixelsToTwipsY(outerH);
         changed = true;
     }
+    if (HeldNormal() && WaitForStateWord(false, changed))
+        return;
     if (changed && HeldNormal()) {
         normalWidth_ = width_;
         normalHeight_ = height_;
@@ -625,16 +628,90 @@ void Form::WindowMoved()
     // The outer window is the client area and the frame counted round it (the window system's
     // own idea of the frame may lag behind).
     const QPoint p = window_->geometry().topLeft() - QPoint(knownMargins_.left(), knownMargins_.top());
-    if (p.x() != TwipsToPixelsX(left_))
+    bool moved = false;
+    if (p.x() != TwipsToPixelsX(left_)) {
         left_ = PixelsToTwipsX(p.x());
-    if (p.y() != TwipsToPixelsY(top_))
+        moved = true;
+    }
+    if (p.y() != TwipsToPixelsY(top_)) {
         top_ = PixelsToTwipsY(p.y());
+        moved = true;
+    }
     // A move the window manager makes to maximise the window is no place of the normal state.
-    if (HeldNormal()) {
+    if (HeldNormal() && !WaitForStateWord(moved, false)) {
         normalLeft_ = left_;
         normalTop_ = top_;
     }
     if (stateChanged)
+        Resize.Raise();
+}
+
+bool Form::MayBeStepOfMaximise(bool moved, bool sized) const
+{
+    // A step of a maximise makes the window span the work area along one axis, or puts it at
+    // the work area's top or left edge. A panel that the window system does not count out of the
+    // work area is allowed for.
+    constexpr int kPanelAllowance = 32;
+    const QScreen* screen = window_->screen();
+    if (!screen)
+        return moved || sized;
+    // The window system's whole news: a move is told to the widget before the size that came
+    // with it.
+    const QWindow* handle = window_->windowHandle();
+    const QRect outer = (handle ? handle->geometry() : window_->geometry()).marginsAdded(knownMargins_);
+    const QRect area = screen->availableGeometry();
+    return (moved || sized) && (outer.width() >= area.width() - kPanelAllowance ||
+                                outer.height() >= area.height() - kPanelAllowance ||
+                                outer.left() <= area.left() || outer.top() <= area.top());
+}
+
+bool Form::WaitForStateWord(bool moved, bool sized)
+{
+    // A window manager may maximise a window in steps, one axis and then the other, and say so
+    // in the window's state only after them: news of the first step can come while the state
+    // still reads normal. A move or size in the normal state that may be such a step is
+    // therefore taken for the normal state's, and told in a Resize, only once the window
+    // manager has had a moment to say otherwise. Meanwhile Left, Top, Width and Height tell the
+    // window as it stands.
+    constexpr int kWaitMilliseconds = 100;
+    if (MayBeStepOfMaximise(moved, sized) && WindowManagerState()) {
+        if (!stateWordWait_) {
+            stateWordWait_ = new QTimer(window_);
+            stateWordWait_->setSingleShot(true);
+            stateWordWait_->setInterval(kWaitMilliseconds);
+            QObject::connect(stateWordWait_, &QTimer::timeout, window_, [this] { TakeWaitingNews(); });
+        }
+        if (!stateWordWait_->isActive())
+            stateWordWait_->start();
+        placeWaiting_ = placeWaiting_ || moved;
+        sizeWaiting_ = sizeWaiting_ || sized;
+    }
+    return placeWaiting_ || sizeWaiting_;
+}
+
+void Form::TakeWaitingNews()
+{
+    const bool sized = sizeWaiting_;
+    if (!placeWaiting_ && !sized)
+        return;
+    placeWaiting_ = sizeWaiting_ = false;
+    if (!window_->isVisible())
+        return;
+    bool stateChanged = false;
+    if (NewsOfStateTellsAll(stateChanged))
+        return;
+    if (stateChanged) {
+        // The news was of the way to another state: the normal place and size stay.
+        Resize.Raise();
+        return;
+    }
+    if (!HeldNormal())
+        return;
+    normalLeft_ = left_;
+    normalTop_ = top_;
+    normalWidth_ = width_;
+    normalHeight_ = height_;
+    if (sized)
         Resize.Raise();
 }
 

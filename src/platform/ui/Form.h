@@ -24,7 +24,11 @@
 //
 // The normal place and size (NormalLeft ...) are those the window had when last in the normal
 // state, as the window manager holds it: a window manager that maximises a window may report its
-// move and size before the window system reports the maximised state.
+// move and size before the window system reports the maximised state, and some report the first
+// of their steps before they say the state at all. So a move or size the window manager gives a
+// window in the normal state that may be such a step (the window spans the work area along one
+// axis, or stands at its top or left edge) becomes the normal state's a moment later (and Resize
+// is raised then), unless the window manager has said meanwhile that the window is maximised.
 #include <QMargins>
 #include <QPoint>
 #include <QString>
@@ -273,6 +277,14 @@ private:
     // says (the window is back in the normal state, or on its way there); `stateChanged` tells
     // whether the state changed otherwise.
     bool NewsOfStateTellsAll(bool& stateChanged);
+    // Whether news of the window in the normal state, moved or sized as said, waits for the
+    // window manager's word on the state before it is taken for the normal state's.
+    bool WaitForStateWord(bool moved, bool sized);
+    // Whether a move or size of the window, as it stands now, may be a step of the window
+    // manager's way to the maximised state.
+    bool MayBeStepOfMaximise(bool moved, bool sized) const;
+    // Takes the news that waited in, by the state the window manager says now.
+    void TakeWaitingNews();
     // Gives the window its normal place and size (or those set while it was not normal).
     void TakeNormalGeometry();
     // Looks at the window manager's state until the return to the normal state asked is made.
@@ -331,6 +343,9 @@ private:
     // True from a return to the normal state asked of the window manager until it has made it.
     bool restoring_ = false;
     QTimer* restoreWatch_ = nullptr;
+    QTimer* stateWordWait_ = nullptr;
+    bool placeWaiting_ = false;
+    bool sizeWaiting_ = false;
     int restoreLooks_ = 0;
     // True when a place or size set while the window was not in the normal state waits to be
     // given to the window when it is back.

@@ -2,6 +2,8 @@
 // event boundary, mouse events, control arrays, combo boxes, menus and timers.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
@@ -15,6 +17,7 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/ui/ComboBox.h"
@@ -578,6 +581,15 @@ public:
 
 const QMargins kFrame(1, 20, 1, 5);
 
+// Runs the event loop for a while: what waits on a timer has its turn.
+void RunEventsFor(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 // Shows a window of the default kind and has the window manager frame it, so that the frame of
 // that kind is known.
 void ShowAndFrameOne(FakeWindowManager& wm)
@@ -779,6 +791,63 @@ TEST(FormGeometry, AFixedWindowWithAMaximiseButtonCanBeMaximisedButNotDragged)
     EXPECT_EQ(f.Widget()->sizeIncrement(), QSize(0, 0));
 }
 
+// A move or size the window manager gives a window in the normal state is the normal state's at
+// once, but for one that may be the first step of a maximise (here: the window spans the work area
+// along one axis): that one is, once the window manager has had a moment to say the window is
+// maximised, and no sooner. Left and Width tell the window at once.
+TEST(FormFrame, NewsThatMayBeAStepOfAMaximiseIsTakenOnceTheWindowManagerHadItsSay)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct News {
+        const char* name;
+        std::function<QRect(QRect)> client;  // where the window manager puts the client area
+        bool mayBeStep;
+    };
+    const News table[] = {
+        {"a little wider and lower", [](QRect c) { return c.adjusted(15, 30, 75, 60); }, false},
+        {"as tall as the work area",
+         [&](QRect c) {
+             return QRect(c.x(), area.top() + kFrame.top(), c.width() + 60,
+                          area.height() - kFrame.top() - kFrame.bottom());
+         },
+         true}};
+    for (const News& news : table) {
+        SCOPED_TRACE(news.name);
+        FakeWindowManager wm;
+        SetWindowManagerStateSource([](const QWidget&) { return std::optional<int16_t>(StateNormal); });
+        SampleForm f;
+        f.Move(3000, 1500, 6000, 4500);
+        f.Show();
+        QCoreApplication::processEvents();
+        wm.Frame(f, kFrame);
+        RunEventsFor(150);
+        const double width = f.Width(), left = f.Left();
+        int resizes = 0;
+        f.Resize.Bind([&] { ++resizes; });
+        QWindow* handle = f.Widget()->windowHandle();
+        const QRect client = news.client(f.Widget()->geometry());
+        handle->setGeometry(client);
+        QCoreApplication::processEvents();
+        const QRect outer = client.marginsAdded(kFrame);
+        EXPECT_DOUBLE_EQ(f.Left(), outer.x() * Screen::TwipsPerPixelX());
+        EXPECT_DOUBLE_EQ(f.Width(), outer.width() * Screen::TwipsPerPixelX());
+        const bool sized = outer.width() * Screen::TwipsPerPixelX() != width;
+        if (news.mayBeStep) {
+            EXPECT_EQ(resizes, 0);
+            EXPECT_DOUBLE_EQ(f.NormalWidth(), width);
+            EXPECT_DOUBLE_EQ(f.NormalLeft(), left);
+        } else {
+            EXPECT_EQ(resizes, 1);
+        }
+        RunEventsFor(250);
+        EXPECT_EQ(resizes, sized ? 1 : 0);
+        EXPECT_DOUBLE_EQ(f.NormalWidth(), f.Width());
+        EXPECT_DOUBLE_EQ(f.NormalLeft(), f.Left());
+        EXPECT_DOUBLE_EQ(f.NormalTop(), f.Top());
+        SetWindowManagerStateSource({});
+    }
+}
+
 // Window managers maximise and restore a window in their own ways: some tell the state before
 // they move and size the window, some in steps (one axis, then the other) and tell the state at
 // the end or on the way, and the program reads what they did a little later. Whatever the way,
@@ -792,11 +861,13 @@ TEST(FormFrame, BackFromMaximisedTheWindowStandsWhereItStood)
         const char* name;
         bool stateLast;  // the steps are reported before the window manager's state changes
         bool inSteps;    // one axis, then the other
+        bool firstSeen;  // the program reads the first step before the state changes
     };
-    const Way ways[] = {{"the state told first", false, false},
-                        {"moved and sized first", true, false},
-                        {"in steps, the state told with the last one", true, true},
-                        {"in steps, the state told first", false, true}};
+    const Way ways[] = {{"the state told first", false, false, false},
+                        {"moved and sized first", true, false, false},
+                        {"in steps, the state told with the last one", true, true, false},
+                        {"in steps, the first read before the state is told", true, true, true},
+                        {"in steps, the state told first", false, true, false}};
     for (const Way& way : ways) {
         for (const bool fixedFace : {false, true}) {
             SCOPED_TRACE(std::string(way.name) + (fixedFace ? ", fixed face" : ""));
@@ -813,9 +884,12 @@ TEST(FormFrame, BackFromMaximisedTheWindowStandsWhereItStood)
             const QRect client = f.Widget()->geometry();
             QWindow* handle = f.Widget()->windowHandle();
             int maximisedResizes = 0;
+            int normalResizes = 0;  // in the normal state, before the window is seen maximised
             f.Resize.Bind([&] {
-                if (f.WindowState() != StateMaximized)
+                if (f.WindowState() != StateMaximized) {
+                    normalResizes += maximisedResizes == 0;
                     return;
+                }
                 ++maximisedResizes;
                 // Sizing a maximised window changes nothing the window manager would keep.
                 f.SetWidth(width + 3000);
@@ -831,13 +905,16 @@ TEST(FormFrame, BackFromMaximisedTheWindowStandsWhereItStood)
                 maximised = true;
             if (way.inSteps) {
                 handle->setGeometry(QRect(client.x(), 30, client.width(), 760));
-                if (!way.stateLast)
+                if (!way.stateLast || way.firstSeen)
                     QCoreApplication::processEvents();
             }
             const QRect whole(10, 30, 780, 760);
             handle->setGeometry(whole);
             maximised = true;
             QCoreApplication::processEvents();
+            // Whatever waited for the window manager's word has had it.
+            RunEventsFor(250);
+            EXPECT_EQ(normalResizes, 0) << "a step of the maximise taken for the user's resize";
             EXPECT_GE(maximisedResizes, 1);
             EXPECT_DOUBLE_EQ(f.NormalLeft(), left);
             EXPECT_DOUBLE_EQ(f.NormalTop(), top);
