@@ -37,6 +37,7 @@ import xserver
 faulthandler.enable()  # a crash of the harness itself shows where it happened
 
 WAIT_LIMIT = 30.0  # seconds a condition may take before the case fails
+DRAW_LIMIT = 5.0  # seconds a settled window may take to be drawn as expected
 # Seconds a window's geometry must stay unchanged to count as settled. The programs' windows
 # take their size and place within a few hundredths of a second of standing in their frame.
 SETTLE_QUIET = 0.5
@@ -553,6 +554,25 @@ class Desktop:
         if captured is None:
             raise CaseFailure("could not capture window 0x%x" % win)
         return captured
+
+    def drawn(self, win, problem=None):
+        """The window's client area once the program has drawn it, which may be a moment after
+        its window settled: captured until `problem(capture)` finds nothing wrong with it (given no
+        `problem`, until two captures a moment apart are alike), or for DRAW_LIMIT seconds.
+        Returns the last capture."""
+        deadline = time.monotonic() + DRAW_LIMIT
+        last = None
+        while True:
+            picture = self.pixels(win)
+            if problem is not None:
+                if problem(picture) is None:
+                    return picture
+            elif last is not None and drawn_alike(last, picture) is None:
+                return picture
+            if time.monotonic() >= deadline:
+                return picture
+            last = picture
+            time.sleep(0.1)
 
     def sample(self, win):
         """What settling watches of a window: None once it is gone."""

@@ -63,13 +63,16 @@ def main():
         for n, (expected, panels) in enumerate(
                 [(ALL_OPEN_CLIENT, "all"), (DEFAULT_CLIENT, "default")] * 2, 1):
             if n == 1:
-                drawn["default"] = desk.pixels(win.win)
+                drawn["default"] = desk.drawn(win.win)
             desk.request_maximise(win.win)
             win = check(expected, "after maximise %d" % n, "maximise%d" % n, place)
             if win.client != expected or win.maximised:
                 break
-            face = desk.pixels(win.win)
-            differs = drawn_alike(drawn.setdefault(panels, face), face)
+            if panels in drawn:
+                face = desk.drawn(win.win, lambda p: drawn_alike(drawn[panels], p))
+            else:
+                face = drawn[panels] = desk.drawn(win.win)
+            differs = drawn_alike(drawn[panels], face)
             if differs:
                 desk.screenshot("maximise%d" % n)
                 problems.append("after maximise %d the face with %s panels is drawn otherwise "

@@ -28,7 +28,7 @@ def text_box_gaps(desk, win):
     border, then its background, then its border again. Its left border is in the client's
     first column and its top border under the menu bar; the rows and columns past its far
     borders show the window's own background."""
-    width, height, rgb = desk.pixels(win)
+    width, height, rgb = desk.drawn(win)
 
     def at(x, y):
         i = (y * width + x) * 3

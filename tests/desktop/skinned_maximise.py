@@ -74,8 +74,10 @@ def main():
         app = desk.start_program(args.zolvecal)
         problems = []
 
-        def capture(win):
-            picture = desk.pixels(win.win)
+        def capture(win, expected_bars):
+            """The face once drawn with the bars expected (or as it stays), and its bars."""
+            picture = desk.drawn(win.win, lambda p: None if face_bars(*p, MENU_BAR) ==
+                                 expected_bars else "other bars")
             return picture, face_bars(*picture, MENU_BAR)
 
         win = app.settled("ゾルベ電卓")
@@ -86,7 +88,7 @@ def main():
             raise CaseFailure("before the maximise: client %d×%d, frame at %s after a move to "
                               "%s; expected %d×%d, moved" % (
                                   normal.client + (normal.place, MOVE_TO) + DEFAULT_CLIENT))
-        before, bars = capture(normal)
+        before, bars = capture(normal, DEFAULT_FACE_BARS)
         if bars != DEFAULT_FACE_BARS:
             desk.screenshot("moved")
             raise CaseFailure("the default face shows %d bars across and %d down, expected %d "
@@ -94,7 +96,7 @@ def main():
 
         desk.request_maximise(normal.win)
         big = app.settled("ゾルベ電卓")
-        _, bars = capture(big)
+        _, bars = capture(big, ALL_FACE_BARS)
         if not big.maximised or bars != ALL_FACE_BARS:
             desk.screenshot("maximised")
             problems.append("maximised: state %s, client %d×%d at (%d, %d), %d bars across and "
@@ -111,7 +113,8 @@ def main():
                                 back.client + (back.place, back.state or "normal")
                                 + normal.client + (normal.place,)))
         else:
-            after, bars = capture(back)
+            after = desk.drawn(back.win, lambda p: drawn_alike(before, p))
+            bars = face_bars(*after, MENU_BAR)
             differs = drawn_alike(before, after)
             if differs:
                 desk.screenshot("restored")
