@@ -41,14 +41,6 @@ QRgb FacePixel(int red, int green, int blue)
     return qRgb(red, green, blue);
 }
 
-// The pixel of a face colour (red in bits 16-23).
-QRgb FaceColorPixel(int32_t colour)
-{
-    int r, g, b;
-    SplitColor(colour, r, g, b);
-    return FacePixel(r, g, b);
-}
-
 // The key image under construction, written pixel by pixel: lines as the drawing layer draws
 // them (from the first point up to, not including, the second), horizontal, vertical and the
 // rising diagonal only; parts outside the picture are left out.
