@@ -1,5 +1,4 @@
 // The skinned window's design data and the face laid out in it.
-#include <QMoveEvent>
 #include <QWidget>
 #include <cmath>
 
@@ -7,6 +6,7 @@
 #include "face/engine/FaceButton.h"
 #include "face/engine/FaceRelayout.h"
 #include "platform/ui/Form.h"
+#include "support/FakeWindowManager.h"
 
 namespace {
 
@@ -75,15 +75,11 @@ TEST_F(SkinnedWindowTest, TheDefaultWindowShowsItsFaceLaidOut)
 // activation has fitted it to its open panels, while that activation still runs.
 TEST_F(SkinnedWindowTest, AFrameArrivingAfterTheFitLeavesTheFaceFittedAndThePanelsAsChosen)
 {
-    QMargins frame;
-    platform::SetFrameMarginsSource([&](const QWidget&) { return frame; });
+    FakeWindowManager wm;
     FaceHooks().FitFormToPanels = [&](int16_t, int16_t, int16_t, int16_t) {
         FitFormToPanels(BarUp, BarDown, BarLeft, BarRight);
-        // The window manager frames the window and moves it into the frame.
-        frame = QMargins(1, 20, 1, 5);
-        QWidget* window = MainForm->Widget();
-        QMoveEvent moved(window->pos(), window->pos());
-        QCoreApplication::sendEvent(window, &moved);
+        wm.Frame(*MainForm, QMargins(1, 20, 1, 5));
+        FakeWindowManager::Settle();
     };
     WriteSettings(QStringLiteral("BarUp=0\r\nBarDown=1\r\nBarLeft=0\r\nBarRight=0\r\n"));
     N_ZolveCalc& w = LoadSkinned();
@@ -103,7 +99,6 @@ TEST_F(SkinnedWindowTest, AFrameArrivingAfterTheFitLeavesTheFaceFittedAndThePane
     EXPECT_EQ(BarDown, 1);
     EXPECT_EQ(BarLeft, 0);
     EXPECT_EQ(BarRight, 0);
-    platform::SetFrameMarginsSource({});
 }
 
 }  // namespace

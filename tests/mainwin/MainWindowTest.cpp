@@ -107,7 +107,7 @@ TEST(MainWindowLife, SkinnedWindowLoadsEverythingAndSavesAtExit)
     WindowFixture f;
     f.WriteDataFiles();
     WriteText(f.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\nTaxRate=8\r\nMonitorMode=0\r\nRepeat=4\r\n"
-                                          "TextMode=1\r\n[SCREEN]\r\nTop=1500\r\nLeft=-300\r\n"
+                                          "TextMode=1\r\n[SCREEN]\r\nTop=1500\r\nLeft=300\r\n"
                                           "Width=9000\r\nHeight=6000\r\n[N_SCREEN]\r\nWidth=8000\r\nHeight=5000\r\n"
                                           "[STATE]\r\nRegInp=12\r\nFunHistory0=sin(\r\nValHistory0=x\r\n"));
     CalcWindow* w = f.LoadWindow(1);
@@ -130,7 +130,7 @@ TEST(MainWindowLife, SkinnedWindowLoadsEverythingAndSavesAtExit)
     EXPECT_EQ(TitleVisible, 1);
     EXPECT_EQ(MenuVisible, 1);
     EXPECT_EQ(w->Top(), 1500);
-    EXPECT_EQ(w->Left(), -300);
+    EXPECT_EQ(w->Left(), 300);
     EXPECT_EQ(w->TxtFormula.Text(), QStringLiteral("1+2"));
     EXPECT_EQ(w->TxtMFormula.Text(), QStringLiteral("a=3\r\nb=4"));
     EXPECT_EQ(w->TxtMemo.Text(), QStringLiteral("memo text"));

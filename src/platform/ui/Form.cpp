@@ -1,6 +1,7 @@
 #include "platform/ui/Form.h"
 
 #include <QCloseEvent>
+#include <QDebug>
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
@@ -23,7 +24,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Surface.h"
 #include "platform/ui/UiInternal.h"
-#include "platform/ui/WindowFrame.h"
+#include "platform/ui/WindowManager.h"
+#include "platform/ui/WindowPlacement.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcUi)
 
@@ -31,8 +33,8 @@ namespace platform {
 
 namespace detail {
 
-// The top-level window of a form: tells the form about resizing, moving, state changes,
-// activation and the close button.
+// The top-level window of a form: tells the form about news of its place, size and state (taken
+// in once the burst of news is handled), activation and the close button.
 class FormWindow : public QWidget {
 public:
     explicit FormWindow(Form* form) : form_(form) {}
@@ -41,18 +43,18 @@ protected:
     void resizeEvent(QResizeEvent* e) override
     {
         QWidget::resizeEvent(e);
-        form_->WindowResized();
+        form_->NewsArrived();
     }
     void moveEvent(QMoveEvent* e) override
     {
         QWidget::moveEvent(e);
-        form_->WindowMoved();
+        form_->NewsArrived();
     }
     void changeEvent(QEvent* e) override
     {
         QWidget::changeEvent(e);
         if (e->type() == QEvent::WindowStateChange)
-            form_->WindowStateChanged();
+            form_->NewsArrived();
         else if (e->type() == QEvent::ActivationChange && isActiveWindow())
             form_->WindowActivated();
     }
@@ -69,6 +71,13 @@ private:
 }  // namespace detail
 
 namespace {
+
+// The forms whose news waits to be taken in.
+std::vector<Form*>& FormsWithNews()
+{
+    static std::vector<Form*> forms;
+    return forms;
+}
 
 Form* g_activeForm = nullptr;
 // The form shown in the taskbar that was active last: the window the program's dialogs and
@@ -123,7 +132,10 @@ void DestroyUnloadedForms()
 // Construction.
 
 Form::Form(const QString& name)
-    : UiObject(name, -1), surface_(std::make_unique<detail::Surface>())
+    : UiObject(name, -1),
+      surface_(std::make_unique<detail::Surface>()),
+      placementPort_(std::make_unique<detail::FormPlacementPort>(*this)),
+      placement_(std::make_unique<detail::WindowPlacement>(*placementPort_))
 {
     window_ = new detail::FormWindow(this);
     client_ = new detail::SurfaceWidget(surface_.get(), window_);
@@ -135,7 +147,7 @@ Form::Form(const QString& name)
     AttachWidget(window_);
     WatchWidget(client_);
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
-    ApplyWindowFlags();
+    ApplyKind();
     // A new form's size until its design sets one.
     SetOuter(0, 0, 4800, 3600);
 }
@@ -143,6 +155,9 @@ Form::Form(const QString& name)
 Form::~Form()
 {
     surface_->Disconnect();
+    CurrentWindowManagerLink().Forget(*window_);
+    auto& waiting = FormsWithNews();
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
     if (g_activeForm == this)
         g_activeForm = nullptr;
     if (g_ownerForm == this)
@@ -172,23 +187,36 @@ void Form::SetIcon(const Bitmap& icon)
 // ---------------------------------------------------------------------------------------------
 // Geometry.
 
+namespace detail {
+
+// What the placement machine does to a form's window and tells the program.
+class FormPlacementPort final : public WindowPlacement::Port {
+public:
+    explicit FormPlacementPort(Form& form) : form_(form) {}
+    void PlaceClient(const QRect& client) override { form_.PlaceClient(client); }
+    void LayOut(const QSize& client) override { form_.LayoutWindowChildren(client); }
+    void RequestState(int16_t state) override { form_.RequestWindowState(state); }
+    std::optional<int16_t> ReadStateNow() override { return CurrentWindowManagerLink().StateNow(*form_.window_); }
+    void StartWait(int milliseconds) override
+    {
+        Form* form = &form_;
+        CurrentWindowManagerLink().StartWait(*form_.window_, milliseconds, [form] { form->WaitEnded(); });
+    }
+    void StopWait() override { CurrentWindowManagerLink().StopWait(*form_.window_); }
+    void FrameLearnt(const QMargins& frame) override { form_.FrameLearnt(frame); }
+    void Resized() override { form_.Resize.Raise(); }
+    void Framed(double left, double top, double width, double height) override
+    {
+        form_.Framed.Raise(left, top, width, height);
+    }
+
+private:
+    Form& form_;
+};
+
+}  // namespace detail
+
 namespace {
-
-std::function<QMargins(const QWidget&)>& FrameSource()
-{
-    static std::function<QMargins(const QWidget&)> source;
-    return source;
-}
-
-// The frame round the shown window as the window manager tells it now (its own word, read now:
-// the window system keeps what it read last, which may be from before the window manager framed
-// the window); nothing while it has not framed the window.
-std::optional<QMargins> FrameMargins(const QWidget* window)
-{
-    if (FrameSource())
-        return FrameSource()(*window);
-    return detail::ReadWindowFrame(*window);
-}
 
 // A size step larger than any screen.
 constexpr int kUnreachableStep = 0x7fff;
@@ -204,10 +232,15 @@ FrameKind KindOf(const QWidget* window, bool sizable)
     return FrameKind(int(flags), sizable);
 }
 
-// The frames of the kinds of window seen so far.
+// The frames of the kinds of window the window manager told so far.
 std::map<FrameKind, QMargins>& KnownFrames()
 {
     static std::map<FrameKind, QMargins> frames;
+    static int generation = -1;
+    if (generation != WindowManagerLinkGeneration()) {
+        frames.clear();
+        generation = WindowManagerLinkGeneration();
+    }
     return frames;
 }
 
@@ -225,59 +258,97 @@ QMargins LikelyFrame(const FrameKind& kind)
     return any ? *any : QMargins();
 }
 
-std::function<std::optional<int16_t>(const QWidget&)>& WindowManagerStateSource()
-{
-    static std::function<std::optional<int16_t>(const QWidget&)> source;
-    return source;
-}
+WindowManagerLink& Link() { return CurrentWindowManagerLink(); }
 
 }  // namespace
 
-void SetFrameMarginsSource(std::function<QMargins(const QWidget& window)> source)
+void SettleWindowNews()
 {
-    FrameSource() = std::move(source);
-    KnownFrames().clear();
+    std::vector<Form*> forms;
+    forms.swap(FormsWithNews());
+    for (Form* form : forms)
+        form->SettleNews();
 }
 
-void SetWindowManagerStateSource(std::function<std::optional<int16_t>(const QWidget& window)> source)
+void Form::NewsArrived()
 {
-    WindowManagerStateSource() = std::move(source);
+    if (newsWaiting_)
+        return;
+    newsWaiting_ = true;
+    // The window system hands its news over in bursts (a window manager maximises a window in
+    // steps, moves it and says so in its state): the news is taken in once the burst is handled.
+    if (FormsWithNews().empty() && QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &SettleWindowNews, Qt::QueuedConnection);
+    FormsWithNews().push_back(this);
 }
 
-std::optional<int16_t> Form::WindowManagerState() const
+detail::WindowNews Form::GatherNews(bool stateNow)
+{
+    detail::WindowNews news;
+    const QWindow* handle = window_->windowHandle();
+    news.client = handle ? handle->geometry() : window_->geometry();
+    const ManagerWord word = Link().Word(*window_);
+    news.state = stateNow ? Link().StateNow(*window_) : word.state;
+    news.frame = word.frame;
+    news.current = word.reportCurrent;
+    if (const QScreen* screen = window_->screen())
+        news.workArea = screen->availableGeometry();
+    return news;
+}
+
+namespace {
+QDebug operator<<(QDebug debug, const detail::WindowNews& news)
+{
+    QDebugStateSaver saver(debug);
+    debug.nospace() << "client " << news.client << (news.current ? "" : " (before the last request)") << " state "
+                    << (news.state ? QString::number(*news.state) : QStringLiteral("-")) << " frame ";
+    if (news.frame)
+        debug << *news.frame;
+    else
+        debug << "-";
+    return debug;
+}
+}  // namespace
+
+void Form::SettleNews()
+{
+    newsWaiting_ = false;
+    if (!window_->isVisible())
+        return;
+    const detail::WindowNews news = GatherNews(false);
+    qCDebug(lcUi).noquote() << EventSourceName() << "news:" << news << "in phase" << int(placement_->phase());
+    placement_->Settle(news);
+}
+
+void Form::WaitEnded()
 {
     if (!window_->isVisible())
-        return std::nullopt;
-    if (WindowManagerStateSource())
-        return WindowManagerStateSource()(*window_);
-    const std::optional<detail::HeldState> held = detail::AskWindowManagerState(*window_);
-    if (!held)
-        return std::nullopt;
-    switch (*held) {
-    case detail::HeldState::Normal:
-        return StateNormal;
-    case detail::HeldState::Minimized:
-        return StateMinimized;
-    default:
-        // Maximised along one axis only is no normal state either: the window manager holds the
-        // window's size as it does for a maximised one.
-        return StateMaximized;
-    }
+        return;
+    const detail::WindowNews news = GatherNews(true);
+    qCDebug(lcUi).noquote() << EventSourceName() << "wait ended:" << news << "in phase" << int(placement_->phase());
+    placement_->WaitEnded(news);
 }
 
-bool Form::HeldNormal() const { return WindowState() == StateNormal; }
+double Form::Left() const { return placement_->Outer().left; }
+double Form::Top() const { return placement_->Outer().top; }
+double Form::Width() const { return placement_->Outer().width; }
+double Form::Height() const { return placement_->Outer().height; }
+double Form::NormalLeft() const { return placement_->Normal().left; }
+double Form::NormalTop() const { return placement_->Normal().top; }
+double Form::NormalWidth() const { return placement_->Normal().width; }
+double Form::NormalHeight() const { return placement_->Normal().height; }
 
 int Form::NonClientWidthPixels() const
 {
-    metricsRead_ = true;
-    return knownMargins_.left() + knownMargins_.right();
+    const QMargins m = placement_->Frame();
+    return m.left() + m.right();
 }
 
 int Form::NonClientHeightPixels() const
 {
-    metricsRead_ = true;
+    const QMargins m = placement_->Frame();
     const int menu = menuBar_ && !menuBar_->isHidden() ? menuBar_->height() : 0;
-    return knownMargins_.top() + knownMargins_.bottom() + menu;
+    return m.top() + m.bottom() + menu;
 }
 
 bool Form::Sizable() const
@@ -285,67 +356,61 @@ bool Form::Sizable() const
     return borderStyle_ == BorderSizable || borderStyle_ == BorderSizableToolWindow;
 }
 
-QMargins Form::ExpectedFrame()
+QMargins Form::ExpectedFrame(bool& told)
 {
+    told = true;
     if (window_->windowFlags().testFlag(Qt::FramelessWindowHint))
         return QMargins();
     const FrameKind kind = KindOf(window_, Sizable());
     if (auto known = KnownFrames().find(kind); known != KnownFrames().end())
         return known->second;
-    // A window of a kind not framed yet: the window manager may tell its frame beforehand, and
-    // is asked once for this window, without waiting: the answer is read when it has come. (A
-    // frame source stands for a window manager that frames shown windows only.)
-    if (!FrameSource()) {
-        if (frameAsked_ != kind) {
-            // The window manager frames a window by what it lets the user do with it.
-            const QSize size = AskedWindowSize();
-            SizeWindow(size.width(), size.height());
-            window_->winId();  // the window is made on the window system, not shown
-            detail::RequestWindowFrame(*window_);
-            frameAsked_ = kind;
-        }
-        if (std::optional<QMargins> frame = detail::ReadWindowFrame(*window_)) {
-            KnownFrames()[kind] = *frame;
-            return *frame;
-        }
+    // A window of a kind not framed yet: the window manager may tell its frame beforehand, and is
+    // asked once for this window, without waiting: the answer is read when it has come.
+    if (frameAsked_ != kind) {
+        // The window manager frames a window by what it lets the user do with it.
+        ApplySizeHints(window_->size());
+        window_->winId();  // the window is made on the window system, not shown
+        Link().RequestFrame(*window_);
+        frameAsked_ = kind;
     }
+    if (std::optional<QMargins> frame = Link().FrameBeforeShowing(*window_)) {
+        KnownFrames()[kind] = *frame;
+        return *frame;
+    }
+    told = false;
     return LikelyFrame(kind);
+}
+
+void Form::ExpectKindFrame()
+{
+    if (window_->isVisible())
+        return;
+    bool told = false;
+    const QMargins frame = ExpectedFrame(told);
+    placement_->ExpectFrame(frame, told);
 }
 
 void Form::SettleExpectedFrame()
 {
-    if (framed_ || window_->isVisible())
+    if (window_->isVisible())
         return;
-    const QMargins expected = ExpectedFrame();
-    if (expected != knownMargins_) {
-        // The window keeps the size the program gave it, as with the frame known from the start: a
-        // window of a fixed size worked out for its client area keeps that client area; any other
-        // (a design size, or a size the user can change and may have kept from the last run) is
-        // the whole window's.
-        const QSize client = client_->size();
-        if (!Sizable() && sizeFromClient_) {
-            width_ += PixelsToTwipsX(expected.left() + expected.right() - knownMargins_.left() -
-                                     knownMargins_.right());
-            height_ += PixelsToTwipsY(expected.top() + expected.bottom() - knownMargins_.top() -
-                                      knownMargins_.bottom());
-            normalWidth_ = width_;
-            normalHeight_ = height_;
-        }
-        ApplyWindowGeometry();
-        if (client_->size() != client)
-            Resize.Raise();
-    }
+    ExpectKindFrame();
     // A window manager that takes the question but has not answered it when the window shows
     // answers only once windows are on the screen: it is asked no more.
     if (frameAsked_ && KnownFrames().count(*frameAsked_) == 0)
-        detail::NoteFrameRequestsUnanswered();
+        Link().NoteFrameRequestsUnanswered();
 }
 
-void Form::LayoutWindowChildren()
+void Form::FrameLearnt(const QMargins& frame)
 {
-    // While a place and size wait to be given to the window, the window's contents and its image
-    // have that size already: the program draws for the size it set.
-    const QSize size = geometryHeld_ ? AskedWindowSize() : window_->size();
+    if (!window_->windowFlags().testFlag(Qt::FramelessWindowHint))
+        KnownFrames()[KindOf(window_, Sizable())] = frame;
+}
+
+void Form::LayoutWindowChildren(const QSize& size)
+{
+    // The window's contents and its image take the size the machine lays them out at: that of the
+    // window, or of the normal state's window while it waits to be given back.
     int menuHeight = 0;
     if (menuBar_ && !menuBar_->isHidden()) {
         menuHeight = menuBar_->sizeHint().height();
@@ -355,75 +420,50 @@ void Form::LayoutWindowChildren()
     surface_->SetSize(client_->size());
 }
 
-void Form::ApplyWindowGeometry()
-{
-    applyingGeometry_ = true;
-    ApplyWindowSize();
-    PlaceWindow();
-    LayoutWindowChildren();
-    applyingGeometry_ = false;
-}
-
-void Form::PlaceWindow()
+void Form::PlaceClient(const QRect& client)
 {
     // The window is placed by its client area, as the window manager then keeps it (it frames the
     // window round it): a place asked for the frame would be turned into one of the client area
-    // by the frame the window system knows at that moment, which it may not know yet.
-    const QPoint client(TwipsToPixelsX(left_) + knownMargins_.left(), TwipsToPixelsY(top_) + knownMargins_.top());
-    // The size is the one the program gave the window: the window system may last have reported
-    // another, from before a window manager that was busy took the program's requests in.
-    const QRect wanted(client, AskedWindowSize());
-    placedClient_ = client;
-    window_->setGeometry(wanted);
+    // by the frame the window system knows at that moment, which may not be the one told.
+    QWindow* handle = window_->windowHandle();
+    const bool created = handle && window_->testAttribute(Qt::WA_WState_Created);
+    const bool asked = window_->geometry() != client || (created && handle->geometry() != client);
+    ApplySizeHints(client.size());
+    window_->setGeometry(client);
     // The widget asks the window system only for what differs from what the widget was last told,
     // and a size alone goes with the place the window system was last told: either may be the
     // window manager's place of a state the window is leaving. The whole geometry is asked for.
-    QWindow* handle = window_->windowHandle();
-    if (handle && window_->testAttribute(Qt::WA_WState_Created) && handle->geometry() != wanted)
-        handle->setGeometry(wanted);
+    if (created && handle->geometry() != client)
+        handle->setGeometry(client);
+    if (asked && window_->isVisible()) {
+        qCDebug(lcUi).noquote() << EventSourceName() << "placed at" << client;
+        Link().NoteRequest(*window_);
+    }
 }
 
-void Form::ApplyWindowSize()
+void Form::ApplySizeHints(const QSize& size)
 {
-    // The size counts the frame the program could see when it set it: the one the window is
-    // expected to get until the window manager has framed it. A frame reported since and not
-    // yet taken in is taken in afterwards, round the client area given here.
-    if (!framed_)
-        knownMargins_ = ExpectedFrame();
-    const QSize size = AskedWindowSize();
-    SizeWindow(size.width(), size.height());
-}
-
-QSize Form::AskedWindowSize() const
-{
-    const QMargins m = knownMargins_;
-    return QSize(std::max(1, TwipsToPixelsX(width_) - m.left() - m.right()),
-                 std::max(1, TwipsToPixelsY(height_) - m.top() - m.bottom()));
-}
-
-void Form::SizeWindow(int w, int h)
-{
-    const QMargins m = knownMargins_;
+    const QMargins m = placement_->Frame();
     if (Sizable()) {
         window_->setSizeIncrement(0, 0);
         window_->setBaseSize(0, 0);
-        window_->setMinimumSize(std::max(0, TwipsToPixelsX(minWidth_) - m.left() - m.right()),
-                                std::max(0, TwipsToPixelsY(minHeight_) - m.top() - m.bottom()));
+        // The user may not drag the window below its minimum size; the program may make it smaller.
+        const int minWidth = std::max(0, TwipsToPixelsX(minWidth_) - m.left() - m.right());
+        const int minHeight = std::max(0, TwipsToPixelsY(minHeight_) - m.top() - m.bottom());
+        window_->setMinimumSize(std::min(minWidth, size.width()), std::min(minHeight, size.height()));
         window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        window_->resize(w, h);
     } else if (window_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint)) {
         // A window manager offers to maximise only a window that can be sized. This one can be,
         // from the size it has by steps that no drag of its edges reaches: its maximise button
         // works (the window is told and sizes itself) while a drag leaves it as it is.
-        window_->setMinimumSize(w, h);
+        window_->setMinimumSize(size);
         window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        window_->setBaseSize(w, h);
+        window_->setBaseSize(size);
         window_->setSizeIncrement(kUnreachableStep, kUnreachableStep);
-        window_->resize(w, h);
     } else {
         window_->setSizeIncrement(0, 0);
         window_->setBaseSize(0, 0);
-        window_->setFixedSize(w, h);
+        window_->setFixedSize(size);
     }
 }
 
@@ -434,47 +474,21 @@ void Form::SetOuter(double left, double top, double width, double height)
         return;
     }
     // A window's place and size are whole twips (halves to even), as it tells and keeps them.
-    left = std::nearbyint(left);
-    top = std::nearbyint(top);
-    width = std::nearbyint(width);
-    height = std::nearbyint(height);
-    const bool sizeChanged = width != width_ || height != height_;
-    // A size set once the program has read the client area's size (and so the frame counted) may
-    // be worked out for a client area; one set before is the whole window's (its design size).
-    if (sizeChanged)
-        sizeFromClient_ = metricsRead_;
-    const int16_t state = WindowState();
-    if (state == StateMaximized) {
-        // The window manager holds a maximised window's place and size, and would take any other
-        // asked of it for the place to give the window back when it restores it.
+    const detail::OuterGeometry outer{std::nearbyint(left), std::nearbyint(top), std::nearbyint(width),
+                                      std::nearbyint(height)};
+    // The window manager holds a maximised window's place and size, and would take any other
+    // asked of it for the place to give the window back when it restores it.
+    if (!placement_->Set(outer))
         qCDebug(lcUi).noquote() << "place or size of maximised" << EventSourceName() << "left alone";
-        return;
-    }
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
-    normalLeft_ = left;
-    normalTop_ = top;
-    normalWidth_ = width;
-    normalHeight_ = height;
-    if (state == StateNormal && !restoring_) {
-        ApplyWindowGeometry();
-    } else {
-        geometryHeld_ = true;  // given to the window when it is back in the normal state
-        LayoutWindowChildren();
-    }
-    if (sizeChanged)
-        Resize.Raise();
 }
 
-void Form::SetLeft(double twips) { SetOuter(twips, top_, width_, height_); }
-void Form::SetTop(double twips) { SetOuter(left_, twips, width_, height_); }
-void Form::SetWidth(double twips) { SetOuter(left_, top_, twips, height_); }
-void Form::SetHeight(double twips) { SetOuter(left_, top_, width_, twips); }
-void Form::Move(double left) { SetOuter(left, top_, width_, height_); }
-void Form::Move(double left, double top) { SetOuter(left, top, width_, height_); }
-void Form::Move(double left, double top, double width) { SetOuter(left, top, width, height_); }
+void Form::SetLeft(double twips) { SetOuter(twips, Top(), Width(), Height()); }
+void Form::SetTop(double twips) { SetOuter(Left(), twips, Width(), Height()); }
+void Form::SetWidth(double twips) { SetOuter(Left(), Top(), twips, Height()); }
+void Form::SetHeight(double twips) { SetOuter(Left(), Top(), Width(), twips); }
+void Form::Move(double left) { SetOuter(left, Top(), Width(), Height()); }
+void Form::Move(double left, double top) { SetOuter(left, top, Width(), Height()); }
+void Form::Move(double left, double top, double width) { SetOuter(left, top, width, Height()); }
 void Form::Move(double left, double top, double width, double height)
 {
     SetOuter(left, top, width, height);
@@ -484,261 +498,17 @@ void Form::SetMinimumSize(double width, double height)
 {
     minWidth_ = std::max(0.0, width);
     minHeight_ = std::max(0.0, height);
-    ApplyWindowGeometry();
+    ApplySizeHints(window_->size());
 }
 
-double Form::ScaleWidth() const
-{
-    metricsRead_ = true;
-    return PixelsToTwipsX(client_->width());
-}
+double Form::ScaleWidth() const { return PixelsToTwipsX(client_->width()); }
+double Form::ScaleHeight() const { return PixelsToTwipsY(client_->height()); }
 
-double Form::ScaleHeight() const
-{
-    metricsRead_ = true;
-    return PixelsToTwipsY(client_->height());
-}
+int16_t Form::WindowState() const { return placement_->State(); }
 
-bool Form::AdoptFrameMargins()
-{
-    // A window manager that maximises a window frames it otherwise meanwhile (without a border):
-    // the frame that counts is that of the normal state.
-    if (!window_->isVisible() || !HeldNormal())
-        return false;
-    // A window that the window manager has not framed yet shows no frame: the expected one stands
-    // until the window is on the screen.
-    const QWindow* handle = window_->windowHandle();
-    const std::optional<QMargins> told = FrameMargins(window_);
-    if (!told && !(handle && handle->isExposed()))
-        return false;
-    const QMargins m = told.value_or(QMargins());
-    if (m.isNull() && !(handle && handle->isExposed()))
-        return false;
-    const bool firstFrame = !framed_;
-    framed_ = true;
-    if (!window_->windowFlags().testFlag(Qt::FramelessWindowHint))
-        KnownFrames()[KindOf(window_, Sizable())] = m;
-    if (m == knownMargins_)
-        return false;
-    // A window that can be sized, or whose fixed size the program worked out for a client area,
-    // keeps its client area: the frame goes round it, nothing that was laid out for it changes,
-    // and no size is asked of the window manager, whose answer could come late (and be taken for
-    // a resize by the user) or be lost while it frames the window. A fixed window of a design size
-    // keeps that size, as with the frame known from the start: its client area takes what the
-    // frame leaves.
-    // No one moves a window before it is framed: the window system may still report a place the
-    // program asked for before the last one. A window moved elsewhere keeps its client area.
-    const QPoint client = window_->geometry().topLeft();
-    const bool wherePut = firstFrame || client == placedClient_;
-    const bool keepClient = Sizable() || sizeFromClient_ || !wherePut;
-    const int grownWidth = keepClient ? m.left() + m.right() - knownMargins_.left() - knownMargins_.right() : 0;
-    const int grownHeight = keepClient ? m.top() + m.bottom() - knownMargins_.top() - knownMargins_.bottom() : 0;
-    const QSize clientSize = client_->size();
-    qCDebug(lcUi).noquote() << "frame of" << EventSourceName() << m << "was" << knownMargins_ << "client at" << client
-                            << (wherePut ? "kept where put" : "moved from") << placedClient_;
-    int grownLeft = 0, grownTop = 0;
-    knownMargins_ = m;
-    width_ = std::max(0.0, width_ + PixelsToTwipsX(grownWidth));
-    height_ = std::max(0.0, height_ + PixelsToTwipsY(grownHeight));
-    if (wherePut) {
-        // The framed window stands where the program put it: the client area moves by the
-        // frame's growth.
-        applyingGeometry_ = true;
-        if (keepClient)
-            PlaceWindow();
-        else
-            ApplyWindowGeometry();
-        applyingGeometry_ = false;
-    } else {
-        // The window stands elsewhere now (the window manager or the user moved it): its place is
-        // that of the client area with the frame round it.
-        const double left = PixelsToTwipsX(client.x() - m.left());
-        const double top = PixelsToTwipsY(client.y() - m.top());
-        grownLeft = TwipsToPixelsX(left_ - left);
-        grownTop = TwipsToPixelsY(top_ - top);
-        left_ = left;
-        top_ = top;
-    }
-    normalLeft_ = left_;
-    normalTop_ = top_;
-    normalWidth_ = width_;
-    normalHeight_ = height_;
-    Framed.Raise(PixelsToTwipsX(grownLeft), PixelsToTwipsY(grownTop), PixelsToTwipsX(grownWidth),
-                 PixelsToTwipsY(grownHeight));
-    if (client_->size() != clientSize)
-        Resize.Raise();
-    return true;
-}
+void Form::SetWindowState(int16_t state) { placement_->AskState(state); }
 
-void Form::WindowResized()
-{
-    LayoutWindowChildren();
-    if (applyingGeometry_)
-        return;
-    bool stateChanged = false;
-    if (NewsOfStateTellsAll(stateChanged))
-        return;
-    AdoptFrameMargins();
-    const QMargins m = knownMargins_;
-    const int outerW = window_->width() + m.left() + m.right();
-    const int outerH = window_->height() + m.top() + m.bottom();
-    bool changed = false;
-    if (outerW != TwipsToPixelsX(width_)) {
-        width_ = PixelsToTwipsX(outerW);
-        changed = true;
-    }
-    if (outerH != TwipsToPixelsY(height_)) {
-        height_ = PixelsToTwipsY(outerH);
-        changed = true;
-    }
-    if (HeldNormal() && WaitForStateWord(false, changed))
-        return;
-    if (changed && HeldNormal()) {
-        normalWidth_ = width_;
-        normalHeight_ = height_;
-    }
-    if (changed || stateChanged)
-        Resize.Raise();
-}
-
-bool Form::NewsOfStateTellsAll(bool& stateChanged)
-{
-    const StateNews news = TakeWindowState();
-    // Back in the normal state the window has its normal place and size: this news may be of a
-    // step of the window manager's way there. So is news while the return the program asked for
-    // is on its way.
-    if (news == StateNews::BackToNormal || news == StateNews::Restored || restoring_) {
-        if (news == StateNews::BackToNormal)
-            Resize.Raise();
-        return true;
-    }
-    stateChanged = news == StateNews::Changed;
-    return false;
-}
-
-void Form::WindowMoved()
-{
-    if (applyingGeometry_)
-        return;
-    bool stateChanged = false;
-    if (NewsOfStateTellsAll(stateChanged))
-        return;
-    // A frame the window manager adds after the window is shown may arrive with a move only.
-    AdoptFrameMargins();
-    // The outer window is the client area and the frame counted round it (the window system's
-    // own idea of the frame may lag behind).
-    const QPoint p = window_->geometry().topLeft() - QPoint(knownMargins_.left(), knownMargins_.top());
-    bool moved = false;
-    if (p.x() != TwipsToPixelsX(left_)) {
-        left_ = PixelsToTwipsX(p.x());
-        moved = true;
-    }
-    if (p.y() != TwipsToPixelsY(top_)) {
-        top_ = PixelsToTwipsY(p.y());
-        moved = true;
-    }
-    // A move the window manager makes to maximise the window is no place of the normal state.
-    if (HeldNormal() && !WaitForStateWord(moved, false)) {
-        normalLeft_ = left_;
-        normalTop_ = top_;
-    }
-    if (stateChanged)
-        Resize.Raise();
-}
-
-bool Form::MayBeStepOfMaximise(bool moved, bool sized) const
-{
-    // A step of a maximise makes the window span the work area along one axis, or puts it at
-    // the work area's top or left edge. A panel that the window system does not count out of the
-    // work area is allowed for.
-    constexpr int kPanelAllowance = 32;
-    const QScreen* screen = window_->screen();
-    if (!screen)
-        return moved || sized;
-    // The window system's whole news: a move is told to the widget before the size that came
-    // with it.
-    const QWindow* handle = window_->windowHandle();
-    const QRect outer = (handle ? handle->geometry() : window_->geometry()).marginsAdded(knownMargins_);
-    const QRect area = screen->availableGeometry();
-    return (moved || sized) && (outer.width() >= area.width() - kPanelAllowance ||
-                                outer.height() >= area.height() - kPanelAllowance ||
-                                outer.left() <= area.left() || outer.top() <= area.top());
-}
-
-bool Form::WaitForStateWord(bool moved, bool sized)
-{
-    // A window manager may maximise a window in steps, one axis and then the other, and say so
-    // in the window's state only after them: news of the first step can come while the state
-    // still reads normal. A move or size in the normal state that may be such a step is
-    // therefore taken for the normal state's, and told in a Resize, only once the window
-    // manager has had a moment to say otherwise. Meanwhile Left, Top, Width and Height tell the
-    // window as it stands.
-    constexpr int kWaitMilliseconds = 100;
-    if (MayBeStepOfMaximise(moved, sized) && WindowManagerState()) {
-        if (!stateWordWait_) {
-            stateWordWait_ = new QTimer(window_);
-            stateWordWait_->setSingleShot(true);
-            stateWordWait_->setInterval(kWaitMilliseconds);
-            QObject::connect(stateWordWait_, &QTimer::timeout, window_, [this] { TakeWaitingNews(); });
-        }
-        if (!stateWordWait_->isActive())
-            stateWordWait_->start();
-        placeWaiting_ = placeWaiting_ || moved;
-        sizeWaiting_ = sizeWaiting_ || sized;
-    }
-    return placeWaiting_ || sizeWaiting_;
-}
-
-void Form::TakeWaitingNews()
-{
-    const bool sized = sizeWaiting_;
-    if (!placeWaiting_ && !sized)
-        return;
-    placeWaiting_ = sizeWaiting_ = false;
-    if (!window_->isVisible())
-        return;
-    bool stateChanged = false;
-    if (NewsOfStateTellsAll(stateChanged))
-        return;
-    if (stateChanged) {
-        // The news was of the way to another state: the normal place and size stay.
-        Resize.Raise();
-        return;
-    }
-    if (!HeldNormal())
-        return;
-    normalLeft_ = left_;
-    normalTop_ = top_;
-    normalWidth_ = width_;
-    normalHeight_ = height_;
-    if (sized)
-        Resize.Raise();
-}
-
-int16_t Form::WindowState() const
-{
-    // A shown window is in the state taken in with the last news of the window: the program sees
-    // one state from one event to the next, as the window manager moves the window in steps.
-    if (window_->isVisible())
-        return lastState_;
-    return LiveWindowState();
-}
-
-int16_t Form::LiveWindowState() const
-{
-    // The window manager's word, as it stands now: the window system may tell the state after
-    // the moves that the window manager makes for it, or never.
-    if (const std::optional<int16_t> held = WindowManagerState())
-        return *held;
-    const Qt::WindowStates s = window_->windowState();
-    if (s & Qt::WindowMinimized)
-        return StateMinimized;
-    if (s & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        return StateMaximized;
-    return StateNormal;
-}
-
-void Form::SetWindowState(int16_t state)
+void Form::RequestWindowState(int16_t state)
 {
     Qt::WindowStates s = window_->windowState() &
                          ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
@@ -746,88 +516,9 @@ void Form::SetWindowState(int16_t state)
         s |= Qt::WindowMinimized;
     else if (state == StateMaximized)
         s |= Qt::WindowMaximized;
-    // Back in the normal state the window stands where it stood before. The program sees it in
-    // the normal state at once; the window manager moves it back a little later, and a place or
-    // size set before it has done so is given to the window then.
-    const bool restore = state == StateNormal && window_->isVisible() && LiveWindowState() != StateNormal;
-    const int16_t was = WindowState();
-    if (restore) {
-        left_ = normalLeft_;
-        top_ = normalTop_;
-        restoring_ = true;
-        lastState_ = StateNormal;
-    }
     window_->setWindowState(s);
-    // The window system may not know that the window manager maximised the window: it is asked
-    // directly.
-    if (restore) {
-        detail::RequestWindowManagerRestore(*window_);
-        WatchRestore();
-        if (was != StateNormal)
-            Resize.Raise();
-    }
-}
-
-void Form::WatchRestore()
-{
-    // A window manager that lets a window go back to the normal state without moving or sizing
-    // it may say so only in the state it gives the window, which the window system need not
-    // report: the state is looked at a few times a second until the window is back (or, after a
-    // while, left to the window's next news).
-    constexpr int kLooks = 100;
-    constexpr int kEveryMilliseconds = 20;
-    if (!restoreWatch_) {
-        restoreWatch_ = new QTimer(window_);
-        restoreWatch_->setInterval(kEveryMilliseconds);
-        QObject::connect(restoreWatch_, &QTimer::timeout, window_, [this] {
-            TakeWindowState();
-            if (!restoring_ || ++restoreLooks_ >= kLooks)
-                restoreWatch_->stop();
-        });
-    }
-    restoreLooks_ = 0;
-    restoreWatch_->start();
-}
-
-Form::StateNews Form::TakeWindowState()
-{
-    const int16_t state = LiveWindowState();
-    if (restoring_) {
-        // The return to the normal state that the program asked for is on its way: the window
-        // is normal for the program already.
-        if (state != StateNormal)
-            return StateNews::Unchanged;
-        restoring_ = false;
-        TakeNormalGeometry();
-        return StateNews::Restored;
-    }
-    if (state == lastState_)
-        return StateNews::Unchanged;
-    lastState_ = state;
-    if (state != StateNormal)
-        return StateNews::Changed;
-    TakeNormalGeometry();
-    return StateNews::BackToNormal;
-}
-
-void Form::TakeNormalGeometry()
-{
-    // The window manager gives the window back its normal place and size, some in steps of their
-    // own, each reported on its way: the window is given the whole of it, and what is said of the
-    // window from now on is said of that. A place or size set meanwhile is given too.
-    geometryHeld_ = false;
-    left_ = normalLeft_;
-    top_ = normalTop_;
-    width_ = normalWidth_;
-    height_ = normalHeight_;
-    ApplyWindowGeometry();
-}
-
-void Form::WindowStateChanged()
-{
-    const StateNews news = TakeWindowState();
-    if (news == StateNews::Changed || news == StateNews::BackToNormal)
-        Resize.Raise();
+    if (window_->isVisible())
+        Link().RequestState(*window_, state);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -844,11 +535,11 @@ void Form::SetVisible(bool visible)
 }
 
 namespace {
-// A window shown on a desktop is framed and mapped by the window manager a little later, and a
-// move or resize asked for before that can be lost. The forms' activation code places and fits
-// its window at once, as it may where showing a window is done when the call returns: so Show
-// waits until the window is on the screen (a second at the most). Offscreen there is nothing to
-// wait for.
+// A window shown on a desktop is framed and mapped by the window manager a little later. The
+// forms' activation code places and fits its window at once, as it may where showing a window is
+// done when the call returns: so Show waits until the window is on the screen, or for a second
+// when the window manager does not show it by then (what it says later is taken in as it comes).
+// Offscreen there is nothing to wait for.
 void WaitUntilExposed(QWidget* window)
 {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
@@ -867,15 +558,7 @@ void Form::Show()
 {
     if (!loaded_)
         return;
-    SettleExpectedFrame();
-    BelongToOwner();
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
-    WaitUntilExposed(window_);
-    if (const StateNews news = TakeWindowState(); news == StateNews::Changed || news == StateNews::BackToNormal)
-        Resize.Raise();
-    AdoptFrameMargins();
+    ShowWindow(true);
     MakeActive();
 }
 
@@ -883,14 +566,28 @@ void Form::ShowWithoutActivation()
 {
     if (!loaded_)
         return;
+    ShowWindow(false);
+}
+
+void Form::ShowWindow(bool activate)
+{
     SettleExpectedFrame();
     BelongToOwner();
-    const bool had = window_->testAttribute(Qt::WA_ShowWithoutActivating);
-    window_->setAttribute(Qt::WA_ShowWithoutActivating, true);
-    window_->show();
-    window_->setAttribute(Qt::WA_ShowWithoutActivating, had);
-    if (const StateNews news = TakeWindowState(); news == StateNews::Changed || news == StateNews::BackToNormal)
-        Resize.Raise();
+    window_->winId();
+    Link().Watch(*window_, [this] { NewsArrived(); });
+    placement_->Showing();
+    if (activate) {
+        window_->show();
+        window_->raise();
+        window_->activateWindow();
+        WaitUntilExposed(window_);
+    } else {
+        const bool had = window_->testAttribute(Qt::WA_ShowWithoutActivating);
+        window_->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        window_->show();
+        window_->setAttribute(Qt::WA_ShowWithoutActivating, had);
+    }
+    SettleNews();
 }
 
 void Form::BelongToOwner()
@@ -909,6 +606,7 @@ void Form::BelongToOwner()
 
 void Form::Hide()
 {
+    placement_->Hidden();
     window_->hide();
     if (g_activeForm == this)
         g_activeForm = nullptr;
@@ -954,8 +652,7 @@ void Form::MakeActive()
 
 void Form::WindowActivated()
 {
-    if (!applyingGeometry_)
-        AdoptFrameMargins();
+    NewsArrived();
     MakeActive();
 }
 
@@ -984,34 +681,46 @@ void Form::ApplyWindowFlags()
                 flags |= Qt::WindowMaximizeButtonHint;
         }
     }
-    // The on-top state may also have been set on the window directly.
-    if (TopMost())
+    if (topMost_)
         flags |= Qt::WindowStaysOnTopHint;
-    if (window_->windowFlags() == flags)
+    const Qt::WindowFlags was = window_->windowFlags();
+    if (was == flags)
         return;
     const bool wasVisible = window_->isVisible();
-    const FrameKind kind = KindOf(window_, Sizable());
+    QWindow* handle = window_->windowHandle();
+    if (wasVisible && handle && (was ^ flags) == Qt::WindowStaysOnTopHint) {
+        // Staying on top or not is told to the window manager as the window stands: shown anew, the
+        // window would be framed anew.
+        window_->overrideWindowFlags(flags);
+        handle->setFlags(flags);
+        return;
+    }
+    // Other flags make another kind of window, which the window system makes anew and the window
+    // manager frames anew.
+    if (wasVisible)
+        placement_->Hidden();
     window_->setWindowFlags(flags);
-    // Another kind of window gets another frame, from the window manager that frames it anew.
-    if (KindOf(window_, Sizable()) != kind)
-        framed_ = false;
     if (wasVisible)
         ShowWithoutActivation();
 }
 
+void Form::ApplyKind()
+{
+    ApplyWindowFlags();
+    placement_->SetKind(Sizable(), Sizable() || window_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    ExpectKindFrame();
+    ApplySizeHints(window_->size());
+}
+
 void Form::SetBorderStyle(int16_t style)
 {
-    if ((style == BorderSizable || style == BorderSizableToolWindow) != Sizable())
-        framed_ = false;
     borderStyle_ = style;
-    ApplyWindowFlags();
-    ApplyWindowGeometry();
+    ApplyKind();
 }
 void Form::SetControlBox(bool on)
 {
     controlBox_ = on;
-    ApplyWindowFlags();
-    ApplyWindowGeometry();
+    ApplyKind();
 }
 void Form::SetMinButton(bool on)
 {
@@ -1021,25 +730,20 @@ void Form::SetMinButton(bool on)
 void Form::SetMaxButton(bool on)
 {
     maxButton_ = on;
-    ApplyWindowFlags();
-    ApplyWindowGeometry();
+    ApplyKind();
 }
 void Form::SetShowInTaskbar(bool on)
 {
     showInTaskbar_ = on;
-    ApplyWindowFlags();
+    ApplyKind();
 }
-bool Form::TopMost() const { return window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
 void Form::SetTopMost(bool on)
 {
-    if (on == TopMost())
+    if (on == topMost_)
         return;
-    const bool wasVisible = window_->isVisible();
-    window_->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    ApplyWindowGeometry();
-    if (wasVisible)
-        ShowWithoutActivation();
+    topMost_ = on;
+    ApplyWindowFlags();
 }
 
 void Form::ApplyStyleBits(uint32_t style)
@@ -1049,7 +753,6 @@ void Form::ApplyStyleBits(uint32_t style)
     controlBox_ = (style & Bits::SysMenu) != 0;
     minButton_ = (style & Bits::MinimizeBox) != 0;
     maxButton_ = (style & Bits::MaximizeBox) != 0;
-    const bool wasSizable = Sizable();
     if (borderStyle_ != BorderNone) {
         const bool tool = borderStyle_ == BorderFixedToolWindow ||
                           borderStyle_ == BorderSizableToolWindow;
@@ -1058,10 +761,7 @@ void Form::ApplyStyleBits(uint32_t style)
         else
             borderStyle_ = tool ? BorderFixedToolWindow : BorderFixedSingle;
     }
-    if (Sizable() != wasSizable)
-        framed_ = false;
-    ApplyWindowFlags();
-    ApplyWindowGeometry();
+    ApplyKind();
 }
 
 void Form::ApplyColors()
@@ -1184,7 +884,7 @@ void Form::MenuBarChanged()
     menuBar_->setVisible(any);
     // The outer size stays; the client area gives room to the bar or takes it back.
     const QSize old = client_->size();
-    LayoutWindowChildren();
+    LayoutWindowChildren(placement_->ContentSize());
     if (client_->size() != old)
         Resize.Raise();
 }
@@ -1271,6 +971,7 @@ bool UnloadForm(Form& form, int16_t mode)
     if (cancel != 0)
         return false;
     form.loaded_ = false;
+    form.placement_->Hidden();
     form.window_->hide();
     if (g_activeForm == &form)
         g_activeForm = nullptr;

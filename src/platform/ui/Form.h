@@ -14,21 +14,20 @@
 // area: at Left and Top plus the frame the form counts, where the window manager keeps it and puts
 // its frame round it.
 //
+// Where a shown window stands, its size, its state and its frame are kept by one placement
+// machine (WindowPlacement.h) that takes in what the window system and the window manager say
+// once each burst of their news has been handled: the state is the window manager's word, a
+// report from before the program's last request is no news, a move or size that may be a step
+// of a maximise waits for the window manager's say, and the normal place and size (NormalLeft ...)
+// are those the window had when last in the normal state.
+//
 // The window manager's frame: a form counts the frame its window is expected to get from the
 // start, as a program written for a system that frames a window when it is made expects. The
 // frame of a kind of window (its flags, and whether it can be sized) is asked of the window
 // manager before a window of that kind shows, or learnt from the first one framed. A frame that
-// turns out otherwise once the window is shown goes round the client area: the client area keeps
-// the size and the place it was given, Left, Top, Width and Height become those of the framed
-// window, Framed is raised and no Resize: the window was not resized.
-//
-// The normal place and size (NormalLeft ...) are those the window had when last in the normal
-// state, as the window manager holds it: a window manager that maximises a window may report its
-// move and size before the window system reports the maximised state, and some report the first
-// of their steps before they say the state at all. So a move or size the window manager gives a
-// window in the normal state that may be such a step (the window spans the work area along one
-// axis, or stands at its top or left edge) becomes the normal state's a moment later (and Resize
-// is raised then), unless the window manager has said meanwhile that the window is maximised.
+// turns out otherwise once the window is shown goes round the window where the program put it: a
+// window the user can size keeps its client area (Framed tells how the outer window grew), a
+// fixed one keeps its outer size and its client area takes what the frame leaves (Resize).
 #include <QMargins>
 #include <QPoint>
 #include <QString>
@@ -52,8 +51,11 @@ class FormRefBase;
 
 namespace detail {
 class FormWindow;
+class FormPlacementPort;
 class Surface;
 class SurfaceWidget;
+class WindowPlacement;
+struct WindowNews;
 }
 
 // WindowState values.
@@ -98,10 +100,10 @@ public:
     const Bitmap& Icon() const { return icon_; }
     void SetIcon(const Bitmap& icon);
 
-    double Left() const { return left_; }
-    double Top() const { return top_; }
-    double Width() const { return width_; }
-    double Height() const { return height_; }
+    double Left() const;
+    double Top() const;
+    double Width() const;
+    double Height() const;
     void SetLeft(double twips);
     void SetTop(double twips);
     void SetWidth(double twips);
@@ -111,11 +113,12 @@ public:
     void Move(double left, double top, double width);
     void Move(double left, double top, double width, double height);
     // Where the window stood and its size when it was last in the normal state (twips).
-    double NormalLeft() const { return normalLeft_; }
-    double NormalTop() const { return normalTop_; }
-    double NormalWidth() const { return normalWidth_; }
-    double NormalHeight() const { return normalHeight_; }
-    // The smallest outer size (twips) a sizable window can be dragged to; 0 for none.
+    double NormalLeft() const;
+    double NormalTop() const;
+    double NormalWidth() const;
+    double NormalHeight() const;
+    // The smallest outer size (twips) the user can drag a sizable window to; 0 for none. The
+    // program itself may make the window smaller.
     void SetMinimumSize(double width, double height);
     // The client area in twips.
     double ScaleWidth() const;
@@ -148,7 +151,7 @@ public:
     bool ShowInTaskbar() const { return showInTaskbar_; }
     void SetShowInTaskbar(bool on);
     // Keeps the window above all others.
-    bool TopMost() const;
+    bool TopMost() const { return topMost_; }
     void SetTopMost(bool on);
     // Applies window style bits (caption, system menu, sizing frame, minimise and maximise
     // boxes) as a window style value gives them.
@@ -236,64 +239,37 @@ private:
     bool TryMenuShortcut(int16_t keyCode, int16_t shift);
     bool TryDefaultOrCancel(int16_t keyCode, int16_t shift);
 
-    // Called by the window.
-    void WindowResized();
-    void WindowMoved();
-    void WindowStateChanged();
+    // Called by the window and the placement machine.
+    friend class detail::FormPlacementPort;
+    friend void SettleWindowNews();
     void WindowActivated();
     void WindowCloseRequested();
+    // Something was said of the window: taken in once the burst of news it came with is handled.
+    void NewsArrived();
+    void SettleNews();
+    void WaitEnded();
+    detail::WindowNews GatherNews(bool stateNow);
 
-    void ApplyWindowGeometry();
-    // Puts the client area at Left and Top plus the frame counted.
-    void PlaceWindow();
-    // The window's size from the outer size and the frame margins (the position is left alone).
-    void ApplyWindowSize();
-    // The client size (with the menu bar) the window's outer size gives, by the frame counted.
-    QSize AskedWindowSize() const;
-    // Sizes the window to a client area of w by h pixels (with its menu bar), with the limits
-    // the window manager is told: a fixed size, or one the user may change.
-    void SizeWindow(int w, int h);
-    // Takes in the frame the window manager has put round the shown window, keeping the client
-    // area; true when it was other than the frame counted so far.
-    bool AdoptFrameMargins();
+    // Asks the window system to put the window (inside its frame, menu bar included) there.
+    void PlaceClient(const QRect& client);
+    // Tells the window manager the sizes the user may give the window of that size.
+    void ApplySizeHints(const QSize& size);
+    void LayoutWindowChildren(const QSize& size);
+    void RequestWindowState(int16_t state);
     // The frame a window of this form's kind gets, as far as it is known before this window is
-    // framed.
-    QMargins ExpectedFrame();
-    bool Sizable() const;
-    // Whether the window is in the normal state as far as the window manager says.
-    bool HeldNormal() const;
-    // The state (WindowState values) the window manager holds the shown window in, as it says
-    // now; nothing while the window is hidden or the window system does not tell.
-    std::optional<int16_t> WindowManagerState() const;
-    // The state as the window manager (else the window system) says now.
-    int16_t LiveWindowState() const;
-    // What a window's news says of its state: unchanged; changed; back in the normal state, the
-    // window given its normal place and size; back as the program asked (it saw the window
-    // normal already).
-    enum class StateNews { Unchanged, Changed, BackToNormal, Restored };
-    // Takes in the state the window manager holds the window in now.
-    StateNews TakeWindowState();
-    // Takes in the state from a window's news of a move or a size: true when that is all the news
-    // says (the window is back in the normal state, or on its way there); `stateChanged` tells
-    // whether the state changed otherwise.
-    bool NewsOfStateTellsAll(bool& stateChanged);
-    // Whether news of the window in the normal state, moved or sized as said, waits for the
-    // window manager's word on the state before it is taken for the normal state's.
-    bool WaitForStateWord(bool moved, bool sized);
-    // Whether a move or size of the window, as it stands now, may be a step of the window
-    // manager's way to the maximised state.
-    bool MayBeStepOfMaximise(bool moved, bool sized) const;
-    // Takes the news that waited in, by the state the window manager says now.
-    void TakeWaitingNews();
-    // Gives the window its normal place and size (or those set while it was not normal).
-    void TakeNormalGeometry();
-    // Looks at the window manager's state until the return to the normal state asked is made.
-    void WatchRestore();
+    // framed; `told` when the window manager told it (for this window or one of its kind).
+    QMargins ExpectedFrame(bool& told);
+    // A window not shown takes the frame expected for its kind.
+    void ExpectKindFrame();
     // Before the window shows: counts the frame the window manager has told meanwhile.
     void SettleExpectedFrame();
+    void FrameLearnt(const QMargins& frame);
+    bool Sizable() const;
+    // After a change of the window's kind: its frame, size hints and flags as that kind has them.
+    void ApplyKind();
+    void ShowWindow(bool activate);
     // A window kept out of the taskbar is made to belong to the program's window active last.
     void BelongToOwner();
-    void LayoutWindowChildren();
     void ApplyWindowFlags();
     void SetOuter(double left, double top, double width, double height);
     void MakeActive();
@@ -312,14 +288,6 @@ private:
     bool focusAway_ = false;
     QString caption_;
     Bitmap icon_;
-    double left_ = 0;
-    double top_ = 0;
-    double width_ = 0;
-    double height_ = 0;
-    double normalLeft_ = 0;
-    double normalTop_ = 0;
-    double normalWidth_ = 0;
-    double normalHeight_ = 0;
     double minWidth_ = 0;
     double minHeight_ = 0;
     int16_t borderStyle_ = BorderSizable;
@@ -332,30 +300,13 @@ private:
     bool loaded_ = true;
     bool loadRaised_ = false;
     bool unloading_ = false;
-    bool applyingGeometry_ = false;
-    int16_t lastState_ = StateNormal;
-    // The frame that Width and Height count: the one expected until the window manager has
-    // framed the window, then the one it put round the window.
-    QMargins knownMargins_;
-    bool framed_ = false;
+    bool topMost_ = false;
+    // True while news of the window waits to be taken in.
+    bool newsWaiting_ = false;
+    std::unique_ptr<detail::FormPlacementPort> placementPort_;
+    std::unique_ptr<detail::WindowPlacement> placement_;
     // The kind of window (window flags, sizable) whose frame the window manager was asked for.
     std::optional<std::pair<int, bool>> frameAsked_;
-    // True from a return to the normal state asked of the window manager until it has made it.
-    bool restoring_ = false;
-    QTimer* restoreWatch_ = nullptr;
-    QTimer* stateWordWait_ = nullptr;
-    bool placeWaiting_ = false;
-    bool sizeWaiting_ = false;
-    int restoreLooks_ = 0;
-    // True when a place or size set while the window was not in the normal state waits to be
-    // given to the window when it is back.
-    bool geometryHeld_ = false;
-    // Whether the program has read the client area's size (or the frame's), and whether it had
-    // when it last set the window's size: a size that may be worked out for a client area.
-    mutable bool metricsRead_ = false;
-    bool sizeFromClient_ = false;
-    // Where the client area was last put, in pixels of the screen.
-    QPoint placedClient_;
 };
 
 // Owner of one form instance; see FormRef.
@@ -422,14 +373,9 @@ void DestroyUnloadedForms();
 // For tests and for running without a user: replaces the modal popup menu. The function gets
 // the menu instead of the user and may raise the Click of an item.
 void SetPopupMenuHandler(std::function<void(Menu&)> handler);
-// For tests: replaces the window manager's frame. The function gives the frame round a shown
-// top-level window (nothing until the window manager has framed it); an empty function gives
-// back the window system's. Either way the frames learnt so far are forgotten.
-void SetFrameMarginsSource(std::function<QMargins(const QWidget& window)> source);
-// For tests: replaces the window manager's account of the state (WindowState values) it holds a
-// shown top-level window in (nothing: it does not tell); an empty function gives back the window
-// system's.
-void SetWindowManagerStateSource(std::function<std::optional<int16_t>(const QWidget& window)> source);
+// Takes in now what the window system and the window manager said of the shown forms' windows
+// (done by itself once the burst of their news has been handled; tests call it after their news).
+void SettleWindowNews();
 // Replaces the OLE drag loop: gets the dragging object, the data and the allowed effects and
 // returns the effect the drop target chose.
 void SetDragRunner(std::function<int32_t(UiObject&, DataObject&, int32_t)> runner);

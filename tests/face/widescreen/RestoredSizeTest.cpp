@@ -3,13 +3,13 @@
 // caption, the menu bar and the frame round a face as large as the work area. The window must come
 // up inside the work area with its title bar on the screen, and stay so start after start.
 #include <QGuiApplication>
-#include <QMoveEvent>
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
 
 #include "face/FaceWindowFixture.h"
 #include "platform/ui/Form.h"
+#include "support/FakeWindowManager.h"
 
 namespace {
 
@@ -30,11 +30,6 @@ void PrintTo(const TooLarge& c, std::ostream* out) { *out << c.what; }
 
 class RestoredSize : public FaceWindowFixture, public ::testing::WithParamInterface<TooLarge> {
 protected:
-    void TearDown() override
-    {
-        FaceWindowFixture::TearDown();
-        platform::SetFrameMarginsSource({});
-    }
     // The geometry keys as saved, in whole pixels.
     QStringList SavedGeometry() const
     {
@@ -54,8 +49,10 @@ TEST_P(RestoredSize, ALargerSizeComesUpInsideTheWorkAreaStartAfterStart)
     const TooLarge c = GetParam();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_EQ(area, QRect(0, 0, 1600, 1000)) << "the suite's screen (ctest gives it to the offscreen platform)";
-    QMargins frame = c.frameLate ? QMargins() : c.frame;
-    platform::SetFrameMarginsSource([&frame](const QWidget&) { return frame; });
+    FakeWindowManager wm;
+    // A window manager that tells the frame before the window shows, or only once it is shown.
+    if (!c.frameLate)
+        wm.answerBeforeShowing = c.frame;
     const double height = c.pixelsBelowArea == 0 ? 40000.0 : (area.height() - c.pixelsBelowArea) * 15.0;
     const QString size = QStringLiteral("Width=60000\r\nHeight=%1\r\n").arg(height);
     WriteSettings(QStringLiteral("WindowStyle=1\r\nBarUp=1\r\nBarDown=1\r\nBarLeft=1\r\nBarRight=1\r\n"),
@@ -66,14 +63,8 @@ TEST_P(RestoredSize, ALargerSizeComesUpInsideTheWorkAreaStartAfterStart)
         N_ZolveCalc& w = LoadSkinned();
         QCoreApplication::processEvents();
         ASSERT_TRUE(w.Visible());
-        if (frame != c.frame) {
-            // The window manager frames the shown window and tells it by a move.
-            frame = c.frame;
-            QWidget* window = w.Widget()->window();
-            QMoveEvent moved(window->pos(), window->pos());
-            QCoreApplication::sendEvent(window, &moved);
-            QCoreApplication::processEvents();
-        }
+        wm.Frame(w, c.frame);
+        FakeWindowManager::Settle();
         // The outer window as the form counts it, the window manager's frame included.
         const QRect outer(int(std::lround(w.Left() / 15)), int(std::lround(w.Top() / 15)),
                           int(std::lround(w.Width() / 15)), int(std::lround(w.Height() / 15)));

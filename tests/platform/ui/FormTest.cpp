@@ -29,6 +29,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextBox.h"
 #include "platform/ui/Timer.h"
+#include "support/FakeWindowManager.h"
 #include "support/QStringPrinting.h"
 
 using namespace platform;
@@ -556,224 +557,442 @@ TEST(Timers, SilentWithoutIntervalOrWhileDisabled)
     EXPECT_EQ(ticks, seen);
 }
 
-// ---- The window manager's frame ----
+// ---- The window manager's frame and state ----
 
 namespace {
 
-// A window manager as the tests play it: no frame round a window until it frames it, which it
-// does after the window shows (as on X11), telling it by moving the window into its frame.
-class FakeWindowManager {
-public:
-    FakeWindowManager()
+const QMargins kFrame(2, 20, 2, 5);
+
+// Where the suite's forms stand: at 3000,1500 twips, 6000 x 4500, framed by kFrame where the
+// program put them: the outer window at 200,100 and 404 x 325 pixels, the client area inside.
+// (The offscreen window system keeps a window's client area 2 pixels off the screen's edges.)
+const QRect kClient(202, 120, 400, 300);
+
+// A sample form shown and framed by the test's window manager; its Resize events from then on
+// are counted, with the state and the client height each one saw.
+struct Shown {
+    explicit Shown(FakeWindowManager& wm, int16_t border = BorderSizable)
     {
-        SetFrameMarginsSource([this](const QWidget&) { return frame; });
+        form.SetBorderStyle(border);
+        form.Move(3000, 1500, 6000, 4500);
+        form.Show();
+        wm.Frame(form, kFrame);
+        FakeWindowManager::Settle();
+        form.Resize.Bind([this] { seen.push_back({form.WindowState(), form.ScaleHeight()}); });
     }
-    ~FakeWindowManager() { SetFrameMarginsSource({}); }
-    void Frame(Form& form, const QMargins& margins)
-    {
-        frame = margins;
-        QWidget* window = form.Widget();
-        QMoveEvent moved(window->pos(), window->pos());
-        QCoreApplication::sendEvent(window, &moved);
-    }
-    QMargins frame;
+    QRect Client() const { return form.Widget()->windowHandle()->geometry(); }
+    struct Seen {
+        int16_t state;
+        double scaleHeight;
+    };
+    SampleForm form;
+    std::vector<Seen> seen;
 };
-
-const QMargins kFrame(1, 20, 1, 5);
-
-// Runs the event loop for a while: what waits on a timer has its turn.
-void RunEventsFor(int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-// Shows a window of the default kind and has the window manager frame it, so that the frame of
-// that kind is known.
-void ShowAndFrameOne(FakeWindowManager& wm)
-{
-    SampleForm first;
-    first.Show();
-    QCoreApplication::processEvents();
-    wm.Frame(first, kFrame);
-}
 
 }  // namespace
 
-TEST(FormFrame, AFrameArrivingAfterShowingGoesRoundTheClientArea)
-{
-    FakeWindowManager wm;
-    SampleForm f;
-    f.Move(1500, 1500, 6000, 4500);
-    f.Show();
-    QCoreApplication::processEvents();
-    ASSERT_DOUBLE_EQ(f.ScaleHeight(), 4500.0);
-    int resizes = 0;
-    std::vector<std::pair<double, double>> framed;
-    f.Resize.Bind([&] { ++resizes; });
-    f.Framed.Bind([&](double, double, double w, double h) { framed.emplace_back(w, h); });
-
-    const QPoint placed = f.Widget()->geometry().topLeft();
-    wm.Frame(f, kFrame);
-    // The window stands where the program put it: the client area moves into the frame.
-    EXPECT_DOUBLE_EQ(f.Left(), 1500.0);
-    EXPECT_DOUBLE_EQ(f.Top(), 1500.0);
-    EXPECT_EQ(f.Widget()->geometry().topLeft(), placed + QPoint(kFrame.left(), kFrame.top()));
-    // The client area keeps the size it was laid out for; the window is the frame's size larger.
-    EXPECT_DOUBLE_EQ(f.ScaleWidth(), 6000.0);
-    EXPECT_DOUBLE_EQ(f.ScaleHeight(), 4500.0);
-    EXPECT_EQ(f.Widget()->size(), QSize(400, 300));
-    EXPECT_DOUBLE_EQ(f.Width(), 6030.0);
-    EXPECT_DOUBLE_EQ(f.Height(), 4875.0);
-    EXPECT_EQ(f.NonClientHeightPixels(), 25);
-    EXPECT_EQ(resizes, 0) << "the window was not resized";
-    ASSERT_EQ(framed.size(), 1u);
-    EXPECT_DOUBLE_EQ(framed[0].first, 30.0);
-    EXPECT_DOUBLE_EQ(framed[0].second, 375.0);
-
-    // The window manager reports the client size it kept: still no resize. A resize by the user
-    // is one.
-    QResizeEvent kept(QSize(400, 300), QSize(400, 300));
-    QCoreApplication::sendEvent(f.Widget(), &kept);
-    EXPECT_EQ(resizes, 0);
-    f.Widget()->resize(420, 300);
-    EXPECT_EQ(resizes, 1);
-    EXPECT_DOUBLE_EQ(f.Width(), 6330.0);
-    EXPECT_EQ(framed.size(), 1u);
-}
-
-// A frame that turns out otherwise than counted once the window is shown: the window keeps the size the program gave it, as with the frame known from the start. A fixed
-// window of a design size keeps that size and its client area takes what the frame leaves (a
-// Resize tells it); a fixed window sized for its client area (the size worked out from the client
-// area it read), and any window the user can size, keep their client area and grow round it.
-TEST(FormFrame, AFrameTurningOutOtherwiseKeepsTheSizeTheProgramGave)
+// A frame told once the window is shown goes round the window where the program put it. A window
+// the user can size keeps its client area, laid out as it was, and grows round it (Framed tells
+// by how much, no Resize); a fixed one keeps its outer size, and its client area takes what the
+// frame leaves (Resize). A window moved before its frame came stays where it was moved.
+TEST(FormFrame, AFrameToldAfterShowingGoesRoundTheWindowWherePut)
 {
     struct Case {
         const char* name;
-        bool sizable;
-        bool fromClient;
-        bool keepsClient;
+        int16_t border;
+        bool movedFirst;
+        QRect client;            // where the window stands in its frame
+        double width, height;    // its outer size (twips)
+        int resizes;
+        double framedLeft, framedWidth;
     };
     const Case cases[] = {
-        {"fixed, design size", false, false, false},
-        {"fixed, sized for its client area", false, true, true},
-        {"sizable", true, false, true},
+        {"sizable", BorderSizable, false, QRect(202, 120, 400, 300), 6060, 4875, 0, 0, 60},
+        {"fixed", BorderFixedDialog, false, QRect(202, 120, 396, 275), 6000, 4500, 1, 0, 0},
+        {"sizable, moved before its frame came", BorderSizable, true, QRect(300, 200, 400, 300), 6060, 4875, 0, 30,
+         60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeWindowManager wm;
         SampleForm f;
-        if (!c.sizable)
-            f.SetBorderStyle(BorderFixedDialog);
-        if (c.fromClient) {
-            f.Move(1500, 1500, 6000, 4500);
-            f.SetHeight(f.Height() - f.ScaleHeight() + 3000);  // a client area 200 pixels high
-        } else {
-            f.Move(1500, 1500, 6000, 3000);
-        }
-        const double width = f.Width(), height = f.Height(), clientHeight = f.ScaleHeight();
-        int resizes = 0;
-        f.Resize.Bind([&] { ++resizes; });
+        f.SetBorderStyle(c.border);
+        f.Move(3000, 1500, 6000, 4500);
         f.Show();
-        QCoreApplication::processEvents();
-        wm.Frame(f, kFrame);
-        EXPECT_DOUBLE_EQ(f.Top(), 1500.0) << "the window stands where it was put";
-        if (c.keepsClient) {
-            EXPECT_DOUBLE_EQ(f.ScaleHeight(), clientHeight);
-            EXPECT_DOUBLE_EQ(f.Height(), height + (kFrame.top() + kFrame.bottom()) * 15.0);
-            EXPECT_EQ(resizes, 0);
-        } else {
-            EXPECT_DOUBLE_EQ(f.Width(), width);
-            EXPECT_DOUBLE_EQ(f.Height(), height);
-            EXPECT_DOUBLE_EQ(f.ScaleHeight(), height - (kFrame.top() + kFrame.bottom()) * 15.0);
-            EXPECT_EQ(resizes, 1);
+        FakeWindowManager::Settle();
+        ASSERT_EQ(f.Widget()->windowHandle()->geometry(), QRect(200, 100, 400, 300)) << "no frame counted yet";
+        if (c.movedFirst) {
+            wm.Report(f, QRect(300, 200, 400, 300));
+            FakeWindowManager::Settle();
         }
+        int resizes = 0;
+        std::vector<std::pair<double, double>> framed;
+        f.Resize.Bind([&] { ++resizes; });
+        f.Framed.Bind([&](double l, double, double w, double) { framed.emplace_back(l, w); });
+        wm.Frame(f, kFrame);
+        FakeWindowManager::Settle();
+        EXPECT_EQ(f.Widget()->windowHandle()->geometry(), c.client);
+        EXPECT_DOUBLE_EQ(f.Left(), (c.client.x() - kFrame.left()) * 15.0);
+        EXPECT_DOUBLE_EQ(f.Top(), (c.client.y() - kFrame.top()) * 15.0);
+        EXPECT_DOUBLE_EQ(f.Width(), c.width);
+        EXPECT_DOUBLE_EQ(f.Height(), c.height);
+        EXPECT_DOUBLE_EQ(f.ScaleHeight(), (c.client.height()) * 15.0);
+        EXPECT_EQ(f.NonClientHeightPixels(), 25);
+        EXPECT_EQ(resizes, c.resizes);
+        ASSERT_EQ(framed.size(), 1u);
+        EXPECT_DOUBLE_EQ(framed[0].first, c.framedLeft);
+        EXPECT_DOUBLE_EQ(framed[0].second, c.framedWidth);
+        EXPECT_DOUBLE_EQ(f.NormalHeight(), f.Height());
+
+        // The window manager reports the window where it keeps it: nothing changes. A resize by
+        // the user is one.
+        wm.Report(f, c.client);
+        FakeWindowManager::Settle();
+        EXPECT_EQ(resizes, c.resizes);
+        wm.Report(f, c.client.adjusted(0, 0, 20, 0));
+        FakeWindowManager::Settle();
+        EXPECT_EQ(resizes, c.resizes + 1);
+        EXPECT_DOUBLE_EQ(f.Width(), c.width + 300);
+        EXPECT_DOUBLE_EQ(f.NormalWidth(), c.width + 300);
     }
 }
 
-// A window the user (or the window manager) moved before its frame was known stays where it was
-// moved: its place is that of the client area with the frame round it.
-TEST(FormFrame, AWindowMovedBeforeItsFrameArrivesStaysWhereItWasMoved)
+// "No frame told yet" is not "no frame": a window that shows before the window manager has told its
+// frame counts the frame expected for its kind, and the kind's frame stays what was told.
+TEST(FormFrame, AWindowShownBeforeItsFrameIsToldCountsTheFrameOfItsKind)
 {
     FakeWindowManager wm;
-    SampleForm f;
-    f.Move(1500, 1500, 6000, 4500);
-    f.Show();
-    QCoreApplication::processEvents();
-    f.Widget()->windowHandle()->setGeometry(QRect(QPoint(300, 200), f.Widget()->size()));
-    QCoreApplication::processEvents();
-    const QPoint moved = f.Widget()->geometry().topLeft();
-    ASSERT_NE(moved, QPoint(100, 100));
-    std::vector<std::pair<double, double>> framed;
-    f.Framed.Bind([&](double l, double t, double, double) { framed.emplace_back(l, t); });
-    wm.Frame(f, kFrame);
-    EXPECT_EQ(f.Widget()->geometry().topLeft(), moved);
-    EXPECT_DOUBLE_EQ(f.Left(), (moved.x() - kFrame.left()) * 15.0);
-    EXPECT_DOUBLE_EQ(f.Top(), (moved.y() - kFrame.top()) * 15.0);
-    ASSERT_EQ(framed.size(), 1u);
-    EXPECT_DOUBLE_EQ(framed[0].first, kFrame.left() * 15.0);
-    EXPECT_DOUBLE_EQ(framed[0].second, kFrame.top() * 15.0);
+    Shown first(wm);
+    // A window of the same kind counts the frame from the start; one of a new kind the frame of a
+    // kind framed before.
+    for (const bool newKind : {false, true}) {
+        SCOPED_TRACE(newKind ? "a new kind" : "the same kind");
+        SampleForm f;
+        if (newKind)
+            f.SetShowInTaskbar(false);
+        f.Move(3000, 1500, 6000, 4500);
+        EXPECT_DOUBLE_EQ(f.ScaleHeight(), 4125.0);
+        f.Show();
+        FakeWindowManager::Settle();  // on the screen, no frame told
+        EXPECT_EQ(f.NonClientHeightPixels(), 25);
+        EXPECT_EQ(f.Widget()->windowHandle()->geometry(), QRect(202, 120, 396, 275));
+        wm.Frame(f, kFrame);
+        FakeWindowManager::Settle();
+        EXPECT_DOUBLE_EQ(f.Top(), 1500.0);
+        EXPECT_DOUBLE_EQ(f.Width(), 6000.0);
+        EXPECT_DOUBLE_EQ(f.Height(), 4500.0);
+    }
 }
 
-// Before a window of a kind not framed yet shows, it counts the frame of a kind framed before: a
-// window manager frames most windows alike, and one that tells a frame only once a window is on
-// the screen would otherwise leave every first window of its kind a frame off.
-TEST(FormFrame, AWindowOfANewKindCountsTheFrameOfAKindFramedBefore)
+// A window manager frames a maximised window otherwise (without a border) and may give the state
+// back before it rewrites the frame: the frame told in another state is not the normal state's,
+// and the window comes back where it stood, restore after restore.
+TEST(FormFrame, AFrameToldInAnotherStateIsNotTheNormalStates)
 {
     FakeWindowManager wm;
-    ShowAndFrameOne(wm);
-    SampleForm f;
-    f.SetShowInTaskbar(false);  // another kind of window
-    f.Move(1500, 1500, 6000, 4500);
-    EXPECT_DOUBLE_EQ(f.ScaleHeight(), 4125.0);
-    f.Show();
-    QCoreApplication::processEvents();
-    wm.Frame(f, kFrame);
-    EXPECT_DOUBLE_EQ(f.Width(), 6000.0);
-    EXPECT_DOUBLE_EQ(f.Height(), 4500.0);
-    EXPECT_DOUBLE_EQ(f.Top(), 1500.0);
+    Shown s(wm);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        wm.Frame(s.form, QMargins());
+        wm.Hold(s.form, StateMaximized);
+        wm.Report(s.form, QRect(0, 0, 800, 800));
+        FakeWindowManager::Settle();
+        ASSERT_EQ(s.form.WindowState(), StateMaximized);
+        // The state first, the frame a moment later.
+        wm.Hold(s.form, StateNormal);
+        FakeWindowManager::Settle();
+        wm.Frame(s.form, kFrame);
+        FakeWindowManager::Settle();
+        EXPECT_EQ(s.Client(), kClient);
+        EXPECT_DOUBLE_EQ(s.form.Left(), 3000.0);
+        EXPECT_DOUBLE_EQ(s.form.Top(), 1500.0);
+        EXPECT_DOUBLE_EQ(s.form.Width(), 6060.0);
+        EXPECT_DOUBLE_EQ(s.form.Height(), 4875.0);
+    }
 }
 
-TEST(FormFrame, ASizeSetWhileTheFrameIsOnItsWayCountsTheFrameTheProgramSaw)
+// The window's state is the window manager's word. Window managers maximise in their own ways:
+// some say so before they move and size the window, some in steps (one axis, then the other) and
+// say so with the last one, and the program may take in the first step before the word comes.
+// Whatever the way, what the window was on the way is never taken for its normal place or size,
+// the program hears of no resize in the normal state, and nothing is asked of the maximised
+// window.
+TEST(FormState, AMaximiseIsKnownByTheWindowManagersWord)
 {
-    FakeWindowManager wm;
-    SampleForm f;
-    f.Move(1500, 1500, 6000, 4500);
-    f.Show();
-    QCoreApplication::processEvents();
-    // The window manager has framed the window; the window system has not said so yet when the
-    // program fits the window to a client area of 200 pixels by the frame it sees.
-    wm.frame = kFrame;
-    const double border = f.Height() - f.ScaleHeight();
-    f.SetHeight(3000 + border);
-    EXPECT_DOUBLE_EQ(f.ScaleHeight(), 3000.0);
-    wm.Frame(f, kFrame);
-    EXPECT_DOUBLE_EQ(f.ScaleHeight(), 3000.0);
-    EXPECT_DOUBLE_EQ(f.Height(), 3375.0);
+    const QRect whole(2, 20, 796, 775);
+    const QRect tall(202, 20, 400, 775);  // the first step: as tall as the work area
+    struct Way {
+        const char* name;
+        std::function<void(FakeWindowManager&, Form&)> news;
+    };
+    const Way ways[] = {
+        {"the state told first",
+         [&](FakeWindowManager& wm, Form& f) {
+             wm.Hold(f, StateMaximized);
+             FakeWindowManager::Settle();
+             wm.Report(f, whole);
+         }},
+        {"moved and sized, then the state, in one burst",
+         [&](FakeWindowManager& wm, Form& f) {
+             wm.Report(f, whole);
+             wm.Hold(f, StateMaximized);
+         }},
+        {"in steps, the state told with the last one",
+         [&](FakeWindowManager& wm, Form& f) {
+             wm.Report(f, tall);
+             wm.Report(f, whole);
+             wm.Hold(f, StateMaximized);
+         }},
+        {"its border taken off first, then the state told, in bursts of their own",
+         [&](FakeWindowManager& wm, Form& f) {
+             wm.Frame(f, QMargins(0, 20, 0, 0));
+             FakeWindowManager::Settle();
+             EXPECT_TRUE(wm.Waiting(f)) << "the frame waits for the window manager's word";
+             EXPECT_EQ(f.NonClientHeightPixels(), 25);
+             wm.Hold(f, StateMaximized);
+             FakeWindowManager::Settle();
+             wm.Report(f, whole);
+         }},
+        {"in steps, the first taken in before the state is told",
+         [&](FakeWindowManager& wm, Form& f) {
+             wm.Report(f, tall);
+             FakeWindowManager::Settle();
+             EXPECT_TRUE(wm.Waiting(f)) << "the step waits for the window manager's word";
+             EXPECT_DOUBLE_EQ(f.Height(), 800 * 15.0) << "Height shows the window as it stands";
+             wm.Report(f, whole);
+             FakeWindowManager::Settle();
+             wm.Hold(f, StateMaximized);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        FakeWindowManager wm;
+        Shown s(wm);
+        way.news(wm, s.form);
+        FakeWindowManager::Settle();
+        EXPECT_EQ(s.form.WindowState(), StateMaximized);
+        EXPECT_FALSE(wm.Waiting(s.form));
+        ASSERT_FALSE(s.seen.empty());
+        for (const Shown::Seen& seen : s.seen)
+            EXPECT_EQ(seen.state, StateMaximized) << "a step taken for a resize in the normal state";
+        EXPECT_DOUBLE_EQ(s.form.ScaleHeight(), whole.height() * 15.0);
+        EXPECT_DOUBLE_EQ(s.form.NormalLeft(), 3000.0);
+        EXPECT_DOUBLE_EQ(s.form.NormalTop(), 1500.0);
+        EXPECT_DOUBLE_EQ(s.form.NormalWidth(), 6060.0);
+        EXPECT_DOUBLE_EQ(s.form.NormalHeight(), 4875.0);
+        // Sizing a maximised window changes nothing the window manager would keep.
+        s.form.SetWidth(9000);
+        EXPECT_EQ(s.Client(), whole);
+        EXPECT_DOUBLE_EQ(s.form.NormalWidth(), 6060.0);
+    }
 }
 
-TEST(FormFrame, AWindowOfAKindFramedBeforeCountsItsFrameFromTheStart)
+// A move or size in the normal state that looks like a step of a maximise, with no word of one,
+// is the normal state's once the wait for the word is over, or as soon as news comes that is no
+// such step; the program hears of the new size then (also when a move waited before it).
+TEST(FormState, AMoveOrSizeWithNoWordOfAMaximiseIsTheNormalStates)
+{
+    struct Row {
+        const char* name;
+        std::vector<QRect> reports;  // each taken in on its own
+        bool waitEnds;
+        QRect end;
+        int resizes;
+    };
+    const Row rows[] = {
+        {"sized by the user to the work area's height", {QRect(202, 20, 500, 775)}, true, QRect(202, 20, 500, 775), 1},
+        {"moved to the left edge", {QRect(2, 120, 400, 300)}, true, QRect(2, 120, 400, 300), 0},
+        {"moved to the top edge, then sized there",
+         {QRect(202, 20, 400, 300), QRect(202, 20, 400, 400)}, false, QRect(202, 20, 400, 400), 1},
+        {"moved to the left edge, then moved and sized elsewhere",
+         {QRect(2, 120, 400, 300), QRect(102, 120, 450, 300)}, false, QRect(102, 120, 450, 300), 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeWindowManager wm;
+        Shown s(wm);
+        for (const QRect& report : row.reports) {
+            wm.Report(s.form, report);
+            FakeWindowManager::Settle();
+        }
+        if (row.waitEnds) {
+            EXPECT_TRUE(s.seen.empty());
+            EXPECT_DOUBLE_EQ(s.form.NormalLeft(), 3000.0);
+            wm.EndWaits();
+        }
+        EXPECT_FALSE(wm.Waiting(s.form));
+        EXPECT_EQ(s.form.WindowState(), StateNormal);
+        EXPECT_EQ(s.Client(), row.end);
+        EXPECT_EQ(int(s.seen.size()), row.resizes);
+        const QRect outer = row.end.marginsAdded(kFrame);
+        EXPECT_DOUBLE_EQ(s.form.Left(), outer.x() * 15.0);
+        EXPECT_DOUBLE_EQ(s.form.NormalLeft(), outer.x() * 15.0);
+        EXPECT_DOUBLE_EQ(s.form.NormalTop(), outer.y() * 15.0);
+        EXPECT_DOUBLE_EQ(s.form.NormalWidth(), outer.width() * 15.0);
+        EXPECT_DOUBLE_EQ(s.form.NormalHeight(), outer.height() * 15.0);
+    }
+}
+
+// Back from maximised the window stands where it stood, at its size: whether the user restores it
+// through the window manager (which may give the state back and move the window in steps of its
+// own, reported late) or the program asks for it. The fixed face asks for the normal state as
+// soon as it is maximised and sizes itself for every panel: the program sees the window normal at
+// once, with the client area of the normal state, and the size it set is given to the window once
+// the window manager has let the window go, at the place where it stood.
+TEST(FormState, BackFromMaximisedTheWindowStandsWhereItStood)
+{
+    const QRect whole(2, 20, 796, 775);
+    struct Way {
+        const char* name;
+        bool fixedFace;
+        std::function<void(FakeWindowManager&, Form&)> restore;
+    };
+    const Way ways[] = {
+        {"restored by the user",
+         false,
+         [&](FakeWindowManager& wm, Form& f) {
+             wm.Hold(f, StateNormal);
+             wm.Report(f, kClient);
+         }},
+        {"restored in steps, the state told with the first, the rest reported late",
+         false,
+         [&](FakeWindowManager& wm, Form& f) {
+             wm.Report(f, QRect(2, 120, 796, 300));
+             wm.Hold(f, StateNormal);
+             FakeWindowManager::Settle();
+             // The window manager's own second step, reported after the program placed the window.
+             wm.Report(f, QRect(202, 20, 400, 775), false);
+             FakeWindowManager::Settle();
+             EXPECT_DOUBLE_EQ(f.Top(), 1500.0);
+             EXPECT_DOUBLE_EQ(f.NormalHeight(), 4875.0);
+             // Its answer to the program's request.
+             wm.Report(f, kClient);
+         }},
+        {"the fixed face asks for it at the maximise", true, [&](FakeWindowManager& wm, Form& f) {
+             EXPECT_EQ(wm.Asked(f), std::optional<int16_t>(StateNormal));
+             wm.Hold(f, StateNormal);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        FakeWindowManager wm;
+        Shown s(wm);
+        if (way.fixedFace) {
+            s.form.Resize.Bind([&] {
+                s.seen.push_back({s.form.WindowState(), s.form.ScaleHeight()});
+                if (s.form.WindowState() != StateMaximized)
+                    return;
+                s.form.SetWindowState(StateNormal);
+                s.form.SetWidth(6060 + 1500);
+                s.form.SetHeight(4875 + 750);
+            });
+        }
+        wm.Hold(s.form, StateMaximized);
+        wm.Report(s.form, whole);
+        FakeWindowManager::Settle();
+        if (way.fixedFace) {
+            EXPECT_EQ(s.form.WindowState(), StateNormal) << "normal for the program at once";
+            EXPECT_DOUBLE_EQ(s.seen.back().scaleHeight, 4500.0 + 750) << "the Resize saw the normal client area";
+        }
+        way.restore(wm, s.form);
+        FakeWindowManager::Settle();
+        EXPECT_FALSE(wm.Waiting(s.form));
+        EXPECT_EQ(s.form.WindowState(), StateNormal);
+        const QSize grown = way.fixedFace ? QSize(100, 50) : QSize(0, 0);
+        EXPECT_EQ(s.Client(), QRect(kClient.topLeft(), kClient.size() + grown));
+        EXPECT_DOUBLE_EQ(s.form.Left(), 3000.0);
+        EXPECT_DOUBLE_EQ(s.form.Top(), 1500.0);
+        EXPECT_DOUBLE_EQ(s.form.NormalWidth(), 6060.0 + (way.fixedFace ? 1500 : 0));
+        EXPECT_DOUBLE_EQ(s.form.NormalHeight(), 4875.0 + (way.fixedFace ? 750 : 0));
+        EXPECT_EQ(s.seen.back().state, StateNormal);
+        EXPECT_DOUBLE_EQ(s.seen.back().scaleHeight, s.form.ScaleHeight());
+    }
+}
+
+// A state the program asks for is the window's state for the program at once, and the window
+// manager's word confirms it. When no word comes (a window manager stopped, or one that would not),
+// the window is in the state the window manager holds it in once the wait is over, and no longer
+// waits for anything: a program that heard of that state before it asked is not told it again.
+TEST(FormState, AStateAskedIsTheWindowsAtOnceAndTheWindowManagersWordHasTheLastSay)
+{
+    struct Row {
+        const char* name;
+        int16_t from;     // the state the window manager holds the window in
+        int16_t asked;
+        bool answered;
+        int16_t end;
+        int resizes;      // heard by the program from the ask on
+    };
+    const Row rows[] = {
+        {"minimised, confirmed", StateNormal, StateMinimized, true, StateMinimized, 1},
+        {"minimised, never done", StateNormal, StateMinimized, false, StateNormal, 2},
+        {"restored, confirmed", StateMaximized, StateNormal, true, StateNormal, 1},
+        {"restored, never done", StateMaximized, StateNormal, false, StateMaximized, 1},
+        {"restored from minimised, confirmed", StateMinimized, StateNormal, true, StateNormal, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeWindowManager wm;
+        Shown s(wm);
+        if (row.from != StateNormal) {
+            wm.Hold(s.form, row.from);
+            if (row.from == StateMaximized)
+                wm.Report(s.form, QRect(2, 20, 796, 775));
+            FakeWindowManager::Settle();
+            s.seen.clear();
+        }
+        s.form.SetWindowState(row.asked);
+        EXPECT_EQ(s.form.WindowState(), row.asked);
+        EXPECT_EQ(wm.Asked(s.form), std::optional<int16_t>(row.asked));
+        ASSERT_EQ(s.seen.size(), 1u);
+        EXPECT_EQ(s.seen[0].state, row.asked);
+        if (row.answered) {
+            wm.Hold(s.form, row.asked);
+            FakeWindowManager::Settle();
+        } else {
+            wm.EndWaits();
+        }
+        EXPECT_FALSE(wm.Waiting(s.form));
+        EXPECT_EQ(s.form.WindowState(), row.end);
+        EXPECT_EQ(int(s.seen.size()), row.resizes);
+        if (row.end == StateNormal)
+            EXPECT_EQ(s.Client(), kClient);
+        // Nothing waits any more: the window manager's news is taken as it comes.
+        const int16_t next = row.end == StateNormal ? StateMaximized : StateNormal;
+        wm.Hold(s.form, next);
+        FakeWindowManager::Settle();
+        EXPECT_EQ(s.form.WindowState(), next);
+    }
+}
+
+// A report of the window's place and size that dates from before the program's last request (a
+// window manager that was stopped takes the requests in late) is no news: the window stands where
+// the program put it, and is not asked back to where the report had it.
+TEST(FormState, AReportFromBeforeTheProgramsLastRequestIsNoNews)
 {
     FakeWindowManager wm;
-    ShowAndFrameOne(wm);
-    // A size kept from the last run, framed: the window comes back as it was.
-    SampleForm f;
-    f.Move(1500, 1500, 6000, 4500);
-    EXPECT_DOUBLE_EQ(f.ScaleHeight(), 4125.0);
-    EXPECT_DOUBLE_EQ(f.ScaleWidth(), 5970.0);
-    f.Show();
-    QCoreApplication::processEvents();
-    wm.Frame(f, kFrame);
-    EXPECT_DOUBLE_EQ(f.Width(), 6000.0);
-    EXPECT_DOUBLE_EQ(f.Height(), 4500.0);
-    EXPECT_DOUBLE_EQ(f.ScaleHeight(), 4125.0);
+    Shown s(wm);
+    s.form.Move(4500, 3000, 7500, 6000);
+    const QRect asked = s.Client();
+    ASSERT_EQ(asked, QRect(302, 220, 496, 375));
+    const int heard = int(s.seen.size());
+    wm.Report(s.form, kClient, false);
+    FakeWindowManager::Settle();
+    EXPECT_DOUBLE_EQ(s.form.Left(), 4500.0);
+    EXPECT_DOUBLE_EQ(s.form.Width(), 7500.0);
+    EXPECT_DOUBLE_EQ(s.form.NormalWidth(), 7500.0);
+    EXPECT_EQ(int(s.seen.size()), heard);
+    // The window manager's answer.
+    wm.Report(s.form, asked);
+    FakeWindowManager::Settle();
+    EXPECT_DOUBLE_EQ(s.form.Width(), 7500.0);
+    EXPECT_EQ(int(s.seen.size()), heard);
 }
 
 // A window manager offers to maximise only a window that can be sized: a fixed window with a
-// maximise button can be, by a step that no drag of its edges reaches.
-TEST(FormGeometry, AFixedWindowWithAMaximiseButtonCanBeMaximisedButNotDragged)
+// maximise button can be, by a step that no drag of its edges reaches. A sizable window tells the
+// window manager its minimum size, unless the program made it smaller itself.
+TEST(FormGeometry, TheWindowManagerIsToldTheSizesTheUserMayGiveTheWindow)
 {
     SampleForm f;
     f.SetBorderStyle(BorderFixedSingle);
@@ -789,169 +1008,15 @@ TEST(FormGeometry, AFixedWindowWithAMaximiseButtonCanBeMaximisedButNotDragged)
     f.SetMaxButton(false);
     EXPECT_EQ(f.Widget()->maximumSize(), client);
     EXPECT_EQ(f.Widget()->sizeIncrement(), QSize(0, 0));
-}
 
-// A move or size the window manager gives a window in the normal state is the normal state's at
-// once, but for one that may be the first step of a maximise (here: the window spans the work area
-// along one axis): that one is, once the window manager has had a moment to say the window is
-// maximised, and no sooner. Left and Width tell the window at once.
-TEST(FormFrame, NewsThatMayBeAStepOfAMaximiseIsTakenOnceTheWindowManagerHadItsSay)
-{
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    struct News {
-        const char* name;
-        std::function<QRect(QRect)> client;  // where the window manager puts the client area
-        bool mayBeStep;
-    };
-    const News table[] = {
-        {"a little wider and lower", [](QRect c) { return c.adjusted(15, 30, 75, 60); }, false},
-        {"as tall as the work area",
-         [&](QRect c) {
-             return QRect(c.x(), area.top() + kFrame.top(), c.width() + 60,
-                          area.height() - kFrame.top() - kFrame.bottom());
-         },
-         true}};
-    for (const News& news : table) {
-        SCOPED_TRACE(news.name);
-        FakeWindowManager wm;
-        SetWindowManagerStateSource([](const QWidget&) { return std::optional<int16_t>(StateNormal); });
-        SampleForm f;
-        f.Move(3000, 1500, 6000, 4500);
-        f.Show();
-        QCoreApplication::processEvents();
-        wm.Frame(f, kFrame);
-        RunEventsFor(150);
-        const double width = f.Width(), left = f.Left();
-        int resizes = 0;
-        f.Resize.Bind([&] { ++resizes; });
-        QWindow* handle = f.Widget()->windowHandle();
-        const QRect client = news.client(f.Widget()->geometry());
-        handle->setGeometry(client);
-        QCoreApplication::processEvents();
-        const QRect outer = client.marginsAdded(kFrame);
-        EXPECT_DOUBLE_EQ(f.Left(), outer.x() * Screen::TwipsPerPixelX());
-        EXPECT_DOUBLE_EQ(f.Width(), outer.width() * Screen::TwipsPerPixelX());
-        const bool sized = outer.width() * Screen::TwipsPerPixelX() != width;
-        if (news.mayBeStep) {
-            EXPECT_EQ(resizes, 0);
-            EXPECT_DOUBLE_EQ(f.NormalWidth(), width);
-            EXPECT_DOUBLE_EQ(f.NormalLeft(), left);
-        } else {
-            EXPECT_EQ(resizes, 1);
-        }
-        RunEventsFor(250);
-        EXPECT_EQ(resizes, sized ? 1 : 0);
-        EXPECT_DOUBLE_EQ(f.NormalWidth(), f.Width());
-        EXPECT_DOUBLE_EQ(f.NormalLeft(), f.Left());
-        EXPECT_DOUBLE_EQ(f.NormalTop(), f.Top());
-        SetWindowManagerStateSource({});
-    }
-}
-
-// Window managers maximise and restore a window in their own ways: some tell the state before
-// they move and size the window, some in steps (one axis, then the other) and tell the state at
-// the end or on the way, and the program reads what they did a little later. Whatever the way,
-// the window is back where it stood, at its size, and what it was while maximised is never taken
-// for its normal place or size. The fixed face puts the window back into the normal state as soon
-// as it is maximised and sizes it for every panel: that size is given to the window once the
-// window manager has let the window go, at the place where it stood.
-TEST(FormFrame, BackFromMaximisedTheWindowStandsWhereItStood)
-{
-    struct Way {
-        const char* name;
-        bool stateLast;  // the steps are reported before the window manager's state changes
-        bool inSteps;    // one axis, then the other
-        bool firstSeen;  // the program reads the first step before the state changes
-    };
-    const Way ways[] = {{"the state told first", false, false, false},
-                        {"moved and sized first", true, false, false},
-                        {"in steps, the state told with the last one", true, true, false},
-                        {"in steps, the first read before the state is told", true, true, true},
-                        {"in steps, the state told first", false, true, false}};
-    for (const Way& way : ways) {
-        for (const bool fixedFace : {false, true}) {
-            SCOPED_TRACE(std::string(way.name) + (fixedFace ? ", fixed face" : ""));
-            FakeWindowManager wm;
-            bool maximised = false;
-            SetWindowManagerStateSource(
-                [&](const QWidget&) { return std::optional<int16_t>(maximised ? StateMaximized : StateNormal); });
-            SampleForm f;
-            f.Move(3000, 1500, 6000, 4500);
-            f.Show();
-            QCoreApplication::processEvents();
-            wm.Frame(f, kFrame);
-            const double left = f.Left(), top = f.Top(), width = f.Width(), height = f.Height();
-            const QRect client = f.Widget()->geometry();
-            QWindow* handle = f.Widget()->windowHandle();
-            int maximisedResizes = 0;
-            int normalResizes = 0;  // in the normal state, before the window is seen maximised
-            f.Resize.Bind([&] {
-                if (f.WindowState() != StateMaximized) {
-                    normalResizes += maximisedResizes == 0;
-                    return;
-                }
-                ++maximisedResizes;
-                // Sizing a maximised window changes nothing the window manager would keep.
-                f.SetWidth(width + 3000);
-                if (fixedFace) {
-                    f.SetWindowState(StateNormal);
-                    f.SetWidth(width + 1500);
-                    f.SetHeight(height + 750);
-                }
-            });
-
-            // Maximised.
-            if (!way.stateLast)
-                maximised = true;
-            if (way.inSteps) {
-                handle->setGeometry(QRect(client.x(), 30, client.width(), 760));
-                if (!way.stateLast || way.firstSeen)
-                    QCoreApplication::processEvents();
-            }
-            const QRect whole(10, 30, 780, 760);
-            handle->setGeometry(whole);
-            maximised = true;
-            QCoreApplication::processEvents();
-            // Whatever waited for the window manager's word has had it.
-            RunEventsFor(250);
-            EXPECT_EQ(normalResizes, 0) << "a step of the maximise taken for the user's resize";
-            EXPECT_GE(maximisedResizes, 1);
-            EXPECT_DOUBLE_EQ(f.NormalLeft(), left);
-            EXPECT_DOUBLE_EQ(f.NormalTop(), top);
-            if (!fixedFace) {
-                EXPECT_EQ(f.WindowState(), StateMaximized);
-                EXPECT_EQ(handle->geometry(), whole) << "nothing asked of a maximised window";
-                EXPECT_DOUBLE_EQ(f.NormalWidth(), width);
-                EXPECT_DOUBLE_EQ(f.NormalHeight(), height);
-            } else {
-                EXPECT_EQ(f.WindowState(), StateNormal) << "normal for the program at once";
-            }
-
-            // Restored: by the user, or for the fixed face as it asked.
-            if (way.inSteps) {
-                handle->setGeometry(QRect(10, 30, 780, client.height()));
-                QCoreApplication::processEvents();
-                maximised = false;
-                handle->setGeometry(QRect(10, client.y(), 780, client.height()));
-            } else {
-                maximised = false;
-                handle->setGeometry(client);
-            }
-            QCoreApplication::processEvents();
-            EXPECT_EQ(f.WindowState(), StateNormal);
-            EXPECT_DOUBLE_EQ(f.Left(), left);
-            EXPECT_DOUBLE_EQ(f.Top(), top);
-            const QSize grown = fixedFace ? QSize(100, 50) : QSize(0, 0);
-            const QRect wanted(client.topLeft(), client.size() + grown);
-            EXPECT_EQ(f.Widget()->geometry(), wanted);
-            EXPECT_EQ(handle->geometry(), wanted) << "where the window system has it";
-            EXPECT_DOUBLE_EQ(f.NormalLeft(), left);
-            EXPECT_DOUBLE_EQ(f.NormalTop(), top);
-            EXPECT_DOUBLE_EQ(f.NormalWidth(), width + (fixedFace ? 1500 : 0));
-            EXPECT_DOUBLE_EQ(f.NormalHeight(), height + (fixedFace ? 750 : 0));
-            SetWindowManagerStateSource({});
-        }
-    }
+    SampleForm s;
+    s.SetMinimumSize(5250, 4500);
+    s.Move(0, 0, 6000, 6000);
+    const QSize frame(s.NonClientWidthPixels(), s.NonClientHeightPixels());
+    EXPECT_EQ(s.Widget()->minimumSize(), QSize(350, 300) - frame);
+    s.Move(0, 0, 3000, 1500);
+    EXPECT_EQ(s.Widget()->size(), QSize(200, 100) - frame);
+    EXPECT_EQ(s.Widget()->minimumSize(), QSize(200, 100) - frame);
 }
 
 // A dialog (a window kept out of the taskbar) belongs to the program's window that was active

@@ -1,0 +1,78 @@
+#pragma once
+// What the program hears from the window manager about its windows, and what it asks of it.
+//
+// On X11 the link listens to the X server's news as it comes: the change of a window's
+// _NET_WM_STATE, WM_STATE and _NET_FRAME_EXTENTS (each read once per change and kept), the
+// window manager's _NET_SUPPORTED and its check window (read once, and again when the root
+// window's properties change or the check window goes: a killed window manager is noticed), and
+// the reports of a window's place and size, each of which it can tell from one that dates from
+// before the program's last request. A window manager without window states (one that does not
+// list _NET_WM_STATE) has a window minimised when its WM_STATE is iconic, and otherwise in the
+// state the window system was asked for; so has a window while no window manager runs.
+//
+// Elsewhere (another window system, or offscreen) there is no window manager: a window is in the
+// state the program gave it and is framed as the window system says. Tests put a window manager
+// of their own in the link's place.
+#include <QMargins>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace platform {
+
+// What the window manager says of a window now.
+struct ManagerWord {
+    // The state (WindowState values) it holds the window in; nothing while it has not taken the
+    // window in yet.
+    std::optional<int16_t> state;
+    // The frame round the window as the window manager tells it now; nothing while it has not told
+    // one (yet), which is not the same as no frame.
+    std::optional<QMargins> frame;
+    // False when the window system's last report of the window's place and size dates from before
+    // the program's last request of a place or size (the window manager has not answered it yet).
+    bool reportCurrent = true;
+};
+
+class WindowManagerLink {
+public:
+    virtual ~WindowManagerLink() = default;
+    // Listens for what is said of the window (made on the window system for that): `news` is
+    // called whenever something is; the word is taken with Word. Watching a window again replaces
+    // its callback.
+    virtual void Watch(QWidget& window, std::function<void()> news) = 0;
+    virtual void Forget(QWidget& window) = 0;
+    // What the window manager says of the window, as last told.
+    virtual ManagerWord Word(QWidget& window) = 0;
+    // The state the window manager holds the window in, asked now (one round trip).
+    virtual std::optional<int16_t> StateNow(QWidget& window) = 0;
+    // The program has just asked the window system for a place or size of the window.
+    virtual void NoteRequest(QWidget& window) = 0;
+    // Asks the window manager for a state, besides the window system's own request (which may not
+    // know that the window manager holds the window in another state).
+    virtual void RequestState(QWidget& window, int16_t state) = 0;
+    // Asks the window manager, without waiting, for the frame a window not shown yet will get;
+    // false when nothing was asked (no live window manager that answers such questions).
+    virtual bool RequestFrame(QWidget& window) = 0;
+    // The frame told for a window not shown yet, read now; nothing while not told.
+    virtual std::optional<QMargins> FrameBeforeShowing(QWidget& window) = 0;
+    // A window manager that took the question but answers it only once windows are on the screen
+    // is asked no more in this run.
+    virtual void NoteFrameRequestsUnanswered() = 0;
+    // Waits for the window manager's word about the window: `ended` is called after the time
+    // unless the wait is stopped or started anew first.
+    virtual void StartWait(QWidget& window, int milliseconds, std::function<void()> ended) = 0;
+    virtual void StopWait(QWidget& window) = 0;
+};
+
+// The link forms use: the window system's own, or the one a test put in its place.
+WindowManagerLink& CurrentWindowManagerLink();
+// For tests: puts a window manager of the test's in the window system's place (nullptr gives the
+// window system's back).
+void SetWindowManagerLink(WindowManagerLink* link);
+// Counts the links put in place: what was learnt of one window manager (the frames of kinds of
+// window) is not that of the next.
+int WindowManagerLinkGeneration();
+
+}  // namespace platform

@@ -1,0 +1,482 @@
+#include "platform/ui/WindowPlacement.h"
+
+#include <algorithm>
+
+#include "platform/ui/Screen.h"
+
+namespace platform::detail {
+
+namespace {
+
+// WindowState values.
+constexpr int16_t kNormal = 0;
+constexpr int16_t kMinimised = 1;
+constexpr int16_t kMaximised = 2;
+
+// Whether a move or size from `before` to `now` (outer rectangles, pixels) may be a step of a
+// window manager's way to the maximised state: the window now spans the work area along an
+// axis, or stands at its left or top edge, as it did not before. A panel that the window system
+// does not count out of the work area is allowed for.
+bool MayBeStepOfMaximise(const QRect& before, const QRect& now, const QRect& area)
+{
+    constexpr int kPanelAllowance = 32;
+    if (area.isEmpty())
+        return false;
+    const auto spansX = [&](const QRect& r) { return r.width() >= area.width() - kPanelAllowance; };
+    const auto spansY = [&](const QRect& r) { return r.height() >= area.height() - kPanelAllowance; };
+    const auto atLeft = [&](const QRect& r) { return r.left() <= area.left(); };
+    const auto atTop = [&](const QRect& r) { return r.top() <= area.top(); };
+    return (spansX(now) && !spansX(before)) || (spansY(now) && !spansY(before)) ||
+           (atLeft(now) && !atLeft(before)) || (atTop(now) && !atTop(before));
+}
+
+}  // namespace
+
+WindowPlacement::WindowPlacement(Port& port) : port_(port) {}
+
+int16_t WindowPlacement::State() const
+{
+    switch (phase_) {
+    case Phase::Hidden:
+    case Phase::Asked:
+        return asked_;
+    case Phase::Maximised:
+        return kMaximised;
+    case Phase::Minimised:
+        return kMinimised;
+    default:
+        return kNormal;
+    }
+}
+
+int16_t WindowPlacement::ManagerState() const
+{
+    switch (phase_) {
+    case Phase::Asked:
+        return askedFrom_;
+    case Phase::Hidden:
+        return kNormal;
+    default:
+        return State();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the program asks.
+
+bool WindowPlacement::Set(const OuterGeometry& outer)
+{
+    if (State() == kMaximised)
+        return false;
+    const bool sized = outer.width != outer_.width || outer.height != outer_.height;
+    outer_ = normal_ = set_ = outer;
+    switch (phase_) {
+    case Phase::Minimised:
+    case Phase::Asked:
+        // Given to the window when it is back in the normal state; its contents have that size
+        // already, as the program draws for the size it set.
+        LayOut(ClientOf(outer_).size());
+        break;
+    case Phase::MaybeStep:
+        // The program's place and size stand, whatever the window manager was doing.
+        port_.StopWait();
+        phase_ = Phase::Normal;
+        Place();
+        break;
+    default:
+        Place();
+        break;
+    }
+    if (sized) {
+        told_ = {State(), content_};
+        port_.Resized();
+    }
+    return true;
+}
+
+void WindowPlacement::AskState(int16_t state)
+{
+    if (phase_ == Phase::Hidden) {
+        asked_ = state;
+        port_.RequestState(state);
+        return;
+    }
+    if (state == State())
+        return;
+    port_.StopWait();
+    const int16_t held = ManagerState();
+    port_.RequestState(state);
+    if (state == held) {
+        Enter(state);
+    } else {
+        phase_ = Phase::Asked;
+        asked_ = state;
+        askedFrom_ = held;
+        if (state == kNormal) {
+            // Back in the normal state the window stands where it stood before: the program sees
+            // it so at once, and the window is given that place and size once the window manager
+            // has let it go.
+            outer_ = normal_;
+            LayOut(ClientOf(normal_).size());
+        }
+        port_.StartWait(kAnswerWaitMs);
+    }
+    Tell();
+}
+
+void WindowPlacement::ExpectFrame(const QMargins& frame, bool told)
+{
+    frameTold_ = told;
+    if (frame == frame_)
+        return;
+    // The window keeps the outer size the program gave it, as with the frame known from the start;
+    // its client area takes what the frame leaves.
+    frame_ = frame;
+    const QSize before = content_;
+    if (phase_ == Phase::Hidden)
+        Place();
+    if (content_ != before) {
+        told_ = {State(), content_};
+        port_.Resized();
+    }
+}
+
+void WindowPlacement::SetKind(bool sizable, bool maximisable)
+{
+    sizable_ = sizable;
+    maximisable_ = maximisable;
+}
+
+void WindowPlacement::Showing()
+{
+    if (phase_ != Phase::Hidden)
+        return;
+    taken_ = placed_;
+    if (asked_ == kNormal) {
+        phase_ = Phase::Normal;
+    } else {
+        // Shown in another state: the window manager's word confirms it.
+        phase_ = Phase::Asked;
+        askedFrom_ = kNormal;
+        port_.StartWait(kAnswerWaitMs);
+    }
+    told_ = {State(), content_};
+}
+
+void WindowPlacement::Hidden()
+{
+    if (phase_ == Phase::Hidden)
+        return;
+    port_.StopWait();
+    if (phase_ == Phase::MaybeStep)
+        normal_ = outer_;
+    asked_ = State();
+    phase_ = Phase::Hidden;
+    // A window shown again is framed anew.
+    frameSeen_.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window system's news.
+
+void WindowPlacement::Settle(const WindowNews& news)
+{
+    if (phase_ == Phase::Hidden)
+        return;
+    const bool wasNormal = IsNormal();
+    if (news.state)
+        TakeState(*news.state);
+    if (wasNormal && IsNormal())
+        TakeNormalNews(news);
+    else
+        TakeOtherNews(news);
+    Tell();
+}
+
+void WindowPlacement::WaitEnded(const WindowNews& news)
+{
+    switch (phase_) {
+    case Phase::MaybeStep:
+        if (news.state && *news.state != kNormal) {
+            Enter(*news.state);
+            TakeOtherNews(news);
+        } else {
+            // No word of a maximise came: the move or size was the normal state's, and so is the
+            // frame told with it.
+            port_.StopWait();
+            phase_ = Phase::Normal;
+            normal_ = outer_;
+            TakeNormalNews(news);
+        }
+        break;
+    case Phase::Asked: {
+        // The window manager did not do what was asked (stopped, or it would not): the window is
+        // in the state it holds it in.
+        const int16_t state = news.state.value_or(askedFrom_);
+        if (state == askedFrom_ && state != kNormal) {
+            // The program heard of that state before it asked to leave it: told again, it would
+            // be taken for another change (a maximised fixed face would toggle its panels anew).
+            phase_ = state == kMaximised ? Phase::Maximised : Phase::Minimised;
+            if (phase_ == Phase::Maximised && news.current) {
+                taken_ = news.client;
+                TakeOuterPixels(news.client.marginsAdded(frame_));
+            }
+            told_ = {State(), content_};
+            return;
+        }
+        Enter(state);
+        if (IsNormal())
+            TakeNormalNews(news);
+        else
+            TakeOtherNews(news);
+        break;
+    }
+    default:
+        return;
+    }
+    Tell();
+}
+
+void WindowPlacement::TakeNormalNews(const WindowNews& news)
+{
+    // A window manager taking the window in places and frames it as it sees fit, and may undo
+    // what is asked of it meanwhile: the window stands where the program put it until the window
+    // manager has taken it in, and what it said meanwhile is taken in then.
+    if (!news.state)
+        return;
+    const bool moved = news.current && news.client != taken_ && !OnItsWay(news.client);
+    const bool frameNews = news.frame && news.frame != frameSeen_;
+    // A step of a maximise, perhaps; or a framed window framed otherwise, which some window
+    // managers do to a window they maximise (they take its border off) before they say so.
+    const bool step =
+        maximisable_ &&
+        ((moved && MayBeStepOfMaximise(taken_.marginsAdded(frame_), news.client.marginsAdded(frame_), news.workArea)) ||
+         (frameNews && frameTold_ && *news.frame != frame_));
+    if (step) {
+        // The window manager may have said so already. Otherwise the window shows where it
+        // stands, and the move, the size and the frame told with them wait for its word.
+        if (const std::optional<int16_t> state = port_.ReadStateNow(); state && *state != kNormal) {
+            Enter(*state);
+            TakeOtherNews(news);
+            return;
+        }
+        if (moved) {
+            taken_ = news.client;
+            TakeOuterPixels(news.client.marginsAdded(frame_));
+            LayOut(news.client.size());
+        }
+        if (phase_ != Phase::MaybeStep) {
+            phase_ = Phase::MaybeStep;
+            port_.StartWait(kStepWaitMs);
+        }
+        return;
+    }
+    if (phase_ == Phase::MaybeStep) {
+        // News that is no such step: what waited was the normal state's.
+        if (!moved)
+            return;
+        port_.StopWait();
+        phase_ = Phase::Normal;
+    }
+    bool placed = false;
+    if (frameNews) {
+        frameSeen_ = news.frame;
+        placed = TakeFrame(*news.frame, news.client);
+    }
+    // A report from before the program's last request, of the window on its way, or from before
+    // the window was just placed anew, tells nothing.
+    if (moved && !placed)
+        TakeClient(news.client);
+}
+
+bool WindowPlacement::OnItsWay(const QRect& report)
+{
+    if (asking_.empty())
+        return false;
+    // An answer to a request: those before it are done with.
+    if (const auto answered = std::find(asking_.begin(), asking_.end(), report); answered != asking_.end()) {
+        asking_.erase(asking_.begin(), answered + 1 == asking_.end() ? asking_.end() : answered);
+        return true;
+    }
+    // A window manager may move and size the window in two steps, and tell of its own doings
+    // meanwhile: a place and a size it had or was asked for are the window on its way.
+    const auto hasPlace = [&](const QRect& r) { return r.topLeft() == report.topLeft(); };
+    const auto hasSize = [&](const QRect& r) { return r.size() == report.size(); };
+    if (std::any_of(asking_.begin(), asking_.end(), hasPlace) && std::any_of(asking_.begin(), asking_.end(), hasSize))
+        return true;
+    // News of another place or size: what was asked before is of no more account.
+    asking_.clear();
+    return false;
+}
+
+void WindowPlacement::TakeOtherNews(const WindowNews& news)
+{
+    // A frame told in another state, or on the way to it, is that state's, not the normal one's.
+    if (news.frame)
+        frameSeen_ = news.frame;
+    if (phase_ == Phase::Maximised && news.current)
+        TakeMaximised(news.client);
+}
+
+void WindowPlacement::TakeState(int16_t state)
+{
+    switch (phase_) {
+    case Phase::Asked:
+        // The window manager confirms the state asked, or has gone elsewhere; while it still
+        // holds the window as it did, its answer is on its way.
+        if (state != askedFrom_)
+            Enter(state);
+        break;
+    case Phase::Normal:
+    case Phase::MaybeStep:
+        // A move or size waiting for the window manager's word was a step of its way there: the
+        // normal place and size stay as they were.
+        if (state != kNormal)
+            Enter(state);
+        break;
+    default:
+        if (state != ManagerState())
+            Enter(state);
+        break;
+    }
+}
+
+void WindowPlacement::Enter(int16_t state)
+{
+    port_.StopWait();
+    switch (state) {
+    case kNormal:
+        phase_ = Phase::Normal;
+        ApplyNormal();
+        break;
+    case kMinimised:
+        phase_ = Phase::Minimised;
+        break;
+    default:
+        phase_ = Phase::Maximised;
+        break;
+    }
+}
+
+bool WindowPlacement::TakeFrame(const QMargins& frame, const QRect& client)
+{
+    frameTold_ = true;
+    port_.FrameLearnt(frame);
+    if (frame == frame_)
+        return false;
+    const QMargins grown = frame - frame_;
+    // A window not moved since the program put it stands where the program put it: its outer
+    // place stays and the window moves into the frame. A window moved meanwhile (by the user, or
+    // by a window manager that places windows itself) keeps its place on the screen.
+    const bool wherePut = client.topLeft() == placed_.topLeft();
+    double grownLeft = 0, grownTop = 0, grownWidth = 0, grownHeight = 0;
+    if (sizable_) {
+        grownWidth = PixelsToTwipsX(grown.left() + grown.right());
+        grownHeight = PixelsToTwipsY(grown.top() + grown.bottom());
+        outer_.width = std::max(0.0, outer_.width + grownWidth);
+        outer_.height = std::max(0.0, outer_.height + grownHeight);
+    }
+    frame_ = frame;
+    bool placed = false;
+    if (wherePut) {
+        Place();
+        placed = true;
+    } else {
+        const double left = PixelsToTwipsX(client.x() - frame.left());
+        const double top = PixelsToTwipsY(client.y() - frame.top());
+        grownLeft = outer_.left - left;
+        grownTop = outer_.top - top;
+        outer_.left = left;
+        outer_.top = top;
+        taken_ = client;
+        if (!sizable_) {
+            Place();
+            placed = true;
+        }
+    }
+    normal_ = outer_;
+    port_.Framed(grownLeft, grownTop, grownWidth, grownHeight);
+    return placed;
+}
+
+void WindowPlacement::TakeClient(const QRect& client)
+{
+    if (client == taken_)
+        return;
+    taken_ = client;
+    TakeOuterPixels(client.marginsAdded(frame_));
+    LayOut(client.size());
+    normal_ = outer_;
+}
+
+void WindowPlacement::TakeMaximised(const QRect& client)
+{
+    if (client == taken_ && content_ == client.size())
+        return;
+    taken_ = client;
+    TakeOuterPixels(client.marginsAdded(frame_));
+    LayOut(client.size());
+}
+
+void WindowPlacement::ApplyNormal()
+{
+    outer_ = normal_;
+    Place();
+}
+
+void WindowPlacement::Place()
+{
+    const QRect client = ClientOf(outer_);
+    if (phase_ != Phase::Hidden && client != taken_) {
+        // The requests not answered yet, after where the window stood before them.
+        constexpr size_t kMostAsked = 32;
+        if (asking_.empty() || asking_.size() >= kMostAsked)
+            asking_.assign(1, taken_);
+        asking_.push_back(client);
+    }
+    placed_ = taken_ = client;
+    port_.PlaceClient(client);
+    LayOut(client.size());
+}
+
+void WindowPlacement::LayOut(const QSize& size)
+{
+    content_ = size;
+    port_.LayOut(size);
+}
+
+QRect WindowPlacement::ClientOf(const OuterGeometry& outer) const
+{
+    const QPoint topLeft(TwipsToPixelsX(outer.left) + frame_.left(), TwipsToPixelsY(outer.top) + frame_.top());
+    const QSize size(std::max(1, TwipsToPixelsX(outer.width) - frame_.left() - frame_.right()),
+                     std::max(1, TwipsToPixelsY(outer.height) - frame_.top() - frame_.bottom()));
+    return QRect(topLeft, size);
+}
+
+void WindowPlacement::TakeOuterPixels(const QRect& outer)
+{
+    // What stands where the program put it, or where it was last taken, keeps its twips.
+    const auto take = [](double& twips, int pixels, double set, int (*toPixels)(double), double (*toTwips)(int)) {
+        if (pixels == toPixels(twips))
+            return;
+        twips = pixels == toPixels(set) ? set : toTwips(pixels);
+    };
+    take(outer_.left, outer.x(), set_.left, TwipsToPixelsX, PixelsToTwipsX);
+    take(outer_.top, outer.y(), set_.top, TwipsToPixelsY, PixelsToTwipsY);
+    take(outer_.width, outer.width(), set_.width, TwipsToPixelsX, PixelsToTwipsX);
+    take(outer_.height, outer.height(), set_.height, TwipsToPixelsY, PixelsToTwipsY);
+}
+
+void WindowPlacement::Tell()
+{
+    // A move or size waiting for the window manager's word is told once it is taken.
+    if (phase_ == Phase::Hidden || phase_ == Phase::MaybeStep)
+        return;
+    const Told now{State(), content_};
+    if (now == told_)
+        return;
+    told_ = now;
+    port_.Resized();
+}
+
+}  // namespace platform::detail

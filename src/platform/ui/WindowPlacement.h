@@ -1,0 +1,195 @@
+#pragma once
+// Where a shown window stands, its size and its state: one machine that a form feeds with what
+// the window system and the window manager say of its window, with what the program asks, and
+// with the end of a wait for an answer that never came.
+//
+// A window manager takes its time and has its own ways: it frames a window after the window is
+// shown (some tell the frame only once the window is on the screen), maximises in steps and says
+// so in the window's state after them, restores the state before it rewrites the frame, and may
+// not answer at all (stopped, killed, or one that keeps no state). So:
+//
+//  - The state is the window manager's word, never guessed from a place or a size. A state the
+//    program asks for is the window's state for the program at once; the window manager's word
+//    confirms it. When no word comes within a while, the window is in the state the window
+//    manager says it holds it in.
+//  - A report of a place or size from before the program's last request is no news, nor is one
+//    of the window on its way to where the program asked (an answer to an earlier request, or a
+//    step of one: a place and a size it had or was asked for): the window stands where the
+//    program asked until the window manager has answered. So does a window the
+//    window manager has not taken in yet (it places and frames the window as it sees fit then,
+//    and may undo what is asked meanwhile): what it said is taken in once it has.
+//  - A move or size in the normal state that may be a step of a maximise (the window now spans
+//    the work area along an axis, or stands at its left or top edge, as it did not before) waits
+//    for the window manager's say before it is the normal state's: its state turning to maximised
+//    makes it a step; news that is no such step, or a while with no word, makes it the normal
+//    state's. Left, Top, Width and Height show the window as it stands meanwhile.
+//  - The normal place and size are kept while the window is in another state; a place or size the
+//    program sets meanwhile is given to the window when it is back.
+//  - The frame is what the window manager tells while the window is in the normal state. Until it
+//    has told one, the frame expected for the window's kind counts ("no frame told yet" is not "no
+//    frame"). A frame that turns out otherwise goes round the window where the program put it: a
+//    window the user can size keeps its client area (Framed tells the growth), a fixed one keeps
+//    its outer size and its client area takes what the frame leaves (Resize tells it).
+//
+// Resize is raised whenever the state or the size of the client area the program sees has changed
+// since it was last raised, at the moment the machine has taken the news in; and when the program
+// itself sets another size.
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace platform::detail {
+
+// A window's outer place and size in twips, frame included.
+struct OuterGeometry {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    bool operator==(const OuterGeometry&) const = default;
+};
+
+// What the window system and the window manager say of a shown window, taken in at the end of a
+// burst of their news.
+struct WindowNews {
+    // Where the window system last reported the window inside its frame (its menu bar included),
+    // in screen pixels.
+    QRect client;
+    // False when that report dates from before the program's last request of a place or size.
+    bool current = true;
+    // The state (WindowState values) the window manager holds the window in; nothing while it has
+    // not taken the window in yet.
+    std::optional<int16_t> state;
+    // The frame round the window as the window manager tells it now; nothing while it has not
+    // told one.
+    std::optional<QMargins> frame;
+    // The work area of the window's screen, in pixels.
+    QRect workArea;
+};
+
+class WindowPlacement {
+public:
+    // What the machine does to the window and tells the program.
+    class Port {
+    public:
+        virtual ~Port() = default;
+        // Asks the window system to put the window (inside its frame) there.
+        virtual void PlaceClient(const QRect& client) = 0;
+        // Lays the window's contents out at that size: the program draws for it.
+        virtual void LayOut(const QSize& client) = 0;
+        // Asks the window manager for a state.
+        virtual void RequestState(int16_t state) = 0;
+        // The state the window manager holds the window in, asked now.
+        virtual std::optional<int16_t> ReadStateNow() = 0;
+        // Waits for the window manager's word; WaitEnded comes when the time is up.
+        virtual void StartWait(int milliseconds) = 0;
+        virtual void StopWait() = 0;
+        // The frame told in the normal state: that of the window's kind.
+        virtual void FrameLearnt(const QMargins& frame) = 0;
+        // The program's events.
+        virtual void Resized() = 0;
+        virtual void Framed(double left, double top, double width, double height) = 0;
+    };
+
+    enum class Phase {
+        Hidden,     // not shown: the window's place and size are the program's alone
+        Normal,     // in the normal state
+        MaybeStep,  // normal, but the last move or size may be a step of a maximise
+        Maximised,
+        Minimised,
+        Asked,      // the program asked for a state that the window manager has not confirmed
+    };
+
+    // How long a move or size that may be a step of a maximise, and a state asked of the window
+    // manager, wait for its word.
+    static constexpr int kStepWaitMs = 1500;
+    static constexpr int kAnswerWaitMs = 3000;
+
+    explicit WindowPlacement(Port& port);
+
+    // ---- What the program asks.
+    // Sets the outer place and size (whole twips). False, changing nothing, while the window is
+    // maximised: the window manager holds its place and size.
+    bool Set(const OuterGeometry& outer);
+    void AskState(int16_t state);
+    // The frame the window is expected to get, before it shows (or after its kind changed):
+    // `told` when the window manager told it for this window or its kind.
+    void ExpectFrame(const QMargins& frame, bool told);
+    // Whether the user can size the window, and whether it can be maximised.
+    void SetKind(bool sizable, bool maximisable);
+    void Showing();
+    void Hidden();
+
+    // ---- The window system's news, and the end of a wait.
+    void Settle(const WindowNews& news);
+    void WaitEnded(const WindowNews& news);
+
+    // ---- What the program sees.
+    Phase phase() const { return phase_; }
+    int16_t State() const;
+    const OuterGeometry& Outer() const { return outer_; }
+    const OuterGeometry& Normal() const { return normal_; }
+    const QMargins& Frame() const { return frame_; }
+    bool FrameTold() const { return frameTold_; }
+    // Where the program last put the window (inside its frame), in pixels.
+    const QRect& Placed() const { return placed_; }
+    // The size the window's contents are laid out at.
+    QSize ContentSize() const { return content_; }
+
+private:
+    // The state the window manager holds the window in as far as the machine knows.
+    int16_t ManagerState() const;
+    void TakeState(int16_t state);
+    void Enter(int16_t state);
+    // True when the window was placed anew for the frame.
+    bool TakeFrame(const QMargins& frame, const QRect& client);
+    bool IsNormal() const { return phase_ == Phase::Normal || phase_ == Phase::MaybeStep; }
+    // News while the window stays in the normal state.
+    void TakeNormalNews(const WindowNews& news);
+    // News that came with another state, or on the way to it.
+    void TakeOtherNews(const WindowNews& news);
+    void TakeClient(const QRect& client);
+    void TakeMaximised(const QRect& client);
+    // Whether a report of the window in the normal state is one of the window on its way to where
+    // the program asked (an answer, or a step of one), not news.
+    bool OnItsWay(const QRect& report);
+    // Gives the window its normal place and size (and what the program set meanwhile).
+    void ApplyNormal();
+    // Asks the window system for the outer geometry, by the frame counted.
+    void Place();
+    void LayOut(const QSize& size);
+    QRect ClientOf(const OuterGeometry& outer) const;
+    // Takes an outer rectangle in pixels into `outer`, keeping the twips of what did not move.
+    void TakeOuterPixels(const QRect& outer);
+    // Raises Resize when the state or the content size has changed since it was last raised.
+    void Tell();
+
+    Port& port_;
+    Phase phase_ = Phase::Hidden;
+    int16_t asked_ = 0;      // Asked: the state asked; Hidden: the state to show the window in
+    int16_t askedFrom_ = 0;  // Asked: the window manager's state when the program asked
+    bool sizable_ = true;
+    bool maximisable_ = true;
+    OuterGeometry outer_;
+    OuterGeometry normal_;
+    OuterGeometry set_;  // as the program last set it
+    QMargins frame_;
+    bool frameTold_ = false;
+    std::optional<QMargins> frameSeen_;  // the frame told when the news was last taken in
+    QRect placed_;  // where the program last put the window
+    QRect taken_;   // where the window stands as last taken in
+    // Where the window stood, then the places and sizes the program asked for since that the window
+    // manager has not answered yet (pixels).
+    std::vector<QRect> asking_;
+    QSize content_;
+    struct Told {
+        int16_t state = 0;
+        QSize content;
+        bool operator==(const Told&) const = default;
+    } told_;
+};
+
+}  // namespace platform::detail

@@ -1,0 +1,99 @@
+#pragma once
+// A window manager as the tests play it, in the window system's place: it holds each window in a
+// state, frames it and moves it as the test says, and what it says reaches the forms as the
+// window system's news does, taken in when the test settles it (Settle: the end of a burst). It
+// frames a window only once it is shown, unless told to answer frame requests beforehand. Waits
+// for its word end only when the test ends them.
+#include <QMargins>
+#include <QRect>
+#include <QWidget>
+#include <QWindow>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "platform/ui/Form.h"
+#include "platform/ui/WindowManager.h"
+
+class FakeWindowManager final : public platform::WindowManagerLink {
+public:
+    FakeWindowManager() { platform::SetWindowManagerLink(this); }
+    ~FakeWindowManager() override { platform::SetWindowManagerLink(nullptr); }
+    FakeWindowManager(const FakeWindowManager&) = delete;
+    FakeWindowManager& operator=(const FakeWindowManager&) = delete;
+
+    // ---- What the window manager does and says (taken in at the next Settle).
+    // Frames the window.
+    void Frame(platform::Form& form, const QMargins& frame)
+    {
+        Of(form).frame = frame;
+        Tell(form);
+    }
+    // Holds the window in the state (WindowState values).
+    void Hold(platform::Form& form, int16_t state)
+    {
+        Of(form).state = state;
+        Tell(form);
+    }
+    // Puts the window (inside its frame) there, as the window system reports it. `answers` false:
+    // a report that dates from before the program's last request of a place or size.
+    void Report(platform::Form& form, const QRect& client, bool answers = true)
+    {
+        Of(form).current = answers;
+        form.Widget()->windowHandle()->setGeometry(client);
+        Tell(form);
+    }
+    // Takes in what was said so far: the end of a burst of news.
+    static void Settle() { platform::SettleWindowNews(); }
+    // The waits for the window manager's word come to their end.
+    void EndWaits()
+    {
+        auto waits = std::move(waits_);
+        waits_.clear();
+        for (auto& [window, ended] : waits)
+            ended();
+    }
+    bool Waiting(platform::Form& form) const { return waits_.count(form.Widget()) != 0; }
+    // The state the program asked of the window manager last (nothing when none).
+    std::optional<int16_t> Asked(platform::Form& form) { return Of(form).asked; }
+    // From now on frame requests are answered before a window shows, with this frame.
+    std::optional<QMargins> answerBeforeShowing;
+
+    // ---- The link.
+    void Watch(QWidget& window, std::function<void()> news) override { windows_[&window].news = std::move(news); }
+    void Forget(QWidget& window) override
+    {
+        windows_.erase(&window);
+        waits_.erase(&window);
+    }
+    platform::ManagerWord Word(QWidget& window) override
+    {
+        const Window& w = windows_[&window];
+        return platform::ManagerWord{w.state, w.frame, w.current};
+    }
+    std::optional<int16_t> StateNow(QWidget& window) override { return windows_[&window].state; }
+    void NoteRequest(QWidget& window) override { windows_[&window].current = false; }
+    void RequestState(QWidget& window, int16_t state) override { windows_[&window].asked = state; }
+    bool RequestFrame(QWidget&) override { return answerBeforeShowing.has_value(); }
+    std::optional<QMargins> FrameBeforeShowing(QWidget&) override { return answerBeforeShowing; }
+    void NoteFrameRequestsUnanswered() override {}
+    void StartWait(QWidget& window, int, std::function<void()> ended) override { waits_[&window] = std::move(ended); }
+    void StopWait(QWidget& window) override { waits_.erase(&window); }
+
+private:
+    struct Window {
+        std::function<void()> news;
+        std::optional<int16_t> state = platform::StateNormal;
+        std::optional<QMargins> frame;
+        bool current = true;
+        std::optional<int16_t> asked;
+    };
+    Window& Of(platform::Form& form) { return windows_[form.Widget()]; }
+    void Tell(platform::Form& form)
+    {
+        if (const auto& news = Of(form).news)
+            news();
+    }
+    std::map<QWidget*, Window> windows_;
+    std::map<QWidget*, std::function<void()>> waits_;
+};
