@@ -13,6 +13,7 @@
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/Dialogs.h"
 #include "support/FilePermissions.h"
+#include "support/WriteCalls.h"
 
 namespace {
 
@@ -196,7 +197,6 @@ TEST(StateStore, ReloadMultiRunReadsTheActiveFile)
 // what it held, and the rest of the save goes on.
 TEST(StateStore, AnExitSaveThatFailsHalfWayLeavesTheFileItWasWriting)
 {
-    using platform::test_hooks::WriteStep;
     const int64_t later = QDateTime::currentMSecsSinceEpoch() * 1'000'000 + 3'600'000'000'000;
     platform::test_hooks::SetProfileClock([later] { return later; });
     struct Case {
@@ -215,8 +215,10 @@ TEST(StateStore, AnExitSaveThatFailsHalfWayLeavesTheFileItWasWriting)
         ResetEnvironment();
         LoadEnvironment(QStringLiteral("ENVIRONMENT"), folders.UserIni());
         UsbProfile = 0;
-        platform::test_hooks::FailWriteStep(c.step, c.nth);
-        ExitSaveWith(QStringLiteral("4*5"), QStringLiteral("memo"));
+        {
+            WriteFault fault(c.step, c.nth);
+            ExitSaveWith(QStringLiteral("4*5"), QStringLiteral("memo"));
+        }
         const QStringList entries = IniFileEntries(folders.UserIni());
         if (c.settingsKept)
             EXPECT_EQ(ReadText(folders.UserIni()), QString::fromLatin1(settings));

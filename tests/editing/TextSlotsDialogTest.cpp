@@ -12,6 +12,7 @@
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/Clipboard.h"
 #include "support/TempFolder.h"
+#include "support/WriteCalls.h"
 
 namespace {
 
@@ -277,7 +278,7 @@ TEST_F(SlotDialog, AFailedWriteKeepsTheOldFilesAndSaysSo)
     while (slot0 < half.ListFile.ListCount() && half.ListFile.ItemData(slot0) != 0)
         ++slot0;
     Choose(half, slot0);
-    platform::test_hooks::FailWriteStep(platform::test_hooks::WriteStep::Write);
+    WriteFault fault(WriteStep::Write);
     EXPECT_FALSE(half.RunSlotAction());
     EXPECT_EQ(File(QStringLiteral("Qx_Edit0.dat")), QByteArray("first\r\n"));
     EXPECT_EQ(File(QStringLiteral("Qx_EditTitle.dat")), titles);

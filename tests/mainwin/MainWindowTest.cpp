@@ -27,6 +27,7 @@
 #include "platform/shell/Dialogs.h"
 #include "support/FilePermissions.h"
 #include "userfunc/ScriptServices.h"
+#include "support/WriteCalls.h"
 
 namespace {
 
@@ -479,7 +480,7 @@ TEST(MainWindowLife, AFailedRewriteKeepsTheOldSettingsFile)
     ASSERT_NE(w, nullptr);
     // The new file's write fails half-way (the first write of the exit): the old one stays as it
     // was.
-    platform::test_hooks::FailWriteStep(platform::test_hooks::WriteStep::Write);
+    WriteFault fault(WriteStep::Write);
     platform::Unload(*w);
     EXPECT_EQ(IniFileEntries(f.UserIni()),
               (QStringList{QStringLiteral("[ENVIRONMENT] Ver=73"), QStringLiteral("[ENVIRONMENT] TaxRate=8")}));

@@ -10,6 +10,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/runtime/FileAccess.h"
 #include "support/SmallDisk.h"
+#include "support/WriteCalls.h"
 
 using namespace companion;
 
@@ -266,10 +267,12 @@ TEST_F(SettingsFileTest, AFailedRewriteLeavesTheOldFile)
     Write(QStringLiteral("ENVIRONMENT"), QStringLiteral("TaxRate"), QStringLiteral("8"));
     Write(QStringLiteral("KEYBOARD"), QStringLiteral("Key0"), QStringLiteral("97,0"));
     // The new file's write fails half-way, and then its rename.
-    for (const auto step : {platform::test_hooks::WriteStep::Write, platform::test_hooks::WriteStep::Rename}) {
-        platform::test_hooks::FailWriteStep(step);
+    for (const auto step : {WriteStep::Write, WriteStep::Rename}) {
         EnvSettings.TaxRate = 5;
-        EXPECT_FALSE(WriteSettingsFile(file));
+        {
+            WriteFault fault(step);
+            EXPECT_FALSE(WriteSettingsFile(file));
+        }
         EXPECT_EQ(Read(QStringLiteral("ENVIRONMENT"), QStringLiteral("TaxRate")), QStringLiteral("8"));
         EXPECT_EQ(Read(QStringLiteral("KEYBOARD"), QStringLiteral("Key0")), QStringLiteral("97,0"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Qxm.ini"});

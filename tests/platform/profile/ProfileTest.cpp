@@ -14,6 +14,7 @@
 #include "support/FilePermissions.h"
 #include "support/SmallDisk.h"
 #include "support/TempFolder.h"
+#include "support/WriteCalls.h"
 
 using namespace platform;
 
@@ -384,8 +385,8 @@ TEST_F(ProfileTest, AWriteThatFailsHalfWayLeavesTheFile)
     const QByteArray before = "[A]\r\nOne=1\r\nTwo=2\r\n";
     Put(before);
     EXPECT_EQ(Int("A", "One"), 1);
-    for (const auto step : {test_hooks::WriteStep::Write, test_hooks::WriteStep::Sync, test_hooks::WriteStep::Rename}) {
-        test_hooks::FailWriteStep(step);
+    for (const auto step : {WriteStep::Write, WriteStep::Sync, WriteStep::Rename}) {
+        WriteFault fault(step);
         EXPECT_FALSE(Write("A", "One", "100"));
         EXPECT_EQ(Bytes(), before);
         EXPECT_EQ(Int("A", "One"), 1);
@@ -405,8 +406,8 @@ TEST_F(ProfileTest, ABatchThatCannotBeWrittenWholeLeavesTheFile)
     for (const auto start : {ProfileWriteBatch::Start::FromFile, ProfileWriteBatch::Start::Anew}) {
         Put(before);
         EXPECT_EQ(Int("A", "One"), 1);
-        test_hooks::FailWriteStep(test_hooks::WriteStep::Write);
         {
+            WriteFault fault(WriteStep::Write);
             ProfileWriteBatch batch(path_, start);
             ASSERT_TRUE(Write("A", "One", "2"));
             ASSERT_TRUE(Write("C", "New", QString(5000, u'x')));
