@@ -13,6 +13,7 @@
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/Dialogs.h"
 #include "support/FilePermissions.h"
+#include "support/FolderEntries.h"
 #include "support/WriteCalls.h"
 
 namespace {
@@ -68,7 +69,11 @@ TEST_P(UnreadableSettingsAtExit, TheFileKeepsWhatItHolds)
         QFile::setPermissions(folders.UserIni(), QFile::ReadOwner | QFile::WriteOwner);
         EXPECT_EQ(ReadText(folders.UserIni()), QString::fromLatin1(held));
     }
-    EXPECT_FALSE(QFileInfo::exists(folders.UserIni() + QStringLiteral(".new")));
+    // The folder holds the settings file (or folder) and the data files, and nothing else: no
+    // temporary file is left.
+    EXPECT_EQ(FolderEntries(folders.UserFolder()),
+              QStringList({"Qx_FVal.dat", "Qx_Formula.dat", "Qx_Fun.dat", "Qx_MFormula.dat", "Qx_Memo.dat",
+                           "Qx_PMatch.dat", "Zolvecal.ini"}));
     // The rest of the exit save goes on, and nothing more is said.
     EXPECT_EQ(ReadText(folders.UserFolder() + QStringLiteral("Qx_Formula.dat")), QStringLiteral("1+2\r\n"));
     EXPECT_EQ(platform::shell::answers::Log().size(), 1u);
@@ -230,4 +235,21 @@ TEST(StateStore, AnExitSaveThatFailsHalfWayLeavesTheFileItWasWriting)
         EXPECT_EQ(QDir(folders.UserFolder()).entryList(QDir::Files | QDir::Hidden).size(), 7);
     }
     platform::test_hooks::SetProfileClock({});
+}
+
+// The exit save writes the settings file and six data files into the data folder, and the
+// program folder's settings file: each file is synced as it is written, each folder once at the
+// end.
+TEST(StateStore, TheExitSaveSyncsEachFolderOnce)
+{
+    TempFolders folders;
+    ResetEnvironment();
+    UsbProfile = 0;
+    FolderSyncLog log;
+    ExitSaveWith(QStringLiteral("1+1"), QStringLiteral("memo"));
+    EXPECT_EQ(ReadText(folders.UserFolder() + QStringLiteral("Qx_Memo.dat")), QStringLiteral("memo\r\n"));
+    EXPECT_EQ(FolderEntries(folders.UserFolder()).size(), 7);
+    EXPECT_EQ(FolderSyncLog::Syncs(folders.UserFolder()), 1);
+    EXPECT_EQ(FolderSyncLog::Syncs(folders.program.path()), 1);
+    EXPECT_EQ(FolderSyncLog::Folders(), 2);
 }
