@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "CompanionFixture.h"
@@ -10,6 +11,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/runtime/FileAccess.h"
 #include "support/SmallDisk.h"
+#include "support/FolderEntries.h"
 #include "support/WriteCalls.h"
 
 using namespace companion;
@@ -179,7 +181,8 @@ TEST_F(SettingsFileTest, WrittenFileReadsBackUnchanged)
     MainWindowPlacement().SetLeft(750);
 
     ASSERT_TRUE(WriteSettingsFile(file));
-    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".new")));
+    // The folder holds the settings file and nothing else: no temporary file is left.
+    EXPECT_EQ(FolderEntries(QFileInfo(file).path()), QStringList{QFileInfo(file).fileName()});
 
     // The file as written.
     EXPECT_EQ(Read(QStringLiteral("ENVIRONMENT"), QStringLiteral("Ver")), QStringLiteral("58"));

@@ -12,6 +12,7 @@
 #include "platform/runtime/FileAccess.h"
 #include "platform/runtime/CodePage.h"
 #include "support/FilePermissions.h"
+#include "support/FolderEntries.h"
 #include "support/OddFiles.h"
 #include "support/SmallDisk.h"
 #include "support/TempFolder.h"
@@ -466,8 +467,8 @@ TEST_F(ProfileTest, WhatIsNoRegularFileIsNeitherReadNorReplaced)
         EXPECT_EQ(IdentityOf(path_), identity);
     }
     EXPECT_FALSE(QFileInfo::exists(dir_.Path("Gone.ini")));
-    EXPECT_EQ(QDir(dir_.Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
-              7);
+    EXPECT_EQ(FolderEntries(dir_.Folder()),
+              QStringList({"Dangling.ini", "Loop.ini", "Loop2.ini", "Node.ini", "Test.ini", "Zero.ini", "node"}));
 }
 
 // A change that leaves the file's stamp (identity, size, times) as it was is still seen while the

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/runtime/FileAccess.h"
+#include "support/FolderEntries.h"
 #include "support/OddFiles.h"
 #include "support/QStringPrinting.h"
 #include "support/SmallDisk.h"
@@ -24,12 +25,7 @@ class FileAccessTest : public ::testing::Test, protected TempFolder {
 protected:
     // Every entry of the folder, hidden ones too, but no folder.
     QStringList Files() const { return QDir(Folder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name); }
-    // Every entry of the folder, of any kind.
-    QStringList Entries() const
-    {
-        return QDir(Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                        QDir::Name);
-    }
+    QStringList Entries() const { return FolderEntries(Folder()); }
 };
 
 const QByteArray kOld = "old contents, every byte of which must stay\r\n";
@@ -182,7 +178,7 @@ TEST_F(FileAccessTest, AWriteReplacesOnlyARegularFileOrMakesAMissingOne)
         const QString kind = KindOf(path);
         const QString identity = IdentityOf(path);
         const QStringList before = Entries();
-        const QStringList sub = QDir(Path("sub")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList sub = FolderEntries(Path("sub"));
         EXPECT_EQ(WriteFileAtomic(path, "new"), c.written);
         QStringList entries = before;
         if (c.written) {
@@ -198,7 +194,7 @@ TEST_F(FileAccessTest, AWriteReplacesOnlyARegularFileOrMakesAMissingOne)
             EXPECT_EQ(Bytes("sub/plain.dat"), kOld);
         }
         EXPECT_EQ(Entries(), entries);
-        EXPECT_EQ(QDir(Path("sub")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), sub);
+        EXPECT_EQ(FolderEntries(Path("sub")), sub);
         Put("sub/plain.dat", kOld);
     }
     // The device node was never written into nor read: it is still a node of its own kind.
