@@ -1,11 +1,18 @@
 #pragma once
 // Odd things in a file's place for the tests of reads and writes: a device node of the test's
 // own, and what a name stands for, seen without following a link.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 // Makes a character device node of the zero device at `path` (a node of the test's own, never a
 // node of the system's /dev). Needs the super-user's rights; without them a pipe is made instead,
@@ -38,3 +45,52 @@ inline QString IdentityOf(const QString& path)
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return QString();
     return QStringLiteral("%1:%2:%3").arg(st.st_dev).arg(st.st_ino).arg(st.st_mode, 0, 8);
 }
+
+// Keeps a test that reads pipes from hanging for good when the code under test waits on one:
+// once the generous bound has passed without the test having ended it, the watch opens and
+// closes each pipe for writing again and again, so that a reader waiting in open() or read()
+// gets an end of file and the test goes on, to fail on what End() says.
+class PipeWatch {
+public:
+    explicit PipeWatch(QStringList pipes, std::chrono::seconds bound = std::chrono::seconds(120))
+        : pipes_(std::move(pipes)), thread_([this, bound] { Watch(bound); })
+    {
+    }
+    ~PipeWatch() { End(); }
+    PipeWatch(const PipeWatch&) = delete;
+    PipeWatch& operator=(const PipeWatch&) = delete;
+
+    // Ends the watch; true when it had to let a reader go.
+    bool End()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ended_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        return released_;
+    }
+
+private:
+    void Watch(std::chrono::seconds bound)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (wake_.wait_for(lock, bound, [this] { return ended_; })) return;
+        released_ = true;
+        while (!ended_) {
+            for (const QString& pipe : pipes_) {
+                const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) ::close(fd);
+            }
+            wake_.wait_for(lock, std::chrono::milliseconds(50), [this] { return ended_; });
+        }
+    }
+
+    QStringList pipes_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool ended_ = false;
+    bool released_ = false;
+    std::thread thread_;
+};
