@@ -1,6 +1,7 @@
 #include "common/StateStore.h"
 
 #include <functional>
+#include <optional>
 
 #include "common/BaseConversion.h"
 #include "common/CalcWindow.h"
@@ -19,6 +20,7 @@
 #include "common/services/UserFunctionServices.h"
 #include "common/services/WindowRegistry.h"
 #include "platform/profile/Profile.h"
+#include "platform/runtime/FileAccess.h"
 
 namespace {
 
@@ -157,6 +159,9 @@ void ReloadMultiRun()
 
 void SaveAllAndClose()
 {
+    // Every file the closing windows and the save write is synced on its own; the folders they
+    // are written into are synced once each, when the save is done.
+    std::optional<platform::FolderSyncBatch> folderSyncs(std::in_place);
     ReloadMultiRun();
     if (StyleSwitch != 1 && StyleSwitch != 2) {
         UserFunctionHooks().UnloadUserFunEditor();
@@ -213,6 +218,8 @@ void SaveAllAndClose()
         WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("UsbProfile"), ProgramSettingsFile(),
                       UsbProfile);
     }
+
+    folderSyncs.reset();
 
     if (window)
         window->Timer.SetEnabled(false);

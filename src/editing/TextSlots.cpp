@@ -46,21 +46,23 @@ void SlotTable::InitSlotList()
         SlotList[p] = SlotEntry{DefaultSlotTitle(p), QString(), int16_t(p)};
 }
 
-void SlotTable::LoadSlotTitles(const QString& path)
+bool SlotTable::LoadSlotTitles(const QString& path)
 {
-    const std::optional<QStringList> lines = platform::ReadTextLines(path);
+    platform::FileState state = platform::FileState::Missing;
+    const std::optional<QStringList> lines = platform::ReadTextLines(path, platform::MaxReadFileBytes, &state);
     if (!lines)
-        return;
+        return state != platform::FileState::Refused;
     for (int i = 0; i < SlotCount && i < lines->size(); ++i) {
         QString fields[3];
         if (!ReadFields(lines->at(i), fields))
-            return;
+            return true;
         bool ok = false;
         const int number = LTrimBlanks(fields[2]).toInt(&ok);
         if (!ok || number < -32768 || number > 32767)
-            return;
+            return true;
         SlotList[i] = SlotEntry{fields[0], fields[1], int16_t(number)};
     }
+    return true;
 }
 
 bool SlotTable::SaveFileCap(const QString& path) const

@@ -27,8 +27,9 @@ struct SlotTable {
     // The 300 default entries: the default title of each position, no stamp, slot = position.
     void InitSlotList();
     // Reads the title file into the entries it reaches; a missing file or a bad line ends the
-    // reading there and the rest keep their values.
-    void LoadSlotTitles(const QString& path);
+    // reading there and the rest keep their values. False when the file is there and cannot be
+    // read (a pipe, a device, a file beyond the size limit): nothing is read then.
+    bool LoadSlotTitles(const QString& path);
     // Writes entries 0-299 as the title file (through a temporary file, so a failure leaves the
     // old file whole); false when it could not be written.
     bool SaveFileCap(const QString& path) const;

@@ -21,6 +21,7 @@
 #include "mainwin/EditorHistory.h"
 #include "mainwin/MainWindowState.h"
 #include "platform/shell/Clipboard.h"
+#include "platform/shell/FileGuard.h"
 #include "userfunc/UserFunEditorServices.h"
 
 #include <QFileInfo>
@@ -122,7 +123,11 @@ void SelectFile::Form_Load()
     // The folder of the slots, by the rule the program chose its settings file at start; the
     // live settings stay as they are.
     DataFolder = SlotDataFolder();
-    Slots.LoadSlotTitles(TitleFilePath(DataFolder));
+    // A title file that is there and cannot be read holds titles this dialog never saw: it keeps
+    // them (its write is refused from now on), and the user is told once.
+    const QString titlePath = TitleFilePath(DataFolder);
+    if (!Slots.LoadSlotTitles(titlePath))
+        platform::shell::LeaveFileAsItIsAndTell(titlePath, platform::shell::FileNotice::UnreadableData, MainCaption);
     std::fill(std::begin(Slots.SlotUsed), std::end(Slots.SlotUsed), int16_t(0));
     quietList_ = true;
     ListFile.Clear();

@@ -11,6 +11,7 @@
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/Dialogs.h"
 #include "support/TempFolder.h"
+#include "support/WriteCalls.h"
 
 namespace {
 
@@ -183,7 +184,6 @@ TEST_F(DataFilesTest, TextsAreCutToWhatABoxTakes)
 // reports failure and leaves the file it would have replaced as it was.
 TEST_F(DataFilesTest, AWriteThatFailsHalfWayLeavesTheFile)
 {
-    using platform::test_hooks::WriteStep;
     VariableTable[0].Name = QStringLiteral("x");
     VariableTable[0].Value = QString(3000, u'1');
     FakeBox box{QString(3000, u'b')};
@@ -196,7 +196,7 @@ TEST_F(DataFilesTest, AWriteThatFailsHalfWayLeavesTheFile)
         for (const WriteStep step : {WriteStep::Write, WriteStep::Rename}) {
             const QByteArray before = "kept\r\n";
             Put("Qx_Formula.dat", before);
-            platform::test_hooks::FailWriteStep(step);
+            WriteFault fault(step);
             EXPECT_FALSE(write(Path("Qx_Formula.dat")));
             EXPECT_EQ(Bytes("Qx_Formula.dat"), before);
             EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"Qx_Formula.dat"});

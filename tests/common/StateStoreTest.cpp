@@ -13,6 +13,8 @@
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/Dialogs.h"
 #include "support/FilePermissions.h"
+#include "support/FolderEntries.h"
+#include "support/WriteCalls.h"
 
 namespace {
 
@@ -67,7 +69,11 @@ TEST_P(UnreadableSettingsAtExit, TheFileKeepsWhatItHolds)
         QFile::setPermissions(folders.UserIni(), QFile::ReadOwner | QFile::WriteOwner);
         EXPECT_EQ(ReadText(folders.UserIni()), QString::fromLatin1(held));
     }
-    EXPECT_FALSE(QFileInfo::exists(folders.UserIni() + QStringLiteral(".new")));
+    // The folder holds the settings file (or folder) and the data files, and nothing else: no
+    // temporary file is left.
+    EXPECT_EQ(FolderEntries(folders.UserFolder()),
+              QStringList({"Qx_FVal.dat", "Qx_Formula.dat", "Qx_Fun.dat", "Qx_MFormula.dat", "Qx_Memo.dat",
+                           "Qx_PMatch.dat", "Zolvecal.ini"}));
     // The rest of the exit save goes on, and nothing more is said.
     EXPECT_EQ(ReadText(folders.UserFolder() + QStringLiteral("Qx_Formula.dat")), QStringLiteral("1+2\r\n"));
     EXPECT_EQ(platform::shell::answers::Log().size(), 1u);
@@ -196,7 +202,6 @@ TEST(StateStore, ReloadMultiRunReadsTheActiveFile)
 // what it held, and the rest of the save goes on.
 TEST(StateStore, AnExitSaveThatFailsHalfWayLeavesTheFileItWasWriting)
 {
-    using platform::test_hooks::WriteStep;
     const int64_t later = QDateTime::currentMSecsSinceEpoch() * 1'000'000 + 3'600'000'000'000;
     platform::test_hooks::SetProfileClock([later] { return later; });
     struct Case {
@@ -215,8 +220,10 @@ TEST(StateStore, AnExitSaveThatFailsHalfWayLeavesTheFileItWasWriting)
         ResetEnvironment();
         LoadEnvironment(QStringLiteral("ENVIRONMENT"), folders.UserIni());
         UsbProfile = 0;
-        platform::test_hooks::FailWriteStep(c.step, c.nth);
-        ExitSaveWith(QStringLiteral("4*5"), QStringLiteral("memo"));
+        {
+            WriteFault fault(c.step, c.nth);
+            ExitSaveWith(QStringLiteral("4*5"), QStringLiteral("memo"));
+        }
         const QStringList entries = IniFileEntries(folders.UserIni());
         if (c.settingsKept)
             EXPECT_EQ(ReadText(folders.UserIni()), QString::fromLatin1(settings));
@@ -228,4 +235,21 @@ TEST(StateStore, AnExitSaveThatFailsHalfWayLeavesTheFileItWasWriting)
         EXPECT_EQ(QDir(folders.UserFolder()).entryList(QDir::Files | QDir::Hidden).size(), 7);
     }
     platform::test_hooks::SetProfileClock({});
+}
+
+// The exit save writes the settings file and six data files into the data folder, and the
+// program folder's settings file: each file is synced as it is written, each folder once at the
+// end.
+TEST(StateStore, TheExitSaveSyncsEachFolderOnce)
+{
+    TempFolders folders;
+    ResetEnvironment();
+    UsbProfile = 0;
+    FolderSyncLog log;
+    ExitSaveWith(QStringLiteral("1+1"), QStringLiteral("memo"));
+    EXPECT_EQ(ReadText(folders.UserFolder() + QStringLiteral("Qx_Memo.dat")), QStringLiteral("memo\r\n"));
+    EXPECT_EQ(FolderEntries(folders.UserFolder()).size(), 7);
+    EXPECT_EQ(FolderSyncLog::Syncs(folders.UserFolder()), 1);
+    EXPECT_EQ(FolderSyncLog::Syncs(folders.program.path()), 1);
+    EXPECT_EQ(FolderSyncLog::Folders(), 2);
 }

@@ -4,6 +4,8 @@
 #include "support/EditorFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <sys/stat.h>
 
 #include "common/Startup.h"
 #include "common/VariableTable.h"
@@ -11,9 +13,19 @@
 #include "editing/TextSlotsDialog.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/Clipboard.h"
+#include "platform/shell/Dialogs.h"
+#include "support/OddFiles.h"
 #include "support/TempFolder.h"
+#include "support/WriteCalls.h"
 
 namespace {
+
+// A file of that size that takes no room on the disk.
+bool Sparse(const QString& path, qint64 size)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.resize(size);
+}
 
 class SlotDialog : public EditorFixture {
 protected:
@@ -277,11 +289,72 @@ TEST_F(SlotDialog, AFailedWriteKeepsTheOldFilesAndSaysSo)
     while (slot0 < half.ListFile.ListCount() && half.ListFile.ItemData(slot0) != 0)
         ++slot0;
     Choose(half, slot0);
-    platform::test_hooks::FailWriteStep(platform::test_hooks::WriteStep::Write);
+    WriteFault fault(WriteStep::Write);
     EXPECT_FALSE(half.RunSlotAction());
     EXPECT_EQ(File(QStringLiteral("Qx_Edit0.dat")), QByteArray("first\r\n"));
     EXPECT_EQ(File(QStringLiteral("Qx_EditTitle.dat")), titles);
     EXPECT_EQ(form->TxtMessage.Text(), QStringLiteral("ファイル[Qx_Edit0.dat]に書き込めませんでした。"));
+}
+
+// A title file that is there and cannot be read (a pipe, a device node or a link to one, a file
+// over the size limit) holds titles the dialog never saw. The dialog shows the default titles,
+// tells the user once, and keeps the file as it is through a load and a save: the same node, the
+// same size; the slot file itself is still saved.
+TEST_F(SlotDialog, ATitleFileThatCannotBeReadIsKeptAndTheUserIsTold)
+{
+    struct Case {
+        const char* name;
+        bool (*make)(const TempFolder& f);
+    } cases[] = {
+        {"a pipe", [](const TempFolder& f) {
+             return ::mkfifo(QFile::encodeName(f.Path(QStringLiteral("Qx_EditTitle.dat"))).constData(), 0600) == 0;
+         }},
+        {"a device node", [](const TempFolder& f) { return MakeDeviceNode(f.Path(QStringLiteral("Qx_EditTitle.dat"))); }},
+        {"a link to a device node",
+         [](const TempFolder& f) {
+             return MakeDeviceNode(f.Path(QStringLiteral("node"))) &&
+                    QFile::link(f.Path(QStringLiteral("node")), f.Path(QStringLiteral("Qx_EditTitle.dat")));
+         }},
+        {"just over 8 MiB", [](const TempFolder& f) { return Sparse(f.Path(QStringLiteral("Qx_EditTitle.dat")), 8 * 1024 * 1024 + 1); }},
+        {"100 MB", [](const TempFolder& f) { return Sparse(f.Path(QStringLiteral("Qx_EditTitle.dat")), 100'000'000); }},
+    };
+    platform::shell::answers::SetUnattended(true);
+    ShowEditor(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder own;
+        SetProgramFolder(own.Folder() + u'/');
+        own.Put(QStringLiteral("Zolvecal.ini"), "[ENVIRONMENT]\r\nUsbProfile=1\r\nRepeat=1\r\n");
+        ASSERT_TRUE(c.make(own));
+        const QString title = own.Path(QStringLiteral("Qx_EditTitle.dat"));
+        const QString identity = IdentityOf(title);
+        const qint64 size = QFileInfo(title).size();
+        own.Put(QStringLiteral("Qx_Edit3.dat"), "slot three\r\n");
+        platform::shell::answers::Clear();
+
+        SelectFile& load = Open(0);
+        EXPECT_EQ(load.ListFile.List(3).trimmed(), QStringLiteral("０４ファイル"));
+        const auto& log = platform::shell::answers::Log();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].text, QDir::toNativeSeparators(title) +
+                                   QStringLiteral("\r\nを読み込めないため、このファイルには保存しません。"));
+        Choose(load, 3);
+        EXPECT_TRUE(load.RunSlotAction());
+        EXPECT_EQ(form->TxtFormula.Text(), QStringLiteral("slot three"));
+        EXPECT_EQ(form->TxtMessage.Text(), QStringLiteral("ファイル[Qx_EditTitle.dat]に書き込めませんでした。"));
+
+        form->TxtFormula.SetText(QStringLiteral("saved"));
+        SelectFile& save = Open(1);
+        Choose(save, 5);
+        EXPECT_FALSE(save.RunSlotAction());
+        EXPECT_EQ(own.Bytes(QStringLiteral("Qx_Edit5.dat")), QByteArray("saved\r\n"));
+        EXPECT_EQ(form->TxtMessage.Text(), QStringLiteral("ファイル[Qx_EditTitle.dat]に書き込めませんでした。"));
+        platform::Unload(SelectFileForm);
+
+        EXPECT_EQ(IdentityOf(title), identity);
+        EXPECT_EQ(QFileInfo(title).size(), size);
+        EXPECT_EQ(log.size(), 1u);  // told once
+    }
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // was, live cells under a band, the built-in pictures and the skin pictures.
 #include <QDir>
 #include <QPainter>
+#include <sys/stat.h>
 
 #include "face/engine/FaceDispatch.h"
 #include "face/FixedFaceFixture.h"
 #include "resources/FixedFacePictures.h"
+#include "support/OddFiles.h"
 
 using namespace fixedface;
 
@@ -179,6 +181,23 @@ TEST_F(FixedFaceDrawing, SkinPicturesSmallerThanTheBuiltInOnesAreNotUsed)
     Press(w, DecKey(7));
     Release(w, DecKey(7));
     EXPECT_EQ(w.ImgOrgQX_SCR.Picture().Image(), builtIn);
+}
+
+// The fixed face's skin pictures as pipes nobody writes into: the window opens with that skin
+// stored, at once, with its built-in pictures.
+TEST_F(FixedFaceDrawing, SkinPicturesThatArePipesDoNotHoldTheWindow)
+{
+    const QString folder = folders->program.path() + QStringLiteral("/Skins/Style4/");
+    QDir().mkpath(folder);
+    const QStringList pipes = {folder + QStringLiteral("Qx_parts.jpg"), folder + QStringLiteral("Qx_Scr.jpg")};
+    for (const QString& pipe : pipes)
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    PipeWatch watch(pipes);
+    ZolveCalc& w = Load(AllOpen() + QStringLiteral("QxSkin=4\r\n"));
+    EXPECT_EQ(QxSkin, 0);
+    EXPECT_EQ(w.QX_SCR.Picture().Width(), ScreenWidth);
+    EXPECT_EQ(w.QX_PARTS.Picture().Width(), PartsWidth);
+    EXPECT_FALSE(watch.End());
 }
 
 TEST_F(FixedFaceDrawing, FunctionCaptionsAndKeypadFollowTheMode)

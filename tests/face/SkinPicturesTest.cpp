@@ -4,6 +4,9 @@
 #include "face/SkinFixture.h"
 
 #include <QBuffer>
+#include <sys/stat.h>
+
+#include "support/OddFiles.h"
 
 namespace {
 
@@ -222,6 +225,55 @@ TEST_F(SkinFixture, FolderAndFileNamesAreFoundWhateverTheirCase)
     Apply(4);
     EXPECT_EQ(Panel(F4Angle).HasSkinPicture, 1);
     EXPECT_EQ(Panel(F4Angle).SkinPicture, &w->ImgFrame4_Angle);
+}
+
+// A picture skin whose pictures are pipes (nobody writes into them), device nodes or files over
+// the size limit: the window still opens with that skin stored, at once, and every panel keeps
+// the colours of its skin; a change to such a skin at run time does the same.
+using SkinPicturesAtStart = FaceWindowFixture;
+
+TEST_F(SkinPicturesAtStart, PipesDevicesAndHugeFilesDoNotHoldTheWindow)
+{
+    struct Kind {
+        int16_t skin;
+        const char* name;
+        bool (*make)(const QString& path);
+    } kinds[] = {
+        {6, "pipes", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        {7, "device nodes", MakeDeviceNode},
+        {8, "files over the size limit",
+         [](const QString& path) {
+             QFile f(path);
+             return f.open(QIODevice::WriteOnly) && f.write(QByteArray::fromHex("FFD8FFE0")) == 4 &&
+                    f.resize(100'000'000);
+         }},
+    };
+    QStringList pipes;
+    for (const Kind& kind : kinds) {
+        const QString folder = folders->program.path() + QStringLiteral("/Skins/Style%1/Medium/").arg(kind.skin);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const auto& [file, holder] : kAllPictures) {
+            ASSERT_TRUE(kind.make(folder + QString::fromLatin1(file))) << kind.name << " " << file;
+            if (kind.skin == 6)
+                pipes.append(folder + QString::fromLatin1(file));
+        }
+    }
+    PipeWatch watch(pipes);
+    WriteSettings(QStringLiteral("WindowStyle=1\r\nBarUp=1\r\nBarLeft=1\r\nBarRight=1\r\nQxSkin=6\r\n"));
+    N_ZolveCalc& w = LoadSkinned();
+    ASSERT_EQ(FaceReady, 1);
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        if (kind.skin != 6)
+            ApplyFaceSkin(kind.skin);
+        EXPECT_EQ(QxSkin, kind.skin);
+        for (const auto& [panel, holder] : kPanelHolders) {
+            EXPECT_EQ(PanelBack[size_t(panel)].HasSkinPicture, 0) << panel;
+            EXPECT_TRUE((w.*holder).Picture().IsNull()) << panel;
+        }
+        EXPECT_FALSE(w.Frame0.Picture().IsNull());
+    }
+    EXPECT_FALSE(watch.End());
 }
 
 }  // namespace

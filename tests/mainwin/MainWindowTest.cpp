@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <optional>
 
 #include "common/CalcWindow.h"
@@ -26,7 +27,10 @@
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/Dialogs.h"
 #include "support/FilePermissions.h"
+#include "support/FolderEntries.h"
+#include "support/OddFiles.h"
 #include "userfunc/ScriptServices.h"
+#include "support/WriteCalls.h"
 
 namespace {
 
@@ -163,7 +167,56 @@ TEST(MainWindowLife, SkinnedWindowLoadsEverythingAndSavesAtExit)
     EXPECT_EQ(ReadText(f.UserFile("Qx_FVal.dat")), QStringLiteral("x=5\r\n"));
     EXPECT_EQ(ReadText(f.UserFile("Qx_PMatch.dat")), QStringLiteral("\"hi\",\"hello\"\r\n"));
     EXPECT_EQ(IniFileEntries(f.ProgramIni()), QStringList{QStringLiteral("[ENVIRONMENT] UsbProfile=0")});
-    EXPECT_FALSE(QFile::exists(f.UserIni() + QStringLiteral(".new")));
+    // Each folder holds the files written and nothing else: no temporary file is left.
+    EXPECT_EQ(FolderEntries(f.UserFolder()),
+              QStringList({"Qx_FVal.dat", "Qx_Formula.dat", "Qx_Fun.dat", "Qx_MFormula.dat", "Qx_Memo.dat",
+                           "Qx_PMatch.dat", "Zolvecal.ini"}));
+    EXPECT_EQ(FolderEntries(f.program.path()), QStringList{"Zolvecal.ini"});
+}
+
+// The exit save writes every data file whatever the restore settings say, but a write replaces
+// only a regular file: a memo file that is a device node, a link to one (the node made here,
+// in a folder of the test's own) or a loop of links is not read at start (MemoRestore 0) and is
+// still the same node after the save. The other files are saved as usual.
+TEST(MainWindowLife, TheExitSaveLeavesADeviceNodeInTheMemoFilesPlace)
+{
+    struct Case {
+        const char* name;
+        bool (*make)(const QString& memo, const QString& elsewhere);
+    } cases[] = {
+        {"a link to a device node",
+         [](const QString& memo, const QString& elsewhere) {
+             return MakeDeviceNode(elsewhere + QStringLiteral("/node")) &&
+                    QFile::link(elsewhere + QStringLiteral("/node"), memo);
+         }},
+        {"a device node", [](const QString& memo, const QString&) { return MakeDeviceNode(memo); }},
+        {"a loop of links", [](const QString& memo, const QString&) { return QFile::link(memo, memo); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowFixture f;
+        QTemporaryDir elsewhere;
+        WriteText(f.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\nMemoRestore=0\r\n"));
+        const QString memo = f.UserFile("Qx_Memo.dat");
+        ASSERT_TRUE(c.make(memo, elsewhere.path()));
+        const QString node = QFileInfo(memo).isSymLink() ? QFileInfo(memo).symLinkTarget() : memo;
+        const QString kind = KindOf(memo), nodeKind = KindOf(node);
+        const QString identity = IdentityOf(memo), nodeIdentity = IdentityOf(node);
+        CalcWindow* w = f.LoadWindow(1);
+        ASSERT_NE(w, nullptr);
+        w->TxtFormula.SetText(QStringLiteral("6*7"));
+        w->TxtMemo.SetText(QStringLiteral("a memo with nowhere to go"));
+        platform::Unload(*w);
+        EXPECT_EQ(KindOf(memo), kind);
+        EXPECT_EQ(IdentityOf(memo), identity);
+        EXPECT_EQ(KindOf(node), nodeKind);
+        EXPECT_EQ(IdentityOf(node), nodeIdentity);
+        EXPECT_NE(nodeKind, QStringLiteral("file"));
+        EXPECT_EQ(ReadText(f.UserFile("Qx_Formula.dat")), QStringLiteral("6*7\r\n"));
+        EXPECT_EQ(FolderEntries(f.UserFolder()),
+                  QStringList({"Qx_FVal.dat", "Qx_Formula.dat", "Qx_Fun.dat", "Qx_MFormula.dat", "Qx_Memo.dat",
+                               "Qx_PMatch.dat", "Zolvecal.ini"}));
+    }
 }
 
 // A data file longer than its editor takes (not one the program wrote: the editors take 60000
@@ -479,7 +532,7 @@ TEST(MainWindowLife, AFailedRewriteKeepsTheOldSettingsFile)
     ASSERT_NE(w, nullptr);
     // The new file's write fails half-way (the first write of the exit): the old one stays as it
     // was.
-    platform::test_hooks::FailWriteStep(platform::test_hooks::WriteStep::Write);
+    WriteFault fault(WriteStep::Write);
     platform::Unload(*w);
     EXPECT_EQ(IniFileEntries(f.UserIni()),
               (QStringList{QStringLiteral("[ENVIRONMENT] Ver=73"), QStringLiteral("[ENVIRONMENT] TaxRate=8")}));

@@ -8,6 +8,7 @@
 #include "memo/MemoFixture.h"
 #include "memo/SyntaxColor.h"
 #include "platform/runtime/FileAccess.h"
+#include "support/WriteCalls.h"
 
 using namespace platform::shell;
 
@@ -299,9 +300,11 @@ TEST_F(MemoDocuments, FailedWritesAndReadsAreSaidAndChangeNothing)
     oldFile.close();
     Memo().SetText(QString(5000, u'n'));
     Memo().Change_Flag = 1;
-    platform::test_hooks::FailWriteStep(platform::test_hooks::WriteStep::Write);
     answers::PushMsgBox(vbYes);
-    SaveAs(memo, old, 1);
+    {
+        WriteFault fault(WriteStep::Write);
+        SaveAs(memo, old, 1);
+    }
     EXPECT_EQ(Bytes(old), QByteArray("old\r\n"));
     EXPECT_EQ(Memo().Change_Flag, 1);
     EXPECT_TRUE(Messages().last().endsWith(U(u"このファイルに書き込めませんでした。")));

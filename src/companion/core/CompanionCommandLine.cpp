@@ -80,8 +80,8 @@ void LoadProfile(const QString& value)
     // told so now. (One that cannot be read is left as it is by the read of its settings.)
     const std::optional<QByteArray> bytes = platform::ReadFileBytes(IniPath);
     if (bytes && !HasProfileSection(*bytes, QStringLiteral("ENVIRONMENT")))
-        platform::shell::LeaveFileAsItIs(IniPath, platform::shell::FileNotice::NotSettingsFile,
-                                         QStringLiteral("ゾルベ電卓Ｍ"));
+        platform::shell::LeaveFileAsItIsAndTell(IniPath, platform::shell::FileNotice::NotSettingsFile,
+                                                QStringLiteral("ゾルベ電卓Ｍ"));
     LoadFormPos_MI(QStringLiteral("SCREEN"), IniPath);
     ReadEnvironment(QStringLiteral("ENVIRONMENT"), IniPath);
     if (EnvSettings.Restore != 0)

@@ -17,6 +17,7 @@
 #include "companion/windows/FaceDrawing.h"
 #include "companion/windows/Hint.h"
 #include "companion/windows/ZolveCalc.h"
+#include "platform/runtime/FileAccess.h"
 #include "platform/shell/HandOff.h"
 #include "platform/shell/Screens.h"
 #include "platform/sound/Sound.h"
@@ -148,6 +149,9 @@ void ShowMainWindowFromHolder()
 
 void ShutDown()
 {
+    // The settings file and the places of the closing dialogs go into one folder: it is synced
+    // once, when they are all written.
+    const platform::FolderSyncBatch folderSyncs;
     ZolveCalc* main = MainWindow();
     if (main != nullptr) {
         main->SetWindowState(platform::StateNormal);
@@ -175,6 +179,7 @@ void ShutDown()
 
 void EndResidence()
 {
+    const platform::FolderSyncBatch folderSyncs;
     ZolveCalc* main = MainWindow();
     if (MainShown != 0 && main != nullptr) {
         main->SetWindowState(platform::StateNormal);

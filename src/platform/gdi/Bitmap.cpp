@@ -1,6 +1,9 @@
 #include "platform/gdi/Bitmap.h"
 
+#include <QBuffer>
 #include <QImageReader>
+
+#include "platform/runtime/FileAccess.h"
 
 namespace platform {
 
@@ -59,7 +62,14 @@ Bitmap LoadPicture(const QString& path)
 {
     if (path.isEmpty())
         return Bitmap();
-    QImageReader reader(path);
+    // Read through the check every read goes through, and decoded from the bytes: a pipe or a
+    // device in a picture's place is never waited on or read.
+    std::optional<QByteArray> bytes = ReadFileBytes(path);
+    if (!bytes)
+        return Bitmap();
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(false);
     QImage image = reader.read();
     if (image.isNull())

@@ -38,8 +38,10 @@ private:
     std::shared_ptr<QImage> image_;
 };
 
-// Loads a picture file (JPEG or bitmap, or any format Qt reads). An empty path, a missing file or
-// one that does not decode gives the empty picture.
+// Loads a picture file (JPEG or bitmap, or any format Qt reads), told by its contents. An empty
+// path, a missing file, one that does not decode, and one the read check of
+// runtime/FileAccess.h refuses (a pipe, a device, a file over MaxReadFileBytes), which is not
+// waited on or read, give the empty picture.
 Bitmap LoadPicture(const QString& path = QString());
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <optional>
@@ -335,6 +336,8 @@ QStringView Unquote(QStringView value)
 // unless it falls within the same step of the file-time clock as the file's last change.
 struct FileStamp {
     bool exists = false;
+    bool failed = false;  // the status could not be taken, though something may be there (a loop
+                          // of links, no permission to search the folder)
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
@@ -343,8 +346,8 @@ struct FileStamp {
 
     bool operator==(const FileStamp& o) const
     {
-        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+        return exists == o.exists && failed == o.failed && device == o.device && inode == o.inode &&
+               size == o.size && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
                changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
     }
 };
@@ -367,8 +370,12 @@ FileStamp StampOf(const QString& path)
     struct stat st {};
     const QByteArray native = QFile::encodeName(path);
     const int result = StatusSource() ? StatusSource()(native, st) : ::stat(native.constData(), &st);
-    if (result != 0) return {};
-    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    if (result != 0) {
+        FileStamp none;
+        none.failed = errno != ENOENT && errno != ENOTDIR;
+        return none;
+    }
+    return {true, false, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }
 
 int64_t Nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
@@ -420,10 +427,10 @@ std::map<QString, KeptFile>& KeptFiles()
 }
 
 // The bytes of a file; an empty text for a missing file, nullopt when it cannot be read (the read
-// check refuses it: see FileAccess.h).
+// check refuses it: see FileAccess.h). A name whose status cannot be taken is no missing file.
 std::optional<QByteArray> ReadBytes(const QString& path, const FileStamp& stamp)
 {
-    if (!stamp.exists) return QByteArray();
+    if (!stamp.exists && !stamp.failed) return QByteArray();
     FileState state = FileState::Missing;
     std::optional<QByteArray> bytes = ReadFileBytes(path, MaxReadFileBytes, &state);
     if (state == FileState::Missing) return QByteArray();

@@ -17,9 +17,9 @@
 // reads it afresh only when someone changed it since. A write of this process changes the kept
 // text and the file together.
 //
-// A file that exists but cannot be read (see the read check of FileAccess.h: a pipe or a device
-// in its place is refused too) is never written: its contents are unknown, and a write would
-// lose them. Reads of it give the defaults. Every write goes through WriteFileAtomic, so a file
+// A file that exists but cannot be read (see the read check of FileAccess.h: a pipe, a device or
+// a loop of links in its place is refused too) is never written: its contents are unknown, and a
+// write would lose them. Reads of it give the defaults. Every write goes through WriteFileAtomic, so a file
 // that cannot be written whole (a full disk) keeps what it held and the write reports false.
 #include <QByteArray>
 #include <QString>

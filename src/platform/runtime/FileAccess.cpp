@@ -1,39 +1,52 @@
 #include "platform/runtime/FileAccess.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QRandomGenerator>
 #include <QSet>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 namespace {
 
-// ---- reading ----
-
-// A descriptor closed when it goes out of scope.
+// A descriptor closed when it goes out of scope, by the system's close() or by the one given.
 class Descriptor {
 public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    explicit Descriptor(int fd = -1, int (*close)(int) = ::close) : fd_(fd), close_(close) {}
     ~Descriptor() { Reset(); }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int Get() const { return fd_; }
     void Reset(int fd = -1)
     {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0) close_(fd_);
         fd_ = fd;
+    }
+    // Closes it now; the result of close().
+    int Close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return close_(fd);
     }
 
 private:
     int fd_;
+    int (*close_)(int);
 };
+
+// ---- reading ----
 
 // Opens the file for reading after the check; `fd` holds it when the result is Readable.
 FileState OpenChecked(const QString& path, qint64 maxBytes, Descriptor& fd)
@@ -61,43 +74,14 @@ FileState OpenChecked(const QString& path, qint64 maxBytes, Descriptor& fd)
 
 // ---- writing ----
 
-struct Fault {
-    test_hooks::WriteStep step;
-    int nth;
-    int error;
-};
-std::optional<Fault> g_fault;
-bool g_writesFailing = false;  // a write failed half-way: the rest of that file's writes fail
-
-// Whether this run of the step is the one a test made fail; sets errno then.
-bool Faulted(test_hooks::WriteStep step)
-{
-    if (!g_fault || g_fault->step != step || --g_fault->nth > 0) return false;
-    errno = g_fault->error;
-    if (step != test_hooks::WriteStep::Write) g_fault.reset();
-    return true;
-}
-
-ssize_t WriteSome(int fd, const char* data, size_t size)
-{
-    if (g_writesFailing) {
-        errno = g_fault->error;
-        return -1;
-    }
-    if (Faulted(test_hooks::WriteStep::Write)) {
-        g_writesFailing = true;
-        if (size / 2 == 0) return -1;
-        return ::write(fd, data, size / 2);
-    }
-    return ::write(fd, data, size);
-}
+WriteCalls& Calls() { return FileWriteCalls(); }
 
 bool WriteAll(int fd, const QByteArray& bytes)
 {
     const char* data = bytes.constData();
     size_t left = size_t(bytes.size());
     while (left > 0) {
-        const ssize_t n = WriteSome(fd, data, left);
+        const ssize_t n = Calls().write(fd, data, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = ENOSPC;
@@ -109,82 +93,204 @@ bool WriteAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-int SyncFile(int fd) { return Faulted(test_hooks::WriteStep::Sync) ? -1 : ::fsync(fd); }
-
-int CloseFile(int fd)
+QByteArray FolderOf(const QByteArray& path)
 {
-    if (Faulted(test_hooks::WriteStep::Close)) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0) return QByteArrayLiteral(".");
+    if (slash == 0) return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+QByteArray NameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+// So many links are followed before the name counts as a loop of links (the system's own limit).
+constexpr int kMaxLinks = 40;
+
+enum class Target {
+    Regular,  // a regular file, to be replaced
+    Missing,  // nothing of that name: the file is made
+    Refused,  // anything else, which stays as it is
+};
+
+// What a write of `path` would replace, following links; `final` receives the name of the file
+// itself and `status` its status (for a regular file).
+Target ResolveTarget(const QByteArray& path, QByteArray& final, struct stat& status)
+{
+    final = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        if (Calls().lstat(final.constData(), &status) != 0)
+            // Only a name that is missing itself is made; a link that leads nowhere is left as
+            // it is, so that no file is made where a link points.
+            return links == 0 && errno == ENOENT ? Target::Missing : Target::Refused;
+        if (S_ISREG(status.st_mode)) return Target::Regular;
+        if (!S_ISLNK(status.st_mode)) return Target::Refused;
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink(final.constData(), buffer, sizeof buffer);
+        if (n <= 0 || size_t(n) >= sizeof buffer) return Target::Refused;
+        const QByteArray link(buffer, n);
+        final = link.startsWith('/') ? link : FolderOf(final) + '/' + link;
     }
-    return ::close(fd);
+    return Target::Refused;
 }
 
-int RenameFile(const QByteArray& from, const QByteArray& to)
+// Whether the name still stands for a file the write may replace (or for nothing), just before
+// the rename: something else put there meanwhile stays.
+bool StillReplaceable(const QByteArray& final)
 {
-    return Faulted(test_hooks::WriteStep::Rename) ? -1 : ::rename(from.constData(), to.constData());
+    struct stat now {};
+    if (Calls().lstat(final.constData(), &now) != 0) return errno == ENOENT;
+    return S_ISREG(now.st_mode);
 }
 
-// Makes the folder's entries (the rename) last. A file system that cannot sync a folder says so
-// with EINVAL; there is nothing more to do then.
-bool SyncFolder(const QByteArray& folder)
+// ---- temporary files ----
+
+constexpr char kTemporaryMark[] = ".zolve-tmp-";
+constexpr int kRandomDigits = 8;
+
+// The start of the names of the temporary files that replace the file of that name.
+QByteArray TemporaryPrefix(const QByteArray& name)
 {
-    if (Faulted(test_hooks::WriteStep::SyncFolder)) return false;
-    const Descriptor fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.Get() < 0) return false;
-    return ::fsync(fd.Get()) == 0 || errno == EINVAL;
+    return kTemporaryMark + QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(32) + '-';
 }
 
-// The file a write of `path` replaces: the end of a chain of links, so that a link stays a link.
-QString FinalTarget(const QString& path)
+bool IsTemporaryOf(const QByteArray& entry, const QByteArray& prefix)
 {
-    QFileInfo info(path);
-    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth) info.setFile(info.symLinkTarget());
-    return info.isSymLink() ? path : info.filePath();
+    if (entry.size() != prefix.size() + kRandomDigits || !entry.startsWith(prefix)) return false;
+    for (qsizetype i = prefix.size(); i < entry.size(); ++i) {
+        const char c = entry.at(i);
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
 }
 
-// Creates a new temporary file beside `target`; its name goes into `temp`.
-int CreateTemporary(const QByteArray& target, QByteArray& temp)
+enum class LockResult {
+    Locked,
+    HeldByAnother,
+    NoLocks,  // the file system keeps no locks
+};
+
+// Takes the lock a writer holds on its temporary file.
+LockResult Lock(int fd)
 {
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    if (Faulted(test_hooks::WriteStep::Create)) return -1;
+    int result;
+    do result = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result == 0) return LockResult::Locked;
+    return errno == EWOULDBLOCK ? LockResult::HeldByAnother : LockResult::NoLocks;
+}
+
+// Removes the temporary files of earlier writes of the file that were never finished (the
+// program was killed): those of its name that no writer holds locked.
+void RemoveLeftovers(const QByteArray& folder, const QByteArray& prefix)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return;
+    QList<QByteArray> found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (IsTemporaryOf(name, prefix)) found.append(folder + '/' + name);
+    }
+    ::closedir(dir);
+    for (const QByteArray& path : found) {
+        const Descriptor fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat opened {}, named {};
+        // Where the file system keeps no locks, a writer cannot be told from a leftover: both stay.
+        if (fd.Get() < 0 || ::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+            Lock(fd.Get()) != LockResult::Locked)
+            continue;
+        // Still the file that was locked: no other cleaner removed it and no writer made a new
+        // one of the same name meanwhile.
+        if (Calls().lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev &&
+            named.st_ino == opened.st_ino)
+            Calls().unlink(path.constData());
+    }
+}
+
+// Creates a new temporary file beside the file and locks it; its name goes into `temp`.
+int CreateTemporary(const QByteArray& folder, const QByteArray& prefix, mode_t mode, QByteArray& temp)
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = target + '.';
-        for (int i = 0; i < 6; ++i) temp += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
-        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        temp = folder + '/' + prefix +
+               QByteArray::number(QRandomGenerator::system()->generate(), 16).rightJustified(kRandomDigits, '0');
+        const int fd = Calls().open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        // A writer in another process that took it for a leftover between its making and the
+        // lock has it locked or has removed it: another name is taken then.
+        struct stat st {};
+        if (Lock(fd) != LockResult::HeldByAnother && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+        Calls().close(fd);
     }
+    errno = EEXIST;
     return -1;
+}
+
+// ---- folder syncs ----
+
+// Makes the folder's entries (the rename) last. A file system that cannot sync a folder says so;
+// the file is in place whatever the sync says.
+void SyncFolder(const QByteArray& folder)
+{
+    const int fd = Calls().open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) return;
+    Calls().fsync(fd);
+    Calls().close(fd);
+}
+
+// The folders a living FolderSyncBatch syncs at its end, in the order they were written into.
+std::optional<QList<QByteArray>>& PendingFolderSyncs()
+{
+    static std::optional<QList<QByteArray>> pending;
+    return pending;
+}
+
+void FolderWrittenInto(const QByteArray& folder)
+{
+    std::optional<QList<QByteArray>>& pending = PendingFolderSyncs();
+    if (!pending) {
+        SyncFolder(folder);
+    } else if (!pending->contains(folder)) {
+        pending->append(folder);
+    }
 }
 
 bool WriteThroughTemporary(const QString& path, const QByteArray& bytes)
 {
-    const QString target = FinalTarget(path);
-    const QByteArray native = QFile::encodeName(target);
+    QByteArray final;
     struct stat old {};
-    const bool exists = ::stat(native.constData(), &old) == 0;
-    // A folder is no file to replace, and a file its owner made read-only stays as it is.
-    if (exists && (S_ISDIR(old.st_mode) || ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0))
+    const Target target = ResolveTarget(QFile::encodeName(path), final, old);
+    if (target == Target::Refused) return false;
+    // A file its owner made read-only stays as it is.
+    if (target == Target::Regular && ::faccessat(AT_FDCWD, final.constData(), W_OK, AT_EACCESS) != 0)
         return false;
 
+    const QByteArray folder = FolderOf(final);
+    const QByteArray prefix = TemporaryPrefix(NameOf(final));
+    RemoveLeftovers(folder, prefix);
     QByteArray temp;
-    const int fd = CreateTemporary(native, temp);
-    if (fd < 0) return false;
-    const auto fail = [&temp](int stillOpen) {
+    Descriptor fd(CreateTemporary(folder, prefix, 0666, temp), Calls().close);
+    if (fd.Get() < 0) return false;
+    // The lock stays with this second descriptor until the new file has taken its name.
+    const Descriptor lockHolder(::dup(fd.Get()));
+    const auto fail = [&temp] {
         const int error = errno;
-        if (stillOpen >= 0) ::close(stillOpen);
-        ::unlink(temp.constData());
+        Calls().unlink(temp.constData());
         errno = error;
         return false;
     };
-    if (exists) ::fchmod(fd, old.st_mode & 07777);
-    if (!WriteAll(fd, bytes) || SyncFile(fd) != 0) return fail(fd);
-    if (CloseFile(fd) != 0) return fail(-1);
-    if (RenameFile(temp, native) != 0) return fail(-1);
+    if (target == Target::Regular) ::fchmod(fd.Get(), old.st_mode & 07777);
+    if (!WriteAll(fd.Get(), bytes) || Calls().fsync(fd.Get()) != 0) return fail();
+    if (fd.Close() != 0) return fail();
+    if (!StillReplaceable(final)) {
+        errno = EEXIST;
+        return fail();
+    }
+    if (Calls().rename(temp.constData(), final.constData()) != 0) return fail();
     // The new file is in place and whole; only its name may not have reached the disk yet.
-    return SyncFolder(QFile::encodeName(QFileInfo(target).absolutePath()));
+    FolderWrittenInto(folder);
+    return true;
 }
 
 // ---- files left as they are ----
@@ -196,6 +302,18 @@ QSet<QString>& FilesLeftAsTheyAre()
     static QSet<QString> files;
     return files;
 }
+
+// ---- the system's calls ----
+
+const WriteCalls kSystemCalls = {
+    [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+    [](int fd, const void* data, size_t size) { return ::write(fd, data, size); },
+    [](int fd) { return ::fsync(fd); },
+    [](int fd) { return ::close(fd); },
+    [](const char* from, const char* to) { return ::rename(from, to); },
+    [](const char* path) { return ::unlink(path); },
+    [](const char* path, struct stat* status) { return ::lstat(path, status); },
+};
 
 }  // namespace
 
@@ -236,15 +354,23 @@ std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes, Fi
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes)
 {
     if (path.isEmpty() || IsFileLeftAsItIs(path)) return false;
-    const bool written = WriteThroughTemporary(path, bytes);
-    if (g_writesFailing) {
-        g_writesFailing = false;
-        g_fault.reset();
-    }
-    return written;
+    return WriteThroughTemporary(path, bytes);
 }
 
-bool LeaveFileAsItIs(const QString& path)
+FolderSyncBatch::FolderSyncBatch() : outermost_(!PendingFolderSyncs())
+{
+    if (outermost_) PendingFolderSyncs().emplace();
+}
+
+FolderSyncBatch::~FolderSyncBatch()
+{
+    if (!outermost_) return;
+    const QList<QByteArray> folders = std::move(*PendingFolderSyncs());
+    PendingFolderSyncs().reset();
+    for (const QByteArray& folder : folders) SyncFolder(folder);
+}
+
+bool MarkFileLeftAsItIs(const QString& path)
 {
     if (path.isEmpty()) return false;
     const QString full = Normalised(path);
@@ -258,20 +384,12 @@ bool IsFileLeftAsItIs(const QString& path)
     return !path.isEmpty() && !FilesLeftAsTheyAre().isEmpty() && FilesLeftAsTheyAre().contains(Normalised(path));
 }
 
-namespace test_hooks {
-
-void FailWriteStep(WriteStep step, int nth, int error)
+WriteCalls& FileWriteCalls()
 {
-    g_fault = Fault{step, nth, error};
-    g_writesFailing = false;
+    static WriteCalls calls = kSystemCalls;
+    return calls;
 }
 
-void ClearWriteFault()
-{
-    g_fault.reset();
-    g_writesFailing = false;
-}
-
-}  // namespace test_hooks
+const WriteCalls& SystemWriteCalls() { return kSystemCalls; }
 
 }  // namespace platform

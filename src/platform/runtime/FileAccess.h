@@ -8,10 +8,23 @@
 // device such as /dev/zero or a folder is refused, as is a file beyond the limit or one that
 // grows beyond it while it is read. A refused file counts as one that cannot be read.
 //
-// Writing. A file is written whole into a temporary file beside it, synced, renamed over the old
-// one, and the folder synced: the file is then either the old one, byte for byte, or the new one
+// Writing. A write replaces a regular file or creates a missing one, and nothing else. A link is
+// followed only to a regular file, which is then replaced while the link stays; a link to
+// anything else (a device, a pipe, a folder), a link that leads nowhere and a loop of links are
+// left as they are, as are a folder, a device, a pipe or a socket of the name itself.
+//
+// The file is written whole into a temporary file beside it, synced, renamed over the old one,
+// and the folder synced: the file is then either the old one, byte for byte, or the new one
 // complete, whatever fails (a full disk, an error of the device, the program killed). Any failure
-// removes the temporary file and reports false.
+// before the rename removes the temporary file and reports false. Once the rename is done the
+// new file is in place and the write reports true, also when the sync of the folder fails.
+//
+// The temporary file is named ".zolve-tmp-<hash>-<8 hex digits>": the hash stands for the name
+// of the file it replaces, the digits are chosen at random. A writer holds a lock on its
+// temporary file until the rename; one that was killed leaves its temporary file unlocked, and
+// the next write of the same file removes it. Temporaries of other files, and those of a write
+// still running in another process, are not touched. The name is short, so that a file whose
+// name is as long as the system allows can be written too.
 //
 // Files left as they are. A file found at start that could not be read holds what this run never
 // saw; the run marks it so (shell/FileGuard.h does that and tells the user), and from then on
@@ -19,11 +32,13 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 namespace platform {
 
 // The largest file the programs read whole (a settings file, a data file, a pattern table, a
-// sound): theirs are far smaller.
+// picture, a sound): theirs are far smaller.
 inline constexpr qint64 MaxReadFileBytes = 8 * 1024 * 1024;
 // The largest memo document read: a memo may be long, and rich text takes room.
 inline constexpr qint64 MaxDocumentFileBytes = 64 * 1024 * 1024;
@@ -32,15 +47,11 @@ enum class FileState {
     Missing,   // nothing of that name (or no folder to hold it)
     Readable,  // a regular file within the limit, which could be opened for reading
     Refused,   // something of that name that is not read: no permission, not a regular file,
-               // too large, or an error while reading it
+               // too large, a loop of links, or an error while reading it
 };
 
 // Opens the file as every read does and tells what a read would find, reading nothing.
 FileState ProbeFile(const QString& path, qint64 maxBytes = MaxReadFileBytes);
-inline bool IsReadableRegularFile(const QString& path, qint64 maxBytes = MaxReadFileBytes)
-{
-    return ProbeFile(path, maxBytes) == FileState::Readable;
-}
 
 // The bytes of the file, read after the check above; nullopt when it is missing or refused
 // (`state`, when given, tells which). `headBytes` >= 0 reads no more than that many bytes.
@@ -48,28 +59,45 @@ std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes = M
                                         FileState* state = nullptr, qint64 headBytes = -1);
 
 // Writes the file as described above. False, with the old file as it was, when the file may not
-// be written (left as it is, read-only, a folder), when its folder is missing, or when any step
-// fails. A link is followed: the file it points to is replaced and the link stays. An existing
-// file keeps its permission bits; a new one gets those the process gives new files.
+// be written (left as it is, read-only, not a regular file, a link to anything but a regular
+// file), when its folder is missing, or when any step up to the rename fails. An existing file
+// keeps its permission bits; a new one gets those the process gives new files.
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes);
+
+// While one lives, the writes of the program leave the sync of their folders to its end, where
+// each folder written into is synced once: a save of many files into one folder (the exit save)
+// so syncs that folder once instead of once per file. A batch made while another lives joins it.
+class FolderSyncBatch {
+public:
+    FolderSyncBatch();
+    ~FolderSyncBatch();
+    FolderSyncBatch(const FolderSyncBatch&) = delete;
+    FolderSyncBatch& operator=(const FolderSyncBatch&) = delete;
+
+private:
+    bool outermost_ = false;
+};
 
 // Marks the file as one this run leaves as it is; true the first time for that file. Paths are
 // compared as absolute, cleaned paths.
-bool LeaveFileAsItIs(const QString& path);
+bool MarkFileLeftAsItIs(const QString& path);
 bool IsFileLeftAsItIs(const QString& path);
 
-namespace test_hooks {
+// The system calls a write goes through. The programs use the system's own; a test replaces an
+// entry to make one step fail (a full disk, an error of the device) and puts the table back.
+struct WriteCalls {
+    int (*open)(const char* path, int flags, mode_t mode);
+    ssize_t (*write)(int fd, const void* data, size_t size);
+    int (*fsync)(int fd);
+    int (*close)(int fd);
+    int (*rename)(const char* from, const char* to);
+    int (*unlink)(const char* path);
+    int (*lstat)(const char* path, struct stat* status);
+};
 
-// The steps of WriteFileAtomic, for tests that make one of them fail.
-enum class WriteStep { Create, Write, Sync, Close, Rename, SyncFolder };
-
-// Makes the `nth` run of `step` (counted from this call, over every write) fail with `error`.
-// A failing Write first stores half of what it was given, as a disk that fills up does, and
-// reports that; the next write of the same file then fails. The fault happens once.
-void FailWriteStep(WriteStep step, int nth = 1, int error = 28 /* ENOSPC */);
-// Takes back a fault that has not happened yet.
-void ClearWriteFault();
-
-}  // namespace test_hooks
+// The table in use, which a test may change.
+WriteCalls& FileWriteCalls();
+// The system's own calls.
+const WriteCalls& SystemWriteCalls();
 
 }  // namespace platform

@@ -14,9 +14,9 @@ QString DecodeFileText(const QByteArray& bytes)
     return FromCp932(bytes);
 }
 
-std::optional<QStringList> ReadTextLines(const QString& path, qint64 maxBytes)
+std::optional<QStringList> ReadTextLines(const QString& path, qint64 maxBytes, FileState* state)
 {
-    const std::optional<QByteArray> bytes = ReadFileBytes(path, maxBytes);
+    const std::optional<QByteArray> bytes = ReadFileBytes(path, maxBytes, state);
     if (!bytes) return std::nullopt;
     return SplitTextLines(DecodeFileText(*bytes));
 }

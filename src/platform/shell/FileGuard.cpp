@@ -21,9 +21,9 @@ QString FileNoticeText(const QString& path, FileNotice notice)
     return text + QStringLiteral("\r\nは設定ファイルではありません。このファイルには設定を保存しません。");
 }
 
-void LeaveFileAsItIs(const QString& path, FileNotice notice, const QString& caption)
+void LeaveFileAsItIsAndTell(const QString& path, FileNotice notice, const QString& caption)
 {
-    if (platform::LeaveFileAsItIs(path))
+    if (MarkFileLeftAsItIs(path))
         MsgBox(FileNoticeText(path, notice), vbExclamation, caption);
 }
 
@@ -33,7 +33,7 @@ bool GuardUnreadableFile(const QString& path, FileNotice notice, const QString& 
         return true;
     if (ProbeFile(path) != FileState::Refused)
         return false;
-    LeaveFileAsItIs(path, notice, caption);
+    LeaveFileAsItIsAndTell(path, notice, caption);
     return true;
 }
 

@@ -25,7 +25,7 @@ QString FileNoticeText(const QString& path, FileNotice notice);
 
 // Leaves the file as it is for the rest of the run; the first time for that file, tells the user
 // with `notice` in a message box titled `caption`.
-void LeaveFileAsItIs(const QString& path, FileNotice notice, const QString& caption);
+void LeaveFileAsItIsAndTell(const QString& path, FileNotice notice, const QString& caption);
 
 // Whether the file exists and cannot be read, or was left as it is before: true leaves it as it
 // is (telling the user the first time, as above). A missing file, or one that can be read (an

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "CompanionFixture.h"
@@ -10,6 +11,8 @@
 #include "platform/profile/Profile.h"
 #include "platform/runtime/FileAccess.h"
 #include "support/SmallDisk.h"
+#include "support/FolderEntries.h"
+#include "support/WriteCalls.h"
 
 using namespace companion;
 
@@ -178,7 +181,8 @@ TEST_F(SettingsFileTest, WrittenFileReadsBackUnchanged)
     MainWindowPlacement().SetLeft(750);
 
     ASSERT_TRUE(WriteSettingsFile(file));
-    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".new")));
+    // The folder holds the settings file and nothing else: no temporary file is left.
+    EXPECT_EQ(FolderEntries(QFileInfo(file).path()), QStringList{QFileInfo(file).fileName()});
 
     // The file as written.
     EXPECT_EQ(Read(QStringLiteral("ENVIRONMENT"), QStringLiteral("Ver")), QStringLiteral("58"));
@@ -266,10 +270,12 @@ TEST_F(SettingsFileTest, AFailedRewriteLeavesTheOldFile)
     Write(QStringLiteral("ENVIRONMENT"), QStringLiteral("TaxRate"), QStringLiteral("8"));
     Write(QStringLiteral("KEYBOARD"), QStringLiteral("Key0"), QStringLiteral("97,0"));
     // The new file's write fails half-way, and then its rename.
-    for (const auto step : {platform::test_hooks::WriteStep::Write, platform::test_hooks::WriteStep::Rename}) {
-        platform::test_hooks::FailWriteStep(step);
+    for (const auto step : {WriteStep::Write, WriteStep::Rename}) {
         EnvSettings.TaxRate = 5;
-        EXPECT_FALSE(WriteSettingsFile(file));
+        {
+            WriteFault fault(step);
+            EXPECT_FALSE(WriteSettingsFile(file));
+        }
         EXPECT_EQ(Read(QStringLiteral("ENVIRONMENT"), QStringLiteral("TaxRate")), QStringLiteral("8"));
         EXPECT_EQ(Read(QStringLiteral("KEYBOARD"), QStringLiteral("Key0")), QStringLiteral("97,0"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Qxm.ini"});

@@ -15,6 +15,8 @@
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/Dialogs.h"
 #include "support/FilePermissions.h"
+#include "support/FolderEntries.h"
+#include "support/OddFiles.h"
 
 using namespace companion;
 
@@ -31,6 +33,16 @@ void Write(const QString& path, const QByteArray& data)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(data);
+}
+
+const QByteArray kHeld("[ENVIRONMENT]\r\nTaxRate=5\r\n");
+
+// A settings file of mode 000.
+bool LockedFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(kHeld) == kHeld.size() &&
+           QFile::setPermissions(path, QFileDevice::Permissions());
 }
 
 class ProfileGuardTest : public CompanionFixture {
@@ -86,27 +98,35 @@ TEST_F(ProfileGuardTest, SettingsFilesAndNewFilesAreWritten)
 }
 
 // A settings file that exists and cannot be read holds settings this run never saw: the exit
-// does not replace it with the defaults, also when it has become readable by then. A folder in
-// its place, a file of mode 000 for the whole run, one its user opens while the program runs,
-// and a pipe (which must not hold up the start either).
+// does not replace it with the defaults, also when it has become readable by then. The folder
+// afterwards holds what it held and nothing else.
 TEST_F(ProfileGuardTest, AFileThatCannotBeReadIsNeverReplaced)
 {
-    for (int way = 0; way < 4; ++way) {
-        SCOPED_TRACE(way);
+    enum class Becomes { Same, Readable };
+    struct Way {
+        const char* name;
+        bool (*make)(const QString& path);  // puts the unreadable thing in the file's place
+        Becomes later;                      // what the user makes of it while the program runs
+    } ways[] = {
+        {"a folder", [](const QString& path) { return QDir().mkpath(path); }, Becomes::Same},
+        {"a file of mode 000", LockedFile, Becomes::Same},
+        {"a file of mode 000 its user opens while the program runs", LockedFile, Becomes::Readable},
+        // A pipe must not hold up the start either.
+        {"a pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         Becomes::Same},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
         platform::shell::answers::Clear();
-        const QString path = UserDataFolder() + QStringLiteral("Qxm%1.ini").arg(way);
-        const QByteArray held("[ENVIRONMENT]\r\nTaxRate=5\r\n");
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Qxm.ini"));
         std::optional<PermissionsBind> bind;
-        if (way == 0) {
-            ASSERT_TRUE(QDir().mkpath(path));
-        } else if (way == 3) {
-            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        } else {
-            Write(path, held);
+        if (way.make == LockedFile) {
             bind.emplace();
-            ASSERT_TRUE(PermissionsBind::Hold(UserDataFolder()));
-            ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
+            ASSERT_TRUE(PermissionsBind::Hold(folder.path()));
         }
+        ASSERT_TRUE(way.make(path));
+        const QString kind = KindOf(path);
         IniPath = path;
         ReadEnvironment(QStringLiteral("ENVIRONMENT"), path);
         EXPECT_EQ(EnvSettings.TaxRate, 10);
@@ -114,19 +134,16 @@ TEST_F(ProfileGuardTest, AFileThatCannotBeReadIsNeverReplaced)
         const auto& log = platform::shell::answers::Log();
         ASSERT_EQ(log.size(), 1u);
         EXPECT_TRUE(log[0].text.contains(QStringLiteral("を読み込めないため")));
-        if (way == 2) {
+        if (way.later == Becomes::Readable) {
             ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
         }
         EXPECT_FALSE(WriteSettingsFile(path));
         bind.reset();
-        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".new")));
-        if (way == 0) {
-            EXPECT_TRUE(QFileInfo(path).isDir());
-        } else if (way == 3) {
-            EXPECT_TRUE(QFileInfo(path).exists() && !QFileInfo(path).isFile() && !QFileInfo(path).isDir());
-        } else {
+        EXPECT_EQ(FolderEntries(folder.path()), QStringList{"Qxm.ini"});
+        EXPECT_EQ(KindOf(path), kind);
+        if (kind == u"file") {
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-            EXPECT_EQ(ReadAll(path), held);
+            EXPECT_EQ(ReadAll(path), kHeld);
         }
     }
 }

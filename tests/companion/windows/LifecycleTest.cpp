@@ -6,7 +6,9 @@
 #include <QScreen>
 #include <sys/stat.h>
 
+#include "platform/profile/Profile.h"
 #include "platform/ui/Screen.h"
+#include "support/WriteCalls.h"
 
 #include "companion/windows/CommandExecution.h"
 #include "companion/windows/MainWindowToolbar.h"
@@ -236,6 +238,30 @@ TEST_F(CompanionWindowTest, ShutDownSavesThroughTheSettingsWriterAndEnds)
     EXPECT_EQ(platform::sound::PlayedLog().size(), 1u);
     EXPECT_EQ(ProcessEndRequested, 1);
     EXPECT_NE(std::find(unloaded.begin(), unloaded.end(), CompanionDialog::TaskBar), unloaded.end());
+}
+
+// The shut-down writes the settings file, and each closing dialog its place into the position
+// file: every file is synced as it is written, the folder once, when all are written.
+TEST_F(CompanionWindowTest, ShutDownSyncsTheDataFolderOnce)
+{
+    ZolveCalc& main = Open();
+    main.Show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(LoadPhase, 0);
+    const QString positions = UserFolder() + QStringLiteral("Qxm_pos.ini");
+    CompanionDialogHooks().UnloadDialog = [positions](CompanionDialog d) {
+        const QString section = QString::number(int(d));
+        platform::WritePrivateProfileString(section, QStringLiteral("Width"), QStringLiteral("4000"), positions);
+        platform::WritePrivateProfileString(section, QStringLiteral("Height"), QStringLiteral("3000"), positions);
+    };
+    FolderSyncLog log;
+    EXPECT_TRUE(platform::Unload(ZolveCalcForm));
+    EXPECT_TRUE(QFileInfo::exists(Ini()));
+    EXPECT_EQ(platform::GetPrivateProfileInt(QString::number(int(CompanionDialog::TaskBar)), QStringLiteral("Height"), 0,
+                                             positions),
+              3000);
+    EXPECT_EQ(FolderSyncLog::Syncs(UserFolder()), 1);
+    EXPECT_EQ(FolderSyncLog::Folders(), 1);
 }
 
 TEST_F(CompanionWindowTest, TheSavedPositionIsInWholeTwips)

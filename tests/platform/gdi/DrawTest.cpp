@@ -4,8 +4,10 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "platform/gdi/DeviceContext.h"
+#include "support/OddFiles.h"
 
 using namespace platform;
 
@@ -200,6 +202,27 @@ TEST(PictureTest, LoadsJpegAndBitmapFilesAndGivesTheEmptyPictureOtherwise)
     EXPECT_TRUE(LoadPicture(dir.filePath("broken.jpg")).IsNull());
     EXPECT_TRUE(LoadPicture(dir.filePath("missing.jpg")).IsNull());
     EXPECT_TRUE(LoadPicture().IsNull());
+
+    // What is no regular file of a sane size gives the empty picture at once: a pipe nobody
+    // writes into is not waited on, a device node is not read, a file over the limit is not read
+    // either. A link to a picture is followed.
+    ASSERT_TRUE(QFile::link(dir.filePath("face.jpg"), dir.filePath("link.jpg")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.jpg")).constData(), 0600), 0);
+    ASSERT_TRUE(MakeDeviceNode(dir.filePath("node.jpg")));
+    {
+        // A picture's beginning followed by a hole: too large to be read.
+        QFile huge(dir.filePath("huge.jpg"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        QFile face(dir.filePath("face.jpg"));
+        ASSERT_TRUE(face.open(QIODevice::ReadOnly));
+        huge.write(face.readAll());
+        ASSERT_TRUE(huge.resize(100'000'000));
+    }
+    PipeWatch watch({dir.filePath("pipe.jpg")});
+    for (const char* name : {"pipe.jpg", "node.jpg", "huge.jpg"})
+        EXPECT_TRUE(LoadPicture(dir.filePath(name)).IsNull()) << name;
+    EXPECT_FALSE(watch.End());
+    EXPECT_EQ(LoadPicture(dir.filePath("link.jpg")).Width(), 7);
 }
 
 TEST(PictureTest, HandlesShareTheirPixelsAndSelectionSwapsThem)

@@ -12,8 +12,11 @@
 #include "platform/runtime/FileAccess.h"
 #include "platform/runtime/CodePage.h"
 #include "support/FilePermissions.h"
+#include "support/FolderEntries.h"
+#include "support/OddFiles.h"
 #include "support/SmallDisk.h"
 #include "support/TempFolder.h"
+#include "support/WriteCalls.h"
 
 using namespace platform;
 
@@ -384,8 +387,8 @@ TEST_F(ProfileTest, AWriteThatFailsHalfWayLeavesTheFile)
     const QByteArray before = "[A]\r\nOne=1\r\nTwo=2\r\n";
     Put(before);
     EXPECT_EQ(Int("A", "One"), 1);
-    for (const auto step : {test_hooks::WriteStep::Write, test_hooks::WriteStep::Sync, test_hooks::WriteStep::Rename}) {
-        test_hooks::FailWriteStep(step);
+    for (const auto step : {WriteStep::Write, WriteStep::Sync, WriteStep::Rename}) {
+        WriteFault fault(step);
         EXPECT_FALSE(Write("A", "One", "100"));
         EXPECT_EQ(Bytes(), before);
         EXPECT_EQ(Int("A", "One"), 1);
@@ -405,8 +408,8 @@ TEST_F(ProfileTest, ABatchThatCannotBeWrittenWholeLeavesTheFile)
     for (const auto start : {ProfileWriteBatch::Start::FromFile, ProfileWriteBatch::Start::Anew}) {
         Put(before);
         EXPECT_EQ(Int("A", "One"), 1);
-        test_hooks::FailWriteStep(test_hooks::WriteStep::Write);
         {
+            WriteFault fault(WriteStep::Write);
             ProfileWriteBatch batch(path_, start);
             ASSERT_TRUE(Write("A", "One", "2"));
             ASSERT_TRUE(Write("C", "New", QString(5000, u'x')));
@@ -420,21 +423,52 @@ TEST_F(ProfileTest, ABatchThatCannotBeWrittenWholeLeavesTheFile)
     test_hooks::SetProfileClock({});
 }
 
-// A pipe or a device in the file's place is a file that cannot be read: reads give the defaults
-// at once (nothing waits for a writer of the pipe), and nothing is written into its place.
-TEST_F(ProfileTest, APipeOrADeviceInTheFilesPlaceIsNeitherReadNorReplaced)
+// What stands in the file's place and is no regular file (a pipe, a device node, a link to one,
+// a loop of links, a link that leads nowhere) is a file that cannot be read, not a missing one:
+// reads give the defaults at once (nothing waits for a writer of the pipe), and nothing is written
+// into its place; it is the same node afterwards.
+TEST_F(ProfileTest, WhatIsNoRegularFileIsNeitherReadNorReplaced)
 {
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path_).constData(), 0600), 0);
-    const QString zero = dir_.Path("Zero.ini");
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
-    for (const QString& path : {path_, zero}) {
-        SCOPED_TRACE(path.toStdString());
-        path_ = path;
+    ASSERT_TRUE(MakeDeviceNode(dir_.Path("node")));
+    struct Case {
+        const char* name;
+        const char* file;
+        bool (*make)(const TempFolder& dir);
+    } cases[] = {
+        {"a pipe", "Test.ini",
+         [](const TempFolder& dir) { return ::mkfifo(QFile::encodeName(dir.Path("Test.ini")).constData(), 0600) == 0; }},
+        {"a device node", "node", [](const TempFolder&) { return true; }},
+        {"a link to a device node", "Node.ini",
+         [](const TempFolder& dir) { return QFile::link(dir.Path("node"), dir.Path("Node.ini")); }},
+        {"a link to the system's zero device", "Zero.ini",
+         [](const TempFolder& dir) { return QFile::link(QStringLiteral("/dev/zero"), dir.Path("Zero.ini")); }},
+        {"a loop of links", "Loop.ini",
+         [](const TempFolder& dir) {
+             return QFile::link(dir.Path("Loop2.ini"), dir.Path("Loop.ini")) &&
+                    QFile::link(dir.Path("Loop.ini"), dir.Path("Loop2.ini"));
+         }},
+        {"a link that leads nowhere", "Dangling.ini",
+         [](const TempFolder& dir) { return QFile::link(dir.Path("Gone.ini"), dir.Path("Dangling.ini")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.make(dir_));
+        path_ = dir_.Path(QString::fromLatin1(c.file));
+        const QString kind = KindOf(path_);
+        const QString identity = IdentityOf(path_);
         EXPECT_EQ(Int("A", "One"), -77);
         EXPECT_FALSE(Write("A", "One", "2"));
+        {
+            ProfileWriteBatch batch(path_, ProfileWriteBatch::Start::Anew);
+            Write("A", "One", "3");
+            EXPECT_FALSE(batch.Commit());
+        }
+        EXPECT_EQ(KindOf(path_), kind);
+        EXPECT_EQ(IdentityOf(path_), identity);
     }
-    EXPECT_TRUE(QFileInfo(dir_.Path("Test.ini")).exists() && !QFileInfo(dir_.Path("Test.ini")).isFile());
-    EXPECT_EQ(QFileInfo(zero).symLinkTarget(), QStringLiteral("/dev/zero"));
+    EXPECT_FALSE(QFileInfo::exists(dir_.Path("Gone.ini")));
+    EXPECT_EQ(FolderEntries(dir_.Folder()),
+              QStringList({"Dangling.ini", "Loop.ini", "Loop2.ini", "Node.ini", "Test.ini", "Zero.ini", "node"}));
 }
 
 // A change that leaves the file's stamp (identity, size, times) as it was is still seen while the

@@ -6,101 +6,319 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/runtime/FileAccess.h"
+#include "support/FolderEntries.h"
+#include "support/OddFiles.h"
 #include "support/QStringPrinting.h"
 #include "support/SmallDisk.h"
 #include "support/TempFolder.h"
+#include "support/WriteCalls.h"
 
 using namespace platform;
-using test_hooks::WriteStep;
 
 namespace {
 
 class FileAccessTest : public ::testing::Test, protected TempFolder {
 protected:
-    void TearDown() override { test_hooks::ClearWriteFault(); }
-    QStringList Files() const { return QDir(Folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    // Every entry of the folder, hidden ones too, but no folder.
+    QStringList Files() const { return QDir(Folder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name); }
+    QStringList Entries() const { return FolderEntries(Folder()); }
 };
 
 const QByteArray kOld = "old contents, every byte of which must stay\r\n";
 // Large enough to take several blocks, so a write that fails half-way leaves a real part.
 const QByteArray kNew = QByteArray(200000, 'n');
 
+// Starts a write of `path` in a child process that stops in the sync of its temporary file:
+// killed there (`finish` false), as a program killed in the middle of a save; or held there until
+// the parent writes into `release` (`finish` true), as a save still running in another program.
+// Gives the child's process id; `stopped` is readable once the child has reached the sync.
+pid_t WriteInAnotherProcess(const QString& path, const QByteArray& bytes, bool finish, int& stopped, int& release)
+{
+    int reached[2], go[2];
+    if (::pipe(reached) != 0 || ::pipe(go) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        static int reachedFd, goFd;
+        static bool finishIt;
+        reachedFd = reached[1];
+        goFd = go[0];
+        finishIt = finish;
+        FileWriteCalls().fsync = [](int fd) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+                (void)!::write(reachedFd, "x", 1);
+                if (!finishIt) ::_exit(0);
+                char c;
+                (void)!::read(goFd, &c, 1);
+            }
+            return ::fsync(fd);
+        };
+        ::_exit(WriteFileAtomic(path, bytes) ? 0 : 1);
+    }
+    ::close(reached[1]);
+    ::close(go[0]);
+    stopped = reached[0];
+    release = go[1];
+    return child;
+}
+
+int ExitStatus(pid_t child)
+{
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
 }  // namespace
 
-// Whatever step of the write fails, the write says so, the old file keeps every byte and no
-// temporary file is left behind. Only a failing sync of the folder comes after the new file took
-// the old one's place: the file is then the new one, whole, and the failure is still reported.
+// Whatever step of the write fails before the new file takes the old one's place, the write says
+// so, the old file keeps every byte and no temporary file is left behind. A failing sync of the
+// folder comes after the rename: the file is then the new one, whole, and the write has done what
+// it was asked.
 TEST_F(FileAccessTest, AWriteThatFailsAtAnyStepLeavesTheOldFile)
 {
     struct Case {
         const char* name;
         WriteStep step;
         int error;
+        bool written;
     } cases[] = {
-        {"no file can be made", WriteStep::Create, ENOSPC},
-        {"the disk fills up half-way", WriteStep::Write, ENOSPC},
-        {"the device fails", WriteStep::Write, EIO},
-        {"sync", WriteStep::Sync, EIO},
-        {"close", WriteStep::Close, EIO},
-        {"rename", WriteStep::Rename, EXDEV},
+        {"no file can be made", WriteStep::Create, ENOSPC, false},
+        {"the disk fills up half-way", WriteStep::Write, ENOSPC, false},
+        {"the device fails", WriteStep::Write, EIO, false},
+        {"sync", WriteStep::Sync, EIO, false},
+        {"close", WriteStep::Close, EIO, false},
+        {"rename", WriteStep::Rename, EXDEV, false},
+        {"sync of the folder", WriteStep::SyncFolder, EIO, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Put("f.dat", kOld);
-        test_hooks::FailWriteStep(c.step, 1, c.error);
-        EXPECT_FALSE(WriteFileAtomic(Path("f.dat"), kNew));
-        EXPECT_EQ(Bytes("f.dat"), kOld);
-        EXPECT_EQ(Files(), QStringList{"f.dat"});
-        // The fault is spent: the next write goes through.
-        ASSERT_TRUE(WriteFileAtomic(Path("f.dat"), "next"));
+        {
+            WriteFault fault(c.step, 1, c.error);
+            EXPECT_EQ(WriteFileAtomic(Path("f.dat"), kNew), c.written);
+            EXPECT_TRUE(WriteFault::Happened());
+            EXPECT_EQ(Bytes("f.dat"), c.written ? kNew : kOld);
+            EXPECT_EQ(Files(), QStringList{"f.dat"});
+            // The fault is spent: the next write goes through.
+            ASSERT_TRUE(WriteFileAtomic(Path("f.dat"), "next"));
+        }
         EXPECT_EQ(Bytes("f.dat"), "next");
     }
-    Put("f.dat", kOld);
-    test_hooks::FailWriteStep(WriteStep::SyncFolder);
-    EXPECT_FALSE(WriteFileAtomic(Path("f.dat"), kNew));
-    EXPECT_EQ(Bytes("f.dat"), kNew);
-    EXPECT_EQ(Files(), QStringList{"f.dat"});
 }
 
 // A fault counted over several writes hits the one it names and no other.
 TEST_F(FileAccessTest, TheNthWriteFails)
 {
-    test_hooks::FailWriteStep(WriteStep::Write, 2);
+    WriteFault fault(WriteStep::Write, 2);
     EXPECT_TRUE(WriteFileAtomic(Path("a.dat"), "a"));
     EXPECT_FALSE(WriteFileAtomic(Path("b.dat"), "bb"));
     EXPECT_TRUE(WriteFileAtomic(Path("c.dat"), "c"));
     EXPECT_EQ(Files(), QStringList({"a.dat", "c.dat"}));
 }
 
-TEST_F(FileAccessTest, AWriteKeepsLinksPermissionsAndReadOnlyFiles)
+// A write replaces a regular file or makes a missing one, and nothing else: a link is followed to
+// a regular file only. Whatever else the name stands for (a device node, a pipe, a folder, a link
+// to one of them, a link that leads nowhere, a loop of links) stays as it was, the same node, and
+// the write reports false. No temporary file is left either way.
+TEST_F(FileAccessTest, AWriteReplacesOnlyARegularFileOrMakesAMissingOne)
 {
-    // A link stays a link; the file it points to is replaced.
-    Put("target.dat", kOld);
-    ASSERT_TRUE(QFile::link(Path("target.dat"), Path("link.dat")));
-    ASSERT_TRUE(WriteFileAtomic(Path("link.dat"), "through the link"));
-    EXPECT_TRUE(QFileInfo(Path("link.dat")).isSymLink());
-    EXPECT_EQ(Bytes("target.dat"), "through the link");
-    // An existing file keeps its permission bits.
+    ASSERT_TRUE(QDir().mkpath(Path("sub")));
+    Put("sub/plain.dat", kOld);
+    ASSERT_TRUE(MakeDeviceNode(Path("node")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(Path("folder")));
+    struct Case {
+        const char* name;
+        const char* path;
+        void (*make)(const TempFolder& f);
+        bool written;
+        const char* changed;  // the file that gets the new bytes
+    } cases[] = {
+        {"a regular file", "f.dat", [](const TempFolder& f) { f.Put("f.dat", kOld); }, true, "f.dat"},
+        {"a missing file", "new.dat", [](const TempFolder&) {}, true, "new.dat"},
+        {"a link to a regular file", "link.dat",
+         [](const TempFolder& f) { QFile::link(f.Path("sub/plain.dat"), f.Path("link.dat")); }, true,
+         "sub/plain.dat"},
+        {"a relative link to a relative link to a regular file", "chain.dat",
+         [](const TempFolder& f) {
+             QFile::link(QStringLiteral("link.dat"), f.Path("chain.dat"));
+         },
+         true, "sub/plain.dat"},
+        {"a device node", "node", [](const TempFolder&) {}, false, nullptr},
+        {"a link to a device node", "tonode.dat",
+         [](const TempFolder& f) { QFile::link(f.Path("node"), f.Path("tonode.dat")); }, false, nullptr},
+        {"a pipe", "fifo", [](const TempFolder&) {}, false, nullptr},
+        {"a link to a pipe", "tofifo.dat",
+         [](const TempFolder& f) { QFile::link(f.Path("fifo"), f.Path("tofifo.dat")); }, false, nullptr},
+        {"a folder", "folder", [](const TempFolder&) {}, false, nullptr},
+        {"a link to a folder", "tofolder.dat",
+         [](const TempFolder& f) { QFile::link(f.Path("folder"), f.Path("tofolder.dat")); }, false, nullptr},
+        {"a link that leads nowhere", "dangling.dat",
+         [](const TempFolder& f) { QFile::link(f.Path("gone.dat"), f.Path("dangling.dat")); }, false, nullptr},
+        {"a loop of links", "loop1.dat",
+         [](const TempFolder& f) {
+             QFile::link(f.Path("loop2.dat"), f.Path("loop1.dat"));
+             QFile::link(f.Path("loop1.dat"), f.Path("loop2.dat"));
+         },
+         false, nullptr},
+        {"a link to itself", "self.dat", [](const TempFolder& f) { QFile::link(f.Path("self.dat"), f.Path("self.dat")); },
+         false, nullptr},
+        {"a file in a missing folder", "none/f.dat", [](const TempFolder&) {}, false, nullptr},
+        {"a file under a regular file", "f.dat/g.dat", [](const TempFolder&) {}, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(*this);
+        const QString path = Path(QString::fromLatin1(c.path));
+        const QString kind = KindOf(path);
+        const QString identity = IdentityOf(path);
+        const QStringList before = Entries();
+        const QStringList sub = FolderEntries(Path("sub"));
+        EXPECT_EQ(WriteFileAtomic(path, "new"), c.written);
+        QStringList entries = before;
+        if (c.written) {
+            EXPECT_EQ(Bytes(QString::fromLatin1(c.changed)), "new");
+            if (kind == u"missing") {
+                entries.append(QString::fromLatin1(c.path));
+                entries.sort();
+            }
+            EXPECT_EQ(KindOf(path), kind == u"missing" ? QStringLiteral("file") : kind);
+        } else {
+            EXPECT_EQ(KindOf(path), kind);
+            EXPECT_EQ(IdentityOf(path), identity);
+            EXPECT_EQ(Bytes("sub/plain.dat"), kOld);
+        }
+        EXPECT_EQ(Entries(), entries);
+        EXPECT_EQ(FolderEntries(Path("sub")), sub);
+        Put("sub/plain.dat", kOld);
+    }
+    // The device node was never written into nor read: it is still a node of its own kind.
+    EXPECT_NE(KindOf(Path("node")), QStringLiteral("file"));
+}
+
+// A file its owner made read-only stays as it is; an existing file keeps its permission bits.
+TEST_F(FileAccessTest, AWriteKeepsPermissionsAndReadOnlyFiles)
+{
     Put("mode.dat", kOld);
     ASSERT_EQ(::chmod(QFile::encodeName(Path("mode.dat")).constData(), 0640), 0);
     ASSERT_TRUE(WriteFileAtomic(Path("mode.dat"), "x"));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(Path("mode.dat")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    // A folder is not replaced, nor is a file in a folder that does not exist made.
-    ASSERT_TRUE(QDir().mkpath(Path("folder.dat")));
-    EXPECT_FALSE(WriteFileAtomic(Path("folder.dat"), "x"));
-    EXPECT_TRUE(QFileInfo(Path("folder.dat")).isDir());
-    EXPECT_FALSE(WriteFileAtomic(Path("no/such/folder/f.dat"), "x"));
+    if (::geteuid() != 0) {
+        Put("ro.dat", kOld);
+        ASSERT_EQ(::chmod(QFile::encodeName(Path("ro.dat")).constData(), 0440), 0);
+        EXPECT_FALSE(WriteFileAtomic(Path("ro.dat"), "x"));
+        EXPECT_EQ(Bytes("ro.dat"), kOld);
+    }
+}
+
+// A name as long as the system allows, and every length up to it, is written and written again:
+// the temporary file's name does not grow with the file's.
+TEST_F(FileAccessTest, ANameOfTheLongestLengthIsWritten)
+{
+    const long longest = ::pathconf(QFile::encodeName(Folder()).constData(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 8);
+    for (long length = longest - 8; length <= longest; ++length) {
+        SCOPED_TRACE(length);
+        const QString name = QString(length - 4, u'n') + QStringLiteral(".dat");
+        ASSERT_TRUE(WriteFileAtomic(Path(name), "first"));
+        ASSERT_TRUE(WriteFileAtomic(Path(name), "second"));
+        EXPECT_EQ(Bytes(name), "second");
+        EXPECT_EQ(Files(), QStringList{name});
+        QFile::remove(Path(name));
+    }
+    // The same in characters of several bytes each.
+    const QString wide = QString(int(longest / 3), QChar(0x6F22));
+    ASSERT_EQ(QFile::encodeName(wide).size(), longest / 3 * 3);
+    EXPECT_TRUE(WriteFileAtomic(Path(wide), "wide"));
+    EXPECT_EQ(Bytes(wide), "wide");
+    EXPECT_EQ(Files(), QStringList{wide});
+}
+
+// A save killed in the middle leaves its temporary file; the next write of the same file removes
+// it, and only it: the temporaries of other files stay, as do the user's own files, whatever their
+// names, and the temporary of a save still running in another program, which then completes.
+TEST_F(FileAccessTest, TheNextWriteOfAFileRemovesTheTemporariesItsKilledWritesLeft)
+{
+    Put("f.dat", kOld);
+    Put("g.dat", kOld);
+    Put(".zolve-tmp-mine", "the user's own");
+    Put("f.dat.tmp", "the user's own");
+    for (const char* name : {"f.dat", "g.dat"}) {
+        int stopped = -1, release = -1;
+        const pid_t child = WriteInAnotherProcess(Path(QString::fromLatin1(name)), kNew, false, stopped, release);
+        ASSERT_GT(child, 0);
+        EXPECT_EQ(ExitStatus(child), 0);  // killed in the sync
+        ::close(stopped);
+        ::close(release);
+    }
+    EXPECT_EQ(Files().size(), 6);
+    EXPECT_EQ(Bytes("f.dat"), kOld);
+
+    ASSERT_TRUE(WriteFileAtomic(Path("f.dat"), "new"));
+    EXPECT_EQ(Bytes("f.dat"), "new");
+    const QStringList left = Files();
+    EXPECT_EQ(left.size(), 5) << left.join(u' ').toStdString();
+    for (const char* kept : {".zolve-tmp-mine", "f.dat", "f.dat.tmp", "g.dat"})
+        EXPECT_TRUE(left.contains(QString::fromLatin1(kept))) << kept;
+    ASSERT_TRUE(WriteFileAtomic(Path("g.dat"), "new g"));
+    EXPECT_EQ(Files(), QStringList({".zolve-tmp-mine", "f.dat", "f.dat.tmp", "g.dat"}));
+    EXPECT_EQ(Bytes(".zolve-tmp-mine"), "the user's own");
+
+    // A save that runs in another program at the same time keeps its temporary file and ends
+    // with its file in place, after the write made meanwhile.
+    int stopped = -1, release = -1;
+    const pid_t child = WriteInAnotherProcess(Path("f.dat"), "from the other program", true, stopped, release);
+    ASSERT_GT(child, 0);
+    char c;
+    ASSERT_EQ(::read(stopped, &c, 1), 1);  // the other program is in the middle of its save
+    ASSERT_TRUE(WriteFileAtomic(Path("f.dat"), "from this program"));
+    EXPECT_EQ(Files().size(), 5);
+    ASSERT_EQ(::write(release, "x", 1), 1);
+    EXPECT_EQ(ExitStatus(child), 0);
+    ::close(stopped);
+    ::close(release);
+    EXPECT_EQ(Bytes("f.dat"), "from the other program");
+    EXPECT_EQ(Files(), QStringList({".zolve-tmp-mine", "f.dat", "f.dat.tmp", "g.dat"}));
+}
+
+// Each write syncs its folder, unless a batch lives: then each folder written into is synced
+// once, when the outermost batch ends, and no earlier.
+TEST_F(FileAccessTest, ABatchSyncsEachFolderOnce)
+{
+    ASSERT_TRUE(QDir().mkpath(Path("other")));
+    FolderSyncLog log;
+    for (const char* name : {"a.dat", "b.dat"})
+        ASSERT_TRUE(WriteFileAtomic(Path(QString::fromLatin1(name)), "x"));
+    EXPECT_EQ(FolderSyncLog::Syncs(Folder()), 2);
+    {
+        FolderSyncBatch batch;
+        for (const char* name : {"a.dat", "b.dat", "c.dat", "other/d.dat"})
+            ASSERT_TRUE(WriteFileAtomic(Path(QString::fromLatin1(name)), "y"));
+        {
+            FolderSyncBatch inner;
+            ASSERT_TRUE(WriteFileAtomic(Path("other/e.dat"), "y"));
+        }
+        EXPECT_EQ(FolderSyncLog::Syncs(Folder()), 2);
+        EXPECT_EQ(FolderSyncLog::Syncs(Path("other")), 0);
+    }
+    EXPECT_EQ(FolderSyncLog::Syncs(Folder()), 3);
+    EXPECT_EQ(FolderSyncLog::Syncs(Path("other")), 1);
+    EXPECT_EQ(Bytes("c.dat"), "y");
+    EXPECT_EQ(Bytes("other/e.dat"), "y");
 }
 
 TEST_F(FileAccessTest, AFileLeftAsItIsIsNeverWritten)
 {
     Put("kept.dat", kOld);
-    EXPECT_TRUE(LeaveFileAsItIs(Path("kept.dat")));
-    EXPECT_FALSE(LeaveFileAsItIs(Folder() + QStringLiteral("/./sub/../kept.dat")));  // the same file
+    EXPECT_TRUE(MarkFileLeftAsItIs(Path("kept.dat")));
+    EXPECT_FALSE(MarkFileLeftAsItIs(Folder() + QStringLiteral("/./sub/../kept.dat")));  // the same file
     EXPECT_TRUE(IsFileLeftAsItIs(Path("kept.dat")));
     EXPECT_FALSE(WriteFileAtomic(Path("kept.dat"), "x"));
     EXPECT_EQ(Bytes("kept.dat"), kOld);
@@ -109,15 +327,16 @@ TEST_F(FileAccessTest, AFileLeftAsItIsIsNeverWritten)
 }
 
 // What the read check finds for each kind of thing a name can stand for. A pipe nobody writes
-// into and /dev/zero are refused without a wait and without reading them.
+// into and a device node are refused without a wait and without reading them.
 TEST_F(FileAccessTest, OnlyRegularFilesOfSaneSizeAreRead)
 {
     Put("plain.dat", "abc");
     Put("empty.dat", "");
     ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.dat")).constData(), 0600), 0);
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Path("zero.dat")));
+    ASSERT_TRUE(MakeDeviceNode(Path("zero.dat")));
     ASSERT_TRUE(QFile::link(Path("plain.dat"), Path("link.dat")));
     ASSERT_TRUE(QFile::link(Path("gone.dat"), Path("dangling.dat")));
+    ASSERT_TRUE(QFile::link(Path("loop.dat"), Path("loop.dat")));
     ASSERT_TRUE(QDir().mkpath(Path("folder.dat")));
     Put("big.dat", QByteArray(1001, 'b'));
     struct Case {
@@ -133,6 +352,7 @@ TEST_F(FileAccessTest, OnlyRegularFilesOfSaneSizeAreRead)
         {"missing/f.dat", FileState::Missing, std::nullopt},
         {"pipe.dat", FileState::Refused, std::nullopt},
         {"zero.dat", FileState::Refused, std::nullopt},
+        {"loop.dat", FileState::Refused, std::nullopt},
         {"folder.dat", FileState::Refused, std::nullopt},
         {"big.dat", FileState::Refused, std::nullopt},
     };

@@ -1,0 +1,135 @@
+#pragma once
+// Stand-ins for the system calls of a file write (the table of platform/runtime/FileAccess.h):
+// a fault in one step of the writes a test makes, and a log of the folders the writes sync. Each
+// puts the system's own calls back when it ends; one lives at a time.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <utility>
+
+#include "platform/runtime/FileAccess.h"
+
+// The steps of a write.
+enum class WriteStep {
+    Create,      // making the temporary file
+    Write,       // writing into it
+    Sync,        // syncing it
+    Close,       // closing it
+    Rename,      // renaming it over the file
+    SyncFolder,  // syncing the folder after the rename
+};
+
+// Makes the `nth` run of `step` (counted from its making, over every write) fail with `error`,
+// once. A failing Write first stores half of what it was given, as a disk that fills up does,
+// and reports that; the following writes into the same file fail too.
+class WriteFault {
+public:
+    explicit WriteFault(WriteStep step, int nth = 1, int error = ENOSPC)
+    {
+        state() = {step, nth, error, -1};
+        platform::WriteCalls& calls = platform::FileWriteCalls();
+        calls.open = [](const char* path, int flags, mode_t mode) {
+            if ((flags & O_CREAT) && Fires(WriteStep::Create)) return -1;
+            return platform::SystemWriteCalls().open(path, flags, mode);
+        };
+        calls.write = [](int fd, const void* data, size_t size) -> ssize_t {
+            if (fd == state().fullFile) {
+                errno = state().error;
+                return -1;
+            }
+            if (!Fires(WriteStep::Write)) return ::write(fd, data, size);
+            state().fullFile = fd;
+            if (size / 2 == 0) return -1;
+            return ::write(fd, data, size / 2);
+        };
+        calls.fsync = [](int fd) {
+            if (Fires(IsFolder(fd) ? WriteStep::SyncFolder : WriteStep::Sync)) return -1;
+            return ::fsync(fd);
+        };
+        calls.close = [](int fd) {
+            if (fd == state().fullFile) state().fullFile = -1;
+            if (!IsFolder(fd) && Fires(WriteStep::Close)) {
+                ::close(fd);
+                errno = state().error;
+                return -1;
+            }
+            return ::close(fd);
+        };
+        calls.rename = [](const char* from, const char* to) {
+            if (Fires(WriteStep::Rename)) return -1;
+            return ::rename(from, to);
+        };
+    }
+    ~WriteFault() { platform::FileWriteCalls() = platform::SystemWriteCalls(); }
+    WriteFault(const WriteFault&) = delete;
+    WriteFault& operator=(const WriteFault&) = delete;
+
+    // Whether the fault has happened.
+    static bool Happened() { return state().nth <= 0; }
+
+private:
+    struct State {
+        WriteStep step;
+        int nth;
+        int error;
+        int fullFile;  // the file whose writes fail after a Write fault
+    };
+    static State& state()
+    {
+        static State s{};
+        return s;
+    }
+    static bool IsFolder(int fd)
+    {
+        struct stat st {};
+        return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    // Whether this run of the step is the one that fails; sets errno then.
+    static bool Fires(WriteStep step)
+    {
+        if (state().step != step || state().nth <= 0 || --state().nth > 0) return false;
+        errno = state().error;
+        return true;
+    }
+};
+
+// Counts the syncs of each folder, by the folder's identity, while it lives.
+class FolderSyncLog {
+public:
+    FolderSyncLog()
+    {
+        syncs().clear();
+        platform::FileWriteCalls().fsync = [](int fd) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) ++syncs()[{st.st_dev, st.st_ino}];
+            return ::fsync(fd);
+        };
+    }
+    ~FolderSyncLog() { platform::FileWriteCalls() = platform::SystemWriteCalls(); }
+    FolderSyncLog(const FolderSyncLog&) = delete;
+    FolderSyncLog& operator=(const FolderSyncLog&) = delete;
+
+    // How often the folder was synced.
+    static int Syncs(const QString& folder)
+    {
+        struct stat st {};
+        if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return -1;
+        const auto it = syncs().find({st.st_dev, st.st_ino});
+        return it == syncs().end() ? 0 : it->second;
+    }
+    // How many folders were synced at all.
+    static int Folders() { return int(syncs().size()); }
+
+private:
+    static std::map<std::pair<dev_t, ino_t>, int>& syncs()
+    {
+        static std::map<std::pair<dev_t, ino_t>, int> s;
+        return s;
+    }
+};
