@@ -4,6 +4,7 @@
 // window system's news does, taken in when the test settles it (Settle: the end of a burst). It
 // frames a window only once it is shown, unless told to answer frame requests beforehand. Waits
 // for its word end only when the test ends them.
+#include <QCoreApplication>
 #include <QMargins>
 #include <QRect>
 #include <QWidget>
@@ -29,8 +30,9 @@ public:
         Of(form).frame = frame;
         Tell(form);
     }
-    // Holds the window in the state (WindowState values).
-    void Hold(platform::Form& form, int16_t state)
+    // Holds the window in the state (WindowState values); nothing: the window manager has not
+    // taken the window in yet.
+    void Hold(platform::Form& form, std::optional<int16_t> state)
     {
         Of(form).state = state;
         Tell(form);
@@ -43,8 +45,13 @@ public:
         form.Widget()->windowHandle()->setGeometry(client);
         Tell(form);
     }
-    // Takes in what was said so far: the end of a burst of news.
-    static void Settle() { platform::SettleWindowNews(); }
+    // Takes in what was said so far, once the window system has handled its own events (showing
+    // a window on the screen): the end of a burst of news.
+    static void Settle()
+    {
+        QCoreApplication::processEvents();
+        platform::SettleWindowNews();
+    }
     // The waits for the window manager's word come to their end.
     void EndWaits()
     {

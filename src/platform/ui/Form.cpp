@@ -289,6 +289,10 @@ detail::WindowNews Form::GatherNews(bool stateNow)
     news.client = handle ? handle->geometry() : window_->geometry();
     const ManagerWord word = Link().Word(*window_);
     news.state = stateNow ? Link().StateNow(*window_) : word.state;
+    // A window manager takes a window in until it shows it on the screen (it places and frames it
+    // meanwhile as it sees fit): until then it holds the window in no state of its own.
+    if (news.state && *news.state != StateMinimized && handle && !handle->isExposed())
+        news.state.reset();
     news.frame = word.frame;
     news.current = word.reportCurrent;
     if (const QScreen* screen = window_->screen())

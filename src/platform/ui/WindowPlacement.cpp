@@ -360,15 +360,17 @@ void WindowPlacement::Enter(int16_t state)
 
 bool WindowPlacement::TakeFrame(const QMargins& frame, const QRect& client)
 {
+    const bool first = !frameTold_;
     frameTold_ = true;
     port_.FrameLearnt(frame);
     if (frame == frame_)
         return false;
     const QMargins grown = frame - frame_;
-    // A window not moved since the program put it stands where the program put it: its outer
-    // place stays and the window moves into the frame. A window moved meanwhile (by the user, or
-    // by a window manager that places windows itself) keeps its place on the screen.
-    const bool wherePut = client.topLeft() == placed_.topLeft();
+    // A window framed for the first time, or not moved since the program put it, stands where the
+    // program put it: its outer place stays and the window moves into the frame (what a window
+    // manager did with the window while it took it in is undone). A window moved since (by the
+    // user, or by the window manager) keeps its place on the screen.
+    const bool wherePut = first || client.topLeft() == placed_.topLeft();
     double grownLeft = 0, grownTop = 0, grownWidth = 0, grownHeight = 0;
     if (sizable_) {
         grownWidth = PixelsToTwipsX(grown.left() + grown.right());

@@ -594,7 +594,9 @@ struct Shown {
 // A frame told once the window is shown goes round the window where the program put it. A window
 // the user can size keeps its client area, laid out as it was, and grows round it (Framed tells
 // by how much, no Resize); a fixed one keeps its outer size, and its client area takes what the
-// frame leaves (Resize). A window moved before its frame came stays where it was moved.
+// frame leaves (Resize). A window the window manager moved while it took the window in, before it
+// told the frame, stands where the program put it. A window moved once framed (below) stays where
+// it was moved.
 TEST(FormFrame, AFrameToldAfterShowingGoesRoundTheWindowWherePut)
 {
     struct Case {
@@ -609,8 +611,8 @@ TEST(FormFrame, AFrameToldAfterShowingGoesRoundTheWindowWherePut)
     const Case cases[] = {
         {"sizable", BorderSizable, false, QRect(202, 120, 400, 300), 6060, 4875, 0, 0, 60},
         {"fixed", BorderFixedDialog, false, QRect(202, 120, 396, 275), 6000, 4500, 1, 0, 0},
-        {"sizable, moved before its frame came", BorderSizable, true, QRect(300, 200, 400, 300), 6060, 4875, 0, 30,
-         60},
+        {"sizable, placed elsewhere while the window manager took it in", BorderSizable, true, QRect(202, 120, 400, 300),
+         6060, 4875, 0, 0, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -622,8 +624,11 @@ TEST(FormFrame, AFrameToldAfterShowingGoesRoundTheWindowWherePut)
         FakeWindowManager::Settle();
         ASSERT_EQ(f.Widget()->windowHandle()->geometry(), QRect(200, 100, 400, 300)) << "no frame counted yet";
         if (c.movedFirst) {
+            wm.Hold(f, std::nullopt);
             wm.Report(f, QRect(300, 200, 400, 300));
             FakeWindowManager::Settle();
+            EXPECT_DOUBLE_EQ(f.Left(), 3000.0);
+            wm.Hold(f, StateNormal);
         }
         int resizes = 0;
         std::vector<std::pair<double, double>> framed;
