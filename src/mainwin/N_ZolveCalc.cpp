@@ -1,5 +1,7 @@
 #include "mainwin/N_ZolveCalc.h"
 
+#include "platform/ui/Screen.h"
+
 #include "common/Settings.h"
 #include "common/Startup.h"
 #include "common/StateStore.h"
@@ -19,6 +21,9 @@ N_ZolveCalc::N_ZolveCalc()
     : MainWindowBase(QStringLiteral("N_ZolveCalc"), QStringLiteral("インデント調節(&M)"), QStringLiteral("MnuHomePage"))
 {
     SetBorderStyle(platform::BorderSizable);
+    // The resize handling raises a window the user made smaller than 350 x 300 pixels to that
+    // size; the window manager is told, so that a drag of the window's border stops there.
+    SetMinimumSize(350.0 * platform::Screen::TwipsPerPixelX(), 300.0 * platform::Screen::TwipsPerPixelY());
     Move(0, 0, 805.0 * 15, 480.0 * 15);
     Frame_N_ZolveCalc.Move(0, 0, 805.0 * 15, 480.0 * 15);
     TimerDragOver.SetInterval(35);
