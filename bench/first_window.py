@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Time to the first window and to the first dialog, under several window managers.
 
-    bench/first_window.py [-n RUNS] [--wm openbox fluxbox ...] [LABEL=ZOLVECAL ...]
+    bench/first_window.py [-n RUNS] [--wm openbox fluxbox ...] [--load N] [LABEL=ZOLVECAL ...]
 
-For each window manager (default: openbox and fluxbox) a private Xvfb and the manager start as
+For each window manager (default: openbox, fluxbox and xfwm4) a private Xvfb and the manager start as
 in the desktop suite (tests/desktop/desktop.py). Each run starts zolvecal with a fresh data
 folder and measures, in milliseconds:
 
@@ -12,7 +12,8 @@ folder and measures, in milliseconds:
           (XTEST) to the first 環境設定 dialog of the run mapped.
 
 The programs of several LABEL=PATH arguments (default: this tree's build) are taken in turn, run
-by run, so that a change of the machine's load touches them alike. The table gives the median of
+by run, so that a change of the machine's load touches them alike. With --load N the whole run
+goes on beside N CPU-bound loops (tests/desktop/busy.py), as on a busy machine. The table gives the median of
 the runs and the range. The window managers differ where the program must not: openbox answers
 a frame-extents request at once, fluxbox only once the window is mapped.
 """
@@ -27,6 +28,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "desktop"))
+import busy  # noqa: E402
 import desktop  # noqa: E402
 import xserver  # noqa: E402
 
@@ -65,10 +67,17 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("-n", "--runs", type=int, default=9)
-    parser.add_argument("--wm", nargs="+", default=["openbox", "fluxbox"],
+    parser.add_argument("--wm", nargs="+", default=["openbox", "fluxbox", "xfwm4"],
                         choices=sorted(desktop.WINDOW_MANAGERS))
+    parser.add_argument("--load", type=int, default=0, metavar="N",
+                        help="run beside N CPU-bound loops")
     parser.add_argument("programs", nargs="*", metavar="LABEL=ZOLVECAL")
     args = parser.parse_args()
+    with busy.Loops(args.load):
+        measure(args)
+
+
+def measure(args):
     programs = [p.split("=", 1) for p in args.programs] or [
         ("zolvecal", os.path.join(os.path.dirname(HERE), "build", "src", "apps", "zolvecal",
                                   "zolvecal"))]
@@ -91,7 +100,8 @@ def main():
     def cell(values):
         return "%6.0f (%.0f–%.0f)" % (statistics.median(values), min(values), max(values))
 
-    print("medians of %d runs, ms (range); fresh data folder each run" % args.runs)
+    print("medians of %d runs, ms (range); fresh data folder each run; %s" % (
+        args.runs, "beside %d CPU-bound loops" % args.load if args.load else "no loops"))
     print("%-9s %-12s %-22s %-22s" % ("manager", "program", "exec → window mapped",
                                       "Ctrl+Q → 環境設定 mapped"))
     for (wm, label), runs in results.items():
