@@ -56,9 +56,16 @@ def one_run(desk, watch, exe):
         main = app.settled(MAIN)
         desk.activate(main.win)
         desktop.wait_for("the keyboard", lambda: desk.focus() == main.win, guard=app.alive)
+        desk.round_trip(main.win)  # the program has taken the focus in
         pressed = xserver.send_key(desk.display, "ctrl+q")
-        dialog = first_map(desk, watch, pressed, app.proc.pid, DIALOG) - pressed
-        return window * 1000, dialog * 1000
+        try:
+            dialog = (first_map(desk, watch, pressed, app.proc.pid, DIALOG) - pressed) * 1000
+        except desktop.CaseFailure as failure:
+            desk.screenshot("no-dialog-%d" % len(desk.evidence))
+            print("%s: %s (screen: %s)" % (desk.wm_name, failure, desk.evidence[-1:]),
+                  file=sys.stderr)
+            dialog = None
+        return window * 1000, dialog
     finally:
         app.kill()
 
@@ -98,7 +105,12 @@ def measure(args):
             desk.stop()
 
     def cell(values):
-        return "%6.0f (%.0f–%.0f)" % (statistics.median(values), min(values), max(values))
+        """Median and range; the runs that gave no figure (a dialog that never came) counted."""
+        given = [v for v in values if v is not None]
+        text = "%6.0f (%.0f–%.0f)" % (statistics.median(given), min(given), max(given)) \
+            if given else "     -"
+        return text + ("" if len(given) == len(values) else
+                       " %d of %d missing" % (len(values) - len(given), len(values)))
 
     print("medians of %d runs, ms (range); fresh data folder each run; %s" % (
         args.runs, "beside %d CPU-bound loops" % args.load if args.load else "no loops"))
