@@ -3,9 +3,9 @@
 
     bench/first_window.py [-n RUNS] [--wm openbox fluxbox ...] [--load N] [LABEL=ZOLVECAL ...]
 
-For each window manager (default: openbox, fluxbox and xfwm4) a private Xvfb and the manager start as
-in the desktop suite (tests/desktop/desktop.py). Each run starts zolvecal with a fresh data
-folder and measures, in milliseconds:
+For each window manager (default: openbox, fluxbox and xfwm4) a private Xvfb and the manager
+start as in the desktop suite (tests/desktop/desktop.py). Each run starts zolvecal with a fresh
+data folder and measures, in milliseconds:
 
   window  from just before the exec to the main window "ゾルベ電卓" mapped (its MapNotify);
   dialog  once the main window has settled and has the keyboard, from the Ctrl+Q key press
@@ -13,9 +13,10 @@ folder and measures, in milliseconds:
 
 The programs of several LABEL=PATH arguments (default: this tree's build) are taken in turn, run
 by run, so that a change of the machine's load touches them alike. With --load N the whole run
-goes on beside N CPU-bound loops (tests/desktop/busy.py), as on a busy machine. The table gives the median of
-the runs and the range. The window managers differ where the program must not: openbox answers
-a frame-extents request at once, fluxbox only once the window is mapped.
+goes on beside N CPU-bound loops (tests/desktop/busy.py), as on a busy machine. The table gives
+the median of the runs and the range (and how many runs gave no dialog). The window managers
+differ where the program must not: openbox answers a frame-extents request at once, fluxbox only
+once the window is mapped.
 """
 
 import argparse

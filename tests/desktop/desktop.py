@@ -59,6 +59,11 @@ SCREEN = (1280, 1024)
 # area and side columns closed.
 DEFAULT_PANELS = {"BarUp": "0", "BarDown": "1", "BarLeft": "0", "BarRight": "0"}
 
+# twm would have the user place each new window by hand; it places them itself here. Its default
+# fonts are not on a bare Xvfb; the server's own "fixed" is.
+TWMRC = "RandomPlacement\nUsePPosition \"on\"\nNoGrabServer\n" + "".join(
+    '%sFont "fixed"\n' % f for f in ("Title", "Resize", "Menu", "Icon", "IconManager"))
+
 # name: (command, whether it needs a session bus of its own, {file under HOME: text} to write
 # before it starts, whether it keeps the EWMH state: _NET_SUPPORTING_WM_CHECK, _NET_WM_STATE,
 # _NET_FRAME_EXTENTS, _NET_CLIENT_LIST)
@@ -68,11 +73,7 @@ WINDOW_MANAGERS = {
     # moment of its own; the overlay keeps styles from setting the background.
     "fluxbox": (["fluxbox"], False, {".fluxbox/overlay": "background: none\n"}, True),
     "xfwm4": (["xfwm4", "--compositor=off", "--sm-client-disable"], True, {}, True),
-    # twm would have the user place each new window by hand; it places them itself here. Its
-    # default fonts are not on a bare Xvfb; the server's own "fixed" is.
-    "twm": (["twm"], False, {".twmrc": "RandomPlacement\nUsePPosition \"on\"\nNoGrabServer\n" + "".join(
-        '%sFont "fixed"\n' % f for f in ("Title", "Resize", "Menu", "Icon", "IconManager"))},
-            False),
+    "twm": (["twm"], False, {".twmrc": TWMRC}, False),
 }
 
 
