@@ -68,6 +68,7 @@ def main():
                     % ((n,) + memo.client + (memo.frame,) + memo.outer + expected + gaps))
             desk.close(memo.win)
             app.window_gone(memo.win)
+            desk.round_trip(main_win)  # the program has handled the close through
             stored = {k: app.ini_value("Qx_pos.ini", "RICHMEMO", k) for k in STORED}
             if stored != STORED:
                 problems.append("after opening %d Qx_pos.ini holds %s, expected %s"
