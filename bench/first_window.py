@@ -1,20 +1,22 @@
 #!/usr/bin/env python3
 """Time to the first window and to the first dialog, under several window managers.
 
-    bench/first_window.py [-n RUNS] [--wm openbox fluxbox ...] [LABEL=ZOLVECAL ...]
+    bench/first_window.py [-n RUNS] [--wm openbox fluxbox ...] [--load N] [LABEL=ZOLVECAL ...]
 
-For each window manager (default: openbox and fluxbox) a private Xvfb and the manager start as
-in the desktop suite (tests/desktop/desktop.py). Each run starts zolvecal with a fresh data
-folder and measures, in milliseconds:
+For each window manager (default: openbox, fluxbox and xfwm4) a private Xvfb and the manager
+start as in the desktop suite (tests/desktop/desktop.py). Each run starts zolvecal with a fresh
+data folder and measures, in milliseconds:
 
   window  from just before the exec to the main window "ゾルベ電卓" mapped (its MapNotify);
   dialog  once the main window has settled and has the keyboard, from the Ctrl+Q key press
           (XTEST) to the first 環境設定 dialog of the run mapped.
 
 The programs of several LABEL=PATH arguments (default: this tree's build) are taken in turn, run
-by run, so that a change of the machine's load touches them alike. The table gives the median of
-the runs and the range. The window managers differ where the program must not: openbox answers
-a frame-extents request at once, fluxbox only once the window is mapped.
+by run, so that a change of the machine's load touches them alike. With --load N the whole run
+goes on beside N CPU-bound loops (tests/desktop/busy.py), as on a busy machine. The table gives
+the median of the runs and the range (and how many runs gave no dialog). The window managers
+differ where the program must not: openbox answers a frame-extents request at once, fluxbox only
+once the window is mapped.
 """
 
 import argparse
@@ -27,6 +29,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "desktop"))
+import busy  # noqa: E402
 import desktop  # noqa: E402
 import xserver  # noqa: E402
 
@@ -54,9 +57,16 @@ def one_run(desk, watch, exe):
         main = app.settled(MAIN)
         desk.activate(main.win)
         desktop.wait_for("the keyboard", lambda: desk.focus() == main.win, guard=app.alive)
+        desk.round_trip(main.win)  # the program has taken the focus in
         pressed = xserver.send_key(desk.display, "ctrl+q")
-        dialog = first_map(desk, watch, pressed, app.proc.pid, DIALOG) - pressed
-        return window * 1000, dialog * 1000
+        try:
+            dialog = (first_map(desk, watch, pressed, app.proc.pid, DIALOG) - pressed) * 1000
+        except desktop.CaseFailure as failure:
+            desk.screenshot("no-dialog-%d" % len(desk.evidence))
+            print("%s: %s (screen: %s)" % (desk.wm_name, failure, desk.evidence[-1:]),
+                  file=sys.stderr)
+            dialog = None
+        return window * 1000, dialog
     finally:
         app.kill()
 
@@ -65,10 +75,17 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("-n", "--runs", type=int, default=9)
-    parser.add_argument("--wm", nargs="+", default=["openbox", "fluxbox"],
+    parser.add_argument("--wm", nargs="+", default=["openbox", "fluxbox", "xfwm4"],
                         choices=sorted(desktop.WINDOW_MANAGERS))
+    parser.add_argument("--load", type=int, default=0, metavar="N",
+                        help="run beside N CPU-bound loops")
     parser.add_argument("programs", nargs="*", metavar="LABEL=ZOLVECAL")
     args = parser.parse_args()
+    with busy.Loops(args.load):
+        measure(args)
+
+
+def measure(args):
     programs = [p.split("=", 1) for p in args.programs] or [
         ("zolvecal", os.path.join(os.path.dirname(HERE), "build", "src", "apps", "zolvecal",
                                   "zolvecal"))]
@@ -89,9 +106,15 @@ def main():
             desk.stop()
 
     def cell(values):
-        return "%6.0f (%.0f–%.0f)" % (statistics.median(values), min(values), max(values))
+        """Median and range; the runs that gave no figure (a dialog that never came) counted."""
+        given = [v for v in values if v is not None]
+        text = "%6.0f (%.0f–%.0f)" % (statistics.median(given), min(given), max(given)) \
+            if given else "     -"
+        return text + ("" if len(given) == len(values) else
+                       " %d of %d missing" % (len(values) - len(given), len(values)))
 
-    print("medians of %d runs, ms (range); fresh data folder each run" % args.runs)
+    print("medians of %d runs, ms (range); fresh data folder each run; %s" % (
+        args.runs, "beside %d CPU-bound loops" % args.load if args.load else "no loops"))
     print("%-9s %-12s %-22s %-22s" % ("manager", "program", "exec → window mapped",
                                       "Ctrl+Q → 環境設定 mapped"))
     for (wm, label), runs in results.items():

@@ -9,7 +9,7 @@ packages=(
   xvfb xauth
   # The desktop suite: the window managers it runs its cases under (xfwm4 on a session bus of
   # its own), the X tools that drive and read the windows, and python3 for its scripts.
-  openbox fluxbox xfwm4 dbus-daemon xdotool x11-utils wmctrl imagemagick python3
+  openbox fluxbox xfwm4 twm dbus-daemon xdotool x11-utils wmctrl imagemagick python3
 )
 missing=()
 for p in "${packages[@]}"; do

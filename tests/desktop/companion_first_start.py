@@ -19,7 +19,7 @@ def main():
     def body(desk):
         app = desk.start_program(args.zolvecm, ["/T"])
         app.settled("セキュリティチェック")
-        main_win = app.settled("ゾルベ電卓Ｍ")
+        main_win = app.settled("ゾルベ電卓Ｍ", expect=lambda w: "_NET_WM_STATE_ABOVE" in w.state)
         problems = []
         if "_NET_WM_STATE_ABOVE" not in main_win.state:
             desk.screenshot("window")

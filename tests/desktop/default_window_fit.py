@@ -30,7 +30,7 @@ def main():
             app.map_requested("ゾルベ電卓")
         finally:
             desk.continue_window_manager()
-        win = app.settled("ゾルベ電卓")
+        win = app.settled("ゾルベ電卓", expect=lambda w: w.client == DEFAULT_CLIENT)
         problems = []
         if win.client != DEFAULT_CLIENT:
             desk.screenshot("window")

@@ -4,15 +4,22 @@ programs started with fresh data folders, and the X tools that drive them and re
 Every case script makes one `Desktop` (its own Xvfb, on a display number the server picks itself,
 and its own window manager, chosen with --wm), starts the programs through it and checks what a
 user would see: window sizes, places and states (read from the X server as xwininfo and xprop
-would, module xserver), the files the programs save, pixels of a window. Waits are for real
-conditions (a window mapped, gone or focused, a size that stays put, a file written, a process
-ended); a time limit only turns a wait that never ends into a failure.
+would, module xserver), the files the programs save, pixels of a window. Waits are for what the
+programs and the window manager do (a window mapped, gone or focused, the geometry or the
+picture the case expects, a file written, a process ended), and where a case must know that
+nothing more is coming, for a round trip through the program and the window manager
+(`Desktop.round_trip`): never for a time in which nothing changed. A time limit only turns a
+wait that never ends into a failure; it is generous, for a busy machine (tests/desktop/busy.py
+runs a command beside CPU-bound loops).
 
 The window managers (WINDOW_MANAGERS) differ where the programs must not care:
 - openbox answers a frame-extents request at once, before the window is mapped;
 - fluxbox lists _NET_REQUEST_FRAME_EXTENTS but answers it only once the window is mapped;
 - xfwm4 (without its compositor) maximises a window whatever its size hints say, and needs a
-  session bus for its settings daemon: the harness gives it a dbus-daemon of its own.
+  session bus for its settings daemon: the harness gives it a dbus-daemon of its own;
+- twm keeps no EWMH state at all (no _NET_WM_STATE, no _NET_FRAME_EXTENTS, no client list):
+  only WM_STATE says whether a window is shown or iconified, and the frame is read from the
+  window tree. Only cases that need nothing more run under it.
 
 Sizes: `client` is the X window the program owns (what xwininfo would report for it: the menu bar
 and the face, without the window manager's frame); `frame` is _NET_FRAME_EXTENTS (left, right,
@@ -36,16 +43,14 @@ import xserver
 
 faulthandler.enable()  # a crash of the harness itself shows where it happened
 
-WAIT_LIMIT = 30.0  # seconds a condition may take before the case fails
-DRAW_LIMIT = 5.0  # seconds a settled window may take to be drawn as expected
-# Seconds a window's geometry must stay unchanged to count as settled. The programs' windows
-# take their size and place within a few hundredths of a second of standing in their frame.
-SETTLE_QUIET = 0.5
-DIALOG_QUIET = 0.3  # the same for a dialog the case only clicks into
+# Seconds a condition may take before the case fails: only a bound for a wait that never ends,
+# never a decision; generous, as a busy machine can hold a program or a window manager for long.
+WAIT_LIMIT = 60.0
+WM_START_LIMIT = 2 * WAIT_LIMIT  # a window manager's start (xfwm4 starts its settings daemon)
 POLL = 0.03
 TRACE = bool(os.environ.get("DESKTOP_TRACE"))  # prints how long each wait took
 
-TOOLS = ["Xvfb", "xdotool", "xev", "wmctrl", "import"]
+TOOLS = ["Xvfb", "xdotool", "wmctrl", "import"]
 PROBE_NAME = "zolve-desktop-probe"
 BAR_GAP = 30  # pixels: lines of one colour nearer than this belong to one bar of the face
 CARET_WIDTH, CARET_HEIGHT = 3, 40  # the most a blinking text caret changes of a capture
@@ -54,14 +59,21 @@ SCREEN = (1280, 1024)
 # area and side columns closed.
 DEFAULT_PANELS = {"BarUp": "0", "BarDown": "1", "BarLeft": "0", "BarRight": "0"}
 
+# twm would have the user place each new window by hand; it places them itself here. Its default
+# fonts are not on a bare Xvfb; the server's own "fixed" is.
+TWMRC = "RandomPlacement\nUsePPosition \"on\"\nNoGrabServer\n" + "".join(
+    '%sFont "fixed"\n' % f for f in ("Title", "Resize", "Menu", "Icon", "IconManager"))
+
 # name: (command, whether it needs a session bus of its own, {file under HOME: text} to write
-# before it starts)
+# before it starts, whether it keeps the EWMH state: _NET_SUPPORTING_WM_CHECK, _NET_WM_STATE,
+# _NET_FRAME_EXTENTS, _NET_CLIENT_LIST)
 WINDOW_MANAGERS = {
-    "openbox": (["openbox", "--sm-disable"], False, {}),
+    "openbox": (["openbox", "--sm-disable"], False, {}, True),
     # Without a wallpaper tool fluxbox's style would have it pop up a message window at a
     # moment of its own; the overlay keeps styles from setting the background.
-    "fluxbox": (["fluxbox"], False, {".fluxbox/overlay": "background: none\n"}),
-    "xfwm4": (["xfwm4", "--compositor=off", "--sm-client-disable"], True, {}),
+    "fluxbox": (["fluxbox"], False, {".fluxbox/overlay": "background: none\n"}, True),
+    "xfwm4": (["xfwm4", "--compositor=off", "--sm-client-disable"], True, {}, True),
+    "twm": (["twm"], False, {".twmrc": TWMRC}, False),
 }
 
 
@@ -70,8 +82,10 @@ class CaseFailure(Exception):
 
 
 class Sample(collections.namedtuple(
-        "Sample", "win viewable x y width height frame state")):
-    """A window as settling sees it; `frame` is (left, right, top, bottom) or None."""
+        "Sample", "win viewable x y width height frame state shown")):
+    """A window as the cases read it: `frame` is (left, right, top, bottom) or None, `state`
+    _NET_WM_STATE as xprop shows it, `shown` WM_STATE (xserver.NORMAL_STATE,
+    xserver.ICONIC_STATE, or None while the window manager has not taken the window)."""
 
     @property
     def client(self):
@@ -258,13 +272,16 @@ class Desktop:
         self.wm = None
         self.map_requests = None
         self.probes = 0
+        self.ewmh = True
+        self.wm_mirror = None
+        self.own_windows = []
         self.apps = []
         self.evidence = []
 
     # ---- start and stop ----
 
     def start(self):
-        command, needs_bus, files = WINDOW_MANAGERS[self.wm_name]
+        command, needs_bus, files, self.ewmh = WINDOW_MANAGERS[self.wm_name]
         missing = [t for t in TOOLS + [command[0]] + (["dbus-daemon"] if needs_bus else [])
                    if shutil.which(t) is None]
         if missing:
@@ -307,15 +324,21 @@ class Desktop:
             env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus()
         self.wm = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                                    stderr=self._log(self.wm_name))
-        wait_for("%s to manage the screen" % self.wm_name, self._wm_running, guard=self._wm_alive)
+        if self.ewmh:
+            wait_for("%s to manage the screen" % self.wm_name, self._wm_running,
+                     limit=WM_START_LIMIT, guard=self._wm_alive)
         # A window manager announces itself before it has finished starting. A window of ours
         # that it frames shows that it handles requests, so that neither a program nor a case's
         # stop of the window manager meets it half started (a program's window could stay
         # unmapped). While it is still starting it may leave a window mapped then unmapped for
-        # good, so each probe that it has not framed within a second makes way for a new one.
-        wait_for("%s to frame a window" % self.wm_name, self._probe, guard=self._wm_alive)
+        # good, so each probe that it has not framed in its turn (half a second more for each
+        # probe before) makes way for a new one: the turns only choose when to try again.
+        wait_for("%s to frame a window" % self.wm_name, self._probe, limit=WM_START_LIMIT,
+                 guard=self._wm_alive)
         wait_for("%s to let the window go" % self.wm_name, lambda: not self._managed_windows(),
                  guard=self._wm_alive)
+        # The window whose moves make a round trip to the window manager.
+        self.wm_mirror = self.conn.make_window()
 
     def _start_bus(self):
         """A session bus of the desktop's own (xfwm4 reads its settings through it); the services
@@ -336,6 +359,8 @@ class Desktop:
     def stop(self):
         for app in self.apps:
             app.kill()
+        for own in self.own_windows:
+            own.destroy()
         if self.map_requests:
             self.map_requests.stop()
         if self.conn:
@@ -392,23 +417,23 @@ class Desktop:
         return self.conn.cardinals(self.conn.root, "_NET_CLIENT_LIST") or []
 
     def _probe(self):
-        """Maps a small window and says whether the window manager framed it in time (a second,
-        more for each probe before, as a loaded machine may be slow)."""
+        """Maps a small window and says whether the window manager framed it in its turn (half
+        a second, more for each probe before, as a loaded machine may be slow)."""
         self.probes += 1
-        probe = subprocess.Popen(["xev", "-geometry", "10x10+0+0", "-name", PROBE_NAME],
-                                 env=self.base_env(), stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL)
+        probe = self.conn.make_window(PROBE_NAME, (0, 0))
         try:
+            probe.map()
             deadline = time.monotonic() + 0.5 * self.probes
             while time.monotonic() < deadline:
-                found = self.conn.windows(title=PROBE_NAME)
-                if found and self.frame(found[0]) is not None and self._managed_windows():
+                sample = self.sample(probe.win)
+                if (sample and sample.viewable and sample.shown == xserver.NORMAL_STATE
+                        and sample.frame is not None
+                        and (self._managed_windows() or not self.ewmh)):
                     return True
                 time.sleep(POLL)
             return False
         finally:
-            probe.terminate()
-            probe.wait()
+            probe.destroy()
 
     def base_env(self):
         env = {k: v for k, v in os.environ.items()
@@ -483,9 +508,73 @@ class Desktop:
                     and info["y"] <= point[1] < info["y"] + info["height"])
 
     def frame(self, win):
-        """(left, right, top, bottom) of the window manager's frame, None before it has one."""
+        """(left, right, top, bottom) of the window manager's frame, None before it has one (a
+        manager without EWMH state: the frame the window tree shows, once it manages the
+        window)."""
+        if not self.ewmh:
+            return self.conn.tree_frame(win) if self.conn.wm_state(win) else None
         value = self.conn.cardinals(win, "_NET_FRAME_EXTENTS")
         return tuple(value) if value and len(value) == 4 else None
+
+    def round_trip(self, win, guard=None):
+        """Returns once the program that owns the window has handled every event sent to it
+        before (its answer to a ping) and the window manager has then handled every request
+        made before (its answer to a move of a window of the harness's own): whatever either
+        was asked before the call has been done, and its news sent."""
+        for what, done in (("the program owning 0x%x to answer a ping" % win,
+                            lambda limit: self.conn.ping(win, limit)),
+                           ("%s to carry out a move" % self.wm_name,
+                            self.wm_mirror.move_through_wm)):
+            begun = time.monotonic()
+            while not done(0.5):
+                if guard:
+                    guard()
+                if time.monotonic() - begun > WAIT_LIMIT:
+                    raise CaseFailure("timed out after %.0f s waiting for %s" % (WAIT_LIMIT, what))
+            if TRACE:
+                print("  %.2f s: %s" % (time.monotonic() - begun, what), file=sys.stderr)
+
+    def stacking(self, wins):
+        """The windows given, bottom to top as the screen shows them."""
+        return self.conn.stacking(wins)
+
+    def raise_window(self, win):
+        """Asks the window manager to raise a window above the others, as a pager does
+        (_NET_RESTACK_WINDOW), or as a program raises its own where the manager takes no such
+        request (a ConfigureRequest)."""
+        if "_NET_RESTACK_WINDOW" in self.conn.atoms(self.conn.root, "_NET_SUPPORTED"):
+            self.conn.ask_wm(win, "_NET_RESTACK_WINDOW", [2, 0, 0])  # from a pager; Above
+        else:
+            self.x(["xdotool", "windowraise", str(win)], check=True)
+
+    def cover(self, place):
+        """Maps a small window of the harness's own at a place of the screen and waits until the
+        window manager shows it above every other window: a window that a raise must bring
+        another above. Returns its id (it is gone with the desktop, or by uncover())."""
+        own = self.conn.make_window("zolve-desktop-cover", place)
+        self.own_windows.append(own)
+        own.map()
+
+        def on_top():
+            if self.frame(own.win) is not None and self.stacking(
+                    self._managed_windows() + [own.win])[-1] == own.win:
+                return True
+            if self.frame(own.win) is not None:
+                self.raise_window(own.win)  # a manager that holds a new window back from the top
+            return False
+
+        wait_for("a window of the harness's own on top of the others", on_top, guard=self._wm_alive)
+        return own.win
+
+    def uncover(self, win):
+        for own in list(self.own_windows):
+            if own.win == win:
+                own.destroy()
+                self.own_windows.remove(own)
+
+    def shown_state(self, win):
+        """WM_STATE of a window: xserver.NORMAL_STATE, xserver.ICONIC_STATE, 0 or None."""
+        return self.conn.wm_state(win)
 
     def wm_state(self, win):
         """_NET_WM_STATE as xprop shows it: the state names joined by ", " ("" for none)."""
@@ -495,7 +584,14 @@ class Desktop:
         return self.conn.focus()
 
     def activate(self, win):
-        self.x(["xdotool", "windowactivate", "--sync", str(win)], check=True)
+        """Gives a window the keyboard as a click on it would: by the window manager's
+        activation, or (a manager without EWMH) with the pointer on it, as a manager whose
+        focus follows the pointer wants, and the focus set."""
+        if self.ewmh:
+            self.x(["xdotool", "windowactivate", "--sync", str(win)], check=True)
+        else:
+            self.x(["xdotool", "mousemove", "--window", str(win), "--sync", "4", "4",
+                    "windowfocus", "--sync", str(win)], check=True)
 
     def keys(self, *names):
         """Presses keys (xdotool names: "1", "ctrl+q", "Home") on the focused window, in order."""
@@ -524,8 +620,17 @@ class Desktop:
         self.x(cmd + ["sleep", "0.1", "mouseup", "1"], check=True)
 
     def close(self, win):
-        """Asks the window manager to close a window (as its close button does)."""
-        self.x(["wmctrl", "-i", "-c", hex(win)], check=True)
+        """Asks the window manager to close a window (as its close button does); a manager
+        without EWMH takes no such request: the close its menu makes is sent instead."""
+        if self.ewmh:
+            self.x(["wmctrl", "-i", "-c", hex(win)], check=True)
+        else:
+            self.conn.send_protocol(win, "WM_DELETE_WINDOW")
+
+    def minimise(self, win):
+        """Asks the window manager to minimise (iconify) a window, as its minimise button does
+        and as a program asks it to (WM_CHANGE_STATE)."""
+        self.x(["xdotool", "windowminimize", str(win)], check=True)
 
     def request_maximise(self, win):
         """Asks the window manager to maximise a window (the request its maximise button makes)."""
@@ -555,14 +660,19 @@ class Desktop:
             raise CaseFailure("could not capture window 0x%x" % win)
         return captured
 
-    def drawn(self, win, problem=None):
+    def drawn(self, win, problem=None, limit=WAIT_LIMIT):
         """The window's client area once the program has drawn it, which may be a moment after
-        its window settled: captured until `problem(capture)` finds nothing wrong with it (given no
-        `problem`, until two captures a moment apart are alike), or for DRAW_LIMIT seconds.
-        Returns the last capture."""
-        deadline = time.monotonic() + DRAW_LIMIT
+        its window settled: captured until `problem(capture)` finds nothing wrong with it (the
+        picture the case expects), or, given no `problem`, until a capture is alike to the one
+        before it with two round trips to the program between them (the paint of whatever
+        it had been asked before is done). When the limit passes first, returns the last
+        capture, for the case to compare."""
+        deadline = time.monotonic() + limit
         last = None
         while True:
+            if problem is None:
+                for _ in range(2):  # a paint the first one's events asked for comes after it
+                    self.round_trip(win)
             picture = self.pixels(win)
             if problem is not None:
                 if problem(picture) is None:
@@ -572,15 +682,16 @@ class Desktop:
             if time.monotonic() >= deadline:
                 return picture
             last = picture
-            time.sleep(0.1)
+            if problem is not None:
+                time.sleep(POLL)
 
     def sample(self, win):
-        """What settling watches of a window: None once it is gone."""
+        """What the cases read of a window: None once it is gone."""
         info = self.info(win)
         if info is None:
             return None
         return Sample(win, info["viewable"], info["x"], info["y"], info["width"], info["height"],
-                      self.frame(win), self.wm_state(win))
+                      self.frame(win), self.wm_state(win), self.shown_state(win))
 
     # ---- evidence of a failure ----
 
@@ -683,39 +794,55 @@ class App:
             return found[0] if len(found) == 1 else None
         return wait_for("%s's window \"%s\"" % (self.program, title), one, limit, self.alive)
 
-    def settled(self, title, quiet=SETTLE_QUIET):
-        """Waits until the program shows one window with this title, mapped inside its frame,
-        and that window, its place, size, frame and state have stayed the same for `quiet`
-        seconds (a window the program replaces by a new one starts the count again). Returns
-        the window's last Sample."""
-        last = [None, time.monotonic(), [], 0, None]  # sample, since when, windows found,
-        # changes, when it was first seen mapped in a frame
+    def settled(self, title, expect=None, limit=WAIT_LIMIT):
+        """Waits until the program shows one window with this title in the window manager's
+        hands (mapped, WM_STATE normal, its frame known), as the case expects it (expect(sample)
+        true; any such window when no `expect` is given), and still the same after a round
+        trip through the program and the window manager (Desktop.round_trip: what either was
+        asked meanwhile is done). Returns its Sample.
 
-        def steady():
+        Where a case knows the geometry or state to come it passes it as `expect`: a window
+        that only passes through it does not count, and when the limit passes with the window
+        shown but never as expected, the last Sample seen is returned, for the case to compare
+        and report. Without `expect` a window that changes at every round trip fails the case
+        at the limit."""
+        deadline = time.monotonic() + limit
+        last = [None, [], None]  # the last window shown, the windows found, the last sample
+
+        def shown():
             found = self.windows(title)
+            last[1] = found
             sample = self.desk.sample(found[0]) if len(found) == 1 else None
-            now = time.monotonic()
-            last[2] = found
-            if sample != last[0]:
-                last[0], last[1], last[3] = sample, now, last[3] + 1
-                if last[4] is None and sample and sample.viewable and sample.frame:
-                    last[4] = now
+            last[2] = sample
+            if (sample is None or not sample.viewable or sample.shown != xserver.NORMAL_STATE
+                    or sample.frame is None):
                 return None
-            if sample is None or not sample.viewable or sample.frame is None:
-                return None
-            if now - last[1] < quiet:
-                return None
-            if TRACE:
-                print("  settle \"%s\": changed %.2f s after it first stood in a frame" % (
-                    title, last[1] - last[4]), file=sys.stderr)
+            last[0] = sample
             return sample
 
         def detail():
-            return "%d such windows %s, last %s, %d changes" % (
-                len(last[2]), [hex(w) for w in last[2]], last[0], last[3])
+            return "%d such windows %s, last %s" % (len(last[1]), [hex(w) for w in last[1]],
+                                                    last[2])
 
-        return wait_for("%s's window \"%s\" to settle" % (self.program, title), steady,
-                        guard=self.alive, detail=detail)
+        what = "%s's window \"%s\" to be shown" % (self.program, title)
+        while True:
+            sample = wait_for(what, shown, max(0.0, deadline - time.monotonic()), self.alive,
+                              detail)
+            if expect is None or expect(sample):
+                self.desk.round_trip(sample.win, guard=self.alive)
+                if self.desk.sample(sample.win) == sample:
+                    return sample
+            if time.monotonic() > deadline:
+                if expect is None:
+                    raise CaseFailure("timed out after %.0f s waiting for %s's window \"%s\" to "
+                                      "stay as it is through a round trip (last seen: %s)" % (
+                                          limit, self.program, title, detail()))
+                if TRACE:
+                    print("  settle \"%s\": never as expected: %s" % (title, sample),
+                          file=sys.stderr)
+                return sample
+            what = "%s's window \"%s\" to be shown as expected" % (self.program, title)
+            time.sleep(POLL)
 
     def window_gone(self, win):
         wait_for("window 0x%x to go away" % win,

@@ -32,8 +32,15 @@ def main():
         app = desk.start_program(args.zolvecal, data_home=desk.data_home({"WindowStyle": 0}))
         problems = []
 
-        def check(expected, what, tag, place=None):
-            win = app.settled("ゾルベ電卓")
+        def check(expected, what, tag, place=None, away_from=None):
+            """The window once it shows the expected client area in the normal state, at `place`
+            (its client area's corner) or anywhere but `away_from`; what it shows else."""
+            def as_expected(w):
+                return (w.client == expected and not w.maximised
+                        and (place is None or (w.x, w.y) == place)
+                        and (away_from is None or (w.x, w.y) != away_from))
+
+            win = app.settled("ゾルベ電卓", expect=as_expected)
             maximised = win.maximised
             if win.client != expected or maximised:
                 desk.screenshot(tag)
@@ -51,7 +58,8 @@ def main():
         desk.drag(title, (title[0] + MOVED_BY[0], title[1] + MOVED_BY[1]))
         # Where the drag put it is the window manager's business (some start a move only at the
         # first motion); from here on the window stands there.
-        win = check(DEFAULT_CLIENT, "after the title-bar drag", "moved")
+        win = check(DEFAULT_CLIENT, "after the title-bar drag", "moved",
+                    away_from=(start.x, start.y))
         place = (win.x, win.y)
         if place == (start.x, start.y):
             raise CaseFailure("the title-bar drag did not move the window from (%d, %d)" % place)

@@ -12,7 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import DIALOG_QUIET, CaseFailure, case_arguments, run_case, wait_for  # noqa: E402
+from desktop import CaseFailure, case_arguments, run_case, wait_for  # noqa: E402
 
 # dialog: (shortcut, caption, centre of キャンセル in the dialog's client area). The buttons keep
 # their design places in twips (15 per pixel at 96 dpi): the settings dialog's at (1980, 330),
@@ -34,7 +34,7 @@ def main():
         desk.activate(main_win)
         desk.keys("1", "2")
         desk.key_down(shortcut)
-        dialog = app.settled(caption, quiet=DIALOG_QUIET).win
+        dialog = app.settled(caption).win
         wait_for("the dialog to get the keyboard", lambda: desk.focus() == dialog,
                  guard=app.alive)
         desk.key_up(shortcut)

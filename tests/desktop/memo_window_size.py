@@ -21,14 +21,15 @@ TWIPS_PER_PIXEL = 15  # at 96 dpi
 STORED = {"Width": "9200", "Height": "6000"}
 
 
-def text_box_gaps(desk, win):
-    """How far the text box stops short of the client area's right and bottom edges, in pixels.
+def text_box_gaps(picture):
+    """How far the text box stops short of the client area's right and bottom edges in a
+    capture of the memo window, in pixels.
 
     The memo is empty, so along the middle row and the middle column the text box shows its
     border, then its background, then its border again. Its left border is in the client's
     first column and its top border under the menu bar; the rows and columns past its far
     borders show the window's own background."""
-    width, height, rgb = desk.drawn(win)
+    width, height, rgb = picture
 
     def at(x, y):
         i = (y * width + x) * 3
@@ -55,8 +56,10 @@ def main():
                         round(float(stored["Height"]) / TWIPS_PER_PIXEL))
             desk.activate(main_win)
             desk.keys("alt+o", "w")
-            memo = app.settled("メモ")
-            gaps = text_box_gaps(desk, memo.win)
+            memo = app.settled("メモ", expect=lambda w: w.outer == expected)
+            # The text box is laid out to the window's size once the program has drawn it so.
+            gaps = text_box_gaps(desk.drawn(memo.win, lambda p: None if text_box_gaps(p) == (0, 0)
+                                            else "gaps"))
             if memo.outer != expected or gaps != (0, 0):
                 desk.screenshot("memo%d" % n)
                 problems.append(
@@ -65,6 +68,7 @@ def main():
                     % ((n,) + memo.client + (memo.frame,) + memo.outer + expected + gaps))
             desk.close(memo.win)
             app.window_gone(memo.win)
+            desk.round_trip(main_win)  # the program has handled the close through
             stored = {k: app.ini_value("Qx_pos.ini", "RICHMEMO", k) for k in STORED}
             if stored != STORED:
                 problems.append("after opening %d Qx_pos.ini holds %s, expected %s"

@@ -32,11 +32,16 @@ def main():
         left, top = area[0], area[1]
         right, bottom = area[0] + area[2], area[1] + area[3]
         problems, saved = [], []
+
+        def inside(win):
+            (x, y), (width, height) = win.place, win.outer
+            return left <= x and top <= y and x + width <= right and y + height <= bottom
+
         for n in range(1, STARTS + 1):
             app = desk.start_program(args.zolvecal, data_home=data)
-            win = app.settled("ゾルベ電卓")
+            win = app.settled("ゾルベ電卓", expect=inside)
             (x, y), (width, height) = win.place, win.outer
-            if x < left or y < top or x + width > right or y + height > bottom:
+            if not inside(win):
                 desk.screenshot("start%d" % n)
                 problems.append("start %d: the window with its frame is %d×%d at (%d, %d) (the "
                                 "client %d×%d at (%d, %d), state %s), outside the work area "

@@ -82,7 +82,9 @@ def main():
 
         win = app.settled("ゾルベ電卓")
         desk.move_window(win.win, *MOVE_TO)
-        normal = app.settled("ゾルベ電卓")
+        # The managers put the client area or the frame at the place asked, by the gravity.
+        normal = app.settled("ゾルベ電卓", expect=lambda w: w.client == DEFAULT_CLIENT and (
+            w.place == MOVE_TO or (w.x, w.y) == MOVE_TO))
         if normal.client != DEFAULT_CLIENT or normal.place == win.place:
             desk.screenshot("moved")
             raise CaseFailure("before the maximise: client %d×%d, frame at %s after a move to "
@@ -95,7 +97,7 @@ def main():
                               "and %d" % (bars + DEFAULT_FACE_BARS))
 
         desk.request_maximise(normal.win)
-        big = app.settled("ゾルベ電卓")
+        big = app.settled("ゾルベ電卓", expect=lambda w: w.maximised)
         _, bars = capture(big, ALL_FACE_BARS)
         if not big.maximised or bars != ALL_FACE_BARS:
             desk.screenshot("maximised")
@@ -105,7 +107,8 @@ def main():
                                          + bars + ALL_FACE_BARS))
 
         desk.request_restore(big.win)
-        back = app.settled("ゾルベ電卓")
+        back = app.settled("ゾルベ電卓", expect=lambda w: not w.maximised and (
+            w.client, w.place) == (normal.client, normal.place))
         if back.maximised or back.client != normal.client or back.place != normal.place:
             desk.screenshot("restored")
             problems.append("restored: client %d×%d with its frame at %s, state %s; expected "

@@ -12,7 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import DIALOG_QUIET, CaseFailure, case_arguments, run_case, wait_for  # noqa: E402
+from desktop import CaseFailure, case_arguments, run_case, wait_for  # noqa: E402
 
 ROUNDS = 5
 MENU_BAR = 19  # pixels of the fixed face's client area above its picture
@@ -41,7 +41,8 @@ def main():
         problems = []
 
         def check(expected, what, tag):
-            win = app.settled("ゾルベ電卓")
+            win = app.settled("ゾルベ電卓", expect=(lambda w: w.client == expected) if expected
+                              else None)
             if expected and win.client != expected:
                 desk.screenshot(tag)
                 problems.append("%s %d×%d, expected %d×%d" % ((what,) + win.client + expected))
@@ -51,7 +52,7 @@ def main():
             """Sets ウィンドウスタイル in 詳細設定 and waits until the old window has gone."""
             desk.activate(win)
             desk.keys("ctrl+g")
-            dialog = app.settled(" 詳細設定", quiet=DIALOG_QUIET)
+            dialog = app.settled(" 詳細設定")
             before = set(app.visible_windows())
             point = (dialog.x + STYLE_LIST[0], dialog.y + STYLE_LIST[1])
             desk.click(dialog.win, *STYLE_LIST)

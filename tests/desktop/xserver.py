@@ -15,6 +15,12 @@ program has shown its window and now waits for the window manager.
 `MapEvents` notes the moment each top-level window is mapped (MapNotify), the way a user sees a
 window come up: for timing a start or the opening of a dialog.
 
+`Connection.ping` is a round trip to a program: the window's _NET_WM_PING, which a program
+answers from its event loop once it has handled every event that came before it.
+`Connection.make_window` makes windows of the harness's own: a probe for the window manager, a
+window to stack others under, and an unmapped one whose moves the window manager carries out
+in the order of its queue (a round trip to the window manager, `OwnWindow.move_through_wm`).
+
 `send_key` types one key with its modifiers through the XTEST extension, in the calling thread:
 the time before the call is the time of the key press.
 """
@@ -62,6 +68,19 @@ _x11.XTranslateCoordinates.argtypes = [
     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
 _x11.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong),
                                 ctypes.POINTER(ctypes.c_int)]
+_x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+_x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                     ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                     ctypes.c_ulong]
+_x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_x11.XMoveWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int]
+_x11.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
+                                 ctypes.c_int, ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
+_x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                            ctypes.c_void_p]
+_x11.XCheckTypedWindowEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                        ctypes.c_void_p]
 _x11.XGetImage.restype = ctypes.c_void_p
 _x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
                            ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
@@ -95,6 +114,13 @@ class _Image(ctypes.Structure):
 
 _x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
                                       ctypes.POINTER(_WindowAttributes)]
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5), ("pad", ctypes.c_char * 96)]  # an XEvent's size
+
+
 _DESTROY_IMAGE = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.POINTER(_Image))
 _IS_VIEWABLE = 2
 _ANY_PROPERTY_TYPE = 0
@@ -140,8 +166,11 @@ _RECORD_ALL_CLIENTS = 3
 _RECORD_FROM_CLIENT = 1
 _RECORD_START_OF_DATA = 4
 _RECORD_END_OF_DATA = 5
-_CREATE_NOTIFY, _MAP_NOTIFY = 16, 19
-_STRUCTURE_NOTIFY, _SUBSTRUCTURE_NOTIFY = 1 << 17, 1 << 19
+_CREATE_NOTIFY, _MAP_NOTIFY, _CLIENT_MESSAGE = 16, 19, 33
+_STRUCTURE_NOTIFY, _SUBSTRUCTURE_NOTIFY, _SUBSTRUCTURE_REDIRECT = 1 << 17, 1 << 19, 1 << 20
+_PROP_MODE_REPLACE = 0
+_US_POSITION, _US_SIZE = 1, 2  # WM_NORMAL_HINTS flags
+NORMAL_STATE, ICONIC_STATE = 1, 3  # WM_STATE
 
 
 class WatchError(Exception):
@@ -245,10 +274,19 @@ class Connection:
         with this exact title when one is given; only those that are viewable when asked.
         Top-level windows are the root window's children (windows not managed, or not yet:
         popups, windows before their first map) and the window manager's clients
-        (_NET_CLIENT_LIST, each inside its frame)."""
+        (_NET_CLIENT_LIST, each inside its frame; the windows with WM_STATE inside the frames
+        where the manager keeps no such list)."""
         found = []
         candidates = set(self.children(self.root))
-        candidates.update(self.cardinals(self.root, "_NET_CLIENT_LIST") or [])
+        managed = self.cardinals(self.root, "_NET_CLIENT_LIST")
+        if managed is None:
+            # A window manager without a client list: its clients are the windows with WM_STATE
+            # inside its frames (two levels down at most, a frame and a window inside it).
+            for top in list(candidates):
+                for child in self.children(top):
+                    candidates.update(w for w in [child] + self.children(child)
+                                      if self.prop(w, "WM_STATE"))
+        candidates.update(managed or [])
         for win in candidates:
             if pid is not None and self.pid(win) != pid:
                 continue
@@ -271,6 +309,125 @@ class Connection:
             return None
         return {"viewable": attributes.map_state == _IS_VIEWABLE, "x": x.value, "y": y.value,
                 "width": attributes.width, "height": attributes.height}
+
+    def parent(self, win):
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        items, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not _x11.XQueryTree(self.handle, win, ctypes.byref(root), ctypes.byref(parent),
+                               ctypes.byref(items), ctypes.byref(count)):
+            return None
+        if items:
+            _x11.XFree(items)
+        return parent.value
+
+    def wm_state(self, win):
+        """WM_STATE, which the window manager keeps on each window it manages: NORMAL_STATE,
+        ICONIC_STATE, 0 (withdrawn) or None (not managed, or not yet)."""
+        values = self.cardinals(win, "WM_STATE")
+        return values[0] if values else None
+
+    def tree_frame(self, win):
+        """(left, right, top, bottom) of the frame around a window as the window tree shows it:
+        the window's ancestor that is a child of the root window, borders included. For a window
+        manager that does not publish _NET_FRAME_EXTENTS; None while the window has no frame."""
+        top = self.top_level(win)
+        if top is None or top == win:
+            return None
+        client, outer = self.info(win), _WindowAttributes()
+        if client is None or not _x11.XGetWindowAttributes(self.handle, top,
+                                                           ctypes.byref(outer)):
+            return None
+        width = outer.width + 2 * outer.border_width
+        height = outer.height + 2 * outer.border_width
+        return (client["x"] - outer.x, outer.x + width - client["x"] - client["width"],
+                client["y"] - outer.y, outer.y + height - client["y"] - client["height"])
+
+    def top_level(self, win):
+        """The window's ancestor that is a child of the root window (its frame, for a window
+        that a window manager has framed; the window itself else); None once it is gone."""
+        while True:
+            up = self.parent(win)
+            if up is None or up == self.root:
+                return None if up is None else win
+            win = up
+
+    def stacking(self, wins):
+        """The windows given, bottom to top as the screen shows them: by the places of their
+        frames among the root window's children (whatever list a window manager keeps)."""
+        order = {w: i for i, w in enumerate(self.children(self.root))}
+        places = {win: order.get(self.top_level(win)) for win in wins}
+        return sorted((w for w in wins if places[w] is not None), key=places.get)
+
+    def ping(self, win, limit):
+        """A round trip to the program that owns a window: sends it _NET_WM_PING and waits until
+        the answer comes back to the root window. A program answers from its event loop, in the
+        order of its events: once it has, it has handled every event sent to it before (and
+        sent every request it made meanwhile). True once answered; True at once for a window
+        that does not take pings; False when the limit passes first."""
+        if "_NET_WM_PING" not in self.atoms(win, "WM_PROTOCOLS"):
+            _x11.XSync(self.handle, 0)
+            return True
+        self._pings = getattr(self, "_pings", 0) + 1
+        stamp = 0x5A000000 + self._pings  # stands in for the timestamp, to know the answer by
+        protocols, ping = self.atom("WM_PROTOCOLS"), self.atom("_NET_WM_PING")
+        # The answer goes to the root window for the window manager's redirect and for those
+        # who watch the root's structure (some toolkits) or its children's (others).
+        _x11.XSelectInput(self.handle, self.root, _STRUCTURE_NOTIFY | _SUBSTRUCTURE_NOTIFY)
+        try:
+            self.send_protocol(win, "_NET_WM_PING", stamp)
+            fd = _x11.XConnectionNumber(self.handle)
+            deadline = time.monotonic() + limit
+            answer = _ClientMessage()
+            while True:
+                while _x11.XCheckTypedWindowEvent(self.handle, self.root, _CLIENT_MESSAGE,
+                                                  ctypes.byref(answer)):
+                    if (answer.message_type == protocols and answer.data[0] == ping
+                            and answer.data[1] == stamp):
+                        return True
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return False
+                select.select([fd], [], [], min(left, 0.05))
+                _x11.XPending(self.handle)  # reads what has come
+        finally:
+            _x11.XSelectInput(self.handle, self.root, 0)
+            _x11.XSync(self.handle, 1)  # and drops the root's other events
+
+    def send_protocol(self, win, name, stamp=0):
+        """Sends a window's owner one of the WM_PROTOCOLS messages (WM_DELETE_WINDOW, as a
+        window manager's close does; _NET_WM_PING), as the window manager sends them."""
+        message = _ClientMessage(type=_CLIENT_MESSAGE, window=win,
+                                 message_type=self.atom("WM_PROTOCOLS"), format=32)
+        message.data[:] = [self.atom(name), stamp, win, 0, 0]
+        _x11.XSendEvent(self.handle, win, 0, 0, ctypes.byref(message))
+        _x11.XFlush(self.handle)
+
+    def ask_wm(self, win, message, data):
+        """Sends the window manager a request about a window (a ClientMessage to the root
+        window, as pagers and taskbars send theirs), `data` at most five numbers."""
+        request = _ClientMessage(type=_CLIENT_MESSAGE, window=win, message_type=self.atom(message),
+                                 format=32)
+        request.data[:] = (list(data) + [0] * 5)[:5]
+        _x11.XSendEvent(self.handle, self.root, 0, _SUBSTRUCTURE_NOTIFY | _SUBSTRUCTURE_REDIRECT,
+                        ctypes.byref(request))
+        _x11.XFlush(self.handle)
+
+    def make_window(self, name=None, place=None, size=(10, 10)):
+        """A top-level window of the harness's own (unmapped until OwnWindow.map): named as given
+        (WM_NAME), and standing where given (x, y) as the user placed it."""
+        x, y = place or (0, 0)
+        win = _x11.XCreateSimpleWindow(self.handle, self.root, x, y, size[0], size[1], 0, 0,
+                                       0xFFFFFF)
+        if name is not None:
+            text = name.encode()
+            _x11.XChangeProperty(self.handle, win, self.atom("WM_NAME"), self.atom("STRING"), 8,
+                                 _PROP_MODE_REPLACE, text, len(text))
+        if place is not None:
+            hints = (ctypes.c_long * 18)(_US_POSITION | _US_SIZE, x, y, size[0], size[1])
+            _x11.XChangeProperty(self.handle, win, self.atom("WM_NORMAL_HINTS"),
+                                 self.atom("WM_SIZE_HINTS"), 32, _PROP_MODE_REPLACE, hints, 18)
+        _x11.XFlush(self.handle)
+        return OwnWindow(self, win)
 
     def focus(self):
         win, revert = ctypes.c_ulong(), ctypes.c_int()
@@ -309,6 +466,43 @@ class Connection:
         finally:
             # XDestroyImage is a macro for the image's own destroy function.
             _DESTROY_IMAGE(image.contents.destroy_image)(image)
+
+
+class OwnWindow:
+    """A window made by Connection.make_window."""
+
+    def __init__(self, conn, win):
+        self.conn = conn
+        self.win = win
+        self._moves = 0
+
+    def map(self):
+        _x11.XMapWindow(self.conn.handle, self.win)
+        _x11.XFlush(self.conn.handle)
+
+    def destroy(self):
+        if self.win and self.conn.handle:
+            _x11.XDestroyWindow(self.conn.handle, self.win)
+            _x11.XSync(self.conn.handle, 0)
+        self.win = 0
+
+    def move_through_wm(self, limit):
+        """A round trip to the window manager, on a window that is never mapped: a move of a
+        top-level window goes to the window manager, which carries it out (every manager does
+        for a window it does not manage) once it has handled what was queued for it before.
+        True once the window stands at its new place; False when the limit passes first."""
+        self._moves += 1
+        x = -100 - self._moves % 2
+        _x11.XMoveWindow(self.conn.handle, self.win, x, -100)
+        _x11.XFlush(self.conn.handle)
+        deadline = time.monotonic() + limit
+        while True:
+            info = self.conn.info(self.win)
+            if info and info["x"] == x:
+                return True
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.005)
 
 
 class _Watcher:
