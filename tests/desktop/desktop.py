@@ -436,8 +436,9 @@ class Desktop:
             probe.destroy()
 
     def base_env(self):
+        # QT_LOGGING_RULES passes (zolve.ui.debug=true traces the windows' placement).
         env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "XDG_", "DBUS_", "WAYLAND_"))}
+               if not k.startswith(("QT_", "XDG_", "DBUS_", "WAYLAND_")) or k == "QT_LOGGING_RULES"}
         env.update(DISPLAY=self.display, HOME=self.home,
                    XDG_CONFIG_HOME=os.path.join(self.home, "config"),
                    XDG_CACHE_HOME=os.path.join(self.home, "cache"),
