@@ -104,7 +104,7 @@ def quitting_scenario(desk, args, session):
 
     def none_beside_it():
         others = [w for w in session.windows() if w != first_win]
-        if others:
+        if others and first.proc.poll() is None:
             desk.screenshot("saving")
             raise CaseFailure("a window opened while the first instance saved")
 

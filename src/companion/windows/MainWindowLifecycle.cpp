@@ -209,7 +209,9 @@ void EndResidence()
 void EndProcess()
 {
     ProcessEndRequested = 1;
-    platform::shell::StopHandOffListener();
+    // No later start is taken any more; the claim goes with the process (once its windows are
+    // gone), and one of the starts that wait for that takes its place.
+    platform::shell::StopTakingHandOffs();
     if (QCoreApplication::instance() != nullptr)
         QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
 }

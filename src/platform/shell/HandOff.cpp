@@ -331,9 +331,11 @@ bool WaitReady(int fd, short events, int timeoutMs)
 }
 
 // One try to connect to the listener on the path: the connected socket, or none when nobody
-// listens there (yet, or any more), when the listener's queue is full, or when the time is up.
-Descriptor ConnectOnce(const QString& path, int timeoutMs)
+// listens there (yet, or any more: `nobodyListens` is then set), when the listener's queue is
+// full, or when the time is up.
+Descriptor ConnectOnce(const QString& path, int timeoutMs, bool& nobodyListens)
 {
+    nobodyListens = false;
     sockaddr_un address;
     if (!SocketAddress(path, address))
         return Descriptor();
@@ -345,6 +347,7 @@ Descriptor ConnectOnce(const QString& path, int timeoutMs)
             return socket;
         if (errno == EINTR)
             continue;
+        nobodyListens = errno == ENOENT || errno == ECONNREFUSED;
         if (errno != EINPROGRESS || !WaitReady(socket.Get(), POLLOUT, timeoutMs))
             return Descriptor();
         int error = 0;
@@ -740,11 +743,17 @@ Claim TakeClaim(const QString& lockPath, Descriptor& held)
     return Claim::Taken;
 }
 
+void StopListening(bool keepClaim);
+
+// At the end of the application object: the listener stops and the socket's name goes while the
+// application object still exists; the claim goes with the process itself, so that no start
+// opens a window while anything of this instance is left.
+void StopAtProcessEnd() { StopListening(true); }
+
 void StopAtExit()
 {
     static const bool registered = [] {
-        // Close the socket (and remove its file) while the application object still exists.
-        qAddPostRoutine(StopHandOffListener);
+        qAddPostRoutine(StopAtProcessEnd);
         return true;
     }();
     (void)registered;
@@ -867,8 +876,12 @@ StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int
         // its queue may be full) this start tries again; when the holder ends meanwhile, the
         // next round takes the claim.
         bool endingNow = false;
-        const Descriptor socket = ConnectOnce(place->socket, MillisecondsLeft(clock, waitMs));
-        if (socket.Valid()) {
+        bool nobodyListens = false;
+        const Descriptor socket = ConnectOnce(place->socket, MillisecondsLeft(clock, waitMs), nobodyListens);
+        if (!socket.Valid()) {
+            // An instance found ending that no longer listens is about to be gone.
+            endingNow = ending.isValid() && nobodyListens;
+        } else {
             if (!PeerIsSameUser(socket.Get()))
                 return StartRole::NotReached;
             switch (Exchange(socket.Get(), commandLine, MillisecondsLeft(clock, waitMs))) {
@@ -945,7 +958,9 @@ void StopTakingHandOffs()
         state.listener->Wake();
 }
 
-void StopHandOffListener()
+namespace {
+
+void StopListening(bool keepClaim)
 {
     ListenerState& state = State();
     // The thread first: nothing reaches the socket or the GUI thread after this.
@@ -966,9 +981,14 @@ void StopHandOffListener()
     // Texts no receiver took will not be taken here: their starts that still wait go on.
     TurnAwayWaiting();
     // The claim goes last, once the name is free for the next first instance.
-    state.claim.Reset();
+    if (!keepClaim)
+        state.claim.Reset();
     state.path.clear();
 }
+
+}  // namespace
+
+void StopHandOffListener() { StopListening(false); }
 
 bool HandOffListening()
 {

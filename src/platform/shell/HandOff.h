@@ -14,7 +14,8 @@
 // the running instance says "taken". A running instance that is ending answers "ending" instead,
 // to the start and to every text still waiting for its window: such a start waits for the
 // instance to end and then takes the claim itself, so a start made while the first instance
-// quits becomes the next instance.
+// quits becomes the next instance. At the end of the application object the listener stops, but
+// the claim goes only with the process, once nothing of the instance is left.
 //
 // Only the holder of the claim binds the socket (a name left behind by an instance that ended is
 // removed first), and at its end it removes the name only while the socket file there is still

@@ -490,8 +490,9 @@ TEST(HandOffTest, PeersThatStallEndEarlyOrWithdrawLeaveTheListenerServingAndNoth
         ASSERT_GE(withdrawn, 0);
         ASSERT_EQ(::write(withdrawn, frame.constData(), frame.size()), frame.size());
         EXPECT_EQ(AnswerOn(withdrawn), 'H');
-        if (!after.isEmpty())
+        if (!after.isEmpty()) {
             ASSERT_EQ(::write(withdrawn, after.constData(), after.size()), after.size());
+        }
         ::close(withdrawn);
     }
     const int ended = RawConnection(path);
@@ -597,11 +598,14 @@ TEST(HandOffTest, StartsWhileTheFirstInstanceEndsWaitForItsEndAndOneOfThemTakesI
     for (int i = 1; i < 4; ++i) {
         starts.push_back(std::make_unique<QProcess>());
         starts.back()->setProcessEnvironment(
-            With({{"HANDOFF_WAIT_MS", "300"}, {"HANDOFF_ENDING_WAIT_MS", "60000"}}));
+            With({{"HANDOFF_WAIT_MS", "1000"}, {"HANDOFF_ENDING_WAIT_MS", "60000"}}));
         starts.back()->start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "3", QStringLiteral("start%1").arg(i)});
     }
     for (auto& start : starts)
-        EXPECT_FALSE(start->waitForFinished(400));
+        ASSERT_TRUE(start->waitForStarted());
+    EXPECT_FALSE(starts.back()->waitForFinished(1500));
+    for (auto& start : starts)
+        EXPECT_FALSE(start->waitForFinished(1));
     EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "ENDING"}));
 
     // Once it has ended, one of them is the first instance and receives the others' texts.
