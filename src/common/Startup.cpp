@@ -14,6 +14,8 @@ namespace {
 const QString kEnvironment = QStringLiteral("ENVIRONMENT");
 const QString kAppKey = QStringLiteral("zolvecal");
 
+int g_startEndStatus = 0;
+
 int16_t ReadSetting(const QString& key, int16_t def, const QString& file)
 {
     return ReadIniInt(kEnvironment, key, def, file);
@@ -59,10 +61,21 @@ void ApplyDataLocationRule()
         UsbProfile = 0;
 }
 
-platform::shell::StartRole HandOffToRunningInstance(const QString& caption)
+platform::shell::StartRole HandOffToRunningInstance()
 {
-    Q_UNUSED(caption);  // the receiver looks its window up by the same caption
     return platform::shell::ClaimOrHandOver(kAppKey, ProgramCommandLine());
+}
+
+int StartEndStatus() { return g_startEndStatus; }
+
+void MainWindowTakesHandOffs() { platform::shell::SetHandOffReceiver(ReceiveHandOff); }
+
+void MainWindowLeaves(bool programEnds)
+{
+    if (programEnds)
+        platform::shell::StopTakingHandOffs();
+    else
+        platform::shell::SetHandOffReceiver({});
 }
 
 bool Main()
@@ -80,12 +93,15 @@ bool Main()
     WindowStyle = ReadSetting(QStringLiteral("WindowStyle"), 1, chosen);
 
     using platform::shell::StartRole;
+    g_startEndStatus = 0;
     if (MultiRun == 0) {
         // A single instance: the first start claims it; a later one hands its command line to
-        // the running one and ends (also when that one takes nothing within the wait: it runs).
-        const StartRole role = HandOffToRunningInstance(MainCaption);
-        if (role == StartRole::HandedOver || role == StartRole::NotReached)
+        // the running one and ends (also when that one did not answer in time: it runs).
+        const StartRole role = HandOffToRunningInstance();
+        if (role != StartRole::First && role != StartRole::Alone) {
+            g_startEndStatus = platform::shell::EndOfHandedOverStart(role, MainCaption);
             return false;
+        }
         // Without a private folder for the socket no later start can find this one: say so
         // (the program still starts).
         if (role == StartRole::Alone)
@@ -95,7 +111,7 @@ bool Main()
         // meanwhile).
         platform::shell::StartHandOffListener(kAppKey);
     }
-    platform::shell::SetHandOffReceiver(ReceiveHandOff);
+    // Handed-over command lines wait until the main window has loaded and takes them.
 
     QDir().mkpath(UserDataFolder());
 

@@ -58,9 +58,21 @@ int32_t ReadIniVersion();
 void ApplyDataLocationRule();
 
 // The program's start procedure. Returns false when the program is to end at once (the command
-// line was handed to a running instance, or no main window could be loaded).
+// line was handed to a running instance, or no main window could be loaded); StartEndStatus then
+// gives the program's exit status.
 bool Main();
-// Sends this instance's command line to the running instance whose main window has `caption`,
-// or claims the single instance when none runs (this start is then the first). HandedOver and
-// NotReached: another instance runs, and this start is to end.
-platform::shell::StartRole HandOffToRunningInstance(const QString& caption);
+// The exit status of a start that Main ended at once: 0 when its command line was handed over (or
+// no window could be loaded), 1 when it gave up handing it over (and said so on standard error).
+int StartEndStatus();
+// Sends this instance's command line to the running instance (whose receiver finds its main
+// window by its caption), or claims the single instance when none runs (this start is then the
+// first). Any role but First and Alone: another instance runs, and this start is to end.
+platform::shell::StartRole HandOffToRunningInstance();
+
+// The live main window takes handed-over command lines from now on (those that waited first): a
+// main window calls it at the end of its load step, once it is ready.
+void MainWindowTakesHandOffs();
+// The live main window is going: handed-over command lines wait for the window that replaces it;
+// when the program ends with it (`programEnds`), they are turned away instead, and so is every
+// later start, which then waits for this instance to end and takes its place.
+void MainWindowLeaves(bool programEnds);

@@ -422,6 +422,9 @@ void MainWindowBase::Form_Load()
     EditingHooks().HookTxtMVal();
 
     Form_Activate();
+    // Loaded and shown: command lines handed over meanwhile (they waited) and from now on reach
+    // this window.
+    MainWindowTakesHandOffs();
 }
 
 // ---- Activation ----
@@ -539,6 +542,9 @@ void MainWindowBase::Form_QueryUnload(int16_t& cancel, int16_t)
         cancel = 1;
         return;
     }
+    // The window goes: a command line handed over now waits for the window that replaces it, or
+    // is turned away when the program ends (its start then waits for this one to end).
+    MainWindowLeaves(StyleSwitch == 0);
     EditTarget = 0;
     for (int16_t which = 0; which <= 5; ++which)
         EditingHooks().UnhookWndProc(which);

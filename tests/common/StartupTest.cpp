@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "IniFixture.h"
+#include "StandInMainWindow.h"
 #include "common/CommandLine.h"
 #include "common/Settings.h"
 #include "common/Startup.h"
@@ -26,10 +34,61 @@ int StartAndSeeWindow(const QString& commandLine = QString())
     return asked;
 }
 
-// A private runtime folder, so that the hand-off socket of one test meets no other.
+// A private runtime folder, so that the hand-off socket of one test meets no other (and none of
+// the user's real programs: the users' runtime folders are looked for in an empty folder).
 struct PrivateRuntime {
     QTemporaryDir dir;
-    PrivateRuntime() { qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8()); }
+    QTemporaryDir users;
+    PrivateRuntime()
+    {
+        qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
+        platform::shell::SetUserRuntimeRoot(users.path());
+    }
+};
+
+// A later start's side of the hand-off, by hand: it sends its text, hears that it is held and
+// confirms. Answer() then gives what it hears next ('K' taken, 'E' turned away; 0 nothing yet),
+// with the event loop running meanwhile.
+class RawStart {
+public:
+    explicit RawStart(const QString& text)
+    {
+        const auto place = platform::shell::MakePrivateHandOffFolder(QStringLiteral("zolvecal"));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = place ? QFile::encodeName(place->socket) : QByteArray();
+        std::memcpy(address.sun_path, path.constData(), std::min<size_t>(path.size(), sizeof address.sun_path - 1));
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            return;
+        const QByteArray bytes = text.toUtf8();
+        QByteArray frame("ZHO2");
+        frame += QByteArray(3, '\0');
+        frame += char(bytes.size());
+        frame += bytes;
+        char held = 0;
+        pollfd ready{fd_, POLLIN, 0};
+        held_ = ::write(fd_, frame.constData(), frame.size()) == frame.size() && ::poll(&ready, 1, 5000) == 1 &&
+                ::recv(fd_, &held, 1, 0) == 1 && held == 'H' && ::write(fd_, "C", 1) == 1;
+    }
+    ~RawStart() { ::close(fd_); }
+    bool Held() const { return held_; }
+    char Answer(int ms)
+    {
+        char answer = 0;
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (::recv(fd_, &answer, 1, MSG_DONTWAIT) == 1)
+                return answer;
+        } while (clock.elapsed() < ms);
+        return 0;
+    }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
 };
 
 }  // namespace
@@ -127,11 +186,13 @@ TEST(ProgramStart, SingleInstanceWithoutAPrivateFolderStartsAndTellsTheUser)
     // cannot hold, and the user who asked for it is told so; the program starts all the same.
     QTemporaryDir temp;
     QTemporaryDir cache;
+    QTemporaryDir users;
+    platform::shell::SetUserRuntimeRoot(users.path());
     qunsetenv("XDG_RUNTIME_DIR");
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     for (const QString& folder : platform::shell::HandOffFolders())
-        ASSERT_TRUE(QFile::link(QStringLiteral("/"), folder));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/"), folder)) << folder.toStdString();
     TempFolders folders;
     for (const int16_t multiRun : {int16_t(0), int16_t(1)}) {
         SCOPED_TRACE(multiRun);
@@ -141,6 +202,60 @@ TEST(ProgramStart, SingleInstanceWithoutAPrivateFolderStartsAndTellsTheUser)
         EXPECT_FALSE(platform::shell::HandOffListening());
         EXPECT_EQ(platform::shell::answers::Log().size(), multiRun == 0 ? 1u : 0u);
     }
+}
+
+TEST(ProgramStart, AHandOffDuringTheWindowsLoadWaitsForTheLoadedWindow)
+{
+    // The first instance shows a message during its load (an event loop runs inside it) while a
+    // second start hands a command line over: the window's load step goes on undisturbed, and
+    // the command line reaches the window once it is loaded, and its start hears so only then.
+    PrivateRuntime runtime;
+    TempFolders folders;
+    WriteText(folders.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nMultiRun=0\r\n"));
+    StandInMainWindow window;
+    window.SetCaption(MainCaption);
+    QStringList taken;
+    window.ZPM.DblClick.Bind([&] {
+        taken << window.ZPM.Text();
+        window.ZPM.SetText(QStringLiteral("ZPM"));
+    });
+    std::unique_ptr<RawStart> second;
+    MainWindowHooks().LoadMainWindow = [&](int16_t) -> CalcWindow* {
+        MainForm = &window;
+        second = std::make_unique<RawStart>(QStringLiteral("\"NEW.ZPM\""));
+        EXPECT_TRUE(second->Held());
+        EXPECT_EQ(second->Answer(300), 0);  // the "message box" of the load
+        EXPECT_TRUE(taken.isEmpty());
+        return &window;
+    };
+    SetProgramCommandLine(QString());
+    ASSERT_TRUE(Main());
+    ASSERT_TRUE(platform::shell::HandOffListening());
+    EXPECT_EQ(second->Answer(100), 0);
+    EXPECT_TRUE(taken.isEmpty());
+    MainWindowTakesHandOffs();
+    EXPECT_EQ(taken, QStringList{QStringLiteral("\"NEW.ZPM\"")});
+    EXPECT_EQ(second->Answer(5000), 'K');
+
+    // While the window is replaced (a window-style switch) texts wait for the next window.
+    MainWindowLeaves(false);
+    RawStart third(QStringLiteral("third"));
+    ASSERT_TRUE(third.Held());
+    EXPECT_EQ(third.Answer(300), 0);
+    MainWindowTakesHandOffs();
+    EXPECT_EQ(third.Answer(5000), 'K');
+    EXPECT_EQ(taken.size(), 2);
+
+    // When the program ends, a text still waiting, and every later start, are turned away.
+    MainWindowLeaves(false);
+    RawStart fourth(QStringLiteral("fourth"));
+    ASSERT_TRUE(fourth.Held());
+    MainWindowLeaves(true);
+    EXPECT_EQ(fourth.Answer(5000), 'E');
+    MainWindowTakesHandOffs();
+    EXPECT_EQ(taken.size(), 2);
+    MainForm = nullptr;
+    platform::shell::StopHandOffListener();
 }
 
 TEST(ProgramStart, VersionKeyOfTheActiveFile)

@@ -52,6 +52,6 @@ int main(int argc, char** argv)
     SetProgramArguments(arguments);
     SetProgramCommandLine(CommandLineFromArguments(arguments));
     if (!Main())
-        return 0;
+        return StartEndStatus();
     return app.exec();
 }

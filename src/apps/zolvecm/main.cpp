@@ -27,6 +27,6 @@ int main(int argc, char** argv)
     companion::InstallCompanionDialogs();
     companion::SetCompanionCommandLine(arguments.join(u' '));
     if (!companion::StartUp())
-        return 0;
+        return companion::StartUpEndStatus();
     return app.exec();
 }

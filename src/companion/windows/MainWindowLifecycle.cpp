@@ -45,6 +45,8 @@ QString& CommandLineStore()
 // saves nor sounds a second time.
 int16_t g_residenceEnding = 0;
 
+int g_startUpEndStatus = 0;
+
 bool TrayAvailable()
 {
     if (CompanionDialogHooks().TrayAvailable.IsSet())
@@ -86,25 +88,28 @@ bool StartUp()
 {
     // The first start claims the single instance. A later start hands its command line to the
     // running instance, which shows its main window (also while it is resident with the window
-    // closed), and ends; it ends too when that instance takes nothing within the wait. Without a
-    // private folder for the socket nothing can be handed over: the user is told, and this start
-    // runs.
+    // closed), and ends; it ends too when that instance does not answer in time (and says so).
+    // Without a private folder for the socket nothing can be handed over: the user is told, and
+    // this start runs.
     using platform::shell::StartRole;
-    switch (platform::shell::ClaimOrHandOver(kHandOffKey, CompanionCommandLine())) {
-    case StartRole::HandedOver:
-    case StartRole::NotReached:
+    g_startUpEndStatus = 0;
+    const StartRole role = platform::shell::ClaimOrHandOver(kHandOffKey, CompanionCommandLine());
+    if (role != StartRole::First && role != StartRole::Alone) {
+        g_startUpEndStatus = platform::shell::EndOfHandedOverStart(role, QStringLiteral("ゾルベ電卓Ｍ"));
         return false;
-    case StartRole::Alone:
-        platform::shell::ReportNoPrivateHandOffFolder(kHandOffKey);
-        break;
-    case StartRole::First:
-        break;
     }
-    platform::shell::SetHandOffReceiver([](const QString&) { ShowMainWindowFromHolder(); });
+    if (role == StartRole::Alone)
+        platform::shell::ReportNoPrivateHandOffFolder(kHandOffKey);
     QDir().mkpath(UserDataFolder());
     HolderLoad();
+    // Loaded: a later start's command line (it waited meanwhile) shows the main window from now
+    // on.
+    if (ProcessEndRequested == 0)
+        platform::shell::SetHandOffReceiver([](const QString&) { ShowMainWindowFromHolder(); });
     return ProcessEndRequested == 0;
 }
+
+int StartUpEndStatus() { return g_startUpEndStatus; }
 
 void HolderLoad()
 {
@@ -149,6 +154,10 @@ void ShowMainWindowFromHolder()
 
 void ShutDown()
 {
+    // When the process ends with the window, later starts are turned away from now on: they wait
+    // for its end (the settings are saved meanwhile) and one of them takes its place.
+    if (EnvSettings.Station != 1 || g_residenceEnding != 0)
+        platform::shell::StopTakingHandOffs();
     // The settings file and the places of the closing dialogs go into one folder: it is synced
     // once, when they are all written.
     const platform::FolderSyncBatch folderSyncs;
@@ -179,6 +188,7 @@ void ShutDown()
 
 void EndResidence()
 {
+    platform::shell::StopTakingHandOffs();
     const platform::FolderSyncBatch folderSyncs;
     ZolveCalc* main = MainWindow();
     if (MainShown != 0 && main != nullptr) {
@@ -204,7 +214,9 @@ void EndResidence()
 void EndProcess()
 {
     ProcessEndRequested = 1;
-    platform::shell::StopHandOffListener();
+    // No later start is taken any more; the claim goes with the process (once its windows are
+    // gone), and one of the starts that wait for that takes its place.
+    platform::shell::StopTakingHandOffs();
     if (QCoreApplication::instance() != nullptr)
         QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
 }

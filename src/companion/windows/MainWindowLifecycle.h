@@ -18,8 +18,10 @@ const QString& CompanionCommandLine();
 
 // The process entry: refuses a second instance (its command line goes to the running one, which
 // shows its main window), creates the data folder and loads the holder, which loads the main
-// window. False when the process is to end at once.
+// window. False when the process is to end at once; StartUpEndStatus then gives its exit status
+// (1 when it gave up handing its command line over, and said so on standard error).
 bool StartUp();
+int StartUpEndStatus();
 
 // The holder's load: the screen factors, the settings file, the resident mode (only where the
 // desktop has a notification area and the icon could be added), then the main window.

@@ -1,16 +1,23 @@
 #include "platform/shell/HandOff.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSocketNotifier>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QTimer>
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,6 +25,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -30,30 +38,40 @@ namespace platform::shell {
 
 namespace {
 
-// One message: the magic, the text's byte length (big-endian) and the text in UTF-8. The
-// receiving side answers one byte once its receiver has run.
-constexpr char kMagic[4] = {'Z', 'H', 'O', '1'};
+// One message: the magic, the text's byte length (big-endian) and the text in UTF-8. Then one
+// byte at a time: the running instance says it holds the text, the start confirms, and the
+// running instance says "taken" once its receiver has run, or "ending" when it will not.
+constexpr char kMagic[4] = {'Z', 'H', 'O', '2'};
 constexpr int kHeaderSize = 8;
 constexpr quint32 kMaxTextBytes = 1u << 20;
-constexpr char kAck = 'K';
-constexpr int kPeerTimeoutMs = 10000;
-constexpr int kListenQueue = 50;      // connections the system holds until the listener takes them
-constexpr int kAcceptPauseMs = 100;  // the listener's pause when it cannot take a connection
+constexpr char kHeld = 'H';
+constexpr char kConfirmed = 'C';
+constexpr char kTaken = 'K';
+constexpr char kEnding = 'E';
+constexpr int kPeerTimeoutMs = 10000;  // a start that sends or confirms nothing for this long is dropped
+constexpr int kListenQueue = 50;       // connections the system holds until the listener takes them
+constexpr size_t kMaxPeers = 64;       // connections the listener reads at once
+constexpr size_t kMaxWaiting = 64;     // texts that wait for the window at once
+constexpr int kAcceptPauseMs = 100;    // the listener's pause when it cannot take a connection
+constexpr int kRetryPauseMs = 20;      // a start's pause between two tries
+constexpr int kEndingPauseMs = 50;     // the same while the running instance is ending
 
-bool PeerIsSameUser(qintptr descriptor)
+using SteadyClock = std::chrono::steady_clock;
+
+bool PeerIsSameUser(int descriptor)
 {
     if (descriptor < 0)
         return false;
 #ifdef SO_PEERCRED
     struct ucred cred {};
     socklen_t length = sizeof cred;
-    if (getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
+    if (getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
         return false;
     return cred.uid == geteuid();
 #else
     uid_t uid = 0;
     gid_t gid = 0;
-    if (getpeereid(static_cast<int>(descriptor), &uid, &gid) != 0)
+    if (getpeereid(descriptor, &uid, &gid) != 0)
         return false;
     return uid == geteuid();
 #endif
@@ -91,16 +109,26 @@ QString UserNameForFolder()
     return QString::number(uid);
 }
 
+QString& UserRuntimeRoot()
+{
+    static QString root = QStringLiteral("/run/user");
+    return root;
+}
+
 std::vector<Candidate> Candidates()
 {
     std::vector<Candidate> candidates;
-    // The session's runtime folder, when it is set and private.
+    // The user's runtime folder that the system keeps while the user is logged in: every start
+    // of the user finds it, whatever its environment says.
+    const QString system = UserRuntimeRoot() + QLatin1Char('/') + QString::number(geteuid());
+    candidates.push_back({system, false});
+    // The session's runtime folder, when it is set (and another).
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime))
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QDir::cleanPath(runtime) != system)
         candidates.push_back({QDir::cleanPath(runtime), false});
-    // Without it, the folder the toolkit's runtime location falls back to (tmp/runtime-<user>);
-    // when another user holds that name, a folder in the user's own cache folder, where no other
-    // user can make anything.
+    // Without them, the folder the toolkit's runtime location falls back to (tmp/runtime-<user>);
+    // when that one will not do, a folder in the user's own cache folder, where no other user can
+    // make anything.
     candidates.push_back({QDir::tempPath() + QStringLiteral("/runtime-") + UserNameForFolder(), true});
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (!cache.isEmpty())
@@ -108,58 +136,118 @@ std::vector<Candidate> Candidates()
     return candidates;
 }
 
-// True when the folder is private to this user: a folder itself (not a link to one), owned by
-// this user and closed to everybody else. A folder of our own naming is made (0700) when
-// missing, and closed (0700) when it is ours but others may enter it.
-bool IsPrivateFolder(const Candidate& candidate)
+// Why the folder will not do; empty when it is private to this user and can be written: a
+// folder itself (not a link to one), owned by this user and closed to everybody else. A folder of
+// our own naming is made (0700) when missing, and closed (0700) when it is ours but others may
+// enter it.
+QString FolderRefusal(const Candidate& candidate)
 {
     const QByteArray native = QFile::encodeName(candidate.path);
     if (candidate.ours) {
         QDir().mkpath(QFileInfo(candidate.path).path());
         if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-            return false;
+            return QStringLiteral("作れません");
     }
     // Opened without following a link and only as a folder (never a pipe that could block), so
     // that what is checked and closed is the folder itself.
     const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return QStringLiteral("ありません");
+        if (errno == ELOOP || errno == ENOTDIR)
+            return QStringLiteral("フォルダーではありません");
+        return QStringLiteral("開けません");
+    }
     struct stat info {};
-    bool fit = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid();
-    if (fit && candidate.ours && (info.st_mode & 07777) != 0700)
-        fit = ::fchmod(fd, 0700) == 0;
-    else if (fit)
-        fit = (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    QString refusal;
+    if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode))
+        refusal = QStringLiteral("フォルダーではありません");
+    else if (info.st_uid != geteuid())
+        refusal = QStringLiteral("他のユーザーのものです");
+    else if (candidate.ours && (info.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
+        refusal = QStringLiteral("他のユーザーも使えます");
+    else if (!candidate.ours && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        refusal = QStringLiteral("他のユーザーも使えます");
+    else if (::faccessat(AT_FDCWD, native.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        refusal = QStringLiteral("書き込めません");
     ::close(fd);
-    return fit;
+    return refusal;
 }
 
 // True when the socket's name in the folder is free or holds a socket of this user's (one that
-// runs, or one an ended instance left behind), and the whole path fits a local socket address.
+// runs, or one an ended instance left behind).
 bool SocketNameUsable(const QString& path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    if (static_cast<size_t>(native.size()) >= sizeof(sockaddr_un::sun_path))
-        return false;
-    struct stat info {};
-    if (::lstat(native.constData(), &info) != 0)
-        return errno == ENOENT;
-    return IsOwnSocketFile(path);
-}
-
-// True when the lock's name in the folder is free or holds a plain file of this user's.
-bool LockNameUsable(const QString& path)
 {
     struct stat info {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return errno == ENOENT;
-    return S_ISREG(info.st_mode) && info.st_uid == geteuid();
+    return IsOwnSocketFile(path);
+}
+
+// Opens (and makes when missing) the lock file: only a plain file of this user's, never through
+// a link. An invalid descriptor when that cannot be had.
+int OpenLockFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid())) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The display's part of the names: the X display without its screen ("x0", "x10@localhost"),
+// else the Wayland display ("wl-wayland-0"); a long one by its digest.
+QString DisplayPart()
+{
+    const auto safe = [](const QString& text) { return QString::fromLatin1(text.toUtf8().toPercentEncoding()); };
+    QString part;
+    const QString x = qEnvironmentVariable("DISPLAY");
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!x.isEmpty()) {
+        const qsizetype colon = x.lastIndexOf(QLatin1Char(':'));
+        QString host = colon < 0 ? QString() : x.left(colon);
+        QString number = colon < 0 ? x : x.mid(colon + 1);
+        const qsizetype dot = number.indexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            number.truncate(dot);
+        if (host == u"unix")
+            host.clear();
+        part = QStringLiteral("x") + safe(number) + (host.isEmpty() ? QString() : QLatin1Char('@') + safe(host));
+    } else if (!wayland.isEmpty()) {
+        part = QStringLiteral("wl-") + safe(wayland);
+    }
+    if (part.size() > 40)
+        part = QStringLiteral("d") + QString::fromLatin1(
+                   QCryptographicHash::hash(part.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
+    return part;
 }
 
 HandOffPlace PlaceIn(const QString& folder, const QString& appKey)
 {
-    const QString stem = folder + QLatin1Char('/') + appKey + QLatin1Char('-') + QString::number(geteuid());
+    const QString display = DisplayPart();
+    const QString stem = folder + QLatin1Char('/') + appKey + QLatin1Char('-') + QString::number(geteuid()) +
+                         (display.isEmpty() ? QString() : QLatin1Char('-') + display);
     return {stem + QStringLiteral(".handoff"), stem + QStringLiteral(".lock")};
+}
+
+// Why the folder will not hold the application's names; empty when it will.
+QString PlaceRefusal(const Candidate& candidate, const HandOffPlace& place)
+{
+    if (static_cast<size_t>(QFile::encodeName(place.socket).size()) >= sizeof(sockaddr_un::sun_path))
+        return QStringLiteral("名前が長すぎます");
+    QString refusal = FolderRefusal(candidate);
+    if (!refusal.isEmpty())
+        return refusal;
+    if (!SocketNameUsable(place.socket))
+        return QStringLiteral("引き継ぎの名前がほかのファイルに使われています");
+    const int lock = OpenLockFile(place.lock);
+    if (lock < 0)
+        return QStringLiteral("ロックファイルを開けません");
+    ::close(lock);
+    return QString();
 }
 
 QByteArray Frame(const QString& text)
@@ -199,6 +287,15 @@ private:
     int fd_ = -1;
 };
 
+// Sends one answer byte (the socket's buffer has room for it: nothing else is ever sent there).
+void Answer(int fd, char answer)
+{
+    ssize_t n;
+    do
+        n = ::send(fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    while (n < 0 && errno == EINTR);
+}
+
 // The socket address of a path; false when the path does not fit one.
 bool SocketAddress(const QString& path, sockaddr_un& address)
 {
@@ -234,9 +331,11 @@ bool WaitReady(int fd, short events, int timeoutMs)
 }
 
 // One try to connect to the listener on the path: the connected socket, or none when nobody
-// listens there (yet), when the listener's queue is full, or when the time is up.
-Descriptor ConnectOnce(const QString& path, int timeoutMs)
+// listens there (yet, or any more: `nobodyListens` is then set), when the listener's queue is
+// full, or when the time is up.
+Descriptor ConnectOnce(const QString& path, int timeoutMs, bool& nobodyListens)
 {
+    nobodyListens = false;
     sockaddr_un address;
     if (!SocketAddress(path, address))
         return Descriptor();
@@ -248,6 +347,7 @@ Descriptor ConnectOnce(const QString& path, int timeoutMs)
             return socket;
         if (errno == EINTR)
             continue;
+        nobodyListens = errno == ENOENT || errno == ECONNREFUSED;
         if (errno != EINPROGRESS || !WaitReady(socket.Get(), POLLOUT, timeoutMs))
             return Descriptor();
         int error = 0;
@@ -282,166 +382,346 @@ bool SendAll(int fd, const QByteArray& bytes, int timeoutMs)
     return true;
 }
 
-void Deliver(const QString& text);
+// ---- The running instance ----
 
-// One connection of a peer: it reads one message, delivers it, answers and closes. It ends
-// itself after kPeerTimeoutMs when the message is not whole by then.
-class PeerConnection : public QObject {
+// A text that has come whole and been confirmed by its start, with the connection its answer
+// goes to once the window's receiver has taken it (or the instance ends).
+struct WaitingText {
+    QString text;
+    int fd;
+};
+
+// What the listener's thread and the GUI thread share.
+struct Shared {
+    std::mutex mutex;
+    std::deque<WaitingText> waiting;  // in the order of arrival
+    bool ending = false;              // this instance takes no text any more
+};
+
+Shared& SharedState()
+{
+    static Shared shared;
+    return shared;
+}
+
+void DeliverWaiting();
+
+// The listener: a thread of its own that takes the connections, reads each start's text, says
+// that it holds it and, once the start has confirmed, passes it to the GUI thread. So a start is
+// answered while the window is still loading or busy; only the "taken" waits for the window.
+class Listener {
 public:
-    explicit PeerConnection(int fd)
-        : QObject(QCoreApplication::instance()), socket_(fd),
-          notifier_(fd, QSocketNotifier::Read, this)
+    Listener(int listening, QObject* context)
+        : listening_(listening), wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), context_(context)
     {
-        QObject::connect(&notifier_, &QSocketNotifier::activated, this, [this] { ReadAvailable(); });
-        timeout_.setSingleShot(true);
-        QObject::connect(&timeout_, &QTimer::timeout, this, [this] { Close(); });
-        timeout_.start(kPeerTimeoutMs);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~Listener()
+    {
+        stop_ = true;
+        Wake();
+        thread_.join();
+    }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    // Makes the thread look at the shared state again (room in the queue, the instance ending).
+    void Wake()
+    {
+        const uint64_t one = 1;
+        if (wake_.Valid())
+            (void)!::write(wake_.Get(), &one, sizeof one);
     }
 
 private:
-    // Reads no more than the message needs: the header first, then the text its length gives.
-    // So each call ends (the peer cannot keep it reading), and the buffer never grows past one
-    // message of the largest size allowed.
-    void ReadAvailable()
+    struct Peer {
+        Descriptor socket;
+        QByteArray buffer;
+        bool whole = false;  // the text is whole and held: its start's confirmation is due
+        SteadyClock::time_point deadline;
+    };
+
+    void Run()
     {
-        for (;;) {
-            const qsizetype wanted = Wanted();
-            if (wanted < 0) {
-                Close();  // not a message of ours, or longer than any we take
-                return;
+        std::vector<Peer> peers;
+        SteadyClock::time_point acceptPausedUntil{};
+        while (!stop_) {
+            bool ending;
+            size_t waiting;
+            {
+                std::lock_guard<std::mutex> lock(SharedState().mutex);
+                ending = SharedState().ending;
+                waiting = SharedState().waiting.size();
             }
+            if (ending) {
+                for (Peer& peer : peers)
+                    Answer(peer.socket.Get(), kEnding);
+                peers.clear();
+            }
+            const SteadyClock::time_point now = SteadyClock::now();
+            const bool accepting = now >= acceptPausedUntil && (ending || (peers.size() < kMaxPeers && waiting < kMaxWaiting));
+            std::vector<pollfd> fds;
+            fds.push_back({wake_.Get(), POLLIN, 0});
+            fds.push_back({accepting ? listening_ : -1, POLLIN, 0});
+            SteadyClock::time_point next = now + std::chrono::hours(1);
+            if (!accepting && acceptPausedUntil > now)
+                next = acceptPausedUntil;
+            for (const Peer& peer : peers) {
+                fds.push_back({peer.socket.Get(), POLLIN, 0});
+                next = std::min(next, peer.deadline);
+            }
+            const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
+            const int result = ::poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(timeout + 1, 0, 3600000)));
+            if (result < 0) {
+                if (errno != EINTR)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(kAcceptPauseMs));
+                continue;
+            }
+            if (fds[0].revents != 0) {
+                uint64_t count;
+                (void)!::read(wake_.Get(), &count, sizeof count);
+            }
+            // The peers first (their entries follow the two fixed ones), then new connections.
+            std::vector<Peer> kept;
+            const SteadyClock::time_point served = SteadyClock::now();
+            for (size_t i = 0; i < peers.size(); ++i) {
+                Peer& peer = peers[i];
+                const bool ready = fds[2 + i].revents != 0;
+                if ((ready && !Serve(peer)) || !peer.socket.Valid())
+                    continue;
+                if (!ready && served >= peer.deadline)
+                    continue;  // it sent or confirmed nothing in time
+                kept.push_back(std::move(peer));
+            }
+            peers = std::move(kept);
+            if (fds[1].revents != 0 && !AcceptPending(peers, ending))
+                acceptPausedUntil = SteadyClock::now() + std::chrono::milliseconds(kAcceptPauseMs);
+        }
+    }
+
+    // Takes the connections waiting on the listening socket; a peer of another user is refused,
+    // and while the instance ends every peer is told so at once. False when no connection could
+    // be taken for want of descriptors (the listener then pauses briefly instead of being
+    // reported the same connection at once again).
+    bool AcceptPending(std::vector<Peer>& peers, bool ending)
+    {
+        for (int taken = 0; taken < kListenQueue && (ending || peers.size() < kMaxPeers);) {
+            const int fd = ::accept4(listening_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED)
+                    continue;
+                return errno == EAGAIN || errno == EWOULDBLOCK;
+            }
+            ++taken;
+            Descriptor socket(fd);
+            if (!PeerIsSameUser(fd))
+                continue;
+            if (ending) {
+                Answer(fd, kEnding);
+                continue;
+            }
+            peers.push_back({std::move(socket), QByteArray(), false,
+                             SteadyClock::now() + std::chrono::milliseconds(kPeerTimeoutMs)});
+        }
+        return true;
+    }
+
+    // Reads what the peer sent: the message (no more than it needs: the header first, then the
+    // text its length gives, so the buffer never grows past one message of the largest size
+    // allowed), then the start's confirmation. False when the peer is done with: a message not
+    // of ours, a peer that ended or withdrew, or a text passed on.
+    bool Serve(Peer& peer)
+    {
+        const int fd = peer.socket.Get();
+        if (peer.whole) {
+            char answer = 0;
+            ssize_t n;
+            do
+                n = ::recv(fd, &answer, 1, 0);
+            while (n < 0 && errno == EINTR);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return true;
+            if (n != 1 || answer != kConfirmed)
+                return false;  // the start gave up before it knew the text was held
+            Pass(peer);
+            return false;
+        }
+        for (;;) {
+            const qsizetype wanted = Wanted(peer.buffer);
+            if (wanted < 0)
+                return false;
             if (wanted == 0)
                 break;
-            const qsizetype had = buffer_.size();
-            buffer_.resize(had + wanted);
-            const ssize_t n = ::recv(socket_.Get(), buffer_.data() + had, static_cast<size_t>(wanted), 0);
-            buffer_.resize(had + std::max<qsizetype>(n, 0));
-            if (n > 0)
-                continue;
-            if (n < 0 && errno == EINTR)
+            const qsizetype had = peer.buffer.size();
+            peer.buffer.resize(had + wanted);
+            const ssize_t n = ::recv(fd, peer.buffer.data() + had, static_cast<size_t>(wanted), 0);
+            peer.buffer.resize(had + std::max<qsizetype>(n, 0));
+            if (n > 0 || (n < 0 && errno == EINTR))
                 continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                return;  // the rest comes later (or the time runs out)
-            Close();  // the peer ended (or the socket failed) before the message was whole
-            return;
+                return true;  // the rest comes later (or the time runs out)
+            return false;  // the peer ended (or the socket failed) before the message was whole
         }
-        // The message is whole: nothing more is read, and the time no longer runs, while the
-        // receiver (which may open a dialog) has it.
-        notifier_.setEnabled(false);
-        timeout_.stop();
-        Deliver(QString::fromUtf8(buffer_.constData() + kHeaderSize, buffer_.size() - kHeaderSize));
-        ::send(socket_.Get(), &kAck, 1, MSG_NOSIGNAL);
-        Close();
+        Answer(fd, kHeld);
+        peer.whole = true;
+        peer.deadline = SteadyClock::now() + std::chrono::milliseconds(kPeerTimeoutMs);
+        return true;
     }
 
-    // The bytes still to read for the message: 0 when it is whole, -1 when its header is not
-    // one of ours or gives a length beyond the limit.
-    qsizetype Wanted() const
+    // The bytes still to read for the message: 0 when it is whole, -1 when its header is not one
+    // of ours or gives a length beyond the limit.
+    static qsizetype Wanted(const QByteArray& buffer)
     {
-        if (buffer_.size() < kHeaderSize)
-            return kHeaderSize - buffer_.size();
-        const quint32 length = qFromBigEndian<quint32>(buffer_.constData() + 4);
-        if (!buffer_.startsWith(QByteArray(kMagic, 4)) || length > kMaxTextBytes)
+        if (buffer.size() < kHeaderSize)
+            return kHeaderSize - buffer.size();
+        const quint32 length = qFromBigEndian<quint32>(buffer.constData() + 4);
+        if (!buffer.startsWith(QByteArray(kMagic, 4)) || length > kMaxTextBytes)
             return -1;
-        return kHeaderSize + static_cast<qsizetype>(length) - buffer_.size();
+        return kHeaderSize + static_cast<qsizetype>(length) - buffer.size();
     }
 
-    void Close()
+    // A confirmed text goes to the GUI thread with its connection; once this instance is ending,
+    // its start is told so instead.
+    void Pass(Peer& peer)
     {
-        notifier_.setEnabled(false);
-        timeout_.stop();
-        socket_.Reset();
-        deleteLater();
+        WaitingText text{QString::fromUtf8(peer.buffer.constData() + kHeaderSize, peer.buffer.size() - kHeaderSize),
+                         -1};
+        {
+            std::lock_guard<std::mutex> lock(SharedState().mutex);
+            if (SharedState().ending) {
+                Answer(peer.socket.Get(), kEnding);
+                return;
+            }
+            text.fd = peer.socket.Release();
+            SharedState().waiting.push_back(std::move(text));
+        }
+        QMetaObject::invokeMethod(context_, [] { DeliverWaiting(); }, Qt::QueuedConnection);
     }
 
-    Descriptor socket_;
-    QSocketNotifier notifier_;
-    QTimer timeout_;
-    QByteArray buffer_;
+    const int listening_;
+    Descriptor wake_;
+    QObject* const context_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
 struct ListenerState {
     Descriptor claim;  // the lock file, locked while this process is the first instance
     Descriptor socket;
-    QSocketNotifier* notifier = nullptr;
+    std::unique_ptr<Listener> listener;
+    QPointer<QObject> context;  // where the listener's texts reach the GUI thread
     QString path;
     dev_t device = 0;  // the socket file bound at `path`
     ino_t inode = 0;
     std::function<void(const QString&)> receiver;
-    QStringList waiting;
+    bool delivering = false;  // the receiver runs
 };
 
 ListenerState& State()
 {
+    SharedState();  // made first, so that it outlives the listener's thread at the very end
     static ListenerState state;
     return state;
 }
 
-void Deliver(const QString& text)
+std::optional<WaitingText> TakeWaiting()
+{
+    std::lock_guard<std::mutex> lock(SharedState().mutex);
+    if (SharedState().waiting.empty())
+        return std::nullopt;
+    WaitingText text = std::move(SharedState().waiting.front());
+    SharedState().waiting.pop_front();
+    return text;
+}
+
+// Gives the waiting texts to the receiver, one at a time, and tells each start once its text is
+// taken. A call while the receiver runs (from an event loop inside it) leaves the texts to the
+// call that runs it.
+void DeliverWaiting()
 {
     ListenerState& state = State();
-    if (state.receiver) {
+    if (state.delivering)
+        return;
+    state.delivering = true;
+    while (state.receiver) {
+        std::optional<WaitingText> next = TakeWaiting();
+        if (!next)
+            break;
         // A copy: the receiver may replace itself while it runs.
         const auto receiver = state.receiver;
-        receiver(text);
-    } else {
-        state.waiting << text;
+        receiver(next->text);
+        Answer(next->fd, kTaken);
+        ::close(next->fd);
+        if (state.listener)
+            state.listener->Wake();  // the queue has room again
     }
+    state.delivering = false;
 }
 
-// Takes the connections waiting on the listening socket; a peer of another user is refused. At
-// most one queue's worth per call, so that peers that keep connecting cannot hold the event loop
-// here (the notifier reports the rest next time); when no connection can be taken for want of
-// descriptors, the listener pauses briefly instead of being reported the same connection at once
-// again.
-void AcceptPending(QSocketNotifier* notifier)
+// Tells every start whose text still waits that it will not be taken.
+void TurnAwayWaiting()
 {
-    const int listening = static_cast<int>(notifier->socket());
-    for (int taken = 0; taken < kListenQueue;) {
-        const int fd = ::accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED)
-                continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK) {
-                notifier->setEnabled(false);
-                QTimer::singleShot(kAcceptPauseMs, notifier, [notifier] {
-                    if (State().notifier == notifier)  // still listening
-                        notifier->setEnabled(true);
-                });
-            }
-            return;
-        }
-        ++taken;
-        if (!PeerIsSameUser(fd)) {
-            ::close(fd);
-            continue;
-        }
-        new PeerConnection(fd);
+    std::deque<WaitingText> waiting;
+    {
+        std::lock_guard<std::mutex> lock(SharedState().mutex);
+        waiting.swap(SharedState().waiting);
+    }
+    for (const WaitingText& text : waiting) {
+        Answer(text.fd, kEnding);
+        ::close(text.fd);
     }
 }
 
-enum class Answer {
-    Taken,    // the running instance has dealt with the text
-    Pending,  // no answer within the time: the text waits in the connection until it is taken
-    Refused,  // the text could not be sent whole, or the connection ended without an answer
-              // (the instance was ending, or took the text for none of ours)
+// ---- A later start ----
+
+enum class Outcome {
+    Taken,     // the running instance's receiver has taken the text
+    Held,      // the running instance holds it, but its receiver did not take it within the time
+    Ending,    // the running instance is ending and takes nothing
+    NoAnswer,  // the running instance did not say within the time that it holds the text
+    Refused,   // the text could not be sent whole, or the connection ended without an answer
+               // (the instance ended, or took the text for none of ours)
 };
 
-// Sends the framed text and waits for the running instance's answer until the time is up.
-Answer SendAndAwaitAnswer(int fd, const QString& text, int timeoutMs)
+// Reads one answer byte within the time; 0 when the time is up, -1 when the connection ended.
+int ReadAnswer(int fd, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    if (!SendAll(fd, Frame(text), timeoutMs))
-        return Answer::Refused;
-    if (!WaitReady(fd, POLLIN, MillisecondsLeft(clock, timeoutMs)))
-        return Answer::Pending;
+    if (!WaitReady(fd, POLLIN, timeoutMs))
+        return 0;
     char answer = 0;
     ssize_t n;
     do
         n = ::recv(fd, &answer, 1, 0);
     while (n < 0 && errno == EINTR);
-    return n == 1 && answer == kAck ? Answer::Taken : Answer::Refused;
+    return n == 1 ? static_cast<unsigned char>(answer) : -1;
+}
+
+// Sends the framed text and goes through the exchange until the time is up. A start that has
+// not heard within the time that its text is held withdraws it (closing the connection): the
+// running instance then drops it unread.
+Outcome Exchange(int fd, const QString& text, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (!SendAll(fd, Frame(text), timeoutMs))
+        return Outcome::Refused;
+    const int first = ReadAnswer(fd, MillisecondsLeft(clock, timeoutMs));
+    if (first == 0)
+        return Outcome::NoAnswer;
+    if (first == kEnding)
+        return Outcome::Ending;
+    if (first != kHeld || !SendAll(fd, QByteArray(1, kConfirmed), MillisecondsLeft(clock, timeoutMs)))
+        return Outcome::Refused;
+    switch (ReadAnswer(fd, MillisecondsLeft(clock, timeoutMs))) {
+    case 0:
+        return Outcome::Held;
+    case kTaken:
+        return Outcome::Taken;
+    case kEnding:
+        return Outcome::Ending;
+    default:
+        return Outcome::Refused;
+    }
 }
 
 enum class Claim { Taken, HeldElsewhere, Failed };
@@ -451,11 +731,8 @@ enum class Claim { Taken, HeldElsewhere, Failed };
 // removed (a start could otherwise lock a file that has just lost its name).
 Claim TakeClaim(const QString& lockPath, Descriptor& held)
 {
-    Descriptor lock(::open(QFile::encodeName(lockPath).constData(),
-                           O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
-    struct stat info {};
-    if (!lock.Valid() || ::fstat(lock.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_uid != geteuid())
+    Descriptor lock(OpenLockFile(lockPath));
+    if (!lock.Valid())
         return Claim::Failed;
     while (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR)
@@ -466,11 +743,17 @@ Claim TakeClaim(const QString& lockPath, Descriptor& held)
     return Claim::Taken;
 }
 
+void StopListening(bool keepClaim);
+
+// At the end of the application object: the listener stops and the socket's name goes while the
+// application object still exists; the claim goes with the process itself, so that no start
+// opens a window while anything of this instance is left.
+void StopAtProcessEnd() { StopListening(true); }
+
 void StopAtExit()
 {
     static const bool registered = [] {
-        // Close the socket (and remove its file) while the application object still exists.
-        qAddPostRoutine(StopHandOffListener);
+        qAddPostRoutine(StopAtProcessEnd);
         return true;
     }();
     (void)registered;
@@ -508,9 +791,12 @@ Claim Listen(const HandOffPlace& place)
         return Claim::Failed;
     }
     StopAtExit();
-    QSocketNotifier* notifier = new QSocketNotifier(socket.Get(), QSocketNotifier::Read);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] { AcceptPending(notifier); });
-    state.notifier = notifier;
+    {
+        std::lock_guard<std::mutex> lock(SharedState().mutex);
+        SharedState().ending = false;
+    }
+    state.context = new QObject;
+    state.listener = std::make_unique<Listener>(socket.Get(), state.context);
     state.claim = std::move(claim);
     state.socket = std::move(socket);
     state.path = place.socket;
@@ -519,18 +805,21 @@ Claim Listen(const HandOffPlace& place)
     return Claim::Taken;
 }
 
-// The pause between two tries to reach an instance that holds the claim.
-constexpr int kRetryPauseMs = 20;
+void Say(const QString& line)
+{
+    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
 
 }  // namespace
 
 std::optional<HandOffPlace> MakePrivateHandOffFolder(const QString& appKey)
 {
-    // The first candidate that is private and whose names nobody else holds. Each start finds
-    // the same one, as long as nobody changes the folders in between.
+    // The first candidate that will do. Each start finds the same one, as long as nobody changes
+    // the folders in between.
     for (const Candidate& candidate : Candidates()) {
         const HandOffPlace place = PlaceIn(candidate.path, appKey);
-        if (IsPrivateFolder(candidate) && SocketNameUsable(place.socket) && LockNameUsable(place.lock))
+        if (PlaceRefusal(candidate, place).isEmpty())
             return place;
     }
     return std::nullopt;
@@ -546,25 +835,34 @@ QStringList HandOffFolders()
 
 bool ReportNoPrivateHandOffFolder(const QString& appKey)
 {
-    if (MakePrivateHandOffFolder(appKey))
-        return false;
+    QStringList refused;
+    for (const Candidate& candidate : Candidates()) {
+        const QString refusal = PlaceRefusal(candidate, PlaceIn(candidate.path, appKey));
+        if (refusal.isEmpty())
+            return false;
+        refused << candidate.path + QStringLiteral("（") + refusal + QStringLiteral("）");
+    }
     MsgBox(QStringLiteral("起動中のプログラムへの引き継ぎに使う自分専用のフォルダーを用意できませんでした。"
-                          "次のフォルダーは、他のユーザーのものか、他のユーザーも使えるようになっています。\n\n") +
-               HandOffFolders().join(QLatin1Char('\n')) +
-               QStringLiteral("\n\nこのため二重起動を防ぐことができません。"),
+                          "次のフォルダーはどれも使えません。\n\n") +
+               refused.join(QLatin1Char('\n')) + QStringLiteral("\n\nこのため二重起動を防ぐことができません。"),
            vbOKOnly | vbExclamation);
     return true;
 }
 
-StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int waitMs)
+QString HandOffDisplayName() { return DisplayPart(); }
+
+void SetUserRuntimeRoot(const QString& root) { UserRuntimeRoot() = root; }
+
+StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int waitMs, int endingWaitMs)
 {
     if (HandOffListening())
         return StartRole::First;
     const std::optional<HandOffPlace> place = MakePrivateHandOffFolder(appKey);
     if (!place)
         return StartRole::Alone;
-    QElapsedTimer clock;
+    QElapsedTimer clock;  // the wait for the instance that holds the claim
     clock.start();
+    QElapsedTimer ending;  // since the running instance was first found ending
     for (;;) {
         switch (Listen(*place)) {
         case Claim::Taken:
@@ -574,21 +872,71 @@ StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int
         case Claim::HeldElsewhere:
             break;
         }
-        // Another instance holds the claim. Until it takes the text (it may not listen yet, be
-        // too busy to empty its queue, or be ending) this start tries again; when the holder
-        // ends meanwhile, the next round takes the claim.
-        const Descriptor socket = ConnectOnce(place->socket, MillisecondsLeft(clock, waitMs));
-        if (socket.Valid()) {
+        // Another instance holds the claim. Until it holds the text (it may not listen yet, or
+        // its queue may be full) this start tries again; when the holder ends meanwhile, the
+        // next round takes the claim.
+        bool endingNow = false;
+        bool nobodyListens = false;
+        const Descriptor socket = ConnectOnce(place->socket, MillisecondsLeft(clock, waitMs), nobodyListens);
+        if (!socket.Valid()) {
+            // An instance found ending that no longer listens is about to be gone.
+            endingNow = ending.isValid() && nobodyListens;
+        } else {
             if (!PeerIsSameUser(socket.Get()))
                 return StartRole::NotReached;
-            if (SendAndAwaitAnswer(socket.Get(), commandLine, MillisecondsLeft(clock, waitMs)) != Answer::Refused)
+            switch (Exchange(socket.Get(), commandLine, MillisecondsLeft(clock, waitMs))) {
+            case Outcome::Taken:
                 return StartRole::HandedOver;
+            case Outcome::Held:
+                return StartRole::Held;
+            case Outcome::NoAnswer:
+                return StartRole::NotReached;
+            case Outcome::Ending:
+                endingNow = true;
+                break;
+            case Outcome::Refused:
+                break;
+            }
         }
+        if (endingNow) {
+            // It will end: this start waits for that, and the instance that comes after it (this
+            // start or another) gets the whole wait again.
+            if (!ending.isValid())
+                ending.start();
+            clock.restart();
+        }
+        if (ending.isValid() && ending.elapsed() >= endingWaitMs)
+            return StartRole::StillEnding;
         const int left = MillisecondsLeft(clock, waitMs);
         if (left <= 0)
             return StartRole::NotReached;
-        ::usleep(static_cast<useconds_t>(std::min(left, kRetryPauseMs)) * 1000);
+        const int pause = endingNow ? kEndingPauseMs : kRetryPauseMs;
+        ::usleep(static_cast<useconds_t>(std::min(left, pause)) * 1000);
     }
+}
+
+int EndOfHandedOverStart(StartRole role, const QString& caption)
+{
+    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationName() : caption;
+    switch (role) {
+    case StartRole::Held:
+        Say(program + QStringLiteral(": 起動中の") + caption +
+            QStringLiteral("はまだ準備中です。コマンドラインは、そのウィンドウが受け取れるようになりしだい渡されます。"));
+        return 0;
+    case StartRole::NotReached:
+        Say(program + QStringLiteral(": 起動中の") + caption +
+            QStringLiteral("が応答しないため、コマンドラインを渡せませんでした。"));
+        return 1;
+    case StartRole::StillEnding:
+        Say(program + QStringLiteral(": 終了中の") + caption +
+            QStringLiteral("が終わらないため、起動をやめました。コマンドラインは渡されていません。"));
+        return 1;
+    case StartRole::First:
+    case StartRole::HandedOver:
+    case StartRole::Alone:
+        break;
+    }
+    return 0;
 }
 
 bool StartHandOffListener(const QString& appKey)
@@ -597,15 +945,29 @@ bool StartHandOffListener(const QString& appKey)
     return place && Listen(*place) == Claim::Taken;
 }
 
-void StopHandOffListener()
+void StopTakingHandOffs()
 {
     ListenerState& state = State();
-    if (state.notifier) {
-        state.notifier->setEnabled(false);
-        // Later: this may run while the notifier reports a connection.
-        state.notifier->deleteLater();
-        state.notifier = nullptr;
+    state.receiver = {};
+    {
+        std::lock_guard<std::mutex> lock(SharedState().mutex);
+        SharedState().ending = true;
     }
+    TurnAwayWaiting();
+    if (state.listener)
+        state.listener->Wake();
+}
+
+namespace {
+
+void StopListening(bool keepClaim)
+{
+    ListenerState& state = State();
+    // The thread first: nothing reaches the socket or the GUI thread after this.
+    state.listener.reset();
+    if (state.context)
+        state.context->deleteLater();  // later: a delivery may run from it right now
+    state.context = nullptr;
     if (state.socket.Valid()) {
         // The name is removed only while it is still the socket bound here: a socket that has
         // taken the name since belongs to someone else.
@@ -616,10 +978,17 @@ void StopHandOffListener()
             ::unlink(native.constData());
         state.socket.Reset();
     }
+    // Texts no receiver took will not be taken here: their starts that still wait go on.
+    TurnAwayWaiting();
     // The claim goes last, once the name is free for the next first instance.
-    state.claim.Reset();
+    if (!keepClaim)
+        state.claim.Reset();
     state.path.clear();
 }
+
+}  // namespace
+
+void StopHandOffListener() { StopListening(false); }
 
 bool HandOffListening()
 {
@@ -628,13 +997,8 @@ bool HandOffListening()
 
 void SetHandOffReceiver(std::function<void(const QString&)> receiver)
 {
-    ListenerState& state = State();
-    state.receiver = std::move(receiver);
-    while (state.receiver && !state.waiting.isEmpty()) {
-        const QString text = state.waiting.takeFirst();
-        const auto current = state.receiver;
-        current(text);
-    }
+    State().receiver = std::move(receiver);
+    DeliverWaiting();
 }
 
 }  // namespace platform::shell

@@ -1,27 +1,38 @@
 #pragma once
-// Single instance per user: the first instance holds a claim that decides, once and atomically,
-// which start is the first one (an exclusive lock on a lock file, which the system gives up when
-// its holder ends in any way), and listens on a local socket beside it that only the same user
-// can reach. A later start finds the claim held, hands its whole command line over and ends. The
-// running program delivers each command line to the receiver its main window installs.
+// Single instance per user and display: the first instance holds a claim that decides, once and
+// atomically, which start is the first one (an exclusive lock on a lock file, which the system
+// gives up when its holder ends in any way), and listens on a local socket beside it that only
+// the same user can reach. A later start finds the claim held, hands its whole command line over
+// and ends. The running program gives each command line to the receiver its main window installs
+// once it can take it; until then the texts wait, and their starts are told only then that the
+// text was taken.
 //
-// Only the holder of the claim binds the socket (a name left behind by an instance that ended
-// is removed first), and at its end it removes the name only while the socket file there is
-// still its own. A start that finds the claim held never takes the name over: while the first
-// instance does not take its connection yet (it is still starting, or busy and its queue is
-// full) the start waits, for a bounded time; when the holder ends meanwhile, the start may take
-// the claim and become the first instance itself.
+// The exchange, on one connection per start: the start sends its text; the running instance
+// answers at once that it holds it (its listener runs on a thread of its own, so a busy or
+// starting window does not keep the answer back); the start confirms, or withdraws by closing
+// when its wait is over first (a text it gave up is never acted on); once the receiver has run
+// the running instance says "taken". A running instance that is ending answers "ending" instead,
+// to the start and to every text still waiting for its window: such a start waits for the
+// instance to end and then takes the claim itself, so a start made while the first instance
+// quits becomes the next instance. At the end of the application object the listener stops, but
+// the claim goes only with the process, once nothing of the instance is left.
 //
-// The socket and the lock file live in a folder that only the user can enter: the session's
-// runtime folder ($XDG_RUNTIME_DIR) when it is set and private; otherwise "runtime-<user>" in
-// the temporary folder (where the toolkit keeps its own runtime files), made 0700 when missing;
-// and when another user holds that name, a folder in the user's own cache folder. A folder is
-// used only when it is no link, is owned by the user and is closed to others (a folder of ours
-// that others may enter is closed first), and when the socket's name in it is free or a socket
-// of the user's, and the lock's name free or a plain file of the user's. So no other user can
-// take the names first and make a second start open a second window. The names hold the
-// application key and the user id, the socket file allows only its owner, and both ends check
-// that the other end runs as the same user before any text passes.
+// Only the holder of the claim binds the socket (a name left behind by an instance that ended is
+// removed first), and at its end it removes the name only while the socket file there is still
+// its own. A start that finds the claim held never takes the name over.
+//
+// The socket and the lock file live in a folder that only the user can enter: the user's runtime
+// folder /run/user/<uid> when it is private and the user's, whatever the environment says (so a
+// start without $XDG_RUNTIME_DIR meets the session's instance); else $XDG_RUNTIME_DIR when it is
+// set and private; else "runtime-<user>" in the temporary folder (where the toolkit keeps its own
+// runtime files), made 0700 when missing; and when that one will not do, a folder in the user's
+// own cache folder. A folder is used only when it is no link, is owned by the user, is closed to
+// others (a folder of ours that others may enter is closed first) and can be written, and when
+// the socket's name in it is free or a socket of the user's, and the lock's name free or a plain
+// file of the user's that can be opened. So no other user can take the names first and make a
+// second start open a second window, and a folder that is refused is refused to every start.
+// The names hold the application key, the user id and the display, the socket file allows only
+// its owner, and both ends check that the other end runs as the same user before any text passes.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -37,43 +48,68 @@ struct HandOffPlace {
 
 // Finds the private folder for the application's hand-off ("zolvecal") and gives the paths in
 // it; nothing when no private folder can be had. On the way it makes a missing folder of our
-// own naming (0700, with its parents) and closes such a folder that others may enter (0700).
+// own naming (0700, with its parents), closes such a folder that others may enter (0700) and
+// makes the lock file.
 std::optional<HandOffPlace> MakePrivateHandOffFolder(const QString& appKey);
 // The folders the socket may live in, in the order they are tried.
 QStringList HandOffFolders();
 // When no private folder can be had for the application's socket, tells the user that a second
-// start will not find this one (a message box naming the folders tried) and gives true;
-// otherwise does nothing and gives false.
+// start will not find this one (a message box naming the folders tried and what was wrong with
+// each) and gives true; otherwise does nothing and gives false.
 bool ReportNoPrivateHandOffFolder(const QString& appKey);
 
-// The longest a start waits for a running instance that does not take its connection.
+// The display a start shows its windows on, as it goes into the names: starts of one user on
+// one display meet, starts on another display do not. ":0", ":0.0" and "unix:0" are one display;
+// without an X display the Wayland display counts; empty when there is none.
+QString HandOffDisplayName();
+// The folder that holds the users' runtime folders ("/run/user"); a test puts it elsewhere.
+void SetUserRuntimeRoot(const QString& root);
+
+// The longest a start waits for a running instance that does not answer, or whose window does
+// not take the text (it then stays with the running instance until its window can take it).
 constexpr int kHandOffWaitMs = 5000;
+// The longest a start waits for a running instance that is ending to end.
+constexpr int kHandOffEndingWaitMs = 120000;
 
 // What a start of a single-instance program is.
 enum class StartRole {
     First,       // it holds the claim and listens for later starts (or this process already did)
-    HandedOver,  // a running instance took the command line: this start ends
-    NotReached,  // an instance runs but took no connection within the wait: this start ends
+    HandedOver,  // the running instance's window took the command line: this start ends
+    Held,        // the running instance holds the command line for its window, which could not
+                 // take it within the wait (it is starting, or busy): this start ends
+    NotReached,  // an instance runs but did not answer within the wait: this start gives up
+    StillEnding, // the running instance was ending and did not end within the wait: gives up
     Alone,       // no claim can be had (no private folder): nothing can be handed over
 };
 
 // Claims the single instance, or hands the command line to the instance that holds the claim.
-// A hand-off returns after that instance's receiver has run, or when the wait is over (the text
-// then waits in the connection until the instance takes it).
-StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int waitMs = kHandOffWaitMs);
+// When that instance is ending, waits for it to end (at most endingWaitMs) and claims then.
+StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int waitMs = kHandOffWaitMs,
+                          int endingWaitMs = kHandOffEndingWaitMs);
+// How a start that ends at once ends (role HandedOver, Held, NotReached or StillEnding): a start
+// that gave up says so on standard error, naming the program by `caption`, and gives status 1;
+// one whose text was handed over gives 0 (a text held for the window is noted on standard error).
+int EndOfHandedOverStart(StartRole role, const QString& caption);
 
 // Claims the single instance and listens for later starts, without handing anything over. True
 // when this process listens; false when another instance holds the claim (or no private folder
-// can be had, or the socket cannot be made). Needs a running Qt event loop to receive anything.
+// can be had, or the socket cannot be made). Needs a running Qt event loop to deliver anything.
 bool StartHandOffListener(const QString& appKey);
+// This instance is ending: the receiver goes, and texts still waiting for it, and every start
+// from now on, are told so (those starts wait for the end of this process and one of them takes
+// its place). The claim is kept until StopHandOffListener or the end of the process, so that no
+// start runs beside the instance while it saves its files.
+void StopTakingHandOffs();
 // Stops listening: removes the socket's name while the socket file there is still ours, then
 // gives the claim up.
 void StopHandOffListener();
 bool HandOffListening();
 
 // The receiver of handed-over command lines, called on the GUI thread with each text in the
-// order of arrival. Texts that arrive while no receiver is installed are kept and given to the
-// next receiver installed. An empty receiver removes the current one.
+// order of arrival, one at a time (a text that arrives while the receiver runs waits for it to
+// return). Texts that arrive while no receiver is installed wait for the next receiver
+// installed; installing one gives it those texts at once. An empty receiver removes the current
+// one.
 void SetHandOffReceiver(std::function<void(const QString&)> receiver);
 
 }  // namespace platform::shell

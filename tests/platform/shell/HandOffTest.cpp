@@ -13,11 +13,14 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -28,6 +31,20 @@
 using namespace platform::shell;
 
 namespace {
+
+// The users' runtime folders are looked for in a folder of the tests' own (without the user's
+// folder unless a test makes it), here and in the helpers: no test meets the user's real
+// programs there.
+struct TestRuntimeRoot {
+    QTemporaryDir dir;
+    TestRuntimeRoot()
+    {
+        SetUserRuntimeRoot(dir.path());
+        qputenv("HANDOFF_USER_RUNTIME_ROOT", QFile::encodeName(dir.path()));
+    }
+    QString UserFolder() const { return dir.path() + QLatin1Char('/') + QString::number(geteuid()); }
+};
+const TestRuntimeRoot g_runtimeRoot;
 
 // A key of its own per test, so that no running program and no other test is disturbed.
 QString TestKey(const char* name)
@@ -40,6 +57,14 @@ QString SocketPath(const QString& key)
 {
     const auto place = MakePrivateHandOffFolder(key);
     return place ? place->socket : QString();
+}
+
+// The file name of a key's socket on this display.
+QString SocketName(const QString& key)
+{
+    const QString display = HandOffDisplayName();
+    return key + QLatin1Char('-') + QString::number(geteuid()) +
+           (display.isEmpty() ? QString() : QLatin1Char('-') + display) + QStringLiteral(".handoff");
 }
 
 // Waits (spinning the event loop) until the condition holds or the time is up.
@@ -59,24 +84,20 @@ QStringList Lines(QByteArray& collected, QProcess& process)
     return QString::fromUtf8(collected).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// Waits until the process has printed the line.
+bool WaitForLine(QProcess& process, QByteArray& output, const QString& line, int ms = 10000)
+{
+    return WaitFor([&] {
+        process.waitForReadyRead(50);
+        return Lines(output, process).contains(line);
+    }, ms);
+}
+
 // Starts the helper as the first instance and waits until it listens.
 bool StartFirst(QProcess& first, QByteArray& output, const QStringList& args)
 {
     first.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), args);
-    return WaitFor([&] {
-        first.waitForReadyRead(50);
-        return Lines(output, first).contains("LISTENING");
-    });
-}
-
-// Runs a helper start to its end and gives its output.
-QString RunHelper(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), args);
-    if (!process.waitForFinished(15000))
-        return QStringLiteral("TIMEOUT");
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return WaitForLine(first, output, QStringLiteral("LISTENING"), 5000);
 }
 
 // Runs a helper start to its end in the given environment and gives its output.
@@ -88,6 +109,32 @@ QString RunHelperIn(const QProcessEnvironment& environment, const QStringList& a
     if (!process.waitForFinished(15000))
         return QStringLiteral("TIMEOUT");
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// Runs a helper start to its end and gives its output.
+QString RunHelper(const QStringList& args)
+{
+    return RunHelperIn(QProcessEnvironment::systemEnvironment(), args);
+}
+
+QProcessEnvironment With(std::initializer_list<std::pair<const char*, QString>> variables)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : variables)
+        environment.insert(QString::fromLatin1(name), value);
+    return environment;
+}
+
+QProcessEnvironment WaitOf(int ms)
+{
+    return With({{"HANDOFF_WAIT_MS", QString::number(ms)}});
+}
+
+// Makes a file (the helpers wait for such files, as a program waits for its load or save).
+void Touch(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 }
 
 // A session without a runtime folder: the temporary folder and the cache folder are fresh ones
@@ -132,15 +179,46 @@ bool MakeFolder(const QString& path, mode_t mode)
     return ::mkdir(native.constData(), 0700) == 0 && ::chmod(native.constData(), mode) == 0;
 }
 
+// While it lives, the file modes hold for this thread as for any user, also when it runs as root
+// (whom they do not stop otherwise): a file of mode 000 cannot be opened, a folder of mode 0500
+// not written.
+class FileModesHold {
+public:
+    FileModesHold()
+    {
+        if (geteuid() != 0)
+            return;
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        header_.pid = 0;
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        held_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~FileModesHold()
+    {
+        if (held_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    FileModesHold(const FileModesHold&) = delete;
+    FileModesHold& operator=(const FileModesHold&) = delete;
+    // False when root's exemption could not be taken away (the test cannot run then).
+    bool Holds() const { return geteuid() != 0 || held_; }
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool held_ = false;
+};
+
 }  // namespace
 
 TEST(HandOffTest, SecondAndThirdStartsReachTheFirstInstancesReceiver)
 {
     const QString key = TestKey("three");
     QProcess first;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HANDOFF_RECEIVER_DELAY_MS", "400");
-    first.setProcessEnvironment(environment);
+    first.setProcessEnvironment(With({{"HANDOFF_RECEIVER_DELAY_MS", "400"}}));
     QByteArray output;
     ASSERT_TRUE(StartFirst(first, output, {key, "2", "first"})) << output.constData();
 
@@ -179,8 +257,8 @@ TEST(HandOffTest, SocketIsPerUserAndOnlyItsOwnerMayUseIt)
     // checked instead: the user id in the name and a socket file closed to group and others.
     const QString key = TestKey("perm");
     const QString path = SocketPath(key);
+    EXPECT_EQ(QFileInfo(path).fileName(), SocketName(key));
     EXPECT_TRUE(path.contains(QString::number(geteuid())));
-    EXPECT_TRUE(path.contains(key));
     ASSERT_TRUE(StartHandOffListener(key));
     EXPECT_TRUE(HandOffListening());
     const QFileInfo info(path);
@@ -193,6 +271,43 @@ TEST(HandOffTest, SocketIsPerUserAndOnlyItsOwnerMayUseIt)
     StopHandOffListener();
     EXPECT_FALSE(HandOffListening());
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST(HandOffTest, StartsMeetPerDisplay)
+{
+    const QString key = TestKey("display");
+    const QByteArray saved = qgetenv("DISPLAY");
+    const QByteArray savedWayland = qgetenv("WAYLAND_DISPLAY");
+    const auto pathOn = [&](const char* x, const char* wayland = nullptr) {
+        x ? qputenv("DISPLAY", x) : qunsetenv("DISPLAY");
+        wayland ? qputenv("WAYLAND_DISPLAY", wayland) : qunsetenv("WAYLAND_DISPLAY");
+        return SocketPath(key);
+    };
+    // One display however it is written, with its screen or without.
+    const QString local = pathOn(":5");
+    EXPECT_EQ(pathOn(":5.0"), local);
+    EXPECT_EQ(pathOn(":5.1"), local);
+    EXPECT_EQ(pathOn("unix:5"), local);
+    EXPECT_EQ(pathOn(":5", "wayland-1"), local);  // a Wayland session's X display counts
+    // Other displays are other places.
+    const QStringList others = {local, pathOn(":6"), pathOn("localhost:5"), pathOn("other/host:5"),
+                                pathOn(nullptr, "wayland-1"), pathOn(nullptr, "wayland-2"), pathOn(nullptr)};
+    EXPECT_EQ(QSet<QString>(others.begin(), others.end()).size(), others.size()) << others.join('\n').toStdString();
+    for (const QString& path : others)
+        EXPECT_EQ(QFileInfo(path).path(), QFileInfo(local).path());
+
+    // A start on another display runs an instance of its own; one on the same display hands over.
+    pathOn(":7");
+    QProcess first;
+    first.setProcessEnvironment(With({{"DISPLAY", ":7"}}));
+    QByteArray output;
+    ASSERT_TRUE(StartFirst(first, output, {key, "1"}));
+    EXPECT_EQ(RunHelperIn(With({{"DISPLAY", ":8"}, {"HANDOFF_WAIT_MS", "300"}}), {key, "0", "eight"}), "LISTENING");
+    EXPECT_EQ(RunHelperIn(With({{"DISPLAY", ":7.0"}}), {key, "0", "seven"}), "SENT");
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:seven"}));
+    qputenv("DISPLAY", saved);
+    qputenv("WAYLAND_DISPLAY", savedWayland);
 }
 
 TEST(HandOffTest, NoInstanceMeansNothingIsSentAndAListenerTakesOverAStaleSocket)
@@ -231,53 +346,7 @@ TEST(HandOffTest, ASecondListenerForTheSameNameIsRefused)
     ASSERT_TRUE(first.waitForFinished(10000));
 }
 
-TEST(HandOffTest, TextsWaitForTheReceiverAndMalformedMessagesAreDropped)
-{
-    const QString key = TestKey("queue");
-    ASSERT_TRUE(StartHandOffListener(key));
-    QStringList received;
-
-    // Garbage and an oversized length never reach the receiver.
-    for (const QByteArray& junk : {QByteArray("GARBAGE!"), QByteArray("ZHO1\xff\xff\xff\xff", 8)}) {
-        QLocalSocket socket;
-        socket.connectToServer(SocketPath(key));
-        ASSERT_TRUE(socket.waitForConnected(2000));
-        socket.write(junk);
-        socket.flush();
-        EXPECT_TRUE(WaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }));
-    }
-
-    // A well-formed message before any receiver is installed is kept for it.
-    const auto send = [&](const QString& text) {
-        QLocalSocket socket;
-        socket.connectToServer(SocketPath(key));
-        if (!socket.waitForConnected(2000))
-            return QByteArray("no connection");
-        const QByteArray bytes = text.toUtf8();
-        QByteArray frame("ZHO1");
-        frame += QByteArray(3, '\0');
-        frame += char(bytes.size());
-        frame += bytes;
-        socket.write(frame);
-        socket.flush();
-        WaitFor([&] { return socket.bytesAvailable() > 0; });
-        return socket.readAll();
-    };
-    EXPECT_EQ(send(QStringLiteral("保留")), QByteArray("K"));
-    SetHandOffReceiver([&](const QString& t) { received << t; });
-    EXPECT_EQ(received, QStringList{QStringLiteral("保留")});
-
-    // A receiver may end the listening itself (the program closing) while it handles a text.
-    SetHandOffReceiver([&](const QString& t) {
-        received << t;
-        StopHandOffListener();
-    });
-    EXPECT_EQ(send("last"), QByteArray("K"));
-    EXPECT_EQ(received, (QStringList{QStringLiteral("保留"), "last"}));
-    EXPECT_FALSE(HandOffListening());
-    QCoreApplication::processEvents();
-    SetHandOffReceiver({});
-}
+namespace {
 
 // The descriptors this process has open.
 int OpenDescriptors()
@@ -300,15 +369,94 @@ int RawConnection(const QString& path)
     return fd;
 }
 
-QByteArray RawFrame(const QByteArray& text)
+QByteArray RawFrame(const QByteArray& text, const char* magic = "ZHO2")
 {
-    QByteArray frame("ZHO1");
+    QByteArray frame(magic);
     frame += QByteArray(3, '\0');
     frame += char(text.size());
     return frame + text;
 }
 
-TEST(HandOffTest, PeersThatStallEndEarlyOrHalfCloseLeaveTheListenerServingAndNothingOpen)
+// The next answer byte on a raw connection, the event loop running meanwhile (the "taken" comes
+// from the GUI thread); 0 when none came in the time, -1 when the connection ended.
+int AnswerOn(int fd, int ms = 5000)
+{
+    int answer = 0;
+    WaitFor([&] {
+        if (answer != 0)
+            return true;
+        char byte = 0;
+        const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+        if (n == 1)
+            answer = static_cast<unsigned char>(byte);
+        else if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+            answer = -1;
+        return answer != 0;
+    }, ms);
+    return answer;
+}
+
+// Lets the event loop run a little, for checks that something did not happen.
+void Settle(int ms = 200)
+{
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+}  // namespace
+
+TEST(HandOffTest, TextsWaitForTheReceiverAndTheirStartsHearOnlyThenThatTheyWereTaken)
+{
+    const QString key = TestKey("queue");
+    ASSERT_TRUE(StartHandOffListener(key));
+    const QString path = SocketPath(key);
+    QStringList received;
+
+    // Garbage, another magic and an oversized length get no answer and never reach the receiver.
+    for (const QByteArray& junk : {QByteArray("GARBAGE!"), RawFrame("x", "ZHO1"), QByteArray("ZHO2\xff\xff\xff\xff", 8)}) {
+        const int fd = RawConnection(path);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, junk.constData(), junk.size()), junk.size());
+        EXPECT_EQ(AnswerOn(fd), -1);
+        ::close(fd);
+    }
+
+    // A whole text is held at once (this test's event loop does not even run); the start
+    // confirms; it is taken only once a receiver is installed, and the start hears so then.
+    const int start = RawConnection(path);
+    ASSERT_GE(start, 0);
+    const QByteArray frame = RawFrame(QStringLiteral("保留").toUtf8());
+    ASSERT_EQ(::write(start, frame.constData(), frame.size()), frame.size());
+    pollfd ready{start, POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 5000), 1);
+    char held = 0;
+    ASSERT_EQ(::recv(start, &held, 1, 0), 1);
+    EXPECT_EQ(held, 'H');
+    ASSERT_EQ(::write(start, "C", 1), 1);
+    EXPECT_EQ(AnswerOn(start, 300), 0);
+    SetHandOffReceiver([&](const QString& t) { received << t; });
+    EXPECT_EQ(AnswerOn(start), 'K');
+    EXPECT_EQ(received, QStringList{QStringLiteral("保留")});
+    ::close(start);
+
+    // A receiver may end the listening itself (the program closing) while it handles a text.
+    SetHandOffReceiver([&](const QString& t) {
+        received << t;
+        StopHandOffListener();
+    });
+    QProcess last;
+    last.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "last"});
+    EXPECT_TRUE(WaitFor([&] { return last.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_EQ(QString::fromUtf8(last.readAllStandardOutput()).trimmed(), "SENT");
+    EXPECT_EQ(received, (QStringList{QStringLiteral("保留"), "last"}));
+    EXPECT_FALSE(HandOffListening());
+    QCoreApplication::processEvents();
+    SetHandOffReceiver({});
+}
+
+TEST(HandOffTest, PeersThatStallEndEarlyOrWithdrawLeaveTheListenerServingAndNothingOpen)
 {
     const QString key = TestKey("peers");
     QCoreApplication::processEvents();
@@ -319,45 +467,41 @@ TEST(HandOffTest, PeersThatStallEndEarlyOrHalfCloseLeaveTheListenerServingAndNot
     SetHandOffReceiver([&](const QString& t) { received << t; });
 
     // A peer that sends part of a header and then nothing holds nobody up: a whole message from
-    // another peer is taken meanwhile, and the second start that sent it is answered.
+    // another peer is taken meanwhile, and the start that sent it is answered.
     const int stalled = RawConnection(path);
     ASSERT_GE(stalled, 0);
     ASSERT_EQ(::write(stalled, "ZH", 2), 2);
-    QCoreApplication::processEvents();
     const int next = RawConnection(path);
     ASSERT_GE(next, 0);
     const QByteArray nextFrame = RawFrame(QStringLiteral("次").toUtf8());
     ASSERT_EQ(::write(next, nextFrame.constData(), nextFrame.size()), nextFrame.size());
-    char answer = 0;
-    EXPECT_TRUE(WaitFor([&] { return answer != 0 || ::recv(next, &answer, 1, MSG_DONTWAIT) == 1; }, 1000));
-    EXPECT_EQ(answer, 'K');
+    EXPECT_EQ(AnswerOn(next), 'H');
+    ASSERT_EQ(::write(next, "C", 1), 1);
+    EXPECT_EQ(AnswerOn(next), 'K');
     EXPECT_EQ(received, QStringList{QStringLiteral("次")});
     ::close(next);
 
-    // A peer that sends a whole message and at once ends its sending is served all the same.
-    const int halfClosed = RawConnection(path);
-    ASSERT_GE(halfClosed, 0);
-    const QByteArray frame = RawFrame("half");
-    ASSERT_EQ(::write(halfClosed, frame.constData(), frame.size()), frame.size());
-    ASSERT_EQ(::shutdown(halfClosed, SHUT_WR), 0);
-    EXPECT_TRUE(WaitFor([&] { return received.size() == 2; }));
-    EXPECT_EQ(received.value(1), QStringLiteral("half"));
-    answer = 0;
-    EXPECT_EQ(::read(halfClosed, &answer, 1), 1);
-    EXPECT_EQ(answer, 'K');
-    ::close(halfClosed);
-
-    // A peer that ends in the middle of a message: nothing is delivered from it.
+    // A peer that withdraws its text once it is held (it gave up: it closes instead of
+    // confirming), one that sends no confirmation but something else, and one that ends in the
+    // middle of a message: nothing is delivered from them.
+    const QByteArray frame = RawFrame("withdrawn");
+    for (const QByteArray& after : {QByteArray(), QByteArray("X")}) {
+        const int withdrawn = RawConnection(path);
+        ASSERT_GE(withdrawn, 0);
+        ASSERT_EQ(::write(withdrawn, frame.constData(), frame.size()), frame.size());
+        EXPECT_EQ(AnswerOn(withdrawn), 'H');
+        if (!after.isEmpty()) {
+            ASSERT_EQ(::write(withdrawn, after.constData(), after.size()), after.size());
+        }
+        ::close(withdrawn);
+    }
     const int ended = RawConnection(path);
     ASSERT_GE(ended, 0);
     ASSERT_EQ(::write(ended, frame.constData(), frame.size() - 1), frame.size() - 1);
     ::close(ended);
     ::close(stalled);
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 200)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(received.size(), 2);
+    Settle();
+    EXPECT_EQ(received.size(), 1);
 
     // Every connection the listener took is closed again, and so is the listener's own socket.
     StopHandOffListener();
@@ -365,6 +509,170 @@ TEST(HandOffTest, PeersThatStallEndEarlyOrHalfCloseLeaveTheListenerServingAndNot
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST(HandOffTest, AStartAtAnInstanceWhoseWindowIsNotReadyLeavesItsTextHeldForTheWindow)
+{
+    // The first instance's window loads (its main thread does nothing else) until the test lets
+    // it finish: its listener answers all the same.
+    const QString key = TestKey("loading");
+    QTemporaryDir flags;
+    const QString loaded = flags.path() + QStringLiteral("/loaded");
+    QProcess first;
+    first.setProcessEnvironment(With({{"HANDOFF_LOAD_UNTIL", loaded}}));
+    QByteArray output;
+    ASSERT_TRUE(StartFirst(first, output, {key, "2"}));
+
+    // A start whose wait ends before the window is ready: its text is held, and it ends.
+    QProcess held;
+    held.setProcessEnvironment(WaitOf(3000));
+    held.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "early"});
+    ASSERT_TRUE(held.waitForFinished(15000));
+    EXPECT_EQ(QString::fromUtf8(held.readAllStandardOutput()).trimmed(), "HELD");
+    EXPECT_EQ(held.exitCode(), 0);
+
+    // A start that waits longer hears "taken" once the window has loaded and taken both texts,
+    // in the order they came.
+    QProcess patient;
+    patient.setProcessEnvironment(WaitOf(30000));
+    patient.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "patient"});
+    ASSERT_TRUE(patient.waitForStarted());
+    EXPECT_FALSE(patient.waitForFinished(500));
+    Touch(loaded);
+    ASSERT_TRUE(patient.waitForFinished(15000));
+    EXPECT_EQ(QString::fromUtf8(patient.readAllStandardOutput()).trimmed(), "SENT");
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "LOADED", "RECEIVED:early", "RECEIVED:patient"}));
+}
+
+TEST(HandOffTest, AStartThatGivesUpOnAStoppedInstanceSaysSoAndItsTextIsNeverActedOn)
+{
+    const QString key = TestKey("stopped");
+    QProcess first;
+    QByteArray output;
+    ASSERT_TRUE(StartFirst(first, output, {key, "1"}));
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGSTOP), 0);
+    QProcess start;
+    start.setProcessEnvironment(WaitOf(300));
+    start.setProcessChannelMode(QProcess::SeparateChannels);
+    start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "withdrawn"});
+    const bool finished = start.waitForFinished(15000);
+    ::kill(static_cast<pid_t>(first.processId()), SIGCONT);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "NOTREACHED");
+    EXPECT_EQ(start.exitCode(), 4);
+
+    // Going on, the first instance finds the withdrawn text in its queue and drops it; the next
+    // start's text is the one it receives.
+    EXPECT_EQ(RunHelper({key, "0", "later"}), "SENT");
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:later"}));
+}
+
+TEST(HandOffTest, StartsWhileTheFirstInstanceEndsWaitForItsEndAndOneOfThemTakesItsPlace)
+{
+    const QString key = TestKey("quits");
+    QTemporaryDir flags;
+    const QString end = flags.path() + QStringLiteral("/end");
+    const QString ended = flags.path() + QStringLiteral("/ended");
+    QProcess first;
+    first.setProcessEnvironment(With({{"HANDOFF_END_WHEN", end},
+                                      {"HANDOFF_ENDED_WHEN", ended},
+                                      {"HANDOFF_LOAD_UNTIL", flags.path() + QStringLiteral("/never")}}));
+    QByteArray output;
+    ASSERT_TRUE(StartFirst(first, output, {key, "99"}));
+
+    // A text held for the window that is not ready yet...
+    std::vector<std::unique_ptr<QProcess>> starts;
+    starts.push_back(std::make_unique<QProcess>());
+    QProcess& waiting = *starts.back();
+    waiting.setProcessEnvironment(With({{"HANDOFF_WAIT_MS", "30000"}, {"HANDOFF_ENDING_WAIT_MS", "60000"}}));
+    waiting.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "3", "start0"});
+    ASSERT_TRUE(waiting.waitForStarted());
+    EXPECT_FALSE(waiting.waitForFinished(300));
+    // ... when the instance ends (its window never took it): the start is told, and waits.
+    Touch(end);
+    ASSERT_TRUE(WaitForLine(first, output, QStringLiteral("ENDING")));
+
+    // Starts made while it ends (its exit save runs) wait beyond their wait for a busy instance.
+    for (int i = 1; i < 4; ++i) {
+        starts.push_back(std::make_unique<QProcess>());
+        starts.back()->setProcessEnvironment(
+            With({{"HANDOFF_WAIT_MS", "1000"}, {"HANDOFF_ENDING_WAIT_MS", "60000"}}));
+        starts.back()->start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "3", QStringLiteral("start%1").arg(i)});
+    }
+    for (auto& start : starts)
+        ASSERT_TRUE(start->waitForStarted());
+    EXPECT_FALSE(starts.back()->waitForFinished(1500));
+    for (auto& start : starts)
+        EXPECT_FALSE(start->waitForFinished(1));
+    EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "ENDING"}));
+
+    // Once it has ended, one of them is the first instance and receives the others' texts.
+    Touch(ended);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    int listeners = 0;
+    QStringList texts;
+    for (int i = 0; i < 4; ++i) {
+        QProcess& start = *starts[i];
+        ASSERT_TRUE(start.waitForFinished(30000));
+        const QStringList lines = QString::fromUtf8(start.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        const QString own = QStringLiteral("start%1").arg(i);
+        if (lines.value(0) == "LISTENING") {
+            ++listeners;
+            texts << own;
+            for (const QString& line : lines.mid(1))
+                texts << line.mid(QStringLiteral("RECEIVED:").size());
+        } else {
+            EXPECT_EQ(lines, QStringList{"SENT"}) << own.toStdString();
+        }
+    }
+    EXPECT_EQ(listeners, 1);
+    texts.sort();
+    EXPECT_EQ(texts, (QStringList{"start0", "start1", "start2", "start3"}));
+}
+
+TEST(HandOffTest, AStartGivesUpOnAnInstanceThatDoesNotEndWithinItsWait)
+{
+    const QString key = TestKey("never");
+    QTemporaryDir flags;
+    const QString end = flags.path() + QStringLiteral("/end");
+    QProcess first;
+    first.setProcessEnvironment(With({{"HANDOFF_END_WHEN", end}, {"HANDOFF_ENDED_WHEN", flags.path() + "/never"}}));
+    QByteArray output;
+    ASSERT_TRUE(StartFirst(first, output, {key, "1"}));
+    Touch(end);
+    ASSERT_TRUE(WaitForLine(first, output, QStringLiteral("ENDING")));
+    EXPECT_EQ(RunHelperIn(With({{"HANDOFF_ENDING_WAIT_MS", "500"}}), {key, "0", "x"}), "STILLENDING");
+    first.kill();
+    first.waitForFinished();
+}
+
+TEST(HandOffTest, AStartThatEndsAtOnceSaysWhyOnStandardErrorWhenItGaveUp)
+{
+    struct Case {
+        StartRole role;
+        int status;
+        const char* said;  // a part of what it says; nullptr: nothing
+    };
+    const Case cases[] = {
+        {StartRole::HandedOver, 0, nullptr},
+        {StartRole::Held, 0, "準備中"},
+        {StartRole::NotReached, 1, "応答しない"},
+        {StartRole::StillEnding, 1, "終わらない"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.role));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(EndOfHandedOverStart(c.role, QStringLiteral("ゾルベ電卓")), c.status);
+        const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+        if (c.said) {
+            EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("ゾルベ電卓"))) << said.toStdString();
+        } else {
+            EXPECT_EQ(said, QString());
+        }
+    }
 }
 
 TEST(HandOffTest, WithoutARuntimeFolderTheSocketLivesInAPrivateFolderOfTheUsers)
@@ -380,6 +688,8 @@ TEST(HandOffTest, WithoutARuntimeFolderTheSocketLivesInAPrivateFolderOfTheUsers)
     const auto chown = [](const QString& path) {
         return ::lchown(QFile::encodeName(path).constData(), kOtherUser, kOtherUser) == 0;
     };
+    const QString key = TestKey("f");
+    const QString lockName = SocketName(key).replace(QStringLiteral(".handoff"), QStringLiteral(".lock"));
     const std::vector<Case> cases = {
         {"nothing: the folder is made", false, true, [](const QString&, const QString&) { return true; }},
         {"a folder of ours open to others: it is closed", false, true,
@@ -402,22 +712,22 @@ TEST(HandOffTest, WithoutARuntimeFolderTheSocketLivesInAPrivateFolderOfTheUsers)
              return ::mkfifo(QFile::encodeName(first).constData(), 0600) == 0;
          }},
         {"a folder of ours with a pipe under the lock's name", false, false,
-         [](const QString& first, const QString&) {
+         [&](const QString& first, const QString&) {
              return MakeFolder(first, 0700) &&
-                    ::mkfifo(QFile::encodeName(first + QStringLiteral("/") +
-                                               QStringLiteral("zolvetest-%1-f-%2.lock")
-                                                   .arg(QCoreApplication::applicationPid())
-                                                   .arg(geteuid()))
-                                 .constData(),
-                             0600) == 0;
+                    ::mkfifo(QFile::encodeName(first + QLatin1Char('/') + lockName).constData(), 0600) == 0;
          }},
-        {"a folder of ours with a plain file under the socket's name", false, false,
-         [](const QString& first, const QString&) {
+        {"a folder of ours with a lock file the user cannot open", false, false,
+         [&](const QString& first, const QString&) {
              if (!MakeFolder(first, 0700))
                  return false;
-             QFile file(first + QStringLiteral("/") + QStringLiteral("zolvetest-%1-f-%2.handoff")
-                                                           .arg(QCoreApplication::applicationPid())
-                                                           .arg(geteuid()));
+             QFile file(first + QLatin1Char('/') + lockName);
+             return file.open(QIODevice::WriteOnly) && file.setPermissions(QFileDevice::Permissions());
+         }},
+        {"a folder of ours with a plain file under the socket's name", false, false,
+         [&](const QString& first, const QString&) {
+             if (!MakeFolder(first, 0700))
+                 return false;
+             QFile file(first + QLatin1Char('/') + SocketName(key));
              return file.open(QIODevice::WriteOnly);
          }},
         {"another user's folder, closed", true, false,
@@ -429,14 +739,14 @@ TEST(HandOffTest, WithoutARuntimeFolderTheSocketLivesInAPrivateFolderOfTheUsers)
         SCOPED_TRACE(c.what);
         if (c.needsRoot && geteuid() != 0)
             continue;
+        FileModesHold modes;
+        ASSERT_TRUE(modes.Holds());
         NoRuntimeFolder session;
         QTemporaryDir elsewhere;
         ASSERT_TRUE(c.make(session.First(), elsewhere.path() + QStringLiteral("/target")));
-        const QString key = TestKey("f");
         const QString path = SocketPath(key);
         const QString folder = c.firstUsed ? session.First() : session.Second();
-        EXPECT_EQ(path, folder + QStringLiteral("/") + key + QLatin1Char('-') +
-                            QString::number(geteuid()) + QStringLiteral(".handoff"));
+        EXPECT_EQ(path, folder + QLatin1Char('/') + SocketName(key));
         EXPECT_TRUE(IsPrivateFolder(folder));
         // The same folder is found again, and a listener can be reached there.
         EXPECT_EQ(SocketPath(key), path);
@@ -447,7 +757,7 @@ TEST(HandOffTest, WithoutARuntimeFolderTheSocketLivesInAPrivateFolderOfTheUsers)
     }
 }
 
-TEST(HandOffTest, ARuntimeFolderIsUsedOnlyWhenItIsPrivate)
+TEST(HandOffTest, TheUsersRuntimeFolderComesFirstAndARuntimeFolderIsUsedOnlyWhenItIsPrivateAndWritable)
 {
     NoRuntimeFolder session;
     QTemporaryDir runtime;
@@ -457,16 +767,52 @@ TEST(HandOffTest, ARuntimeFolderIsUsedOnlyWhenItIsPrivate)
     ASSERT_EQ(::chmod(native.constData(), 0700), 0);
     EXPECT_EQ(QFileInfo(SocketPath(key)).path(), runtime.path());
 
-    // Open to others, or a link: the private folder of the user's own instead, and the runtime
-    // folder is left as it was.
-    ASSERT_EQ(::chmod(native.constData(), 0755), 0);
-    EXPECT_EQ(QFileInfo(SocketPath(key)).path(), session.First());
-    EXPECT_EQ(QFileInfo(runtime.path()).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
-    ASSERT_EQ(::chmod(native.constData(), 0700), 0);
+    // Open to others, read-only, or a link: the private folder of the user's own instead, and
+    // the runtime folder is left as it was.
+    {
+        FileModesHold modes;
+        ASSERT_TRUE(modes.Holds());
+        ASSERT_EQ(::chmod(native.constData(), 0755), 0);
+        EXPECT_EQ(QFileInfo(SocketPath(key)).path(), session.First());
+        EXPECT_EQ(QFileInfo(runtime.path()).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
+        ASSERT_EQ(::chmod(native.constData(), 0500), 0);
+        EXPECT_EQ(QFileInfo(SocketPath(key)).path(), session.First());
+        EXPECT_EQ(QFileInfo(runtime.path()).permissions() & QFileDevice::WriteOwner, QFileDevice::Permissions());
+        ASSERT_EQ(::chmod(native.constData(), 0700), 0);
+    }
     const QString link = session.temp.path() + QStringLiteral("/runtime-link");
     ASSERT_TRUE(QFile::link(runtime.path(), link));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(link));
     EXPECT_EQ(QFileInfo(SocketPath(key)).path(), session.First());
+
+    // The user's runtime folder that the system keeps, when it is private: whatever the
+    // environment says, and whether it says anything.
+    const QString system = g_runtimeRoot.UserFolder();
+    ASSERT_TRUE(MakeFolder(system, 0700));
+    for (const QByteArray& said : {QByteArray(native), QByteArray()}) {
+        said.isEmpty() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", said);
+        EXPECT_EQ(QFileInfo(SocketPath(key)).path(), system);
+    }
+    EXPECT_EQ(HandOffFolders().value(0), system);
+    ASSERT_EQ(::chmod(QFile::encodeName(system).constData(), 0711), 0);
+    EXPECT_EQ(QFileInfo(SocketPath(key)).path(), session.First());
+    QDir(system).removeRecursively();
+}
+
+TEST(HandOffTest, AStartWithoutARuntimeFolderMeetsTheSessionsInstanceInTheUsersRuntimeFolder)
+{
+    const QString system = g_runtimeRoot.UserFolder();
+    ASSERT_TRUE(MakeFolder(system, 0700));
+    const QString key = TestKey("session");
+    QProcess first;
+    first.setProcessEnvironment(With({{"XDG_RUNTIME_DIR", system}}));
+    QByteArray output;
+    ASSERT_TRUE(StartFirst(first, output, {key, "1"}));
+    NoRuntimeFolder session;
+    EXPECT_EQ(RunHelperIn(session.environment, {key, "0", "bare"}), "SENT");
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:bare"}));
+    QDir(system).removeRecursively();
 }
 
 TEST(HandOffTest, AnotherUsersNamesInTheTemporaryFolderDoNotBreakTheSingleInstance)
@@ -478,8 +824,7 @@ TEST(HandOffTest, AnotherUsersNamesInTheTemporaryFolderDoNotBreakTheSingleInstan
     const QString key = TestKey("taken");
     QTemporaryDir others;
     {
-        QFile squat(session.temp.path() + QStringLiteral("/") + key + QLatin1Char('-') +
-                    QString::number(geteuid()) + QStringLiteral(".handoff"));
+        QFile squat(session.temp.path() + QLatin1Char('/') + SocketName(key));
         ASSERT_TRUE(squat.open(QIODevice::WriteOnly));
     }
     ASSERT_TRUE(QFile::link(others.path(), session.First()));
@@ -497,15 +842,24 @@ TEST(HandOffTest, AnotherUsersNamesInTheTemporaryFolderDoNotBreakTheSingleInstan
     EXPECT_TRUE(QDir(others.path()).isEmpty());
 }
 
-TEST(HandOffTest, WithoutAnyPrivateFolderNothingIsHandedOverAndTheUserIsTold)
+TEST(HandOffTest, WithoutAnyUsableFolderNothingIsHandedOverAndTheUserIsToldWhy)
 {
+    FileModesHold modes;
+    ASSERT_TRUE(modes.Holds());
     NoRuntimeFolder session;
     QTemporaryDir others;
-    ASSERT_TRUE(QFile::link(others.path(), session.First()));
-    ASSERT_TRUE(QFile::link(others.path(), session.Second()));
     const QString key = TestKey("none");
+    // The first folder is ours, but its lock file cannot be opened; the second is a link.
+    ASSERT_TRUE(MakeFolder(session.First(), 0700));
+    {
+        QFile lock(session.First() + QLatin1Char('/') +
+                   SocketName(key).replace(QStringLiteral(".handoff"), QStringLiteral(".lock")));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(lock.setPermissions(QFileDevice::Permissions()));
+    }
+    ASSERT_TRUE(QFile::link(others.path(), session.Second()));
     EXPECT_EQ(SocketPath(key), QString());
-    EXPECT_EQ(HandOffFolders(), (QStringList{session.First(), session.Second()}));
+    EXPECT_EQ(HandOffFolders(), (QStringList{g_runtimeRoot.UserFolder(), session.First(), session.Second()}));
     EXPECT_EQ(ClaimOrHandOver(key, "x", 500), StartRole::Alone);
     EXPECT_FALSE(StartHandOffListener(key));
     EXPECT_TRUE(QDir(others.path()).isEmpty());
@@ -514,10 +868,12 @@ TEST(HandOffTest, WithoutAnyPrivateFolderNothingIsHandedOverAndTheUserIsTold)
     EXPECT_TRUE(ReportNoPrivateHandOffFolder(key));
     ASSERT_EQ(answers::Log().size(), 1u);
     EXPECT_EQ(answers::Log()[0].kind, answers::Kind::MessageBox);
-    EXPECT_TRUE(answers::Log()[0].text.contains(session.First()));
-    EXPECT_TRUE(answers::Log()[0].text.contains(session.Second()));
+    const QString told = answers::Log()[0].text;
+    EXPECT_TRUE(told.contains(g_runtimeRoot.UserFolder() + QStringLiteral("（ありません）"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(session.First() + QStringLiteral("（ロックファイルを開けません）"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(session.Second() + QStringLiteral("（フォルダーではありません）"))) << told.toStdString();
 
-    // With a private folder there is nothing to tell.
+    // With a usable folder there is nothing to tell.
     answers::Clear();
     QFile::remove(session.Second());
     EXPECT_FALSE(ReportNoPrivateHandOffFolder(key));
@@ -571,13 +927,6 @@ ino_t InodeAt(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
-QProcessEnvironment WaitOf(int ms)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HANDOFF_WAIT_MS"), QString::number(ms));
-    return environment;
-}
-
 }  // namespace
 
 TEST(HandOffTest, TheClaimIsALockBesideTheSocketThatTheListenerHolds)
@@ -593,6 +942,10 @@ TEST(HandOffTest, TheClaimIsALockBesideTheSocketThatTheListenerHolds)
     EXPECT_EQ(QFileInfo(place->lock).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                       QFileDevice::ReadOther | QFileDevice::WriteOther),
               QFileDevice::Permissions());
+    // Ending keeps the claim (so no start runs beside the instance while it saves); stopping
+    // gives it up.
+    StopTakingHandOffs();
+    EXPECT_FALSE(LockIsFree(place->lock));
     StopHandOffListener();
     EXPECT_TRUE(LockIsFree(place->lock));
     EXPECT_FALSE(QFileInfo::exists(place->socket));
@@ -626,6 +979,10 @@ TEST(HandOffTest, AStartThatFindsTheClaimHeldWaitsForTheHoldersSocketAndNeverLis
     QByteArray got(frame.size(), '\0');
     ASSERT_EQ(::recv(peer, got.data(), static_cast<size_t>(got.size()), MSG_WAITALL), got.size());
     EXPECT_EQ(got, frame);
+    ASSERT_EQ(::send(peer, "H", 1, MSG_NOSIGNAL), 1);
+    char confirmed = 0;
+    ASSERT_EQ(::recv(peer, &confirmed, 1, MSG_WAITALL), 1);
+    EXPECT_EQ(confirmed, 'C');
     ASSERT_EQ(::send(peer, "K", 1, MSG_NOSIGNAL), 1);
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(QString::fromUtf8(second.readAllStandardOutput()).trimmed(), "SENT");
@@ -658,10 +1015,7 @@ TEST(HandOffTest, AStartQueuedAtAnInstanceThatEndsBecomesTheFirstInstanceItself)
 
     // Its text was never taken: the start does not count it as handed over, but claims the
     // single instance itself.
-    EXPECT_TRUE(WaitFor([&] {
-        second.waitForReadyRead(50);
-        return Lines(output, second).contains("LISTENING");
-    }, 10000)) << output.constData();
+    EXPECT_TRUE(WaitForLine(second, output, QStringLiteral("LISTENING"))) << output.constData();
     EXPECT_FALSE(Lines(output, second).contains("SENT"));
     second.kill();
     second.waitForFinished();
@@ -676,23 +1030,31 @@ TEST(HandOffTest, StartsAtAFirstInstanceWhoseQueueIsFullWaitAndNeverTakeItsPlace
     QStringList received;
     SetHandOffReceiver([&](const QString& t) { received << t; });
 
-    // The first instance is busy (this test does not run its event loop): connections fill its
-    // queue until the system refuses more.
+    // Peers that connect and send nothing fill what the first instance reads at once and then
+    // its queue, until the system refuses more (and goes on refusing: the listener has taken
+    // all it takes).
     std::vector<int> queued;
-    for (int i = 0; i < 200; ++i) {
+    QElapsedTimer refused;
+    while (queued.size() < 400) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         const QByteArray encoded = QFile::encodeName(path);
         std::memcpy(address.sun_path, encoded.constData(), static_cast<size_t>(encoded.size()));
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            EXPECT_EQ(errno, EAGAIN);
-            ::close(fd);
-            break;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            queued.push_back(fd);
+            refused.invalidate();
+            continue;
         }
-        queued.push_back(fd);
+        EXPECT_EQ(errno, EAGAIN);
+        ::close(fd);
+        if (!refused.isValid())
+            refused.start();
+        else if (refused.elapsed() > 2000)
+            break;
+        ::usleep(20000);
     }
-    ASSERT_LT(queued.size(), 200u);
+    ASSERT_LT(queued.size(), 400u);
 
     // A start meanwhile waits, gives up after its wait and ends: it neither listens nor takes
     // the socket's name.
@@ -727,6 +1089,28 @@ TEST(HandOffTest, TheClaimOfAnInstanceThatDiedIsFreeForTheNextStart)
     EXPECT_EQ(ClaimOrHandOver(key, "next", 2000), StartRole::First);
     EXPECT_TRUE(HandOffListening());
     StopHandOffListener();
+}
+
+TEST(HandOffTest, AStartWhoseTextWasHeldByAnInstanceThatDiedBecomesTheFirstInstance)
+{
+    // The first instance holds the text for its window, and dies before the window takes it.
+    const QString key = TestKey("diedholding");
+    QTemporaryDir flags;
+    QProcess first;
+    first.setProcessEnvironment(With({{"HANDOFF_LOAD_UNTIL", flags.path() + QStringLiteral("/never")}}));
+    QByteArray output;
+    ASSERT_TRUE(StartFirst(first, output, {key, "1"}));
+    QProcess second;
+    second.setProcessEnvironment(WaitOf(30000));
+    QByteArray secondOutput;
+    second.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "1", "orphan"});
+    ASSERT_TRUE(second.waitForStarted());
+    EXPECT_FALSE(second.waitForFinished(300));
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(5000));
+    EXPECT_TRUE(WaitForLine(second, secondOutput, QStringLiteral("LISTENING"))) << secondOutput.constData();
+    second.kill();
+    second.waitForFinished();
 }
 
 TEST(HandOffTest, TheEndOfTheListenerLeavesANameThatIsNoLongerItsSocket)
@@ -780,4 +1164,3 @@ TEST(HandOffTest, StartsAtTheSameMomentLeaveOneListenerThatReceivesEveryOtherTex
         EXPECT_EQ(texts, all);
     }
 }
-

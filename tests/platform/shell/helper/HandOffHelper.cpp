@@ -1,12 +1,26 @@
 // A stand-in for a program start in the hand-off tests:
 //   shell_handoff_helper <key> <count> <words...>
-// hands "<words...>" (joined by one blank) to a running instance of <key> and prints "SENT";
-// when none runs, listens instead, prints "LISTENING", then "RECEIVED:<text>" for each text
-// handed over, and ends after <count> texts (or after 20 seconds). It prints "NOTREACHED" when an
-// instance runs but took nothing within the wait (HANDOFF_WAIT_MS, default the programs' own),
-// and "NOLISTEN" when nothing can be claimed. With HANDOFF_RECEIVER_DELAY_MS set, the receiver
-// takes that long over each text.
+// hands "<words...>" (joined by one blank) to a running instance of <key> and prints how that
+// went: "SENT" (taken), "HELD" (the running instance holds it for its window), "NOTREACHED" (no
+// answer: exit status 4) or "STILLENDING" (the running instance did not end: exit status 5).
+// When none runs, it is the first instance: it prints "LISTENING", then "RECEIVED:<text>" for
+// each text handed over, and ends after <count> texts (at once for 0; after 20 seconds at the
+// latest). It prints
+// "NOLISTEN" when nothing can be claimed.
+//
+// The environment shapes it:
+//   HANDOFF_WAIT_MS, HANDOFF_ENDING_WAIT_MS  the waits of a later start (default the programs')
+//   HANDOFF_USER_RUNTIME_ROOT                where the users' runtime folders are looked for
+//   HANDOFF_RECEIVER_DELAY_MS                the receiver takes that long over each text
+//   HANDOFF_LOAD_UNTIL=<path>                the first instance's "window" loads (its main
+//                                            thread blocked) until the file exists; it prints
+//                                            "LOADED" and takes texts from then on
+//   HANDOFF_END_WHEN=<path>                  once the file exists the first instance ends: it
+//                                            takes no texts any more, prints "ENDING", and
+//   HANDOFF_ENDED_WHEN=<path>                keeps its main thread blocked (its "exit save")
+//                                            until this file exists, then ends
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
@@ -21,6 +35,31 @@ void Say(const QString& line)
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
+
+int Setting(const char* name, int fallback)
+{
+    return qEnvironmentVariableIsSet(name) ? qEnvironmentVariableIntValue(name) : fallback;
+}
+
+bool Exists(const char* variable)
+{
+    const QString path = qEnvironmentVariable(variable);
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+// Once the file named by HANDOFF_END_WHEN exists, the instance ends as a program does: it takes
+// no texts any more, and its main thread is busy until the file named by HANDOFF_ENDED_WHEN
+// exists. True when it is to end.
+bool EndIfAsked()
+{
+    if (!Exists("HANDOFF_END_WHEN"))
+        return false;
+    platform::shell::StopTakingHandOffs();
+    Say(QStringLiteral("ENDING"));
+    while (qEnvironmentVariableIsSet("HANDOFF_ENDED_WHEN") && !Exists("HANDOFF_ENDED_WHEN"))
+        QThread::msleep(10);
+    return true;
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -32,22 +71,39 @@ int main(int argc, char** argv)
     const QString key = args[1];
     const int expected = args[2].toInt();
     const QString text = args.mid(3).join(QLatin1Char(' '));
+    if (qEnvironmentVariableIsSet("HANDOFF_USER_RUNTIME_ROOT"))
+        platform::shell::SetUserRuntimeRoot(qEnvironmentVariable("HANDOFF_USER_RUNTIME_ROOT"));
     using platform::shell::StartRole;
-    const int wait = qEnvironmentVariableIsSet("HANDOFF_WAIT_MS")
-                         ? qEnvironmentVariableIntValue("HANDOFF_WAIT_MS")
-                         : platform::shell::kHandOffWaitMs;
-    switch (platform::shell::ClaimOrHandOver(key, text, wait)) {
+    switch (platform::shell::ClaimOrHandOver(key, text, Setting("HANDOFF_WAIT_MS", platform::shell::kHandOffWaitMs),
+                                             Setting("HANDOFF_ENDING_WAIT_MS", platform::shell::kHandOffEndingWaitMs))) {
     case StartRole::HandedOver:
         Say(QStringLiteral("SENT"));
+        return 0;
+    case StartRole::Held:
+        Say(QStringLiteral("HELD"));
         return 0;
     case StartRole::NotReached:
         Say(QStringLiteral("NOTREACHED"));
         return 4;
+    case StartRole::StillEnding:
+        Say(QStringLiteral("STILLENDING"));
+        return 5;
     case StartRole::Alone:
         Say(QStringLiteral("NOLISTEN"));
         return 2;
     case StartRole::First:
         break;
+    }
+    Say(QStringLiteral("LISTENING"));
+    if (expected == 0)
+        return 0;
+    if (qEnvironmentVariableIsSet("HANDOFF_LOAD_UNTIL")) {
+        while (!Exists("HANDOFF_LOAD_UNTIL")) {
+            if (EndIfAsked())
+                return 0;
+            QThread::msleep(10);
+        }
+        Say(QStringLiteral("LOADED"));
     }
     int received = 0;
     const unsigned long delay = qEnvironmentVariableIntValue("HANDOFF_RECEIVER_DELAY_MS");
@@ -57,7 +113,15 @@ int main(int argc, char** argv)
         if (++received >= expected)
             QTimer::singleShot(0, &app, &QCoreApplication::quit);
     });
-    Say(QStringLiteral("LISTENING"));
+    QTimer ending;
+    QObject::connect(&ending, &QTimer::timeout, &app, [&] {
+        if (!EndIfAsked())
+            return;
+        ending.stop();
+        app.quit();
+    });
+    if (qEnvironmentVariableIsSet("HANDOFF_END_WHEN"))
+        ending.start(10);
     QTimer::singleShot(20000, &app, [&app] { app.exit(3); });
     return app.exec();
 }
