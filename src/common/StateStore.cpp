@@ -235,8 +235,11 @@ void SnapshotMainForm()
     if (StyleSwitch == 0 || !window)
         return;
     CalcStates[0].RegInp = BaseToDec(CalcMode, CalcStates[0].RegInp);
-    CarriedGeometry.Top = float(window->Top());
-    CarriedGeometry.Left = float(window->Left());
+    // A maximised or minimised window carries the place it has in the normal state, as the exit
+    // save keeps it: the other face comes up where this one stood.
+    const bool normal = window->WindowState() == platform::StateNormal;
+    CarriedGeometry.Top = float(normal ? window->Top() : window->NormalTop());
+    CarriedGeometry.Left = float(normal ? window->Left() : window->NormalLeft());
     BackUpRing[0][0] = window->TxtFormula.Text();
     BackUpRing[1][0] = window->TxtMFormula.Text();
     BackUpRing[4][0] = window->TxtMVal.Text();

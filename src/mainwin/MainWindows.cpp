@@ -155,11 +155,15 @@ void SwitchMainWindow()
     live->Hide();
     if (NFaceFlag == 1) {
         StyleSwitch = 1;
-        CarriedGeometry.Width = float(live->Width());
-        CarriedGeometry.Height = float(live->Height());
+        // A maximised or minimised window carries its size in the normal state, and the face
+        // frame it held for it, so that it comes back at that size.
+        const bool normal = live->WindowState() == platform::StateNormal;
+        CarriedGeometry.Width = float(normal ? live->Width() : live->NormalWidth());
+        CarriedGeometry.Height = float(normal ? live->Height() : live->NormalHeight());
         if (platform::PictureBox* frame = live->FaceFrame()) {
-            CarriedGeometry.FrameWidth = float(frame->Width());
-            CarriedGeometry.FrameHeight = float(frame->Height());
+            const bool held = !normal && HeldFrame.Held == 1;
+            CarriedGeometry.FrameWidth = held ? HeldFrame.Width : float(frame->Width());
+            CarriedGeometry.FrameHeight = held ? HeldFrame.Height : float(frame->Height());
         }
     } else {
         StyleSwitch = 2;

@@ -657,6 +657,10 @@ void Form::MakeActive()
 void Form::WindowActivated()
 {
     NewsArrived();
+    // A window manager may give the keyboard back to a window a moment after the program hid it
+    // (or while it is being unloaded): such a window is not made the active form again.
+    if (!window_->isVisible() || unloading_)
+        return;
     MakeActive();
 }
 
