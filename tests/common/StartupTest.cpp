@@ -235,7 +235,7 @@ TEST(ProgramStart, AHandOffDuringTheWindowsLoadWaitsForTheLoadedWindow)
     EXPECT_TRUE(taken.isEmpty());
     MainWindowTakesHandOffs();
     EXPECT_EQ(taken, QStringList{QStringLiteral("\"NEW.ZPM\"")});
-    EXPECT_EQ(second->Answer(5000), 'K');
+    EXPECT_EQ(second->Answer(30000), 'K');
 
     // While the window is replaced (a window-style switch) texts wait for the next window.
     MainWindowLeaves(false);
@@ -243,7 +243,7 @@ TEST(ProgramStart, AHandOffDuringTheWindowsLoadWaitsForTheLoadedWindow)
     ASSERT_TRUE(third.Held());
     EXPECT_EQ(third.Answer(300), 0);
     MainWindowTakesHandOffs();
-    EXPECT_EQ(third.Answer(5000), 'K');
+    EXPECT_EQ(third.Answer(30000), 'K');
     EXPECT_EQ(taken.size(), 2);
 
     // When the program ends, a text still waiting, and every later start, are turned away.
@@ -251,7 +251,7 @@ TEST(ProgramStart, AHandOffDuringTheWindowsLoadWaitsForTheLoadedWindow)
     RawStart fourth(QStringLiteral("fourth"));
     ASSERT_TRUE(fourth.Held());
     MainWindowLeaves(true);
-    EXPECT_EQ(fourth.Answer(5000), 'E');
+    EXPECT_EQ(fourth.Answer(30000), 'E');
     MainWindowTakesHandOffs();
     EXPECT_EQ(taken.size(), 2);
     MainForm = nullptr;

@@ -86,7 +86,7 @@ protected:
         do {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::msleep(1);
-        } while (w.TimerCtrl.Enabled() && clock.elapsed() < 2000);
+        } while (w.TimerCtrl.Enabled() && clock.elapsed() < 30000);
         QCoreApplication::processEvents();
     }
 

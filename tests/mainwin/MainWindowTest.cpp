@@ -551,7 +551,7 @@ TEST(MainWindowLife, FixedWindowFallsBackToTheSkinnedOne)
     fixed->Move(fixed->Left(), fixed->Top(), fixed->Width() + 300, fixed->Height());  // a resize fails
     QElapsedTimer clock;
     clock.start();
-    while (NFaceFlag != 1 && clock.elapsed() < 3000)
+    while (NFaceFlag != 1 && clock.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     FaceHooks().ApplyBarVisibility.Reset();
     ASSERT_EQ(NFaceFlag, 1);

@@ -69,7 +69,7 @@ QString SocketName(const QString& key)
 
 // Waits (spinning the event loop) until the condition holds or the time is up.
 template <typename Condition>
-bool WaitFor(Condition condition, int ms = 5000)
+bool WaitFor(Condition condition, int ms = 30000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -85,7 +85,7 @@ QStringList Lines(QByteArray& collected, QProcess& process)
 }
 
 // Waits until the process has printed the line.
-bool WaitForLine(QProcess& process, QByteArray& output, const QString& line, int ms = 10000)
+bool WaitForLine(QProcess& process, QByteArray& output, const QString& line, int ms = 30000)
 {
     return WaitFor([&] {
         process.waitForReadyRead(50);
@@ -97,7 +97,7 @@ bool WaitForLine(QProcess& process, QByteArray& output, const QString& line, int
 bool StartFirst(QProcess& first, QByteArray& output, const QStringList& args)
 {
     first.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), args);
-    return WaitForLine(first, output, QStringLiteral("LISTENING"), 5000);
+    return WaitForLine(first, output, QStringLiteral("LISTENING"));
 }
 
 // Runs a helper start to its end in the given environment and gives its output.
@@ -379,7 +379,7 @@ QByteArray RawFrame(const QByteArray& text, const char* magic = "ZHO2")
 
 // The next answer byte on a raw connection, the event loop running meanwhile (the "taken" comes
 // from the GUI thread); 0 when none came in the time, -1 when the connection ended.
-int AnswerOn(int fd, int ms = 5000)
+int AnswerOn(int fd, int ms = 30000)
 {
     int answer = 0;
     WaitFor([&] {

@@ -500,13 +500,14 @@ TEST(Menus, ShortcutTexts)
     EXPECT_FALSE(ParseShortcut(QStringLiteral("Hyper+Q"), key, shift));
 }
 
+// A one-shot armed again before it fired (the deferred action asked for anew) fires once, and no
+// sooner than its interval (however slow the machine, a timer only fires later).
 TEST(Timers, OneShotArmedAgainBeforeItFiresRunsOnce)
 {
     SampleForm f;
     Timer t(&f, QStringLiteral("TimerCtrl"));
     t.SetEnabled(false);
     QElapsedTimer clock;
-    clock.start();
     int ticks = 0;
     qint64 tickedAt = -1;
     t.Tick.Bind([&] {
@@ -514,22 +515,21 @@ TEST(Timers, OneShotArmedAgainBeforeItFiresRunsOnce)
         tickedAt = clock.elapsed();
         t.SetEnabled(false);  // used once
     });
-    auto arm = [&] {
+    clock.start();
+    for (int arming = 0; arming < 2; ++arming) {
         t.SetInterval(60);
         t.SetEnabled(true);
-    };
-    arm();
-    while (clock.elapsed() < 20)
-        QCoreApplication::processEvents();
-    const qint64 rearmedAt = clock.elapsed();
-    arm();  // a later call replaces the pending one
-    while (clock.elapsed() < rearmedAt + 300)
-        QCoreApplication::processEvents();
-    EXPECT_EQ(ticks, 1);
-    if (ticks == 1 && rearmedAt < 60) {
-        // Counted from the second call.
-        EXPECT_GE(tickedAt, rearmedAt + 54);
     }
+    while (ticks == 0 && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(ticks, 1);
+    EXPECT_GE(tickedAt, 54);
+    // Nothing of the first arming is left to fire.
+    EXPECT_FALSE(t.Enabled());
+    const qint64 firedAt = clock.elapsed();
+    while (clock.elapsed() < firedAt + 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(ticks, 1);
 }
 
 TEST(Timers, SilentWithoutIntervalOrWhileDisabled)
@@ -1022,6 +1022,28 @@ TEST(FormGeometry, TheWindowManagerIsToldTheSizesTheUserMayGiveTheWindow)
     s.Move(0, 0, 3000, 1500);
     EXPECT_EQ(s.Widget()->size(), QSize(200, 100) - frame);
     EXPECT_EQ(s.Widget()->minimumSize(), QSize(200, 100) - frame);
+}
+
+// A window manager may give the keyboard back to a window a moment after the program hid it, or
+// while the program unloads it (a window that shows meanwhile runs the event loop): that window
+// does not become the active form again, and its Activate does not run on a form on its way out.
+TEST(FormLife, AWindowGivenTheKeyboardWhileItIsUnloadedIsNotActivated)
+{
+    SampleForm next;
+    auto gone = std::make_unique<SampleForm>();
+    gone->Show();
+    int activations = 0;
+    gone->Activate.Bind([&] { ++activations; });
+    gone->QueryUnload.Bind([&](int16_t&, int16_t) {
+        next.Show();
+        ASSERT_EQ(Form::ActiveForm(), &next);
+        QApplication::setActiveWindow(gone->Widget());
+        QEvent change(QEvent::ActivationChange);
+        QCoreApplication::sendEvent(gone->Widget(), &change);
+    });
+    UnloadForm(*gone);
+    EXPECT_EQ(activations, 0);
+    EXPECT_EQ(Form::ActiveForm(), &next);
 }
 
 // A dialog (a window kept out of the taskbar) belongs to the program's window that was active

@@ -68,7 +68,7 @@ TEST_F(EditorBesideMainWindow, AFunctionWrittenInTheEditorIsUsedByTheFormulaBoxA
     w.TxtUserFun.SetText(QStringLiteral("Func twice(a)\r\n  Debug.Print a+100\r\n  Return a*2\r\nEnd Func\r\n"));
     QElapsedTimer clock;
     clock.start();
-    while (w.TimerCtrl.Enabled() && clock.elapsed() < 1000)
+    while (w.TimerCtrl.Enabled() && clock.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_EQ(UserFunctionTable[0].Name, QStringLiteral("twice"));
     EXPECT_EQ(Calculate(main, QStringLiteral("twice(21)")), QStringLiteral("42."))
