@@ -217,6 +217,18 @@ void MainWindowBase::Form_Framed(double grownLeft, double grownTop, double grown
     if (WindowState() != platform::StateNormal ||
         !LiesInsideWorkArea(*this, grownLeft, grownTop, grownWidth, grownHeight))
         return;
+    // A skinned window whose face fills the size the window was given (taller than wide, or of a
+    // style that is not fitted to its panels) keeps that size, as with the frame known from the
+    // start: the frame takes its room from the client area, and the face fills it again. (One
+    // fitted to its panels keeps its client area, which it was sized for.)
+    if (IsSkinnedFace() == 1 && (grownWidth != 0 || grownHeight != 0) &&
+        (Height() - grownHeight >= Width() - grownWidth || WindowStyle > 5)) {
+        WindowFitBusy = 1;
+        Move(Left(), Top(), Width() - grownWidth, Height() - grownHeight);
+        WindowFitBusy = 0;
+        FaceHooks().FitFormToPanels(BarUp, BarDown, BarLeft, BarRight);
+        return;
+    }
     // A skinned window fitted to its panels at the size of the work area outgrows it by the frame:
     // it is fitted again, which keeps it to the room on its monitor.
     if (IsSkinnedFace() == 1 && !ExcessOverMonitor(*this).isNull())

@@ -10,6 +10,9 @@ memo window and the function editor, and the companion's Qxm.ini. The variants (
   default    zolvecal with the default face
   panels     zolvecal with every panel open (/UP /LEFT /RIGHT at each start)
   fixed      zolvecal's fixed face (WindowStyle=0 before the first start)
+  ontop      zolvecal kept on top of other windows (常時トップ, Top=1 before the first start)
+  portrait   zolvecal's skinned window taller than wide (400 x 760 pixels saved before the
+             first start), which lays its face out in the portrait arrangement at that size
   memo       zolvecal, with the memo window opened at each start (設定 → メモ)
   editor     zolvecal, with the function editor opened at each start (設定 → ユーザー定義関数)
   companion  zolvecm
@@ -25,12 +28,17 @@ ROUNDS = 10
 FILES = ("Zolvecal.ini", "Qx_pos.ini", "Qxm.ini")
 CHANGES_BY_DESIGN = {("Zolvecal.ini", "ENVIRONMENT", "Repeat")}
 MAIN = "ゾルベ電卓"
-# variant: (program, switches at each start, settings before the first start, title of the main
-# window, (keys that open a window at each start, its title) or None)
+# variant: (program, switches at each start, settings before the first start (ENVIRONMENT keys,
+# or (ENVIRONMENT keys, {section: keys})), title of the main window, (keys that open a window at
+# each start, its title) or None)
 VARIANTS = {
     "default": ("zolvecal", [], None, MAIN, None),
     "panels": ("zolvecal", ["/UP", "/LEFT", "/RIGHT"], None, MAIN, None),
     "fixed": ("zolvecal", [], {"WindowStyle": 0}, MAIN, None),
+    "ontop": ("zolvecal", [], {"Top": 1}, MAIN, None),
+    "portrait": ("zolvecal", [], ({"Ver": 73}, {"SCREEN": {"Left": 4500, "Top": 1500, "Width": 6000,
+                                                           "Height": 11400},
+                                                "N_SCREEN": {"Width": 5970, "Height": 11025}}), MAIN, None),
     "memo": ("zolvecal", [], None, MAIN, (("alt+o", "w"), "メモ")),
     "editor": ("zolvecal", [], None, MAIN, (("alt+o", "f"), "ユーザー定義関数")),
     "companion": ("zolvecm", [], None, "ゾルベ電卓Ｍ", None),
@@ -63,12 +71,17 @@ def main():
     exe = args.zolvecal if program == "zolvecal" else args.zolvecm
 
     def body(desk):
-        data = desk.data_home(settings) if settings else None
+        if isinstance(settings, tuple):
+            data = desk.data_home(*settings)
+        else:
+            data = desk.data_home(settings) if settings else None
         rounds = []  # (places of the windows, saved values, saved bytes)
         for n in range(1, ROUNDS + 1):
             app = desk.start_program(exe, switches, data_home=data)
             data = app.data_home
-            main_win = app.settled(title)
+            # A window kept on top says so in its state.
+            main_win = app.settled(title, expect=(lambda w: "_NET_WM_STATE_ABOVE" in w.state)
+                                   if args.variant == "ontop" else None)
             places = [(title, main_win.place, main_win.client)]
             if extra:
                 keys, other = extra
@@ -81,6 +94,12 @@ def main():
             if n > 1 and rounds[-1][2] != rounds[0][2]:
                 break
         first, last = rounds[0], rounds[-1]
+        if args.variant == "portrait":
+            # The window keeps the size it was given, its frame included.
+            size = tuple(first[1].get(("Zolvecal.ini", "SCREEN", k)) for k in ("Width", "Height"))
+            if size != ("6000", "11400"):
+                raise CaseFailure("the first start saved the window's size as %s×%s twips, not the "
+                                  "6000×11400 it was given" % size)
         if last[2] == first[2]:
             return
         keys = sorted(k for k in set(first[1]) | set(last[1]) if first[1].get(k) != last[1].get(k))
