@@ -294,6 +294,20 @@ public:
             }
             break;
         }
+        case XCB_MAP_NOTIFY:
+        case XCB_UNMAP_NOTIFY:
+        case XCB_EXPOSE: {
+            // The window coming onto the screen (or leaving it) is news too: what was said while
+            // the window manager took the window in is taken in once it is shown.
+            const xcb_window_t window = (event->response_type & 0x7f) == XCB_EXPOSE
+                                            ? reinterpret_cast<const xcb_expose_event_t*>(event)->window
+                                            : (event->response_type & 0x7f) == XCB_MAP_NOTIFY
+                                                  ? reinterpret_cast<const xcb_map_notify_event_t*>(event)->window
+                                                  : reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window;
+            if (Entry* entry = Find(window))
+                Tell(*entry);
+            break;
+        }
         case XCB_REPARENT_NOTIFY: {
             // A window manager that does not tell frames frames a window by taking it into a
             // window of its own.
