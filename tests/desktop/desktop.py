@@ -519,11 +519,14 @@ class Desktop:
 
     def round_trip(self, win, guard=None):
         """Returns once the program that owns the window has handled every event sent to it
-        before (its answer to a ping) and the window manager has then handled every request
-        made before (its answer to a move of a window of the harness's own): whatever either
-        was asked before the call has been done, and its news sent."""
-        for what, done in (("the program owning 0x%x to answer a ping" % win,
-                            lambda limit: self.conn.ping(win, limit)),
+        before and acted on it (its answers to two pings, the second sent once the first was
+        answered: the toolkit answers a ping as it reads it, in the same burst of events as the
+        news before it, which the program takes in once the burst is handled) and the window
+        manager has then handled every request made before (its answer to a move of a window
+        of the harness's own): whatever either was asked before the call has been done, and its
+        news sent."""
+        ping = ("the program owning 0x%x to answer a ping" % win, lambda limit: self.conn.ping(win, limit))
+        for what, done in (ping, ping,
                            ("%s to carry out a move" % self.wm_name,
                             self.wm_mirror.move_through_wm)):
             begun = time.monotonic()
