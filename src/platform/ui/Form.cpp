@@ -297,6 +297,8 @@ detail::WindowNews Form::GatherNews(bool stateNow)
     news.current = word.reportCurrent;
     if (const QScreen* screen = window_->screen())
         news.workArea = screen->availableGeometry();
+    news.smallest = window_->minimumSize();
+    news.largest = window_->maximumSize();
     return news;
 }
 

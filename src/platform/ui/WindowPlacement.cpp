@@ -244,7 +244,7 @@ void WindowPlacement::TakeNormalNews(const WindowNews& news)
     // manager has taken it in, and what it said meanwhile is taken in then.
     if (!news.state)
         return;
-    const bool moved = news.current && news.client != taken_ && !OnItsWay(news.client);
+    const bool moved = news.current && news.client != taken_ && !OnItsWay(news.client, news);
     const bool frameNews = news.frame && news.frame != frameSeen_;
     // A step of a maximise, perhaps; or a framed window framed otherwise, which some window
     // managers do to a window they maximise (they take its border off) before they say so.
@@ -289,7 +289,7 @@ void WindowPlacement::TakeNormalNews(const WindowNews& news)
         TakeClient(news.client);
 }
 
-bool WindowPlacement::OnItsWay(const QRect& report)
+bool WindowPlacement::OnItsWay(const QRect& report, const WindowNews& news)
 {
     if (asking_.empty())
         return false;
@@ -299,9 +299,16 @@ bool WindowPlacement::OnItsWay(const QRect& report)
         return true;
     }
     // A window manager may move and size the window in two steps, and tell of its own doings
-    // meanwhile: a place and a size it had or was asked for are the window on its way.
+    // meanwhile: a place and a size it had or was asked for are the window on its way. It may
+    // also hold one of those sizes to the limits the window has now, which a later request told
+    // it (the window it takes in, or an earlier request, no smaller than a later minimum).
+    const auto limited = [&](const QSize& size) {
+        return size.expandedTo(news.smallest).boundedTo(news.largest.isValid() ? news.largest : size);
+    };
     const auto hasPlace = [&](const QRect& r) { return r.topLeft() == report.topLeft(); };
-    const auto hasSize = [&](const QRect& r) { return r.size() == report.size(); };
+    const auto hasSize = [&](const QRect& r) {
+        return r.size() == report.size() || limited(r.size()) == report.size();
+    };
     if (std::any_of(asking_.begin(), asking_.end(), hasPlace) && std::any_of(asking_.begin(), asking_.end(), hasSize))
         return true;
     // News of another place or size: what was asked before is of no more account.

@@ -68,6 +68,9 @@ struct WindowNews {
     std::optional<QMargins> frame;
     // The work area of the window's screen, in pixels.
     QRect workArea;
+    // The sizes the window manager was told the window may have (its size hints), pixels.
+    QSize smallest;
+    QSize largest;
 };
 
 class WindowPlacement {
@@ -155,7 +158,7 @@ private:
     void TakeMaximised(const QRect& client);
     // Whether a report of the window in the normal state is one of the window on its way to where
     // the program asked (an answer, or a step of one), not news.
-    bool OnItsWay(const QRect& report);
+    bool OnItsWay(const QRect& report, const WindowNews& news);
     // Gives the window its normal place and size (and what the program set meanwhile).
     void ApplyNormal();
     // Asks the window system for the outer geometry, by the frame counted.

@@ -992,6 +992,24 @@ TEST(FormState, AReportFromBeforeTheProgramsLastRequestIsNoNews)
     FakeWindowManager::Settle();
     EXPECT_DOUBLE_EQ(s.form.Width(), 7500.0);
     EXPECT_EQ(int(s.seen.size()), heard);
+
+    // A window the user may not make smaller than its minimum, made smaller by the program, then
+    // larger: the window manager holds the smaller size to the later minimum (as it takes it in
+    // at that size, or answers the earlier request late). That is the window on its way too.
+    s.form.SetMinimumSize(5250, 4500);
+    s.form.Move(4500, 3000, 7500, 4000);  // a client area 242 pixels high, below the minimum
+    const QRect smaller = s.Client();
+    s.form.Move(4500, 3000, 7500, 6000);
+    ASSERT_EQ(s.form.Widget()->minimumSize().height(), 300 - 25);
+    const int sizes = int(s.seen.size());
+    wm.Report(s.form, QRect(smaller.topLeft(), QSize(smaller.width(), 300 - 25)));
+    FakeWindowManager::Settle();
+    EXPECT_DOUBLE_EQ(s.form.Height(), 6000.0);
+    EXPECT_EQ(int(s.seen.size()), sizes) << "no resize by the user";
+    wm.Report(s.form, asked);
+    FakeWindowManager::Settle();
+    EXPECT_DOUBLE_EQ(s.form.Height(), 6000.0);
+    EXPECT_EQ(int(s.seen.size()), sizes);
 }
 
 // A window manager offers to maximise only a window that can be sized: a fixed window with a
