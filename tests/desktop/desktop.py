@@ -853,6 +853,31 @@ class App:
                  lambda: (self.desk.info(win) or {"viewable": False})["viewable"] is False,
                  guard=self.alive)
 
+    # Places in the 詳細設定 window's client area (its controls keep their design places): the
+    # centre of the ウィンドウスタイル list on its first page, and the centre of the OK button.
+    STYLE_LIST = (460, 103)
+    OK_BUTTON = (18 + 40, 8 + 14)
+
+    def switch_window_style(self, win, fixed):
+        """Sets ウィンドウスタイル in zolvecal's 詳細設定 (Ctrl+G) to 固定 (its first entry) when
+        `fixed`, else to 可変 (its second), and presses OK, which replaces the main window `win`
+        by the other face; returns once the old window has gone."""
+        self.desk.activate(win)
+        self.desk.keys("ctrl+g")
+        dialog = self.settled(" 詳細設定")
+        before = set(self.visible_windows())
+        point = (dialog.x + self.STYLE_LIST[0], dialog.y + self.STYLE_LIST[1])
+        self.desk.click(dialog.win, *self.STYLE_LIST)
+        # The list opens over the box that was clicked (a tooltip would open beside it).
+        popup = wait_for("the ウィンドウスタイル list to open", lambda: [
+            w for w in set(self.visible_windows()) - before
+            if self.desk.contains(w, point)], guard=self.alive)
+        self.desk.keys(*(["Home", "Return"] if fixed else ["Home", "Down", "Return"]))
+        for w in popup:
+            self.window_gone(w)
+        self.desk.click(dialog.win, *self.OK_BUTTON)
+        self.window_gone(win)
+
     def kill(self):
         if self.proc.poll() is None:
             self.proc.kill()

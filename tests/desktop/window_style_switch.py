@@ -25,11 +25,6 @@ PANELS = {
     "default": ((415, 245 + MENU_BAR), None),
     "all": ((639, 429 + MENU_BAR), {"BarUp": 1, "BarDown": 1, "BarLeft": 1, "BarRight": 1}),
 }
-# Places in the 詳細設定 window's client area (its controls keep their design places): the
-# centre of the ウィンドウスタイル list on its first page, and the centre of the OK button.
-STYLE_LIST = (460, 103)
-OK_BUTTON = (18 + 40, 8 + 14)
-
 
 def main():
     args = case_arguments(__doc__, lambda p: p.add_argument(
@@ -48,23 +43,9 @@ def main():
                 problems.append("%s %d×%d, expected %d×%d" % ((what,) + win.client + expected))
             return win
 
-        def switch(win, style, list_keys):
-            """Sets ウィンドウスタイル in 詳細設定 and waits until the old window has gone."""
-            desk.activate(win)
-            desk.keys("ctrl+g")
-            dialog = app.settled(" 詳細設定")
-            before = set(app.visible_windows())
-            point = (dialog.x + STYLE_LIST[0], dialog.y + STYLE_LIST[1])
-            desk.click(dialog.win, *STYLE_LIST)
-            # The list opens over the box that was clicked (a tooltip would open beside it).
-            popup = wait_for("the ウィンドウスタイル list to open", lambda: [
-                w for w in set(app.visible_windows()) - before
-                if desk.contains(w, point)], guard=app.alive)
-            desk.keys(*list_keys)
-            for w in popup:
-                app.window_gone(w)
-            desk.click(dialog.win, *OK_BUTTON)
-            app.window_gone(win)
+        def switch(win, style):
+            """Sets ウィンドウスタイル and waits until the settings file holds it."""
+            app.switch_window_style(win, fixed=style == 0)
             wait_for("WindowStyle=%d in Zolvecal.ini" % style,
                      lambda: app.ini_value("Zolvecal.ini", "ENVIRONMENT", "WindowStyle")
                      == str(style), guard=app.alive)
@@ -73,9 +54,9 @@ def main():
         skinned_client = SKINNED_CLIENT if not bars else first.client
         win = first.win
         for n in range(1, ROUNDS + 1):
-            switch(win, 0, ["Home", "Return"])
+            switch(win, 0)
             win = check(fixed_client, "fixed window of switch %d" % n, "fixed%d" % n).win
-            switch(win, 1, ["Home", "Down", "Return"])
+            switch(win, 1)
             win = check(skinned_client, "skinned window of switch %d" % n, "skinned%d" % n).win
         app.close_and_wait(win)
         if problems:
