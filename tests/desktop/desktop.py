@@ -978,6 +978,12 @@ class SessionStarts:
         self.program = args.program
         self.title = MAIN_TITLES[args.program]
         self.data_home = desk.data_home({"MultiRun": 0})
+        if args.program == "zolvecm":
+            # Settings of this version: the companion's first start opens no self-test, which
+            # would come up at a moment of its own and take the keyboard from the main window.
+            with open(os.path.join(self.data_home, "ZolveCal", "Qxm.ini"), "w",
+                      encoding="utf-8") as f:
+                f.write("[ENVIRONMENT]\nVer=58\n")
         self.runtime = session_runtime(desk)
         self.patterns = os.path.join(desk.home, "patterns")
         os.makedirs(self.patterns)

@@ -26,12 +26,6 @@ def main():
 
     def body(desk):
         session = SessionStarts(desk, args)
-        if args.program == "zolvecm":
-            # Settings of this version: the companion's first start opens no self-test, which
-            # would take the keyboard from the main window.
-            with open(os.path.join(session.data_home, "ZolveCal", "Qxm.ini"), "w",
-                      encoding="utf-8") as f:
-                f.write("[ENVIRONMENT]\nVer=58\n")
         first = start_in_session(desk, session.exe, [], session.data_home, session.runtime)
         win = first.settled(session.title).win
         if args.program == "zolvecal":
