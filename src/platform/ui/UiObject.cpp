@@ -28,7 +28,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiInternal.h"
 
-Q_LOGGING_CATEGORY(lcUi, "zolve.ui")
+// The placement trace is off unless asked for with QT_LOGGING_RULES=zolve.ui.debug=true.
+Q_LOGGING_CATEGORY(lcUi, "zolve.ui", QtInfoMsg)
 
 namespace platform {
 
