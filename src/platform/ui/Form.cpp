@@ -516,13 +516,7 @@ void Form::SetWindowState(int16_t state) { placement_->AskState(state); }
 
 void Form::RequestWindowState(int16_t state)
 {
-    Qt::WindowStates s = window_->windowState() &
-                         ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
-    if (state == StateMinimized)
-        s |= Qt::WindowMinimized;
-    else if (state == StateMaximized)
-        s |= Qt::WindowMaximized;
-    window_->setWindowState(s);
+    window_->setWindowState(QtWithState(window_->windowState(), state));
     if (window_->isVisible())
         Link().RequestState(*window_, state);
 }

@@ -40,6 +40,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/WindowStates.h"
 
 class QMenuBar;
 class QTimer;
@@ -58,8 +59,6 @@ class WindowPlacement;
 struct WindowNews;
 }
 
-// WindowState values.
-enum WindowStateValue : int16_t { StateNormal = 0, StateMinimized = 1, StateMaximized = 2 };
 // BorderStyle values.
 enum BorderStyleValue : int16_t {
     BorderNone = 0,

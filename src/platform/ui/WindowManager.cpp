@@ -1,5 +1,7 @@
 #include "platform/ui/WindowManager.h"
 
+#include "platform/ui/WindowStates.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -21,21 +23,8 @@ namespace platform {
 
 namespace {
 
-// WindowState values.
-constexpr int16_t kNormal = 0;
-constexpr int16_t kMinimised = 1;
-constexpr int16_t kMaximised = 2;
-
 // The state the window system was asked for.
-int16_t AskedState(const QWidget& window)
-{
-    const Qt::WindowStates s = window.windowState();
-    if (s & Qt::WindowMinimized)
-        return kMinimised;
-    if (s & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        return kMaximised;
-    return kNormal;
-}
+int16_t AskedState(const QWidget& window) { return StateOfQt(window.windowState()); }
 
 // Waits on timers of the window's own.
 class TimedWaits {
@@ -221,7 +210,7 @@ public:
         // The window system may not know that the window manager maximised the window: the return
         // to the normal state is asked of the window manager directly.
         RefreshManager();
-        if (state != kNormal || !manager_.alive || !window.testAttribute(Qt::WA_WState_Created))
+        if (state != StateNormal || !manager_.alive || !window.testAttribute(Qt::WA_WState_Created))
             return;
         constexpr uint32_t kRemove = 0;
         constexpr uint32_t kFromApplication = 1;
@@ -418,17 +407,17 @@ private:
             return std::nullopt;
         const bool iconic = *entry.wmState == kWmStateIconic;
         if (!manager_.Supports(atoms_[NetWmState]))
-            return iconic ? kMinimised : AskedState(window) == kMaximised ? kMaximised : kNormal;
+            return iconic ? StateMinimized : AskedState(window) == StateMaximized ? StateMaximized : StateNormal;
         const auto has = [&](int atom) {
             return std::find(entry.netState.begin(), entry.netState.end(), atoms_[atom]) != entry.netState.end();
         };
         if (has(NetWmStateHidden) || (iconic && !manager_.Supports(atoms_[NetWmStateHidden])))
-            return kMinimised;
+            return StateMinimized;
         // Maximised along one axis only is no normal state either: the window manager holds the
         // window's size as it does for a maximised one.
         if (has(NetWmStateFullscreen) || has(NetWmStateMaximizedVert) || has(NetWmStateMaximizedHorz))
-            return kMaximised;
-        return kNormal;
+            return StateMaximized;
+        return StateNormal;
     }
 
     std::optional<QMargins> Extents(xcb_window_t id)

@@ -3,15 +3,11 @@
 #include <algorithm>
 
 #include "platform/ui/Screen.h"
+#include "platform/ui/WindowStates.h"
 
 namespace platform::detail {
 
 namespace {
-
-// WindowState values.
-constexpr int16_t kNormal = 0;
-constexpr int16_t kMinimised = 1;
-constexpr int16_t kMaximised = 2;
 
 // Whether a move or size from `before` to `now` (outer rectangles, pixels) may be a step of a
 // window manager's way to the maximised state: the window now spans the work area along an
@@ -41,11 +37,11 @@ int16_t WindowPlacement::State() const
     case Phase::Asked:
         return asked_;
     case Phase::Maximised:
-        return kMaximised;
+        return StateMaximized;
     case Phase::Minimised:
-        return kMinimised;
+        return StateMinimized;
     default:
-        return kNormal;
+        return StateNormal;
     }
 }
 
@@ -55,7 +51,7 @@ int16_t WindowPlacement::ManagerState() const
     case Phase::Asked:
         return askedFrom_;
     case Phase::Hidden:
-        return kNormal;
+        return StateNormal;
     default:
         return State();
     }
@@ -66,7 +62,7 @@ int16_t WindowPlacement::ManagerState() const
 
 bool WindowPlacement::Set(const OuterGeometry& outer)
 {
-    if (State() == kMaximised)
+    if (State() == StateMaximized)
         return false;
     const bool sized = outer.width != outer_.width || outer.height != outer_.height;
     outer_ = normal_ = set_ = outer;
@@ -112,7 +108,7 @@ void WindowPlacement::AskState(int16_t state)
         phase_ = Phase::Asked;
         asked_ = state;
         askedFrom_ = held;
-        if (state == kNormal) {
+        if (state == StateNormal) {
             // Back in the normal state the window stands where it stood before: the program sees
             // it so at once, and the window is given that place and size once the window manager
             // has let it go.
@@ -152,12 +148,12 @@ void WindowPlacement::Showing()
     if (phase_ != Phase::Hidden)
         return;
     taken_ = placed_;
-    if (asked_ == kNormal) {
+    if (asked_ == StateNormal) {
         phase_ = Phase::Normal;
     } else {
         // Shown in another state: the window manager's word confirms it.
         phase_ = Phase::Asked;
-        askedFrom_ = kNormal;
+        askedFrom_ = StateNormal;
         port_.StartWait(kAnswerWaitMs);
     }
     told_ = {State(), content_};
@@ -197,7 +193,7 @@ void WindowPlacement::WaitEnded(const WindowNews& news)
 {
     switch (phase_) {
     case Phase::MaybeStep:
-        if (news.state && *news.state != kNormal) {
+        if (news.state && *news.state != StateNormal) {
             Enter(*news.state);
             TakeOtherNews(news);
         } else {
@@ -213,10 +209,10 @@ void WindowPlacement::WaitEnded(const WindowNews& news)
         // The window manager did not do what was asked (stopped, or it would not): the window is
         // in the state it holds it in.
         const int16_t state = news.state.value_or(askedFrom_);
-        if (state == askedFrom_ && state != kNormal) {
+        if (state == askedFrom_ && state != StateNormal) {
             // The program heard of that state before it asked to leave it: told again, it would
             // be taken for another change (a maximised fixed face would toggle its panels anew).
-            phase_ = state == kMaximised ? Phase::Maximised : Phase::Minimised;
+            phase_ = state == StateMaximized ? Phase::Maximised : Phase::Minimised;
             if (phase_ == Phase::Maximised && news.current) {
                 taken_ = news.client;
                 TakeOuterPixels(news.client.marginsAdded(frame_));
@@ -255,7 +251,7 @@ void WindowPlacement::TakeNormalNews(const WindowNews& news)
     if (step) {
         // The window manager may have said so already. Otherwise the window shows where it
         // stands, and the move, the size and the frame told with them wait for its word.
-        if (const std::optional<int16_t> state = port_.ReadStateNow(); state && *state != kNormal) {
+        if (const std::optional<int16_t> state = port_.ReadStateNow(); state && *state != StateNormal) {
             Enter(*state);
             TakeOtherNews(news);
             return;
@@ -338,7 +334,7 @@ void WindowPlacement::TakeState(int16_t state)
     case Phase::MaybeStep:
         // A move or size waiting for the window manager's word was a step of its way there: the
         // normal place and size stay as they were.
-        if (state != kNormal)
+        if (state != StateNormal)
             Enter(state);
         break;
     default:
@@ -352,11 +348,11 @@ void WindowPlacement::Enter(int16_t state)
 {
     port_.StopWait();
     switch (state) {
-    case kNormal:
+    case StateNormal:
         phase_ = Phase::Normal;
         ApplyNormal();
         break;
-    case kMinimised:
+    case StateMinimized:
         phase_ = Phase::Minimised;
         break;
     default:
