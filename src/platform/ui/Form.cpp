@@ -194,9 +194,15 @@ class FormPlacementPort final : public WindowPlacement::Port {
 public:
     explicit FormPlacementPort(Form& form) : form_(form) {}
     void PlaceClient(const QRect& client) override { form_.PlaceClient(client); }
+    void PlaceAgain(const QRect& client) override
+    {
+        qCDebug(lcUi).noquote() << form_.EventSourceName() << "placed again at" << client;
+        CurrentWindowManagerLink().PlaceAgain(*form_.window_, client);
+    }
     void LayOut(const QSize& client) override { form_.LayoutWindowChildren(client); }
     void RequestState(int16_t state) override { form_.RequestWindowState(state); }
     std::optional<int16_t> ReadStateNow() override { return CurrentWindowManagerLink().StateNow(*form_.window_); }
+    void AskManager() override { form_.AskManager(); }
     void StartWait(int milliseconds) override
     {
         Form* form = &form_;
@@ -295,6 +301,12 @@ detail::WindowNews Form::GatherNews(bool stateNow)
         news.state.reset();
     news.frame = word.frame;
     news.current = word.reportCurrent;
+    // What the window system holds, read back after the window manager's answer, stands until the
+    // window system reports the window again.
+    if (word.client) {
+        news.client = *word.client;
+        news.current = true;
+    }
     if (const QScreen* screen = window_->screen())
         news.workArea = screen->availableGeometry();
     news.smallest = window_->minimumSize();
@@ -324,6 +336,24 @@ void Form::SettleNews()
     const detail::WindowNews news = GatherNews(false);
     qCDebug(lcUi).noquote() << EventSourceName() << "news:" << news << "in phase" << int(placement_->phase());
     placement_->Settle(news);
+}
+
+void Form::AskManager()
+{
+    const int asked = ++answersAsked_;
+    Link().RoundTrip(*window_, [this, asked] { ManagerAnswered(asked); });
+}
+
+void Form::ManagerAnswered(int asked)
+{
+    answered_ = std::max(answered_, asked);
+    // An answer to a question asked before the last one tells less than the last one's will.
+    if (asked != answersAsked_ || !window_->isVisible())
+        return;
+    Link().ReadBack(*window_);
+    const detail::WindowNews news = GatherNews(false);
+    qCDebug(lcUi).noquote() << EventSourceName() << "answer:" << news << "in phase" << int(placement_->phase());
+    placement_->Answered(news);
 }
 
 void Form::WaitEnded()
@@ -441,9 +471,16 @@ void Form::PlaceClient(const QRect& client)
     // window manager's place of a state the window is leaving. The whole geometry is asked for.
     if (created && handle->geometry() != client)
         handle->setGeometry(client);
-    if (asked && window_->isVisible()) {
+    if (!window_->isVisible())
+        return;
+    if (asked) {
         qCDebug(lcUi).noquote() << EventSourceName() << "placed at" << client;
         Link().NoteRequest(*window_);
+    } else if (const std::optional<QRect> held = Link().Word(*window_).client; held && *held != client) {
+        // The window system takes the window for standing there, but holds it elsewhere (a request
+        // the window manager did not carry out): it is asked anew.
+        qCDebug(lcUi).noquote() << EventSourceName() << "placed again at" << client;
+        Link().PlaceAgain(*window_, client);
     }
 }
 
@@ -534,25 +571,36 @@ void Form::SetVisible(bool visible)
         Hide();
 }
 
-namespace {
-// A window shown on a desktop is framed and mapped by the window manager a little later. The
-// forms' activation code places and fits its window at once, as it may where showing a window is
-// done when the call returns: so Show waits until the window is on the screen, or for a second
-// when the window manager does not show it by then (what it says later is taken in as it comes).
-// Offscreen there is nothing to wait for.
-void WaitUntilExposed(QWidget* window)
+void Form::WaitUntilTakenIn()
 {
+    // A window shown on a desktop is framed and mapped by the window manager a little later. The
+    // forms' activation code places and fits its window at once, and the program's next commands
+    // (a dialog opened beside it) count its frame, as they may where showing a window is done when
+    // the call returns: so Show waits until the window is on the screen and the window manager
+    // has then answered a round trip (it has taken the window in, framed it and said so), or for
+    // a second when a stalled window manager does not (what it says later is taken in as it
+    // comes). Offscreen there is nothing to wait for.
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
-    const QWindow* handle = window->windowHandle();
+    const QWindow* handle = window_->windowHandle();
     if (!handle)
         return;
+    constexpr int kMostMs = 1000;
     QElapsedTimer clock;
     clock.start();
-    while (!handle->isExposed() && clock.elapsed() < 1000)
+    while (!handle->isExposed() && clock.elapsed() < kMostMs)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    if (!handle->isExposed()) {
+        Link().ResumeInput();
+        return;
+    }
+    AskManager();
+    const int asked = answersAsked_;
+    while (answered_ < asked && clock.elapsed() < kMostMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    // A key or a close request that came meanwhile is handled once the program goes on.
+    Link().ResumeInput();
 }
-}  // namespace
 
 void Form::Show()
 {
@@ -580,7 +628,7 @@ void Form::ShowWindow(bool activate)
         window_->show();
         window_->raise();
         window_->activateWindow();
-        WaitUntilExposed(window_);
+        WaitUntilTakenIn();
     } else {
         const bool had = window_->testAttribute(Qt::WA_ShowWithoutActivating);
         window_->setAttribute(Qt::WA_ShowWithoutActivating, true);

@@ -247,6 +247,13 @@ private:
     void NewsArrived();
     void SettleNews();
     void WaitEnded();
+    // A round trip through the window manager; its answer (the last one asked) is taken in with
+    // the window read back from the window system.
+    void AskManager();
+    void ManagerAnswered(int asked);
+    // Waits until the window just shown is on the screen and the window manager has answered a
+    // round trip asked then (or a while, when a stalled one does not).
+    void WaitUntilTakenIn();
     detail::WindowNews GatherNews(bool stateNow);
 
     // Asks the window system to put the window (inside its frame, menu bar included) there.
@@ -302,6 +309,10 @@ private:
     bool topMost_ = false;
     // True while news of the window waits to be taken in.
     bool newsWaiting_ = false;
+    // Counts the round trips asked of the window manager (only the last one's answer is taken
+    // in), and the last one answered.
+    int answersAsked_ = 0;
+    int answered_ = 0;
     std::unique_ptr<detail::FormPlacementPort> placementPort_;
     std::unique_ptr<detail::WindowPlacement> placement_;
     // The kind of window (window flags, sizable) whose frame the window manager was asked for.

@@ -148,6 +148,7 @@ void WindowPlacement::Showing()
     if (phase_ != Phase::Hidden)
         return;
     taken_ = placed_;
+    takenIn_ = false;
     if (asked_ == StateNormal) {
         phase_ = Phase::Normal;
     } else {
@@ -197,12 +198,11 @@ void WindowPlacement::WaitEnded(const WindowNews& news)
             Enter(*news.state);
             TakeOtherNews(news);
         } else {
-            // No word of a maximise came: the move or size was the normal state's, and so is the
-            // frame told with it.
-            port_.StopWait();
+            // A stalled window manager said nothing of a maximise: the move, size or frame was the
+            // normal state's.
             phase_ = Phase::Normal;
             normal_ = outer_;
-            TakeNormalNews(news);
+            TakeSettledNews(news, false);
         }
         break;
     case Phase::Asked: {
@@ -233,6 +233,65 @@ void WindowPlacement::WaitEnded(const WindowNews& news)
     Tell();
 }
 
+void WindowPlacement::Answered(const WindowNews& news)
+{
+    if (phase_ == Phase::Hidden)
+        return;
+    // Everything asked before has been answered: no report is of the window on its way any more.
+    asking_.clear();
+    const bool wasNormal = IsNormal();
+    if (news.state)
+        TakeState(*news.state);
+    if (phase_ == Phase::MaybeStep) {
+        // No word of a maximise came before the answer: what waited was the normal state's.
+        port_.StopWait();
+        phase_ = Phase::Normal;
+        normal_ = outer_;
+    }
+    if (wasNormal && IsNormal())
+        TakeSettledNews(news, true);
+    else
+        TakeOtherNews(news);
+    Tell();
+}
+
+void WindowPlacement::TakeSettledNews(const WindowNews& news, bool readBack)
+{
+    if (!news.state)
+        return;  // not taken in yet: the window stands where the program put it
+    takenIn_ = true;
+    if (news.frame) {
+        frameSeen_ = news.frame;
+        if ((*news.frame != frame_ || !frameTold_) && TakeFrame(*news.frame, news.client))
+            return;  // placed anew: the answer to that is awaited
+    }
+    if (!news.current || news.client == taken_) {
+        if (news.current)
+            placedAgain_ = false;
+        return;
+    }
+    if (readBack && taken_ == placed_ && !placedAgain_) {
+        // The window system holds the window elsewhere than the program asked, and took the request
+        // for done: the window manager did not carry it out (one made while it took the window in).
+        // It is asked again, once.
+        placedAgain_ = true;
+        port_.PlaceAgain(placed_);
+        port_.AskManager();
+        return;
+    }
+    // Moved or sized by the window manager or the user, or held there by the window manager.
+    TakeClient(news.client);
+}
+
+void WindowPlacement::AwaitStep()
+{
+    if (phase_ == Phase::MaybeStep)
+        return;
+    phase_ = Phase::MaybeStep;
+    port_.AskManager();
+    port_.StartWait(kAnswerWaitMs);
+}
+
 void WindowPlacement::TakeNormalNews(const WindowNews& news)
 {
     // A window manager taking the window in places and frames it as it sees fit, and may undo
@@ -240,6 +299,12 @@ void WindowPlacement::TakeNormalNews(const WindowNews& news)
     // manager has taken it in, and what it said meanwhile is taken in then.
     if (!news.state)
         return;
+    if (!takenIn_) {
+        // Taken in now: once the window manager has answered, the window is read back (a request
+        // made while it took the window in may not have been carried out).
+        takenIn_ = true;
+        port_.AskManager();
+    }
     const bool moved = news.current && news.client != taken_ && !OnItsWay(news.client, news);
     const bool frameNews = news.frame && news.frame != frameSeen_;
     // A step of a maximise, perhaps; or a framed window framed otherwise, which some window
@@ -261,10 +326,7 @@ void WindowPlacement::TakeNormalNews(const WindowNews& news)
             TakeOuterPixels(news.client.marginsAdded(frame_));
             LayOut(news.client.size());
         }
-        if (phase_ != Phase::MaybeStep) {
-            phase_ = Phase::MaybeStep;
-            port_.StartWait(kStepWaitMs);
-        }
+        AwaitStep();
         return;
     }
     if (phase_ == Phase::MaybeStep) {
@@ -349,6 +411,9 @@ void WindowPlacement::Enter(int16_t state)
     port_.StopWait();
     switch (state) {
     case StateNormal:
+        // Placed where it stood: the frame told with the window manager's answer to that is the
+        // normal state's (it may have given the state back before it rewrote the frame, or be
+        // another window manager than the one that took the state).
         phase_ = Phase::Normal;
         ApplyNormal();
         break;
@@ -432,7 +497,8 @@ void WindowPlacement::ApplyNormal()
 void WindowPlacement::Place()
 {
     const QRect client = ClientOf(outer_);
-    if (phase_ != Phase::Hidden && client != taken_) {
+    const bool asked = phase_ != Phase::Hidden;
+    if (asked && client != taken_) {
         // The requests not answered yet, after where the window stood before them.
         constexpr size_t kMostAsked = 32;
         if (asking_.empty() || asking_.size() >= kMostAsked)
@@ -440,8 +506,13 @@ void WindowPlacement::Place()
         asking_.push_back(client);
     }
     placed_ = taken_ = client;
+    placedAgain_ = false;
     port_.PlaceClient(client);
     LayOut(client.size());
+    // Once the window manager has answered, the window is read back: the request may not have
+    // been carried out.
+    if (asked)
+        port_.AskManager();
 }
 
 void WindowPlacement::LayOut(const QSize& size)

@@ -793,24 +793,31 @@ TEST(FormState, AMaximiseIsKnownByTheWindowManagersWord)
 }
 
 // A move or size in the normal state that looks like a step of a maximise, with no word of one,
-// is the normal state's once the wait for the word is over, or as soon as news comes that is no
-// such step; the program hears of the new size then (also when a move waited before it).
+// is the normal state's once the window manager has answered a round trip asked then (everything
+// it did before has been said: no maximise is on its way), or as soon as news comes that is no
+// such step; the program hears of the new size then (also when a move waited before it). No
+// timer decides it: only a stalled window manager, which answers nothing, has the bound of the
+// wait end it.
 TEST(FormState, AMoveOrSizeWithNoWordOfAMaximiseIsTheNormalStates)
 {
+    enum End { Answered, Stalled, News };
     struct Row {
         const char* name;
         std::vector<QRect> reports;  // each taken in on its own
-        bool waitEnds;
-        QRect end;
+        End end;
+        QRect client;
         int resizes;
     };
     const Row rows[] = {
-        {"sized by the user to the work area's height", {QRect(202, 20, 500, 775)}, true, QRect(202, 20, 500, 775), 1},
-        {"moved to the left edge", {QRect(2, 120, 400, 300)}, true, QRect(2, 120, 400, 300), 0},
+        {"sized by the user to the work area's height", {QRect(202, 20, 500, 775)}, Answered,
+         QRect(202, 20, 500, 775), 1},
+        {"moved to the left edge", {QRect(2, 120, 400, 300)}, Answered, QRect(2, 120, 400, 300), 0},
+        {"moved to the left edge under a stalled window manager", {QRect(2, 120, 400, 300)}, Stalled,
+         QRect(2, 120, 400, 300), 0},
         {"moved to the top edge, then sized there",
-         {QRect(202, 20, 400, 300), QRect(202, 20, 400, 400)}, false, QRect(202, 20, 400, 400), 1},
+         {QRect(202, 20, 400, 300), QRect(202, 20, 400, 400)}, News, QRect(202, 20, 400, 400), 1},
         {"moved to the left edge, then moved and sized elsewhere",
-         {QRect(2, 120, 400, 300), QRect(102, 120, 450, 300)}, false, QRect(102, 120, 450, 300), 1},
+         {QRect(2, 120, 400, 300), QRect(102, 120, 450, 300)}, News, QRect(102, 120, 450, 300), 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -820,16 +827,20 @@ TEST(FormState, AMoveOrSizeWithNoWordOfAMaximiseIsTheNormalStates)
             wm.Report(s.form, report);
             FakeWindowManager::Settle();
         }
-        if (row.waitEnds) {
+        if (row.end != News) {
             EXPECT_TRUE(s.seen.empty());
             EXPECT_DOUBLE_EQ(s.form.NormalLeft(), 3000.0);
-            wm.EndWaits();
+            EXPECT_TRUE(wm.RoundTripAsked(s.form));
+            if (row.end == Answered)
+                wm.Answer();
+            else
+                wm.EndWaits();
         }
         EXPECT_FALSE(wm.Waiting(s.form));
         EXPECT_EQ(s.form.WindowState(), StateNormal);
-        EXPECT_EQ(s.Client(), row.end);
+        EXPECT_EQ(s.Client(), row.client);
         EXPECT_EQ(int(s.seen.size()), row.resizes);
-        const QRect outer = row.end.marginsAdded(kFrame);
+        const QRect outer = row.client.marginsAdded(kFrame);
         EXPECT_DOUBLE_EQ(s.form.Left(), outer.x() * 15.0);
         EXPECT_DOUBLE_EQ(s.form.NormalLeft(), outer.x() * 15.0);
         EXPECT_DOUBLE_EQ(s.form.NormalTop(), outer.y() * 15.0);
@@ -1010,6 +1021,139 @@ TEST(FormState, AReportFromBeforeTheProgramsLastRequestIsNoNews)
     FakeWindowManager::Settle();
     EXPECT_DOUBLE_EQ(s.form.Height(), 6000.0);
     EXPECT_EQ(int(s.seen.size()), sizes);
+}
+
+// The frame is the one the window stands in now. A window manager that ends gives the window back
+// unframed, another one (or one started later) frames it anew, and one that keeps no states
+// (twm, which frames a window by its own window round it and tells no frame) holds a window left
+// maximised in the normal state. Each new frame is the normal state's once the window manager
+// has answered, and goes round the window where the program put it (the window moved since keeps
+// its place on the screen); the window comes back from maximised where it stood, in the frame
+// it stands in now. Left, Top, Width and Height are those of that frame round the window: what
+// the program saves.
+TEST(FormFrame, TheFrameIsTheOneTheWindowStandsInNow)
+{
+    const QMargins other(5, 29, 5, 5);  // another window manager's
+    const QMargins twm(2, 21, 2, 2);
+    const QRect whole(2, 20, 796, 775);
+    struct Row {
+        const char* name;
+        QMargins before;           // the frame the window was shown in
+        bool maximised;            // maximised when the window manager changes
+        bool movedByUser;          // moved to 252,170 (client) in the frame before
+        std::optional<int16_t> afterState;  // the new window manager's word, if other than normal
+        QMargins after;
+        QRect client;              // where the window stands in the end
+    };
+    const Row rows[] = {
+        {"a new frame (another window manager)", kFrame, false, false, {}, other, QRect(205, 129, 400, 300)},
+        {"the frame removed (the window manager ended)", kFrame, false, false, {}, QMargins(),
+         QRect(200, 100, 400, 300)},
+        {"a frame added (a window manager started later)", QMargins(), false, false, {}, kFrame, kClient},
+        {"a new frame of a window the user moved", kFrame, false, true, {}, other, QRect(252, 170, 400, 300)},
+        {"maximised, then taken over by another window manager and restored", kFrame, true, false,
+         StateMaximized, other, QRect(205, 129, 400, 300)},
+        {"maximised, then twm, which keeps no states", kFrame, true, false, {}, twm, QRect(202, 121, 400, 300)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeWindowManager wm;
+        SampleForm f;
+        f.Move(3000, 1500, 6000, 4500);
+        f.Show();
+        wm.Frame(f, row.before);
+        FakeWindowManager::Settle();
+        const QRect first = f.Widget()->windowHandle()->geometry();
+        ASSERT_EQ(first, QRect(QPoint(200, 100) + QPoint(row.before.left(), row.before.top()), QSize(400, 300)));
+        std::vector<std::pair<int16_t, double>> seen;  // state and client height at each Resize
+        f.Resize.Bind([&] { seen.emplace_back(f.WindowState(), f.ScaleHeight()); });
+        if (row.movedByUser) {
+            wm.Report(f, QRect(QPoint(252, 170), first.size()));
+            FakeWindowManager::Settle();
+        }
+        if (row.maximised) {
+            wm.Hold(f, StateMaximized);
+            wm.Report(f, whole);
+            FakeWindowManager::Settle();
+            ASSERT_EQ(f.WindowState(), StateMaximized);
+        }
+        // The window manager changes: the window is taken into its frame (held as it says).
+        wm.Frame(f, row.after);
+        wm.Hold(f, row.afterState.value_or(StateNormal));
+        FakeWindowManager::Settle();
+        if (row.afterState == StateMaximized) {
+            EXPECT_EQ(f.WindowState(), StateMaximized);
+            wm.Hold(f, StateNormal);  // restored by the user
+            FakeWindowManager::Settle();
+        }
+        wm.Answer();
+        EXPECT_FALSE(wm.Waiting(f));
+        EXPECT_EQ(f.WindowState(), StateNormal);
+        EXPECT_EQ(f.Widget()->windowHandle()->geometry(), row.client);
+        const QRect outer = row.client.marginsAdded(row.after);
+        EXPECT_EQ(f.NonClientHeightPixels(), row.after.top() + row.after.bottom());
+        EXPECT_DOUBLE_EQ(f.Left(), outer.x() * 15.0);
+        EXPECT_DOUBLE_EQ(f.Top(), outer.y() * 15.0);
+        EXPECT_DOUBLE_EQ(f.Width(), outer.width() * 15.0);
+        EXPECT_DOUBLE_EQ(f.Height(), outer.height() * 15.0);
+        EXPECT_DOUBLE_EQ(f.NormalTop(), f.Top());
+        EXPECT_DOUBLE_EQ(f.NormalHeight(), f.Height());
+        if (row.maximised) {
+            ASSERT_FALSE(seen.empty());
+            EXPECT_EQ(seen.back().first, StateNormal) << "the program heard of the normal state";
+            EXPECT_DOUBLE_EQ(seen.back().second, 300 * 15.0);
+        }
+        // Reported where it stands, nothing changes.
+        wm.Report(f, row.client);
+        FakeWindowManager::Settle();
+        wm.Answer();
+        EXPECT_EQ(f.Widget()->windowHandle()->geometry(), row.client);
+        EXPECT_DOUBLE_EQ(f.Top(), outer.y() * 15.0);
+    }
+}
+
+// What the program believes of a window is what the window system holds. A request the window
+// manager did not carry out (one made while it took the window in), which the window system
+// takes for done, shows when the window is read back with the window manager's answer: it is
+// asked again, once; when the window manager keeps the window elsewhere after that too, the
+// window stands there for the program.
+TEST(FormState, ARequestTheWindowManagerDidNotCarryOutIsAskedAgainOnce)
+{
+    struct Row {
+        const char* name;
+        bool carriedOutAgain;
+        double left, top, width;
+    };
+    const QRect held(202, 100, 400, 300);  // where the window manager keeps the window
+    const Row rows[] = {
+        {"carried out when asked again", true, 4500, 3000, 6060},
+        {"kept where it was", false, 3000, 1200, 6060},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeWindowManager wm;
+        Shown s(wm);
+        s.form.Move(4500, 3000);
+        const QRect asked = s.Client();
+        ASSERT_EQ(asked, QRect(302, 220, 400, 300));
+        wm.KeepAt(s.form, held);
+        wm.Answer();
+        ASSERT_EQ(wm.placedAgain, std::vector<QRect>{asked});
+        EXPECT_DOUBLE_EQ(s.form.Top(), 3000.0) << "asked again: the program's place stands meanwhile";
+        if (row.carriedOutAgain)
+            wm.Report(s.form, asked);
+        wm.Answer();
+        EXPECT_EQ(wm.placedAgain.size(), 1u) << "asked again once only";
+        EXPECT_DOUBLE_EQ(s.form.Left(), row.left);
+        EXPECT_DOUBLE_EQ(s.form.Top(), row.top);
+        EXPECT_DOUBLE_EQ(s.form.Width(), row.width);
+        EXPECT_DOUBLE_EQ(s.form.NormalTop(), row.top);
+        EXPECT_TRUE(s.seen.empty()) << "no resize";
+        // Placed there anew by the program, the window is asked for again whatever the window
+        // system believes.
+        s.form.Move(4500, 3000);
+        EXPECT_EQ(wm.placedAgain.size(), row.carriedOutAgain ? 1u : 2u);
+    }
 }
 
 // A window manager offers to maximise only a window that can be sized: a fixed window with a
