@@ -293,11 +293,7 @@ public:
 
     void RoundTrip(QWidget& window, std::function<void()> answered) override
     {
-        MakeOwnWindow();
-        const int place = -int(++roundTripsAsked_ % kRoundTripPlaces) - 1;
-        const uint32_t values[] = {uint32_t(place), uint32_t(kRoundTripY)};
-        xcb_configure_window(connection_, mirror_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-        xcb_flush(connection_);
+        const int place = MoveOwnWindow();
         roundTrips_.push_back(RoundTripAsked{&window, place, std::move(answered)});
     }
 
@@ -484,17 +480,29 @@ private:
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
     }
 
+    // Moves the link's own window to the next of its places, which it returns.
+    int MoveOwnWindow()
+    {
+        MakeOwnWindow();
+        const int place = -int(++roundTripsAsked_ % kRoundTripPlaces) - 1;
+        const uint32_t values[] = {uint32_t(place), uint32_t(kRoundTripY)};
+        xcb_configure_window(connection_, mirror_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        xcb_flush(connection_);
+        return place;
+    }
+
     // The window manager has carried out the move of the link's own window to `place`, and so has
     // answered every round trip asked up to that one.
     void Answered(int place)
     {
-        const auto last = std::find_if(roundTrips_.begin(), roundTrips_.end(),
-                                       [&](const RoundTripAsked& asked) { return asked.place == place; });
-        if (last == roundTrips_.end())
+        const auto found = std::find_if(roundTrips_.rbegin(), roundTrips_.rend(),
+                                        [&](const RoundTripAsked& asked) { return asked.place == place; });
+        if (found == roundTrips_.rend())
             return;
+        const auto last = found.base();  // one past the last answered
         std::vector<RoundTripAsked> answered(std::make_move_iterator(roundTrips_.begin()),
-                                             std::make_move_iterator(last + 1));
-        roundTrips_.erase(roundTrips_.begin(), last + 1);
+                                             std::make_move_iterator(last));
+        roundTrips_.erase(roundTrips_.begin(), last);
         for (RoundTripAsked& asked : answered)
             asked.answered();
     }
@@ -630,6 +638,13 @@ private:
 
     void ManagerChanged()
     {
+        // A window manager that ended leaves the moves redirected to it undone: the round trips
+        // waiting for them are asked anew, of the one that runs now (or of the X server).
+        if (!roundTrips_.empty()) {
+            const int place = MoveOwnWindow();
+            for (RoundTripAsked& asked : roundTrips_)
+                asked.place = place;
+        }
         managerDirty_ = true;
         for (auto& [id, entry] : windows_)
             entry.stateDirty = entry.wmStateDirty = entry.frameDirty = true;

@@ -149,6 +149,7 @@ void WindowPlacement::Showing()
         return;
     taken_ = placed_;
     takenIn_ = false;
+    checking_ = false;
     if (asked_ == StateNormal) {
         phase_ = Phase::Normal;
     } else {
@@ -169,6 +170,7 @@ void WindowPlacement::Hidden()
         normal_ = outer_;
     asked_ = State();
     phase_ = Phase::Hidden;
+    checking_ = false;
     // A window shown again is framed anew.
     frameSeen_.reset();
 }
@@ -239,6 +241,7 @@ void WindowPlacement::Answered(const WindowNews& news)
         return;
     // Everything asked before has been answered: no report is of the window on its way any more.
     asking_.clear();
+    checking_ = false;
     const bool wasNormal = IsNormal();
     if (news.state)
         TakeState(*news.state);
@@ -275,6 +278,7 @@ void WindowPlacement::TakeSettledNews(const WindowNews& news, bool readBack)
         // for done: the window manager did not carry it out (one made while it took the window in).
         // It is asked again, once.
         placedAgain_ = true;
+        checking_ = true;
         port_.PlaceAgain(placed_);
         port_.AskManager();
         return;
@@ -305,7 +309,11 @@ void WindowPlacement::TakeNormalNews(const WindowNews& news)
         takenIn_ = true;
         port_.AskManager();
     }
-    const bool moved = news.current && news.client != taken_ && !OnItsWay(news.client, news);
+    // While the answer to a request is awaited, the window manager may yet carry it out, or have
+    // left it undone: a report of another place or size waits for the answer, which reads the
+    // window back.
+    const bool moved =
+        news.current && news.client != taken_ && !OnItsWay(news.client, news) && !checking_;
     const bool frameNews = news.frame && news.frame != frameSeen_;
     // A step of a maximise, perhaps; or a framed window framed otherwise, which some window
     // managers do to a window they maximise (they take its border off) before they say so.
@@ -511,8 +519,10 @@ void WindowPlacement::Place()
     LayOut(client.size());
     // Once the window manager has answered, the window is read back: the request may not have
     // been carried out.
-    if (asked)
+    if (asked) {
+        checking_ = true;
         port_.AskManager();
+    }
 }
 
 void WindowPlacement::LayOut(const QSize& size)

@@ -23,8 +23,9 @@
 //    and may undo what is asked meanwhile): what it said is taken in once it has.
 //  - The window manager's answer to a round trip asked after a request (or after it took the
 //    window in) comes after everything it did before, and the window is read back from the window
-//    system with it: the window stands where the window system holds it. A request it did not
-//    carry out is asked again, once; then the window system's place and size are the window's.
+//    system with it: the window stands where the window system holds it. A report of another
+//    place or size meanwhile waits for that answer. A request the window manager did not carry
+//    out is asked again, once; then the window system's place and size are the window's.
 //  - A move or size in the normal state that may be a step of a maximise (the window now spans
 //    the work area along an axis, or stands at its left or top edge, as it did not before), and a
 //    new frame of a framed window, wait for the window manager's say before they are the normal
@@ -214,6 +215,9 @@ private:
     bool takenIn_ = false;
     // The last place asked was asked again: the window manager did not carry it out.
     bool placedAgain_ = false;
+    // The window manager's answer to the program's last request of a place or size is awaited:
+    // a report of another place or size meanwhile is taken in with the answer.
+    bool checking_ = false;
     QRect placed_;  // where the program last put the window
     QRect taken_;   // where the window stands as last taken in
     // Where the window stood, then the places and sizes the program asked for since that the window

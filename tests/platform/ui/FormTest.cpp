@@ -568,8 +568,8 @@ const QMargins kFrame(2, 20, 2, 5);
 // (The offscreen window system keeps a window's client area 2 pixels off the screen's edges.)
 const QRect kClient(202, 120, 400, 300);
 
-// A sample form shown and framed by the test's window manager; its Resize events from then on
-// are counted, with the state and the client height each one saw.
+// A sample form shown and framed by the test's window manager, which has answered everything;
+// its Resize events from then on are counted, with the state and the client height each one saw.
 struct Shown {
     explicit Shown(FakeWindowManager& wm, int16_t border = BorderSizable)
     {
@@ -578,6 +578,7 @@ struct Shown {
         form.Show();
         wm.Frame(form, kFrame);
         FakeWindowManager::Settle();
+        wm.Answer();
         form.Resize.Bind([this] { seen.push_back({form.WindowState(), form.ScaleHeight()}); });
     }
     QRect Client() const { return form.Widget()->windowHandle()->geometry(); }
@@ -649,11 +650,13 @@ TEST(FormFrame, AFrameToldAfterShowingGoesRoundTheWindowWherePut)
         EXPECT_DOUBLE_EQ(framed[0].second, c.framedWidth);
         EXPECT_DOUBLE_EQ(f.NormalHeight(), f.Height());
 
-        // The window manager reports the window where it keeps it: nothing changes. A resize by
-        // the user is one.
+        // The window manager reports the window where it keeps it, and answers: nothing changes.
+        // A resize by the user is one.
         wm.Report(f, c.client);
         FakeWindowManager::Settle();
+        wm.Answer();
         EXPECT_EQ(resizes, c.resizes);
+        EXPECT_TRUE(wm.placedAgain.empty());
         wm.Report(f, c.client.adjusted(0, 0, 20, 0));
         FakeWindowManager::Settle();
         EXPECT_EQ(resizes, c.resizes + 1);
@@ -1114,20 +1117,23 @@ TEST(FormFrame, TheFrameIsTheOneTheWindowStandsInNow)
 
 // What the program believes of a window is what the window system holds. A request the window
 // manager did not carry out (one made while it took the window in), which the window system
-// takes for done, shows when the window is read back with the window manager's answer: it is
-// asked again, once; when the window manager keeps the window elsewhere after that too, the
-// window stands there for the program.
+// takes for done or reports otherwise before the answer, shows when the window is read back with
+// the window manager's answer: it is asked again, once; when the window manager keeps the window
+// elsewhere after that too, the window stands there for the program.
 TEST(FormState, ARequestTheWindowManagerDidNotCarryOutIsAskedAgainOnce)
 {
     struct Row {
         const char* name;
+        bool reported;  // the window system reports the window where it is kept, before the answer
         bool carriedOutAgain;
         double left, top, width;
     };
     const QRect held(202, 100, 400, 300);  // where the window manager keeps the window
     const Row rows[] = {
-        {"carried out when asked again", true, 4500, 3000, 6060},
-        {"kept where it was", false, 3000, 1200, 6060},
+        {"carried out when asked again", false, true, 4500, 3000, 6060},
+        {"kept where it was", false, false, 3000, 1200, 6060},
+        {"reported where it was kept, then carried out when asked again", true, true, 4500, 3000, 6060},
+        {"reported where it was kept, and kept there", true, false, 3000, 1200, 6060},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -1136,7 +1142,13 @@ TEST(FormState, ARequestTheWindowManagerDidNotCarryOutIsAskedAgainOnce)
         s.form.Move(4500, 3000);
         const QRect asked = s.Client();
         ASSERT_EQ(asked, QRect(302, 220, 400, 300));
-        wm.KeepAt(s.form, held);
+        if (row.reported) {
+            wm.Report(s.form, held);
+            FakeWindowManager::Settle();
+            EXPECT_DOUBLE_EQ(s.form.Top(), 3000.0) << "the report waits for the answer";
+        } else {
+            wm.KeepAt(s.form, held);
+        }
         wm.Answer();
         ASSERT_EQ(wm.placedAgain, std::vector<QRect>{asked});
         EXPECT_DOUBLE_EQ(s.form.Top(), 3000.0) << "asked again: the program's place stands meanwhile";
@@ -1152,7 +1164,8 @@ TEST(FormState, ARequestTheWindowManagerDidNotCarryOutIsAskedAgainOnce)
         // Placed there anew by the program, the window is asked for again whatever the window
         // system believes.
         s.form.Move(4500, 3000);
-        EXPECT_EQ(wm.placedAgain.size(), row.carriedOutAgain ? 1u : 2u);
+        EXPECT_EQ(s.Client(), asked);
+        EXPECT_EQ(wm.placedAgain.size(), row.carriedOutAgain || row.reported ? 1u : 2u);
     }
 }
 
