@@ -430,11 +430,16 @@ void Form::SettleExpectedFrame()
 {
     if (window_->isVisible())
         return;
+    const QMargins counted = placement_->Frame();
     ExpectKindFrame();
     // A window manager that takes the question but has not answered it when the window shows
     // answers only once windows are on the screen: it is asked no more.
     if (frameAsked_ && KnownFrames().count(*frameAsked_) == 0)
         Link().NoteFrameRequestsUnanswered();
+    // The frame was told after the program took the window's measures: it hears of the frame
+    // (the outer window stays as it was, its client area took what the frame leaves).
+    if (placement_->Frame() != counted)
+        Framed.Raise(0, 0, 0, 0);
 }
 
 void Form::FrameLearnt(const QMargins& frame)
@@ -578,14 +583,15 @@ void Form::WaitUntilTakenIn()
     // (a dialog opened beside it) count its frame, as they may where showing a window is done when
     // the call returns: so Show waits until the window is on the screen and the window manager
     // has then answered a round trip (it has taken the window in, framed it and said so), or for
-    // a second when a stalled window manager does not (what it says later is taken in as it
-    // comes). Offscreen there is nothing to wait for.
+    // as long as the placement waits for a window manager's answer when a stalled one does not
+    // (what it says later is taken in as it comes; a busy one may take a second). Offscreen there
+    // is nothing to wait for.
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
     const QWindow* handle = window_->windowHandle();
     if (!handle)
         return;
-    constexpr int kMostMs = 1000;
+    constexpr int kMostMs = detail::WindowPlacement::kAnswerWaitMs;
     QElapsedTimer clock;
     clock.start();
     while (!handle->isExposed() && clock.elapsed() < kMostMs)

@@ -200,7 +200,9 @@ public:
     // Raised when the window manager's frame round the shown window turns out other than the
     // form counted: the outer window grew round the client area, which stays as it was: Left and
     // Top less by the first two values, Width and Height more by the last two (twips; negative
-    // when the frame is smaller).
+    // when the frame is smaller). Raised with zeros when a window about to show counts another
+    // frame than before (the frame of its kind told meanwhile): the outer window stays, and its
+    // client area takes what the frame leaves (Resize).
     Event<double, double, double, double> Framed{this, "Framed"};
     Event<> Paint{this, "Paint"};
     // Cancel, UnloadMode.

@@ -692,6 +692,32 @@ TEST(FormFrame, AWindowShownBeforeItsFrameIsToldCountsTheFrameOfItsKind)
     }
 }
 
+// A frame told after the program measured its window but before the window shows (a window
+// manager answering the question late) is counted when it shows: the outer window stays where
+// and as large as the program put it, and the program hears of the frame (Framed, nothing grown)
+// and of the client area the frame leaves (Resize), so that what it places by the window's frame
+// (a dialog beside it) counts the frame.
+TEST(FormFrame, AFrameToldBeforeTheWindowShowsIsHeardOf)
+{
+    FakeWindowManager wm;
+    SampleForm f;
+    f.Move(3000, 1500, 6000, 4500);
+    ASSERT_EQ(f.NonClientHeightPixels(), 0) << "no frame known yet";
+    std::vector<double> framed;
+    int resizes = 0;
+    f.Framed.Bind([&](double l, double t, double w, double h) { framed = {l, t, w, h}; });
+    f.Resize.Bind([&] { ++resizes; });
+    wm.answerBeforeShowing = kFrame;
+    f.Show();
+    EXPECT_EQ(framed, (std::vector<double>{0, 0, 0, 0}));
+    EXPECT_EQ(resizes, 1);
+    EXPECT_EQ(f.NonClientHeightPixels(), 25);
+    EXPECT_DOUBLE_EQ(f.Height() - f.ScaleHeight(), 25 * 15.0);
+    EXPECT_DOUBLE_EQ(f.Left(), 3000.0);
+    EXPECT_DOUBLE_EQ(f.Height(), 4500.0);
+    EXPECT_EQ(f.Widget()->windowHandle()->geometry(), QRect(202, 120, 396, 275));
+}
+
 // A window manager frames a maximised window otherwise (without a border) and may give the state
 // back before it rewrites the frame: the frame told in another state is not the normal state's,
 // and the window comes back where it stood, restore after restore.
