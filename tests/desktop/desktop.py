@@ -558,14 +558,16 @@ class Desktop:
         """Returns once the program that owns the window has handled every event sent to it
         before and acted on it (its answers to two pings, the second sent once the first was
         answered: the toolkit answers a ping as it reads it, in the same burst of events as the
-        news before it, which the program takes in once the burst is handled) and the window
+        news before it, which the program takes in once the burst is handled), the window
         manager has then handled every request made before (its answer to a move of a window
-        of the harness's own): whatever either was asked before the call has been done, and its
-        news sent."""
+        of the harness's own), and the program has then taken in what the window manager
+        answered it meanwhile (two pings more: the program makes round trips through the window
+        manager of its own, and waits for some of them): whatever either was asked before the
+        call has been done, and its news sent."""
         ping = ("the program owning 0x%x to answer a ping" % win, lambda limit: self.conn.ping(win, limit))
         for what, done in (ping, ping,
                            ("%s to carry out a move" % self.wm_name,
-                            self.wm_mirror.move_through_wm)):
+                            self.wm_mirror.move_through_wm), ping, ping):
             begun = time.monotonic()
             while not done(0.5):
                 if guard:
