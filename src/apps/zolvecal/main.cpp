@@ -4,11 +4,15 @@
 #include <clocale>
 
 #include "platform/gdi/Fonts.h"
+#include "platform/shell/ProgramEnd.h"
 #include "platform/ui/ToolkitLanguage.h"
 
 #include "apps/zolvecal/ProgramServices.h"
 #include "common/CommandLine.h"
+#include "common/CalcWindow.h"
+#include "common/StateStore.h"
 #include "common/Startup.h"
+#include "userfunc/ScriptServices.h"
 
 int main(int argc, char** argv)
 {
@@ -53,5 +57,17 @@ int main(int argc, char** argv)
     SetProgramCommandLine(CommandLineFromArguments(arguments));
     if (!Main())
         return StartEndStatus();
-    return app.exec();
+    // A signal or the session's end quits as ファイル → 終了 does; a lost display saves what
+    // the windows hold.
+    platform::shell::InstallEndRequests({
+        [] {
+            if (MainForm)
+                platform::Unload(*MainForm);
+        },
+        [] {
+            StoreEditorText();
+            SaveSessionWithoutDisplay();
+        },
+    });
+    return platform::shell::EndOfMain(app.exec());
 }
