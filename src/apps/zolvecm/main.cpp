@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "platform/shell/ProgramEnd.h"
 #include "platform/ui/ToolkitLanguage.h"
 
 #include "companion/dialogs/InstallCompanionDialogs.h"
@@ -28,5 +29,8 @@ int main(int argc, char** argv)
     companion::SetCompanionCommandLine(arguments.join(u' '));
     if (!companion::StartUp())
         return companion::StartUpEndStatus();
-    return app.exec();
+    // A signal or the session's end ends the program as its user would; a lost display saves
+    // what the windows hold.
+    platform::shell::InstallEndRequests({companion::EndOnRequest, companion::SaveWithoutDisplay});
+    return platform::shell::EndOfMain(app.exec());
 }
