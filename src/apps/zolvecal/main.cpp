@@ -51,12 +51,14 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     platform::UseJapaneseToolkitTexts();
 
+    // The toolkit's end of a lost display ends the process with its status, during the start too.
+    platform::shell::GuardExit();
     InstallProgramServices();
 
     SetProgramArguments(arguments);
     SetProgramCommandLine(CommandLineFromArguments(arguments));
     if (!Main())
-        return StartEndStatus();
+        return platform::shell::EndOfMain(StartEndStatus());
     // A signal or the session's end quits as ファイル → 終了 does; a lost display saves what
     // the windows hold.
     platform::shell::InstallEndRequests({

@@ -209,6 +209,16 @@ void CatchEndSignals()
 
 }  // namespace
 
+void GuardExit()
+{
+    EndState& s = State();
+    if (s.exitGuarded)
+        return;
+    s.exitGuarded = true;
+    s.toolkitMessages = qInstallMessageHandler(OnToolkitMessage);
+    ::on_exit(OnExit, nullptr);
+}
+
 void InstallEndRequests(EndActions actions)
 {
     EndState& s = State();
@@ -222,11 +232,7 @@ void InstallEndRequests(EndActions actions)
     if (auto* gui = qobject_cast<QGuiApplication*>(app))
         QObject::connect(gui, &QGuiApplication::commitDataRequest, gui, OnCommitDataRequest,
                          Qt::DirectConnection);
-    if (!s.exitGuarded) {
-        s.exitGuarded = true;
-        s.toolkitMessages = qInstallMessageHandler(OnToolkitMessage);
-        ::on_exit(OnExit, nullptr);
-    }
+    GuardExit();
 }
 
 EndCause EndUnderWay() { return State().cause; }

@@ -40,10 +40,14 @@ struct EndActions {
     std::function<void()> saveWithoutDisplay;
 };
 
+// Guards the exit from now on, as described above, before the program has anything to save: a
+// display lost during the start ends the process with status 1, and so does any exit() but
+// main()'s own (EndOfMain). Called once the application object exists.
+void GuardExit();
 // The program is ready to end: from now on SIGTERM, SIGHUP and SIGINT (but those the program was
 // started to ignore) and the session manager's request to save run `quit` as described above, and
 // the loss of the display runs `saveWithoutDisplay`. Called once, when the program has started,
-// before its event loop runs.
+// before its event loop runs; it guards the exit too.
 void InstallEndRequests(EndActions actions);
 
 // What ends the program; None while it runs on or while its user quits it.

@@ -167,6 +167,15 @@ TEST(ProgramEndTest, ALostDisplaySavesAndEndsWithAStatus)
         },
         testing::ExitedWithCode(1), "The X11 connection broke");
     EXPECT_TRUE(QFile::exists(saved));
+    // During the start, with nothing to save yet, the same end.
+    EXPECT_EXIT(
+        {
+            std::atexit([] { std::abort(); });
+            GuardExit();
+            qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+            std::exit(1);
+        },
+        testing::ExitedWithCode(1), "The X11 connection broke");
 }
 
 // A display lost once the exit save has run saves nothing a second time.
