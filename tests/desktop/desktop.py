@@ -446,6 +446,14 @@ class Desktop:
                    LC_ALL="C.UTF-8", NO_AT_BRIDGE="1")
         return env
 
+    def kill_x_server(self):
+        """Kills the X server under the programs, as a crash of the server or the end of a remote
+        session does. The harness's own connections go with it unused (a word to a server that
+        has gone would end the harness), and so does the window manager."""
+        self.conn.handle = None
+        self.xvfb.kill()
+        self.xvfb.wait()
+
     # ---- the window manager ----
 
     def stop_window_manager(self):

@@ -99,6 +99,33 @@ private:
     }
 };
 
+// Makes every write of the files whose paths end with `ending` fail in its rename (EIO), while it
+// lives: a disk that refuses those files, whichever write of the program comes first.
+class RenameFault {
+public:
+    explicit RenameFault(const QByteArray& ending)
+    {
+        Ending() = ending;
+        platform::FileWriteCalls().rename = [](const char* from, const char* to) {
+            if (QByteArray(to).endsWith(Ending())) {
+                errno = EIO;
+                return -1;
+            }
+            return ::rename(from, to);
+        };
+    }
+    ~RenameFault() { platform::FileWriteCalls() = platform::SystemWriteCalls(); }
+    RenameFault(const RenameFault&) = delete;
+    RenameFault& operator=(const RenameFault&) = delete;
+
+private:
+    static QByteArray& Ending()
+    {
+        static QByteArray ending;
+        return ending;
+    }
+};
+
 // Counts the syncs of each folder, by the folder's identity, while it lives.
 class FolderSyncLog {
 public:

@@ -4,11 +4,15 @@
 #include <clocale>
 
 #include "platform/gdi/Fonts.h"
+#include "platform/shell/ProgramEnd.h"
 #include "platform/ui/ToolkitLanguage.h"
 
 #include "apps/zolvecal/ProgramServices.h"
 #include "common/CommandLine.h"
+#include "common/CalcWindow.h"
+#include "common/StateStore.h"
 #include "common/Startup.h"
+#include "userfunc/ScriptServices.h"
 
 int main(int argc, char** argv)
 {
@@ -47,11 +51,25 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     platform::UseJapaneseToolkitTexts();
 
+    // The toolkit's end of a lost display ends the process with its status, during the start too.
+    platform::shell::GuardExit();
     InstallProgramServices();
 
     SetProgramArguments(arguments);
     SetProgramCommandLine(CommandLineFromArguments(arguments));
     if (!Main())
-        return StartEndStatus();
-    return app.exec();
+        return platform::shell::EndOfMain(StartEndStatus());
+    // A signal or the session's end quits as ファイル → 終了 does; a lost display saves what
+    // the windows hold.
+    platform::shell::InstallEndRequests({
+        [] {
+            if (MainForm)
+                platform::Unload(*MainForm);
+        },
+        [] {
+            StoreEditorText();
+            SaveSessionWithoutDisplay();
+        },
+    });
+    return platform::shell::EndOfMain(app.exec());
 }

@@ -60,8 +60,11 @@ FileState OpenChecked(const QString& path, qint64 maxBytes, Descriptor& fd)
         return S_ISREG(st.st_mode) && st.st_size <= maxBytes;
     };
     struct stat st {};
-    if (::stat(native.constData(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Refused;
+    if (::stat(native.constData(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) return FileState::Refused;
+        // A link that leads nowhere is there, and no write makes a file where it points.
+        return ::lstat(native.constData(), &st) == 0 ? FileState::Refused : FileState::Missing;
+    }
     if (!acceptable(st)) return FileState::Refused;
     fd.Reset(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.Get() < 0) return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Refused;
@@ -303,6 +306,12 @@ QSet<QString>& FilesLeftAsTheyAre()
     return files;
 }
 
+WriteFailureLog*& InnermostFailureLog()
+{
+    static WriteFailureLog* log = nullptr;
+    return log;
+}
+
 // ---- the system's calls ----
 
 const WriteCalls kSystemCalls = {
@@ -354,7 +363,21 @@ std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes, Fi
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes)
 {
     if (path.isEmpty() || IsFileLeftAsItIs(path)) return false;
-    return WriteThroughTemporary(path, bytes);
+    if (WriteThroughTemporary(path, bytes)) return true;
+    const int error = errno;
+    RecordFailedWrite(path);
+    errno = error;
+    return false;
+}
+
+WriteFailureLog::WriteFailureLog() : outer_(InnermostFailureLog()) { InnermostFailureLog() = this; }
+
+WriteFailureLog::~WriteFailureLog() { InnermostFailureLog() = outer_; }
+
+void RecordFailedWrite(const QString& path)
+{
+    WriteFailureLog* log = InnermostFailureLog();
+    if (log && !path.isEmpty() && !IsFileLeftAsItIs(path) && !log->paths_.contains(path)) log->paths_.append(path);
 }
 
 FolderSyncBatch::FolderSyncBatch() : outermost_(!PendingFolderSyncs())

@@ -124,7 +124,8 @@ TEST_F(FileAccessTest, TheNthWriteFails)
 // A write replaces a regular file or makes a missing one, and nothing else: a link is followed to
 // a regular file only. Whatever else the name stands for (a device node, a pipe, a folder, a link
 // to one of them, a link that leads nowhere, a loop of links) stays as it was, the same node, and
-// the write reports false. No temporary file is left either way.
+// the write reports false, and a WriteFailureLog keeps its path. No temporary file is left
+// either way.
 TEST_F(FileAccessTest, AWriteReplacesOnlyARegularFileOrMakesAMissingOne)
 {
     ASSERT_TRUE(QDir().mkpath(Path("sub")));
@@ -171,6 +172,8 @@ TEST_F(FileAccessTest, AWriteReplacesOnlyARegularFileOrMakesAMissingOne)
         {"a file in a missing folder", "none/f.dat", [](const TempFolder&) {}, false, nullptr},
         {"a file under a regular file", "f.dat/g.dat", [](const TempFolder&) {}, false, nullptr},
     };
+    const WriteFailureLog failures;
+    QStringList refused;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.make(*this);
@@ -180,6 +183,9 @@ TEST_F(FileAccessTest, AWriteReplacesOnlyARegularFileOrMakesAMissingOne)
         const QStringList before = Entries();
         const QStringList sub = FolderEntries(Path("sub"));
         EXPECT_EQ(WriteFileAtomic(path, "new"), c.written);
+        if (!c.written)
+            refused << path;
+        EXPECT_EQ(failures.Paths(), refused);
         QStringList entries = before;
         if (c.written) {
             EXPECT_EQ(Bytes(QString::fromLatin1(c.changed)), "new");
@@ -199,6 +205,29 @@ TEST_F(FileAccessTest, AWriteReplacesOnlyARegularFileOrMakesAMissingOne)
     }
     // The device node was never written into nor read: it is still a node of its own kind.
     EXPECT_NE(KindOf(Path("node")), QStringLiteral("file"));
+}
+
+// A failed write goes into the innermost log alone, once however often it fails; a file left as
+// it is was told of when it was found, and a write that came about is no failure.
+TEST_F(FileAccessTest, AFailedWriteGoesIntoTheInnermostLogOnce)
+{
+    Put("kept.dat", kOld);
+    ASSERT_TRUE(MarkFileLeftAsItIs(Path("kept.dat")));
+    RecordFailedWrite(Path("none.dat"));  // no log lives: nothing is kept
+    WriteFailureLog outer;
+    const WriteFault full(WriteStep::Write, 1, ENOSPC);
+    EXPECT_FALSE(WriteFileAtomic(Path("full.dat"), kNew));
+    {
+        const WriteFailureLog inner;
+        EXPECT_FALSE(WriteFileAtomic(Path("none/a.dat"), "a"));
+        EXPECT_FALSE(WriteFileAtomic(Path("none/a.dat"), "a"));
+        EXPECT_FALSE(WriteFileAtomic(Path("kept.dat"), "a"));
+        EXPECT_EQ(inner.Paths(), QStringList{Path("none/a.dat")});
+    }
+    EXPECT_TRUE(WriteFileAtomic(Path("fine.dat"), "a"));
+    RecordFailedWrite(Path("refused.ini"));
+    RecordFailedWrite(Path("full.dat"));
+    EXPECT_EQ(outer.Paths(), QStringList({Path("full.dat"), Path("refused.ini")}));
 }
 
 // A file its owner made read-only stays as it is; an existing file keeps its permission bits.
@@ -327,7 +356,8 @@ TEST_F(FileAccessTest, AFileLeftAsItIsIsNeverWritten)
 }
 
 // What the read check finds for each kind of thing a name can stand for. A pipe nobody writes
-// into and a device node are refused without a wait and without reading them.
+// into and a device node are refused without a wait and without reading them; a link that leads
+// nowhere is refused too, since no write makes a file where it points.
 TEST_F(FileAccessTest, OnlyRegularFilesOfSaneSizeAreRead)
 {
     Put("plain.dat", "abc");
@@ -348,7 +378,7 @@ TEST_F(FileAccessTest, OnlyRegularFilesOfSaneSizeAreRead)
         {"empty.dat", FileState::Readable, ""},
         {"link.dat", FileState::Readable, "abc"},
         {"missing.dat", FileState::Missing, std::nullopt},
-        {"dangling.dat", FileState::Missing, std::nullopt},
+        {"dangling.dat", FileState::Refused, std::nullopt},
         {"missing/f.dat", FileState::Missing, std::nullopt},
         {"pipe.dat", FileState::Refused, std::nullopt},
         {"zero.dat", FileState::Refused, std::nullopt},
