@@ -14,11 +14,14 @@ version, so that no self-test comes up), and the user types 4242 on its keypad. 
                   asks whether to save the memo; SIGTERM comes while the question waits. The
                   question goes without an answer, the program ends with status 0 and its exit
                   save, and says on standard error (only) that the memo's changes were not kept.
-  logout          the program runs in a session (--session-manager, which speaks XSMP to it),
-                  and zolvecal's memo window holds text not saved. The session ends: the session
-                  manager asks the program to save, as at a logout. The program must say it has
-                  saved, with its exit save made and nothing asked (zolvecal's memo says on
-                  standard error that its changes were not kept), and end with status 0.
+  logout          the program runs in a session (--session-manager, which speaks XSMP to it).
+                  After 42 the session manager asks for a checkpoint of the session, which goes
+                  on: the program must save (42 in STATE, Repeat 1) and run on; then the user
+                  types 42 more, and zolvecal's memo window gets text not saved. The session
+                  ends: the session manager asks the program to save, as at a logout, then tells
+                  it to go. The program must say it has saved, with its exit save made and
+                  nothing asked (zolvecal's memo says on standard error that its changes were not
+                  kept), and end with status 0.
 """
 
 import os
@@ -70,8 +73,8 @@ class SessionManager:
             if said.startswith(word):
                 return said
 
-    def logout(self):
-        self.proc.stdin.write(b"logout\n")
+    def say(self, word):
+        self.proc.stdin.write(word.encode() + b"\n")
         self.proc.stdin.flush()
 
     def stop(self):
@@ -107,6 +110,20 @@ def main():
             if manager:
                 manager.stop()
 
+    def checkpoint(app, manager):
+        """A checkpoint of a session that goes on: the program saves and runs on."""
+        manager.say("checkpoint")
+        if manager.expect("checkpoint saved", guard=app.alive) != "checkpoint saved 1":
+            raise CaseFailure("%s said its checkpoint save failed" % app.program)
+        app.alive()
+        saved = app.ini(settings)
+        entry = saved.get("STATE", {}).get("RegInp")
+        if entry != "42":
+            raise CaseFailure("the checkpoint saved RegInp=%s, not the 42 typed" % entry)
+        if args.program == "zolvecal" and saved.get("ENVIRONMENT", {}).get("Repeat") != "1":
+            raise CaseFailure("the checkpoint saved Repeat=%s, not 1"
+                              % saved.get("ENVIRONMENT", {}).get("Repeat"))
+
     def end(desk, app, manager):
         if manager:
             manager.expect("registered", guard=app.alive)
@@ -114,7 +131,11 @@ def main():
         desk.activate(win)
         wait_for("the main window to get the keyboard", lambda: desk.focus() == win,
                  guard=app.alive)
-        desk.keys("4", "2", "4", "2")
+        desk.keys("4", "2")
+        desk.round_trip(win, guard=app.alive)
+        if manager:
+            checkpoint(app, manager)
+        desk.keys("4", "2")
         desk.round_trip(win, guard=app.alive)
         memo_unsaved = args.program == "zolvecal" and args.ending in ("asked", "logout")
         if memo_unsaved:
@@ -133,7 +154,7 @@ def main():
         if args.ending == "display":
             desk.kill_x_server()
         elif args.ending == "logout":
-            manager.logout()
+            manager.say("logout")
             if manager.expect("saved") != "saved 1":
                 problems.append("%s said its save failed" % app.program)
         else:

@@ -7,7 +7,9 @@
 // program has answered the first save every session manager asks of a new client). A line
 // "logout" on standard input asks the program to save for the end of the session (a global save
 // with shutdown, interaction allowed), as at a logout: "saved <1 or 0>" is written when the
-// program says it is done, and the program is then told to die. "closed" is written when the
+// program says it is done, and the program is then told to die. A line "checkpoint" asks for a save
+// of a session that goes on (a global save without shutdown, no interaction): "checkpoint saved
+// <1 or 0>" is written when the program says it is done. "closed" is written when the
 // program's connection has closed, and the session manager ends.
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
@@ -27,6 +29,7 @@ SmsConn g_client = nullptr;
 IceConn g_clientIce = nullptr;
 bool g_registered = false;
 bool g_logout = false;
+bool g_checkpoint = false;
 
 void Say(const std::string& line)
 {
@@ -54,6 +57,11 @@ void SaveYourselfPhase2Request(SmsConn conn, SmPointer) { SmsSaveYourselfPhase2(
 
 void SaveYourselfDone(SmsConn conn, SmPointer, Bool success)
 {
+    if (g_checkpoint) {
+        g_checkpoint = false;
+        Say(std::string("checkpoint saved ") + (success ? "1" : "0"));
+        return;
+    }
     if (!g_logout) {
         if (!g_registered) {
             g_registered = true;
@@ -160,6 +168,11 @@ int main()
             if (input.find("logout\n") != std::string::npos && g_client && !g_logout) {
                 g_logout = true;
                 SmsSaveYourself(g_client, SmSaveBoth, True, SmInteractStyleAny, False);
+            }
+            if (const size_t at = input.find("checkpoint\n"); at != std::string::npos && g_client && !g_logout) {
+                input.erase(at, 11);
+                g_checkpoint = true;
+                SmsSaveYourself(g_client, SmSaveBoth, False, SmInteractStyleNone, False);
             }
         }
         for (int i = 0; i < count; ++i) {

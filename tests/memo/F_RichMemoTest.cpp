@@ -328,7 +328,7 @@ TEST_F(MemoWindow, AnUnattendedEndClosesTheMemoWithoutAsking)
 {
     for (const char* name : {"", "/tmp/plan.txt"}) {
         SCOPED_TRACE(name);
-        F_RichMemo& memo = Open();
+        Open();
         Type(QStringLiteral("not kept"));
         Memo().FileName = QString::fromUtf8(name);
         answers::Clear();

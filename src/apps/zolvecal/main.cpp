@@ -11,8 +11,29 @@
 #include "common/CommandLine.h"
 #include "common/CalcWindow.h"
 #include "common/StateStore.h"
+#include "common/Settings.h"
 #include "common/Startup.h"
+#include "common/services/UserFunctionServices.h"
 #include "userfunc/ScriptServices.h"
+
+namespace {
+
+// The session manager's save, at a logout or at a checkpoint of a session that goes on: the files
+// get what the exit save would write now (the function editor's text included), and the run goes
+// on as it was; it is counted once, by the save at its end.
+void SaveForSessionManager()
+{
+    const int16_t repeat = Repeat;
+    const QString functions = UserFunSource;
+    const QString patterns = PatternSource;
+    StoreEditorText();
+    SaveSessionWithoutDisplay();
+    Repeat = repeat;
+    UserFunSource = functions;
+    PatternSource = patterns;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -70,6 +91,7 @@ int main(int argc, char** argv)
             StoreEditorText();
             SaveSessionWithoutDisplay();
         },
+        SaveForSessionManager,
     });
     return platform::shell::EndOfMain(app.exec());
 }

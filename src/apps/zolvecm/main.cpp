@@ -31,8 +31,9 @@ int main(int argc, char** argv)
     companion::SetCompanionCommandLine(arguments.join(u' '));
     if (!companion::StartUp())
         return platform::shell::EndOfMain(companion::StartUpEndStatus());
-    // A signal or the session's end ends the program as its user would; a lost display saves
-    // what the windows hold.
-    platform::shell::InstallEndRequests({companion::EndOnRequest, companion::SaveWithoutDisplay});
+    // A signal or the session's end ends the program as its user would; the session manager's
+    // request to save and a lost display save what the windows hold.
+    platform::shell::InstallEndRequests(
+        {companion::EndOnRequest, companion::SaveWithoutDisplay, companion::SaveWithoutDisplay});
     return platform::shell::EndOfMain(app.exec());
 }

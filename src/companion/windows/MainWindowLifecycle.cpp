@@ -285,7 +285,7 @@ void EndProcess()
     // gone), and one of the starts that wait for that takes its place.
     platform::shell::StopTakingHandOffs();
     if (QCoreApplication::instance() != nullptr)
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
 }
 
 void LayoutMainWindow(int16_t formulaVsbl, int16_t toolbarVsbl, int16_t toolbarPlace)

@@ -40,8 +40,9 @@ void EndResidence();
 // Ends the program as its user would, for a signal or the session's end: the end of residence in
 // resident mode, else the main window's close (which saves and ends the process).
 void EndOnRequest();
-// Saves the settings file from what the windows hold, without touching the display (it has
-// gone); a file not written is told on standard error.
+// Saves the settings file from what the windows hold, without touching the display (it may have
+// gone: a lost display, or the session manager's save); a file not written is told on standard
+// error.
 void SaveWithoutDisplay();
 
 // Ends the process once the event loop runs (at once when it already runs).

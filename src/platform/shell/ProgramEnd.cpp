@@ -38,6 +38,8 @@ struct EndState {
     bool exitSaved = false;
     bool orderly = false;      // main() returns
     bool exitGuarded = false;
+    bool savingForSession = false;
+    QCoreApplication* requestsWatched = nullptr;  // the application whose requests are watched
     QtMessageHandler toolkitMessages = nullptr;
 };
 
@@ -150,13 +152,34 @@ void TakeSignals()
         RequestEnd(EndCause::Signal);
 }
 
-// The session manager waits for the save before it goes on: the quit runs at once when it can.
-void OnCommitDataRequest(QSessionManager&)
+// The session manager asks for a save at a logout and at a checkpoint of a session that goes on
+// alike, and waits for it: the save runs at once, asking nothing, and the program runs on. At the
+// session's end the session manager then tells the program to go (the toolkit's quit event).
+void SaveNowForSession()
 {
-    RequestEnd(EndCause::Session);
-    if (QuitCanRunNow())
-        RunQuit();
+    EndState& s = State();
+    if (s.quitRun || s.savingForSession || !s.actions.saveForSession)
+        return;
+    s.savingForSession = true;
+    s.actions.saveForSession();
+    s.savingForSession = false;
 }
+
+// The toolkit's quit event comes from outside the program alone (the programs end their event
+// loop themselves): the session manager telling the program to go.
+class QuitEventFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Quit || watched != QCoreApplication::instance() || !State().actions.quit)
+            return false;
+        RequestEnd(EndCause::Session);
+        return true;
+    }
+};
 
 [[noreturn]] void EndWithoutDisplay(int status)
 {
@@ -225,19 +248,24 @@ void InstallEndRequests(EndActions actions)
     s.actions = std::move(actions);
     QCoreApplication* app = QCoreApplication::instance();
     CatchEndSignals();
+    GuardExit();
+    if (s.requestsWatched == app)
+        return;  // the program's actions changed; the requests are watched already
+    s.requestsWatched = app;
     if (app && g_signalPipe[0] >= 0) {
         auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, app);
         QObject::connect(notifier, &QSocketNotifier::activated, app, [] { TakeSignals(); });
     }
-    if (auto* gui = qobject_cast<QGuiApplication*>(app))
-        QObject::connect(gui, &QGuiApplication::commitDataRequest, gui, OnCommitDataRequest,
-                         Qt::DirectConnection);
-    GuardExit();
+    if (auto* gui = qobject_cast<QGuiApplication*>(app)) {
+        QObject::connect(gui, &QGuiApplication::commitDataRequest, gui,
+                         [](QSessionManager&) { SaveNowForSession(); }, Qt::DirectConnection);
+        gui->installEventFilter(new QuitEventFilter(gui));
+    }
 }
 
 EndCause EndUnderWay() { return State().cause; }
 
-bool EndUnattended() { return IsUnattended(State().cause); }
+bool EndUnattended() { return IsUnattended(State().cause) || State().savingForSession; }
 
 void NoteExitSaved() { State().exitSaved = true; }
 
@@ -298,6 +326,12 @@ void RequestEnd(EndCause cause, EndActions actions)
     }
     s.actions = std::move(actions);
     platform::shell::RequestEnd(cause);
+}
+
+void SaveForSession(EndActions actions)
+{
+    State().actions = std::move(actions);
+    SaveNowForSession();
 }
 
 }  // namespace test_hooks

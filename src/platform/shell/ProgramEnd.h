@@ -3,7 +3,12 @@
 // SIGINT: a logout, a shutdown, `kill`, a closed terminal), the session manager's request to
 // save, or the loss of the display.
 //
-// Signals and the session manager's request end the program the orderly way, by the program's
+// The session manager's request to save (at a logout, or a checkpoint of a session that goes on)
+// saves what the program keeps of its session at once, asking nothing, and the program runs on;
+// when the session then ends, the session manager tells the program to go, and it ends as for a
+// signal.
+//
+// Signals and the session manager's word to go end the program the orderly way, by the program's
 // own quit (its File → Exit: the main window's unload, which saves every file). The quit is
 // taken from the event loop, never inside the signal handler (which only writes the signal's
 // number into a pipe that the loop watches), and only once no event handler runs and no nested
@@ -28,16 +33,19 @@ namespace platform::shell {
 enum class EndCause {
     None,         // the program runs on, or ends by its user's own quit
     Signal,       // SIGTERM, SIGHUP or SIGINT
-    Session,      // the session manager's request to save: the session ends
+    Session,      // the session manager tells the program to go: the session ends
     LostDisplay,  // the connection to the display broke
 };
 
 struct EndActions {
     // The program's own quit, as its File → Exit does it.
-    std::function<void()> quit;
+    std::function<void()> quit = {};
     // Saves what the program keeps of its session, without touching a window: the display is
     // gone. Not called when the program's exit save has already run (NoteExitSaved).
-    std::function<void()> saveWithoutDisplay;
+    std::function<void()> saveWithoutDisplay = {};
+    // Saves what the program keeps of its session now, while it runs on: the session manager's
+    // request to save. Nothing is asked meanwhile; what it tells goes to standard error.
+    std::function<void()> saveForSession = {};
 };
 
 // Guards the exit from now on, as described above, before the program has anything to save: a
@@ -45,14 +53,15 @@ struct EndActions {
 // main()'s own (EndOfMain). Called once the application object exists.
 void GuardExit();
 // The program is ready to end: from now on SIGTERM, SIGHUP and SIGINT (but those the program was
-// started to ignore) and the session manager's request to save run `quit` as described above, and
-// the loss of the display runs `saveWithoutDisplay`. Called once, when the program has started,
+// started to ignore) and the session manager's word to go run `quit` as described above, its
+// request to save runs `saveForSession`, and the loss of the display runs `saveWithoutDisplay`. Called once, when the program has started,
 // before its event loop runs; it guards the exit too.
 void InstallEndRequests(EndActions actions);
 
 // What ends the program; None while it runs on or while its user quits it.
 EndCause EndUnderWay();
-// Whether the end under way is one nobody attends: a signal, the session's end, a lost display.
+// Whether the end under way is one nobody attends (a signal, the session's end, a lost display),
+// or a save the session manager asked for runs.
 bool EndUnattended();
 
 // The program's exit save has run: a display lost later in the end saves nothing again.
@@ -77,6 +86,8 @@ namespace test_hooks {
 // Asks for the end as a caught signal (Signal) or the session manager (Session) does, as if
 // InstallEndRequests had installed `actions`; None forgets the end under way and the actions.
 void RequestEnd(EndCause cause, EndActions actions = {});
+// The session manager's request to save, with `actions` installed.
+void SaveForSession(EndActions actions);
 }  // namespace test_hooks
 
 }  // namespace platform::shell

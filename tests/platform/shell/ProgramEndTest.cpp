@@ -104,23 +104,43 @@ TEST(ProgramEndTest, AModalDialogOpenAtTheSignalClosesAndTheQuitRunsAfterIt)
     EXPECT_TRUE(quitAfterDialog);
 }
 
-// The session manager's request to save quits the same way, and a box the quit would show is
-// not shown: its text goes to standard error, and the box counts as closed without a button.
-TEST(ProgramEndTest, TheSessionsEndQuitsWithoutAskingAnything)
+// The session manager's request to save (a logout's, or a checkpoint's of a session that goes on)
+// saves at once and asks nothing: a box the save would show is not shown, its text goes to
+// standard error and the box counts as closed without a button. The program runs on. The session
+// manager's word to go (the toolkit's quit event) then ends it as a signal does, unattended.
+TEST(ProgramEndTest, TheSessionManagersSaveAsksNothingAndItsWordToGoQuits)
 {
     answers::SetUnattended(false);  // boxes would be shown for real
     int answer = 0;
+    int saves = 0;
+    bool saveUnattended = false;
     QuitLog log;
-    testing::internal::CaptureStderr();
-    test_hooks::RequestEnd(EndCause::Session, log.Actions([&] {
+    EndActions actions = log.Actions();
+    actions.saveForSession = [&] {
+        ++saves;
+        saveUnattended = EndUnattended();
         answer = MsgBox(QStringLiteral("データが変更されました。\r\n保存しますか？"), 563, QStringLiteral(" 保存"));
-    }));
-    ASSERT_TRUE(ProcessUntil([&] { return log.runs > 0; }));
+    };
+    testing::internal::CaptureStderr();
+    test_hooks::SaveForSession(actions);
     const QString said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
-    EXPECT_EQ(log.cause, EndCause::Session);
-    EXPECT_TRUE(log.unattended);
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(saveUnattended);
     EXPECT_EQ(answer, vbCancel);
     EXPECT_EQ(said, QCoreApplication::applicationName() + QStringLiteral(": データが変更されました。 保存しますか？\n"));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(log.runs, 0) << "a save the session manager asked for ended the program";
+    EXPECT_FALSE(EndUnattended());
+    EXPECT_EQ(EndUnderWay(), EndCause::None);
+
+    InstallEndRequests(actions);
+    QEvent go(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &go);
+    ASSERT_TRUE(ProcessUntil([&] { return log.runs > 0; }));
+    EXPECT_EQ(log.cause, EndCause::Session);
+    EXPECT_TRUE(log.unattended);
+    test_hooks::RequestEnd(EndCause::None);
 }
 
 // The files an end could not write: the user who quits gets one message naming them all; an end
