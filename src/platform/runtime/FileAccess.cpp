@@ -17,34 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/runtime/Descriptor.h"
+
 namespace platform {
 namespace {
-
-// A descriptor closed when it goes out of scope, by the system's close() or by the one given.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1, int (*close)(int) = ::close) : fd_(fd), close_(close) {}
-    ~Descriptor() { Reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
-    void Reset(int fd = -1)
-    {
-        if (fd_ >= 0) close_(fd_);
-        fd_ = fd;
-    }
-    // Closes it now; the result of close().
-    int Close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return close_(fd);
-    }
-
-private:
-    int fd_;
-    int (*close_)(int);
-};
 
 // ---- reading ----
 

@@ -32,11 +32,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/runtime/Descriptor.h"
 #include "platform/shell/Dialogs.h"
 
 namespace platform::shell {
 
 namespace {
+
+using platform::Descriptor;
 
 // One message: the magic, the text's byte length (big-endian) and the text in UTF-8. Then one
 // byte at a time: the running instance says it holds the text, the start confirms, and the
@@ -260,32 +263,6 @@ QByteArray Frame(const QString& text)
     frame.append(payload);
     return frame;
 }
-
-// A descriptor (a socket, the lock file), closed with its holder.
-class Descriptor {
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() { Reset(); }
-    Descriptor(Descriptor&& other) noexcept : fd_(other.Release()) {}
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        Reset(other.Release());
-        return *this;
-    }
-    int Get() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
-    int Release() { return std::exchange(fd_, -1); }
-    void Reset(int fd = -1)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 // Sends one answer byte (the socket's buffer has room for it: nothing else is ever sent there).
 void Answer(int fd, char answer)
