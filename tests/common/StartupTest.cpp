@@ -35,13 +35,18 @@ int StartAndSeeWindow(const QString& commandLine = QString())
 }
 
 // A private runtime folder, so that the hand-off socket of one test meets no other (and none of
-// the user's real programs: the users' runtime folders are looked for in an empty folder).
+// the user's real programs: the users' runtime folders are looked for in an empty folder, and
+// the temporary and cache folders, where an instance listens too, are the test's own).
 struct PrivateRuntime {
     QTemporaryDir dir;
     QTemporaryDir users;
+    QTemporaryDir temp;
+    QTemporaryDir cache;
     PrivateRuntime()
     {
         qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
         platform::shell::SetUserRuntimeRoot(users.path());
     }
 };

@@ -139,14 +139,20 @@ std::vector<Candidate> Candidates()
     return candidates;
 }
 
-// Why the folder will not do; empty when it is private to this user and can be written: a
-// folder itself (not a link to one), owned by this user and closed to everybody else. A folder of
-// our own naming is made (0700) when missing, and closed (0700) when it is ours but others may
-// enter it.
-QString FolderRefusal(const Candidate& candidate)
+// What a folder is looked at for: to hold this start's claim and socket, or to meet an instance
+// that runs there.
+enum class FolderUse { Claim, Meeting };
+
+// Why the folder will not do; empty when it will: a folder itself (not a link to one), owned by
+// this user and closed to everybody else; for a claim also one this user can write. For a claim,
+// a folder of our own naming is made (0700) when missing, and closed (0700) when others may enter
+// it. A meeting changes nothing: a folder the user can no longer write (or whose lock file has
+// been closed) after an instance began listening there still holds that instance's socket.
+QString FolderRefusal(const Candidate& candidate, FolderUse use)
 {
+    const bool claim = use == FolderUse::Claim;
     const QByteArray native = QFile::encodeName(candidate.path);
-    if (candidate.ours) {
+    if (claim && candidate.ours) {
         QDir().mkpath(QFileInfo(candidate.path).path());
         if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
             return QStringLiteral("作れません");
@@ -167,11 +173,11 @@ QString FolderRefusal(const Candidate& candidate)
         refusal = QStringLiteral("フォルダーではありません");
     else if (info.st_uid != geteuid())
         refusal = QStringLiteral("他のユーザーのものです");
-    else if (candidate.ours && (info.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
+    else if (claim && candidate.ours && (info.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
         refusal = QStringLiteral("他のユーザーも使えます");
-    else if (!candidate.ours && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    else if ((!claim || !candidate.ours) && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         refusal = QStringLiteral("他のユーザーも使えます");
-    else if (::faccessat(AT_FDCWD, native.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+    else if (claim && ::faccessat(AT_FDCWD, native.constData(), W_OK | X_OK, AT_EACCESS) != 0)
         refusal = QStringLiteral("書き込めません");
     ::close(fd);
     return refusal;
@@ -236,12 +242,17 @@ HandOffPlace PlaceIn(const QString& folder, const QString& appKey)
     return {stem + QStringLiteral(".handoff"), stem + QStringLiteral(".lock")};
 }
 
-// Why the folder will not hold the application's names; empty when it will.
+bool NameFitsSocket(const QString& path)
+{
+    return static_cast<size_t>(QFile::encodeName(path).size()) < sizeof(sockaddr_un::sun_path);
+}
+
+// Why the folder will not hold the application's claim and socket; empty when it will.
 QString PlaceRefusal(const Candidate& candidate, const HandOffPlace& place)
 {
-    if (static_cast<size_t>(QFile::encodeName(place.socket).size()) >= sizeof(sockaddr_un::sun_path))
+    if (!NameFitsSocket(place.socket))
         return QStringLiteral("名前が長すぎます");
-    QString refusal = FolderRefusal(candidate);
+    QString refusal = FolderRefusal(candidate, FolderUse::Claim);
     if (!refusal.isEmpty())
         return refusal;
     if (!SocketNameUsable(place.socket))
@@ -251,6 +262,59 @@ QString PlaceRefusal(const Candidate& candidate, const HandOffPlace& place)
         return QStringLiteral("ロックファイルを開けません");
     ::close(lock);
     return QString();
+}
+
+// A folder that holds this start's claim and socket, with the folder's identity.
+struct ClaimPlace {
+    HandOffPlace names;
+    dev_t device;
+    ino_t inode;
+};
+
+// Every folder this start may claim the single instance in: each candidate that will do, except
+// that of the folders of our own naming only the first that will do is taken (the second stands
+// in for the first). An instance listens in all of them, so that a later start finds it as long
+// as it looks in any one of them, whatever its own environment names. They come in the order of
+// their identities, which is the order every start takes their claims in, and a folder reached
+// by two names comes once.
+std::vector<ClaimPlace> ClaimPlaces(const QString& appKey)
+{
+    std::vector<ClaimPlace> places;
+    bool oursTaken = false;
+    for (const Candidate& candidate : Candidates()) {
+        if (candidate.ours && oursTaken)
+            continue;
+        const HandOffPlace names = PlaceIn(candidate.path, appKey);
+        struct stat info {};
+        if (!PlaceRefusal(candidate, names).isEmpty() ||
+            ::lstat(QFile::encodeName(candidate.path).constData(), &info) != 0)
+            continue;
+        oursTaken = oursTaken || candidate.ours;
+        const bool known = std::any_of(places.begin(), places.end(), [&](const ClaimPlace& place) {
+            return place.device == info.st_dev && place.inode == info.st_ino;
+        });
+        if (!known)
+            places.push_back({names, info.st_dev, info.st_ino});
+    }
+    std::sort(places.begin(), places.end(), [](const ClaimPlace& a, const ClaimPlace& b) {
+        return std::pair(a.device, a.inode) < std::pair(b.device, b.inode);
+    });
+    return places;
+}
+
+// The sockets of the user's in every folder a running instance may be met in, in the order of
+// the candidates: also a folder that no longer takes a claim (made read-only, its lock file
+// closed) and one this start's environment would not choose first.
+QStringList MeetingSockets(const QString& appKey)
+{
+    QStringList sockets;
+    for (const Candidate& candidate : Candidates()) {
+        const QString socket = PlaceIn(candidate.path, appKey).socket;
+        if (NameFitsSocket(socket) && !sockets.contains(socket) &&
+            FolderRefusal(candidate, FolderUse::Meeting).isEmpty() && IsOwnSocketFile(socket))
+            sockets << socket;
+    }
+    return sockets;
 }
 
 QByteArray Frame(const QString& text)
@@ -383,13 +447,14 @@ Shared& SharedState()
 
 void DeliverWaiting();
 
-// The listener: a thread of its own that takes the connections, reads each start's text, says
-// that it holds it and, once the start has confirmed, passes it to the GUI thread. So a start is
-// answered while the window is still loading or busy; only the "taken" waits for the window.
+// The listener: a thread of its own that takes the connections on each listening socket, reads
+// each start's text, says that it holds it and, once the start has confirmed, passes it to the
+// GUI thread. So a start is answered while the window is still loading or busy; only the "taken"
+// waits for the window.
 class Listener {
 public:
-    Listener(int listening, QObject* context)
-        : listening_(listening), wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), context_(context)
+    Listener(std::vector<int> listening, QObject* context)
+        : listening_(std::move(listening)), wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), context_(context)
     {
         thread_ = std::thread([this] { Run(); });
     }
@@ -422,6 +487,7 @@ private:
     {
         std::vector<Peer> peers;
         SteadyClock::time_point acceptPausedUntil{};
+        const size_t firstPeer = 1 + listening_.size();  // after the wake-up and listening entries
         while (!stop_) {
             bool ending;
             size_t waiting;
@@ -439,7 +505,8 @@ private:
             const bool accepting = now >= acceptPausedUntil && (ending || (peers.size() < kMaxPeers && waiting < kMaxWaiting));
             std::vector<pollfd> fds;
             fds.push_back({wake_.Get(), POLLIN, 0});
-            fds.push_back({accepting ? listening_ : -1, POLLIN, 0});
+            for (const int listening : listening_)
+                fds.push_back({accepting ? listening : -1, POLLIN, 0});
             SteadyClock::time_point next = now + std::chrono::hours(1);
             if (!accepting && acceptPausedUntil > now)
                 next = acceptPausedUntil;
@@ -458,12 +525,12 @@ private:
                 uint64_t count;
                 (void)!::read(wake_.Get(), &count, sizeof count);
             }
-            // The peers first (their entries follow the two fixed ones), then new connections.
+            // The peers first (their entries follow the fixed ones), then new connections.
             std::vector<Peer> kept;
             const SteadyClock::time_point served = SteadyClock::now();
             for (size_t i = 0; i < peers.size(); ++i) {
                 Peer& peer = peers[i];
-                const bool ready = fds[2 + i].revents != 0;
+                const bool ready = fds[firstPeer + i].revents != 0;
                 if ((ready && !Serve(peer)) || !peer.socket.Valid())
                     continue;
                 if (!ready && served >= peer.deadline)
@@ -471,19 +538,21 @@ private:
                 kept.push_back(std::move(peer));
             }
             peers = std::move(kept);
-            if (fds[1].revents != 0 && !AcceptPending(peers, ending))
-                acceptPausedUntil = SteadyClock::now() + std::chrono::milliseconds(kAcceptPauseMs);
+            for (size_t i = 0; i < listening_.size(); ++i) {
+                if (fds[1 + i].revents != 0 && !AcceptPending(listening_[i], peers, ending))
+                    acceptPausedUntil = SteadyClock::now() + std::chrono::milliseconds(kAcceptPauseMs);
+            }
         }
     }
 
-    // Takes the connections waiting on the listening socket; a peer of another user is refused,
+    // Takes the connections waiting on a listening socket; a peer of another user is refused,
     // and while the instance ends every peer is told so at once. False when no connection could
     // be taken for want of descriptors (the listener then pauses briefly instead of being
     // reported the same connection at once again).
-    bool AcceptPending(std::vector<Peer>& peers, bool ending)
+    bool AcceptPending(int listening, std::vector<Peer>& peers, bool ending)
     {
         for (int taken = 0; taken < kListenQueue && (ending || peers.size() < kMaxPeers);) {
-            const int fd = ::accept4(listening_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            const int fd = ::accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
                 if (errno == EINTR || errno == ECONNABORTED)
                     continue;
@@ -575,21 +644,27 @@ private:
         QMetaObject::invokeMethod(context_, [] { DeliverWaiting(); }, Qt::QueuedConnection);
     }
 
-    const int listening_;
+    const std::vector<int> listening_;
     Descriptor wake_;
     QObject* const context_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
 
-struct ListenerState {
-    Descriptor claim;  // the lock file, locked while this process is the first instance
+// A listening socket of this instance, bound at `path` (the socket file there is the one with
+// this identity while it is still ours).
+struct Endpoint {
     Descriptor socket;
+    QString path;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+struct ListenerState {
+    std::vector<Descriptor> claims;  // the lock files, locked while this process is the first instance
+    std::vector<Endpoint> endpoints;
     std::unique_ptr<Listener> listener;
     QPointer<QObject> context;  // where the listener's texts reach the GUI thread
-    QString path;
-    dev_t device = 0;  // the socket file bound at `path`
-    ino_t inode = 0;
     std::function<void(const QString&)> receiver;
     bool delivering = false;  // the receiver runs
 };
@@ -736,49 +811,78 @@ void StopAtExit()
     (void)registered;
 }
 
-// Claims the first instance and, holding the claim, listens on the socket's name: a socket file
-// that an ended instance left there is removed first. Nothing is kept when the socket cannot be
-// made, so that a held claim always means a listener (or one about to listen).
-Claim Listen(const HandOffPlace& place)
+// Binds a listening socket at the path, in a folder whose claim this process holds: a socket
+// file that an ended instance left there is removed first. Only the owner may connect (the folder
+// is private too); nobody can before listen(). An invalid endpoint when that fails.
+Endpoint BindListening(const QString& path)
 {
-    ListenerState& state = State();
-    if (state.socket.Valid())
-        return state.path == place.socket ? Claim::Taken : Claim::Failed;
-    Descriptor claim;
-    const Claim taken = TakeClaim(place.lock, claim);
-    if (taken != Claim::Taken)
-        return taken;
-    const QByteArray native = QFile::encodeName(place.socket);
+    const QByteArray native = QFile::encodeName(path);
     struct stat info {};
     if (::lstat(native.constData(), &info) == 0) {
-        if (!IsOwnSocketFile(place.socket) || ::unlink(native.constData()) != 0)
-            return Claim::Failed;
+        if (!IsOwnSocketFile(path) || ::unlink(native.constData()) != 0)
+            return {};
     }
     sockaddr_un address;
-    if (!SocketAddress(place.socket, address))
-        return Claim::Failed;
+    if (!SocketAddress(path, address))
+        return {};
     Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!socket.Valid() ||
         ::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        return Claim::Failed;
-    // Only the owner may connect (the folder is private too); nobody can before listen().
+        return {};
     if (::lstat(native.constData(), &info) != 0 || ::chmod(native.constData(), S_IRUSR | S_IWUSR) != 0 ||
         ::listen(socket.Get(), kListenQueue) != 0) {
         ::unlink(native.constData());
-        return Claim::Failed;
+        return {};
     }
+    return {std::move(socket), path, info.st_dev, info.st_ino};
+}
+
+// Claims the first instance in every place and, holding the claims, listens in each of them. The
+// claims are taken in the places' order, which every start shares: one held elsewhere means that
+// another start is (or is becoming) the first instance, and every claim taken so far goes again.
+// A place whose claim or socket cannot be had is left out; nothing is kept when none can, so that
+// a held claim always means a listener (or one about to listen).
+Claim Listen(const std::vector<ClaimPlace>& places)
+{
+    ListenerState& state = State();
+    if (!state.endpoints.empty())
+        return Claim::Taken;
+    std::vector<std::pair<const ClaimPlace*, Descriptor>> claimed;
+    for (const ClaimPlace& place : places) {
+        Descriptor claim;
+        switch (TakeClaim(place.names.lock, claim)) {
+        case Claim::Taken:
+            claimed.emplace_back(&place, std::move(claim));
+            break;
+        case Claim::HeldElsewhere:
+            return Claim::HeldElsewhere;
+        case Claim::Failed:
+            break;
+        }
+    }
+    std::vector<Descriptor> claims;
+    std::vector<Endpoint> endpoints;
+    for (auto& [place, claim] : claimed) {
+        Endpoint endpoint = BindListening(place->names.socket);
+        if (!endpoint.socket.Valid())
+            continue;  // its claim goes: no start is to wait there for a socket
+        claims.push_back(std::move(claim));
+        endpoints.push_back(std::move(endpoint));
+    }
+    if (endpoints.empty())
+        return Claim::Failed;
     StopAtExit();
     {
         std::lock_guard<std::mutex> lock(SharedState().mutex);
         SharedState().ending = false;
     }
+    std::vector<int> listening;
+    for (const Endpoint& endpoint : endpoints)
+        listening.push_back(endpoint.socket.Get());
     state.context = new QObject;
-    state.listener = std::make_unique<Listener>(socket.Get(), state.context);
-    state.claim = std::move(claim);
-    state.socket = std::move(socket);
-    state.path = place.socket;
-    state.device = info.st_dev;
-    state.inode = info.st_ino;
+    state.listener = std::make_unique<Listener>(std::move(listening), state.context);
+    state.claims = std::move(claims);
+    state.endpoints = std::move(endpoints);
     return Claim::Taken;
 }
 
@@ -834,31 +938,24 @@ StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int
 {
     if (HandOffListening())
         return StartRole::First;
-    const std::optional<HandOffPlace> place = MakePrivateHandOffFolder(appKey);
-    if (!place)
-        return StartRole::Alone;
     QElapsedTimer clock;  // the wait for the instance that holds the claim
     clock.start();
     QElapsedTimer ending;  // since the running instance was first found ending
     for (;;) {
-        switch (Listen(*place)) {
-        case Claim::Taken:
-            return StartRole::First;
-        case Claim::Failed:
-            return StartRole::Alone;
-        case Claim::HeldElsewhere:
-            break;
-        }
-        // Another instance holds the claim. Until it holds the text (it may not listen yet, or
-        // its queue may be full) this start tries again; when the holder ends meanwhile, the
-        // next round takes the claim.
+        // First a running instance, in every folder where one may be met: also one started in
+        // another environment (another runtime folder), or whose folder or lock file has been
+        // closed since, is found.
         bool endingNow = false;
-        bool nobodyListens = false;
-        const Descriptor socket = ConnectOnce(place->socket, MillisecondsLeft(clock, waitMs), nobodyListens);
-        if (!socket.Valid()) {
-            // An instance found ending that no longer listens is about to be gone.
-            endingNow = ending.isValid() && nobodyListens;
-        } else {
+        bool listened = false;  // an instance listens (it may not have taken the text)
+        for (const QString& socketPath : MeetingSockets(appKey)) {
+            bool nobodyListens = false;
+            const Descriptor socket = ConnectOnce(socketPath, MillisecondsLeft(clock, waitMs), nobodyListens);
+            if (!socket.Valid()) {
+                // A full queue, or no time left: an instance listens there all the same.
+                listened = listened || !nobodyListens;
+                continue;
+            }
+            listened = true;
             if (!PeerIsSameUser(socket.Get()))
                 return StartRole::NotReached;
             switch (Exchange(socket.Get(), commandLine, MillisecondsLeft(clock, waitMs))) {
@@ -872,6 +969,22 @@ StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int
                 endingNow = true;
                 break;
             case Outcome::Refused:
+                break;
+            }
+            break;
+        }
+        // Nobody listens: this start claims the single instance, unless another start holds the
+        // claim (it does not listen yet, or no longer: it is ending). Until that one holds the
+        // text this start tries again; when the holder ends meanwhile, the next round claims.
+        if (!listened) {
+            switch (Listen(ClaimPlaces(appKey))) {
+            case Claim::Taken:
+                return StartRole::First;
+            case Claim::Failed:
+                return StartRole::Alone;
+            case Claim::HeldElsewhere:
+                // An instance found ending that no longer listens is about to be gone.
+                endingNow = ending.isValid();
                 break;
             }
         }
@@ -918,8 +1031,7 @@ int EndOfHandedOverStart(StartRole role, const QString& caption)
 
 bool StartHandOffListener(const QString& appKey)
 {
-    const std::optional<HandOffPlace> place = MakePrivateHandOffFolder(appKey);
-    return place && Listen(*place) == Claim::Taken;
+    return Listen(ClaimPlaces(appKey)) == Claim::Taken;
 }
 
 void StopTakingHandOffs()
@@ -940,27 +1052,26 @@ namespace {
 void StopListening(bool keepClaim)
 {
     ListenerState& state = State();
-    // The thread first: nothing reaches the socket or the GUI thread after this.
+    // The thread first: nothing reaches the sockets or the GUI thread after this.
     state.listener.reset();
     if (state.context)
         state.context->deleteLater();  // later: a delivery may run from it right now
     state.context = nullptr;
-    if (state.socket.Valid()) {
-        // The name is removed only while it is still the socket bound here: a socket that has
+    for (Endpoint& endpoint : state.endpoints) {
+        // A name is removed only while it is still the socket bound here: a socket that has
         // taken the name since belongs to someone else.
-        const QByteArray native = QFile::encodeName(state.path);
+        const QByteArray native = QFile::encodeName(endpoint.path);
         struct stat info {};
         if (::lstat(native.constData(), &info) == 0 && S_ISSOCK(info.st_mode) &&
-            info.st_dev == state.device && info.st_ino == state.inode)
+            info.st_dev == endpoint.device && info.st_ino == endpoint.inode)
             ::unlink(native.constData());
-        state.socket.Reset();
     }
+    state.endpoints.clear();
     // Texts no receiver took will not be taken here: their starts that still wait go on.
     TurnAwayWaiting();
-    // The claim goes last, once the name is free for the next first instance.
+    // The claims go last, once the names are free for the next first instance.
     if (!keepClaim)
-        state.claim.Reset();
-    state.path.clear();
+        state.claims.clear();
 }
 
 }  // namespace
@@ -969,7 +1080,7 @@ void StopHandOffListener() { StopListening(false); }
 
 bool HandOffListening()
 {
-    return State().socket.Valid();
+    return !State().endpoints.empty();
 }
 
 void SetHandOffReceiver(std::function<void(const QString&)> receiver)

@@ -21,16 +21,25 @@
 // removed first), and at its end it removes the name only while the socket file there is still
 // its own. A start that finds the claim held never takes the name over.
 //
-// The socket and the lock file live in a folder that only the user can enter: the user's runtime
-// folder /run/user/<uid> when it is private and the user's, whatever the environment says (so a
-// start without $XDG_RUNTIME_DIR meets the session's instance); else $XDG_RUNTIME_DIR when it is
-// set and private; else "runtime-<user>" in the temporary folder (where the toolkit keeps its own
-// runtime files), made 0700 when missing; and when that one will not do, a folder in the user's
-// own cache folder. A folder is used only when it is no link, is owned by the user, is closed to
-// others (a folder of ours that others may enter is closed first) and can be written, and when
-// the socket's name in it is free or a socket of the user's, and the lock's name free or a plain
-// file of the user's that can be opened. So no other user can take the names first and make a
-// second start open a second window, and a folder that is refused is refused to every start.
+// The sockets and the lock files live in folders that only the user can enter. The candidates: the
+// user's runtime folder /run/user/<uid> when it is private and the user's, whatever the
+// environment says; $XDG_RUNTIME_DIR when it is set and private; "runtime-<user>" in the
+// temporary folder (where the toolkit keeps its own runtime files), made 0700 when missing, and
+// when that one will not do, a folder in the user's own cache folder. A folder takes a claim only
+// when it is no link, is owned by the user, is closed to others (a folder of ours that others may
+// enter is closed first) and can be written, and when the socket's name in it is free or a socket
+// of the user's, and the lock's name free or a plain file of the user's that can be opened. So no
+// other user can take the names first and make a second start open a second window, and a folder
+// that is refused is refused to every start.
+//
+// The first instance claims and listens in every candidate that takes a claim, so that a later
+// start finds it whatever its own environment names (one with $XDG_RUNTIME_DIR and one without
+// share the folder in the temporary folder). Before it claims anything, a start looks for a
+// running instance in every candidate that is private to the user and holds a socket of the
+// user's, also one it could no longer claim in (made read-only, its lock file closed): a change
+// of environment or of permissions after the first start still finds the first instance. Starts
+// take the claims in one order (by the folders' identities), so that of several starts at once
+// exactly one holds them all.
 // The names hold the application key, the user id and the display, the socket file allows only
 // its owner, and both ends check that the other end runs as the same user before any text passes.
 #include <QString>
@@ -46,10 +55,10 @@ struct HandOffPlace {
     QString lock;
 };
 
-// Finds the private folder for the application's hand-off ("zolvecal") and gives the paths in
-// it; nothing when no private folder can be had. On the way it makes a missing folder of our
-// own naming (0700, with its parents), closes such a folder that others may enter (0700) and
-// makes the lock file.
+// Finds the first private folder for the application's hand-off ("zolvecal") that takes a claim
+// and gives the paths in it; nothing when no private folder can be had. On the way it makes a
+// missing folder of our own naming (0700, with its parents), closes such a folder that others may
+// enter (0700) and makes the lock file.
 std::optional<HandOffPlace> MakePrivateHandOffFolder(const QString& appKey);
 // The folders the socket may live in, in the order they are tried.
 QStringList HandOffFolders();
@@ -92,16 +101,16 @@ StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int
 int EndOfHandedOverStart(StartRole role, const QString& caption);
 
 // Claims the single instance and listens for later starts, without handing anything over. True
-// when this process listens; false when another instance holds the claim (or no private folder
-// can be had, or the socket cannot be made). Needs a running Qt event loop to deliver anything.
+// when this process listens; false when another instance holds a claim (or no private folder
+// can be had, or no socket can be made). Needs a running Qt event loop to deliver anything.
 bool StartHandOffListener(const QString& appKey);
 // This instance is ending: the receiver goes, and texts still waiting for it, and every start
 // from now on, are told so (those starts wait for the end of this process and one of them takes
 // its place). The claim is kept until StopHandOffListener or the end of the process, so that no
 // start runs beside the instance while it saves its files.
 void StopTakingHandOffs();
-// Stops listening: removes the socket's name while the socket file there is still ours, then
-// gives the claim up.
+// Stops listening: removes the sockets' names while the socket files there are still ours, then
+// gives the claims up.
 void StopHandOffListener();
 bool HandOffListening();
 

@@ -1128,22 +1128,26 @@ TEST(HandOffTest, TheEndOfTheListenerLeavesANameThatIsNoLongerItsSocket)
     ::close(other);
 }
 
-TEST(HandOffTest, StartsAtTheSameMomentLeaveOneListenerThatReceivesEveryOtherText)
+namespace {
+
+// Lets starts of the helper go at the same moment, one in each environment, each handing its
+// "start<i>" over, five rounds: in each round exactly one start listens and receives the text of
+// every other one.
+void ExpectOneListenerAmongStartsAtOnce(const QString& key, const std::vector<QProcessEnvironment>& environments)
 {
-    const QString key = TestKey("once");
-    constexpr int kStarts = 6;
+    const int count = static_cast<int>(environments.size());
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
         std::vector<std::unique_ptr<QProcess>> starts;
-        for (int i = 0; i < kStarts; ++i) {
+        for (int i = 0; i < count; ++i) {
             starts.push_back(std::make_unique<QProcess>());
+            starts.back()->setProcessEnvironment(environments[i]);
             starts.back()->start(QStringLiteral(ZOLVE_HANDOFF_HELPER),
-                                 {key, QString::number(kStarts - 1), QStringLiteral("start%1").arg(i)});
+                                 {key, QString::number(count - 1), QStringLiteral("start%1").arg(i)});
         }
-        // Exactly one start listens and receives the text of every other one.
         int listeners = 0;
         QStringList texts;
-        for (int i = 0; i < kStarts; ++i) {
+        for (int i = 0; i < count; ++i) {
             ASSERT_TRUE(starts[i]->waitForFinished(30000));
             const QStringList lines =
                 QString::fromUtf8(starts[i]->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
@@ -1159,8 +1163,96 @@ TEST(HandOffTest, StartsAtTheSameMomentLeaveOneListenerThatReceivesEveryOtherTex
         EXPECT_EQ(listeners, 1);
         texts.sort();
         QStringList all;
-        for (int i = 0; i < kStarts; ++i)
+        for (int i = 0; i < count; ++i)
             all << QStringLiteral("start%1").arg(i);
         EXPECT_EQ(texts, all);
     }
+}
+
+}  // namespace
+
+TEST(HandOffTest, StartsAtTheSameMomentLeaveOneListenerThatReceivesEveryOtherText)
+{
+    ExpectOneListenerAmongStartsAtOnce(TestKey("once"), std::vector<QProcessEnvironment>(
+                                                            6, QProcessEnvironment::systemEnvironment()));
+}
+
+namespace {
+
+// The lock file's name of a key, beside its socket.
+QString LockName(const QString& key)
+{
+    return SocketName(key).replace(QStringLiteral(".handoff"), QStringLiteral(".lock"));
+}
+
+}  // namespace
+
+TEST(HandOffTest, ALaterStartFindsTheFirstInstanceWhateverItsEnvironmentOrThePermissionsSaySince)
+{
+    // What differs between the first start and a later one: the runtime folder named or not, or
+    // the first instance's lock files closed (mode 000), or its runtime folder made read-only,
+    // after it began to listen. The later start runs with the file modes holding for it.
+    struct Case {
+        const char* what;
+        bool firstNamesRuntime;
+        bool laterNamesRuntime;
+        std::function<void(const QString& runtime, const NoRuntimeFolder& session, const QString& key)> change;
+    };
+    const auto nothing = [](const QString&, const NoRuntimeFolder&, const QString&) {};
+    const std::vector<Case> cases = {
+        {"the first with a runtime folder, the later one without", true, false, nothing},
+        {"the first without a runtime folder, the later one with", false, true, nothing},
+        {"every lock file closed", true, true,
+         [](const QString& runtime, const NoRuntimeFolder& session, const QString& key) {
+             for (const QString& folder : {runtime, session.First(), session.Second()}) {
+                 const QString lock = folder + QLatin1Char('/') + LockName(key);
+                 if (QFileInfo::exists(lock)) {
+                     ASSERT_TRUE(QFile::setPermissions(lock, QFileDevice::Permissions()));
+                 }
+             }
+         }},
+        {"the runtime folder made read-only", true, true,
+         [](const QString& runtime, const NoRuntimeFolder&, const QString&) {
+             ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0500), 0);
+         }},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NoRuntimeFolder session;
+        QTemporaryDir runtime;
+        ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0);
+        const QString key = TestKey("meet") + QString::number(++round);
+        const auto environment = [&](bool namesRuntime) {
+            QProcessEnvironment environment = session.environment;
+            if (namesRuntime)
+                environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+            return environment;
+        };
+        QProcess first;
+        first.setProcessEnvironment(environment(c.firstNamesRuntime));
+        QByteArray output;
+        ASSERT_TRUE(StartFirst(first, output, {key, "1"}));
+        c.change(runtime.path(), session, key);
+        QProcessEnvironment later = environment(c.laterNamesRuntime);
+        later.insert(QStringLiteral("HANDOFF_FILE_MODES_HOLD"), QStringLiteral("1"));
+        EXPECT_EQ(RunHelperIn(later, {key, "0", "later"}), "SENT");
+        EXPECT_TRUE(first.waitForFinished(10000));
+        EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:later"}));
+        first.kill();
+        first.waitForFinished();
+        ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+    }
+}
+
+TEST(HandOffTest, StartsAtTheSameMomentWithAndWithoutARuntimeFolderLeaveOneListener)
+{
+    // Half the starts name a runtime folder, half do not: they still meet.
+    NoRuntimeFolder session;
+    QTemporaryDir runtime;
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0);
+    std::vector<QProcessEnvironment> environments(6, session.environment);
+    for (size_t i = 0; i < environments.size(); i += 2)
+        environments[i].insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    ExpectOneListenerAmongStartsAtOnce(TestKey("mixed"), environments);
 }

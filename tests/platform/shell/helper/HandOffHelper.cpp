@@ -12,6 +12,7 @@
 //   HANDOFF_WAIT_MS, HANDOFF_ENDING_WAIT_MS  the waits of a later start (default the programs')
 //   HANDOFF_USER_RUNTIME_ROOT                where the users' runtime folders are looked for
 //   HANDOFF_RECEIVER_DELAY_MS                the receiver takes that long over each text
+//   HANDOFF_FILE_MODES_HOLD                  file modes hold for it even when it runs as root
 //   HANDOFF_LOAD_UNTIL=<path>                the first instance's "window" loads (its main
 //                                            thread blocked) until the file exists; it prints
 //                                            "LOADED" and takes texts from then on
@@ -25,8 +26,10 @@
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 
 #include "platform/shell/HandOff.h"
+#include "support/FilePermissions.h"
 
 namespace {
 void Say(const QString& line)
@@ -64,6 +67,11 @@ bool EndIfAsked()
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts, so that every thread of the process goes without root's
+    // exemption from the file modes.
+    std::optional<PermissionsBind> modes;
+    if (qEnvironmentVariableIsSet("HANDOFF_FILE_MODES_HOLD"))
+        modes.emplace();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3)
