@@ -43,19 +43,24 @@ using platform::Descriptor;
 
 // One message: the magic, the text's byte length (big-endian) and the text in UTF-8. Then one
 // byte at a time: the running instance says it holds the text, the start confirms, and the
-// running instance says "taken" once its receiver has run, or "ending" when it will not.
+// running instance says "taken" once its receiver has acted on it, "not taken" when the receiver
+// could not, or "ending" when it will not run it. A text beyond the limit is announced by its
+// header alone, which the running instance answers with "too long" (or "ending").
 constexpr char kMagic[4] = {'Z', 'H', 'O', '2'};
 constexpr int kHeaderSize = 8;
 constexpr quint32 kMaxTextBytes = 1u << 20;
 constexpr char kHeld = 'H';
 constexpr char kConfirmed = 'C';
 constexpr char kTaken = 'K';
+constexpr char kNotTaken = 'N';
+constexpr char kTooLong = 'L';
 constexpr char kEnding = 'E';
 constexpr int kPeerTimeoutMs = 10000;  // a start that sends or confirms nothing for this long is dropped
 constexpr int kListenQueue = 50;       // connections the system holds until the listener takes them
 constexpr size_t kMaxPeers = 64;       // connections the listener reads at once
 constexpr size_t kMaxWaiting = 64;     // texts that wait for the window at once
 constexpr int kAcceptPauseMs = 100;    // the listener's pause when it cannot take a connection
+constexpr int kUnwokenPollMs = 100;    // the listener's longest wait when nothing can wake it
 constexpr int kRetryPauseMs = 20;      // a start's pause between two tries
 constexpr int kEndingPauseMs = 50;     // the same while the running instance is ending
 
@@ -468,6 +473,8 @@ public:
     Listener& operator=(const Listener&) = delete;
 
     // Makes the thread look at the shared state again (room in the queue, the instance ending).
+    // Without a wake-up descriptor (the system gave none) the thread looks again on its own
+    // within a short while.
     void Wake()
     {
         const uint64_t one = 1;
@@ -507,9 +514,11 @@ private:
             fds.push_back({wake_.Get(), POLLIN, 0});
             for (const int listening : listening_)
                 fds.push_back({accepting ? listening : -1, POLLIN, 0});
-            SteadyClock::time_point next = now + std::chrono::hours(1);
+            SteadyClock::time_point next =
+                now + (wake_.Valid() ? std::chrono::milliseconds(std::chrono::hours(1))
+                                     : std::chrono::milliseconds(kUnwokenPollMs));
             if (!accepting && acceptPausedUntil > now)
-                next = acceptPausedUntil;
+                next = std::min(next, acceptPausedUntil);
             for (const Peer& peer : peers) {
                 fds.push_back({peer.socket.Get(), POLLIN, 0});
                 next = std::min(next, peer.deadline);
@@ -574,8 +583,9 @@ private:
 
     // Reads what the peer sent: the message (no more than it needs: the header first, then the
     // text its length gives, so the buffer never grows past one message of the largest size
-    // allowed), then the start's confirmation. False when the peer is done with: a message not
-    // of ours, a peer that ended or withdrew, or a text passed on.
+    // allowed), then the start's confirmation. A header that announces a text beyond the limit
+    // is answered "too long". False when the peer is done with: a message not of ours, a text
+    // too long, a peer that ended or withdrew, or a text passed on.
     bool Serve(Peer& peer)
     {
         const int fd = peer.socket.Get();
@@ -594,6 +604,8 @@ private:
         }
         for (;;) {
             const qsizetype wanted = Wanted(peer.buffer);
+            if (wanted == kTooLongText)
+                Answer(fd, kTooLong);
             if (wanted < 0)
                 return false;
             if (wanted == 0)
@@ -614,15 +626,20 @@ private:
         return true;
     }
 
-    // The bytes still to read for the message: 0 when it is whole, -1 when its header is not one
-    // of ours or gives a length beyond the limit.
+    static constexpr qsizetype kNotOurs = -1;
+    static constexpr qsizetype kTooLongText = -2;
+
+    // The bytes still to read for the message: 0 when it is whole, kNotOurs when its header is
+    // not one of ours, kTooLongText when it gives a length beyond the limit.
     static qsizetype Wanted(const QByteArray& buffer)
     {
         if (buffer.size() < kHeaderSize)
             return kHeaderSize - buffer.size();
+        if (!buffer.startsWith(QByteArray(kMagic, 4)))
+            return kNotOurs;
         const quint32 length = qFromBigEndian<quint32>(buffer.constData() + 4);
-        if (!buffer.startsWith(QByteArray(kMagic, 4)) || length > kMaxTextBytes)
-            return -1;
+        if (length > kMaxTextBytes)
+            return kTooLongText;
         return kHeaderSize + static_cast<qsizetype>(length) - buffer.size();
     }
 
@@ -665,7 +682,7 @@ struct ListenerState {
     std::vector<Endpoint> endpoints;
     std::unique_ptr<Listener> listener;
     QPointer<QObject> context;  // where the listener's texts reach the GUI thread
-    std::function<void(const QString&)> receiver;
+    std::function<bool(const QString&)> receiver;
     bool delivering = false;  // the receiver runs
 };
 
@@ -686,9 +703,9 @@ std::optional<WaitingText> TakeWaiting()
     return text;
 }
 
-// Gives the waiting texts to the receiver, one at a time, and tells each start once its text is
-// taken. A call while the receiver runs (from an event loop inside it) leaves the texts to the
-// call that runs it.
+// Gives the waiting texts to the receiver, one at a time, and tells each start once the receiver
+// has acted on its text, or that it could not. A call while the receiver runs (from an event
+// loop inside it) leaves the texts to the call that runs it.
 void DeliverWaiting()
 {
     ListenerState& state = State();
@@ -701,8 +718,8 @@ void DeliverWaiting()
             break;
         // A copy: the receiver may replace itself while it runs.
         const auto receiver = state.receiver;
-        receiver(next->text);
-        Answer(next->fd, kTaken);
+        const bool taken = receiver(next->text);
+        Answer(next->fd, taken ? kTaken : kNotTaken);
         ::close(next->fd);
         if (state.listener)
             state.listener->Wake();  // the queue has room again
@@ -728,8 +745,10 @@ void TurnAwayWaiting()
 
 enum class Outcome {
     Taken,     // the running instance's receiver has taken the text
+    NotTaken,  // its receiver could not act on the text (no window to take it)
     Held,      // the running instance holds it, but its receiver did not take it within the time
     Ending,    // the running instance is ending and takes nothing
+    TooLong,   // the text is longer than a running instance takes
     NoAnswer,  // the running instance did not say within the time that it holds the text
     Refused,   // the text could not be sent whole, or the connection ended without an answer
                // (the instance ended, or took the text for none of ours)
@@ -750,25 +769,32 @@ int ReadAnswer(int fd, int timeoutMs)
 
 // Sends the framed text and goes through the exchange until the time is up. A start that has
 // not heard within the time that its text is held withdraws it (closing the connection): the
-// running instance then drops it unread.
+// running instance then drops it unread. Of a text beyond the limit only the header goes, for
+// the running instance to say that it is too long (or that it is ending).
 Outcome Exchange(int fd, const QString& text, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
-    if (!SendAll(fd, Frame(text), timeoutMs))
+    const QByteArray frame = Frame(text);
+    const bool tooLong = frame.size() - kHeaderSize > qsizetype(kMaxTextBytes);
+    if (!SendAll(fd, tooLong ? frame.left(kHeaderSize) : frame, timeoutMs))
         return Outcome::Refused;
     const int first = ReadAnswer(fd, MillisecondsLeft(clock, timeoutMs));
     if (first == 0)
         return Outcome::NoAnswer;
     if (first == kEnding)
         return Outcome::Ending;
-    if (first != kHeld || !SendAll(fd, QByteArray(1, kConfirmed), MillisecondsLeft(clock, timeoutMs)))
+    if (first == kTooLong)
+        return Outcome::TooLong;
+    if (tooLong || first != kHeld || !SendAll(fd, QByteArray(1, kConfirmed), MillisecondsLeft(clock, timeoutMs)))
         return Outcome::Refused;
     switch (ReadAnswer(fd, MillisecondsLeft(clock, timeoutMs))) {
     case 0:
         return Outcome::Held;
     case kTaken:
         return Outcome::Taken;
+    case kNotTaken:
+        return Outcome::NotTaken;
     case kEnding:
         return Outcome::Ending;
     default:
@@ -914,7 +940,7 @@ QStringList HandOffFolders()
     return folders;
 }
 
-bool ReportNoPrivateHandOffFolder(const QString& appKey)
+bool ReportNoPrivateHandOffFolder(const QString& appKey, const QString& caption)
 {
     QStringList refused;
     for (const Candidate& candidate : Candidates()) {
@@ -926,7 +952,7 @@ bool ReportNoPrivateHandOffFolder(const QString& appKey)
     MsgBox(QStringLiteral("起動中のプログラムへの引き継ぎに使う自分専用のフォルダーを用意できませんでした。"
                           "次のフォルダーはどれも使えません。\n\n") +
                refused.join(QLatin1Char('\n')) + QStringLiteral("\n\nこのため二重起動を防ぐことができません。"),
-           vbOKOnly | vbExclamation);
+           vbOKOnly | vbExclamation, caption);
     return true;
 }
 
@@ -961,8 +987,12 @@ StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int
             switch (Exchange(socket.Get(), commandLine, MillisecondsLeft(clock, waitMs))) {
             case Outcome::Taken:
                 return StartRole::HandedOver;
+            case Outcome::NotTaken:
+                return StartRole::NotTaken;
             case Outcome::Held:
                 return StartRole::Held;
+            case Outcome::TooLong:
+                return StartRole::TooLong;
             case Outcome::NoAnswer:
                 return StartRole::NotReached;
             case Outcome::Ending:
@@ -1020,6 +1050,14 @@ int EndOfHandedOverStart(StartRole role, const QString& caption)
     case StartRole::StillEnding:
         Say(program + QStringLiteral(": 終了中の") + caption +
             QStringLiteral("が終わらないため、起動をやめました。コマンドラインは渡されていません。"));
+        return 1;
+    case StartRole::TooLong:
+        Say(program + QStringLiteral(": コマンドラインが長すぎるため、起動中の") + caption +
+            QStringLiteral("に渡せませんでした。"));
+        return 1;
+    case StartRole::NotTaken:
+        Say(program + QStringLiteral(": 起動中の") + caption +
+            QStringLiteral("のウィンドウがコマンドラインを受け取れませんでした。"));
         return 1;
     case StartRole::First:
     case StartRole::HandedOver:
@@ -1083,7 +1121,7 @@ bool HandOffListening()
     return !State().endpoints.empty();
 }
 
-void SetHandOffReceiver(std::function<void(const QString&)> receiver)
+void SetHandOffReceiver(std::function<bool(const QString&)> receiver)
 {
     State().receiver = std::move(receiver);
     DeliverWaiting();

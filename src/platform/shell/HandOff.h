@@ -10,8 +10,10 @@
 // The exchange, on one connection per start: the start sends its text; the running instance
 // answers at once that it holds it (its listener runs on a thread of its own, so a busy or
 // starting window does not keep the answer back); the start confirms, or withdraws by closing
-// when its wait is over first (a text it gave up is never acted on); once the receiver has run
-// the running instance says "taken". A running instance that is ending answers "ending" instead,
+// when its wait is over first (a text it gave up is never acted on); once the receiver has acted
+// on the text the running instance says "taken", and "not taken" when the receiver could not (the
+// start says so). A text longer than the running instance takes (1 MiB) is answered "too long"
+// before it crosses. A running instance that is ending answers "ending" instead,
 // to the start and to every text still waiting for its window: such a start waits for the
 // instance to end and then takes the claim itself, so a start made while the first instance
 // quits becomes the next instance. At the end of the application object the listener stops, but
@@ -63,9 +65,9 @@ std::optional<HandOffPlace> MakePrivateHandOffFolder(const QString& appKey);
 // The folders the socket may live in, in the order they are tried.
 QStringList HandOffFolders();
 // When no private folder can be had for the application's socket, tells the user that a second
-// start will not find this one (a message box naming the folders tried and what was wrong with
-// each) and gives true; otherwise does nothing and gives false.
-bool ReportNoPrivateHandOffFolder(const QString& appKey);
+// start will not find this one (a message box titled `caption`, naming the folders tried and what
+// was wrong with each) and gives true; otherwise does nothing and gives false.
+bool ReportNoPrivateHandOffFolder(const QString& appKey, const QString& caption);
 
 // The display a start shows its windows on, as it goes into the names: starts of one user on
 // one display meet, starts on another display do not. ":0", ":0.0" and "unix:0" are one display;
@@ -84,10 +86,12 @@ constexpr int kHandOffEndingWaitMs = 120000;
 enum class StartRole {
     First,       // it holds the claim and listens for later starts (or this process already did)
     HandedOver,  // the running instance's window took the command line: this start ends
+    NotTaken,    // the running instance's window could not act on the command line: gives up
     Held,        // the running instance holds the command line for its window, which could not
                  // take it within the wait (it is starting, or busy): this start ends
     NotReached,  // an instance runs but did not answer within the wait: this start gives up
     StillEnding, // the running instance was ending and did not end within the wait: gives up
+    TooLong,     // the command line is longer than a running instance takes: gives up
     Alone,       // no claim can be had (no private folder): nothing can be handed over
 };
 
@@ -95,9 +99,9 @@ enum class StartRole {
 // When that instance is ending, waits for it to end (at most endingWaitMs) and claims then.
 StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int waitMs = kHandOffWaitMs,
                           int endingWaitMs = kHandOffEndingWaitMs);
-// How a start that ends at once ends (role HandedOver, Held, NotReached or StillEnding): a start
-// that gave up says so on standard error, naming the program by `caption`, and gives status 1;
-// one whose text was handed over gives 0 (a text held for the window is noted on standard error).
+// How a start that ends at once ends (any role but First and Alone): a start that gave up says so
+// on standard error, naming the program by `caption`, and gives status 1; one whose text was
+// handed over gives 0 (a text held for the window is noted on standard error).
 int EndOfHandedOverStart(StartRole role, const QString& caption);
 
 // Claims the single instance and listens for later starts, without handing anything over. True
@@ -116,9 +120,10 @@ bool HandOffListening();
 
 // The receiver of handed-over command lines, called on the GUI thread with each text in the
 // order of arrival, one at a time (a text that arrives while the receiver runs waits for it to
-// return). Texts that arrive while no receiver is installed wait for the next receiver
+// return). It gives true when it acted on the text, false when it could not (the start is told
+// and says so). Texts that arrive while no receiver is installed wait for the next receiver
 // installed; installing one gives it those texts at once. An empty receiver removes the current
 // one.
-void SetHandOffReceiver(std::function<void(const QString&)> receiver);
+void SetHandOffReceiver(std::function<bool(const QString&)> receiver);
 
 }  // namespace platform::shell
