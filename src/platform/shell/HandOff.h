@@ -34,14 +34,15 @@
 // other user can take the names first and make a second start open a second window, and a folder
 // that is refused is refused to every start.
 //
-// The first instance claims and listens in every candidate that takes a claim, so that a later
-// start finds it whatever its own environment names (one with $XDG_RUNTIME_DIR and one without
-// share the folder in the temporary folder). Before it claims anything, a start looks for a
-// running instance in every candidate that is private to the user and holds a socket of the
-// user's, also one it could no longer claim in (made read-only, its lock file closed): a change
-// of environment or of permissions after the first start still finds the first instance. Starts
-// take the claims in one order (by the folders' identities), so that of several starts at once
-// exactly one holds them all.
+// The first instance claims and listens in every candidate that takes a claim (of the two folders
+// of our own naming, in the first that does), so that a later start finds it whatever its own
+// environment names (one with $XDG_RUNTIME_DIR and one without share the folder in the temporary
+// folder). Before it claims anything, a start looks for a running instance in every candidate
+// that is private to the user and holds a socket of the user's, also one it could no longer claim
+// in (made read-only, its lock file closed): a change of environment or of permissions after the
+// first start still finds the first instance. Starts take the claims in one order (by the
+// folders' identities), so that of several starts at once exactly one holds them all.
+//
 // The names hold the application key, the user id and the display, the socket file allows only
 // its owner, and both ends check that the other end runs as the same user before any text passes.
 #include <QString>
