@@ -18,6 +18,7 @@
 // The steps of a write.
 enum class WriteStep {
     Create,      // making the temporary file
+    Chmod,       // giving it the permission bits of the file it replaces
     Write,       // writing into it
     Sync,        // syncing it
     Close,       // closing it
@@ -64,6 +65,10 @@ public:
         calls.rename = [](const char* from, const char* to) {
             if (Fires(WriteStep::Rename)) return -1;
             return ::rename(from, to);
+        };
+        calls.fchmod = [](int fd, mode_t mode) {
+            if (Fires(WriteStep::Chmod)) return -1;
+            return ::fchmod(fd, mode);
         };
     }
     ~WriteFault() { platform::FileWriteCalls() = platform::SystemWriteCalls(); }

@@ -110,17 +110,20 @@ bool StartUp()
     g_startUpEndStatus = 0;
     const StartRole role = platform::shell::ClaimOrHandOver(kHandOffKey, CompanionCommandLine());
     if (role != StartRole::First && role != StartRole::Alone) {
-        g_startUpEndStatus = platform::shell::EndOfHandedOverStart(role, QStringLiteral("ゾルベ電卓Ｍ"));
+        g_startUpEndStatus = platform::shell::EndOfHandedOverStart(role, CompanionCaption);
         return false;
     }
     if (role == StartRole::Alone)
-        platform::shell::ReportNoPrivateHandOffFolder(kHandOffKey);
+        platform::shell::ReportNoPrivateHandOffFolder(kHandOffKey, CompanionCaption);
     QDir().mkpath(UserDataFolder());
     HolderLoad();
     // Loaded: a later start's command line (it waited meanwhile) shows the main window from now
-    // on.
+    // on; the start hears that it was taken once the window is shown.
     if (ProcessEndRequested == 0)
-        platform::shell::SetHandOffReceiver([](const QString&) { ShowMainWindowFromHolder(); });
+        platform::shell::SetHandOffReceiver([](const QString&) {
+            ShowMainWindowFromHolder();
+            return true;
+        });
     return ProcessEndRequested == 0;
 }
 

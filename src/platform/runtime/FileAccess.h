@@ -122,6 +122,7 @@ struct WriteCalls {
     int (*rename)(const char* from, const char* to);
     int (*unlink)(const char* path);
     int (*lstat)(const char* path, struct stat* status);
+    int (*fchmod)(int fd, mode_t mode);
 };
 
 // The table in use, which a test may change.
