@@ -10,6 +10,7 @@
 //    for code that edits a copy of the record (the settings dialogs copy the whole record, edit
 //    the copy and copy it back on OK).
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -304,3 +305,7 @@ void SaveEnvironment(const QString& section, const QString& file);
 // folder and the folder cannot be written, the per-user folder becomes the active one and the
 // message line says so.
 void SaveEnvironmentNow();
+// Tells in the message line, as the text slots tell a file they could not write, which files of
+// the active data folder among `failed` (the paths a WriteFailureLog kept round a settings
+// dialog's OK) were not written; nothing when there are none.
+void TellSettingsNotSaved(const QStringList& failed);

@@ -4,6 +4,7 @@
 
 #include "common/IniAccess.h"
 #include "common/Settings.h"
+#include "common/StateStore.h"
 #include "common/Startup.h"
 #include "common/services/MainWindowServices.h"
 #include "platform/profile/Profile.h"
@@ -86,4 +87,12 @@ void SaveEnvironmentNow()
     }
     if (UsbProfile == 0)
         WriteIniValue(environment, QStringLiteral("UsbProfile"), ProgramSettingsFile(), 0);
+}
+
+void TellSettingsNotSaved(const QStringList& failed)
+{
+    const QStringList unsaved = UnsavedDataFiles(failed);
+    if (unsaved.isEmpty())
+        return;
+    MainWindowHooks().SetTxtMessageText(platform::shell::NotWrittenText(unsaved));
 }

@@ -30,19 +30,23 @@ bool ProgramFolderIsActive(int16_t usbProfile)
 
 // The receiving end of the hand-off: the running instance finds its main window by caption and
 // its hidden box ZPM by the box's text, puts the handed-over command line into the box, runs
-// the box's double-click handler and brings the window to the front.
-void ReceiveHandOff(const QString& commandLine)
+// the box's double-click handler and brings the window to the front. True when the box took the
+// command line; false when there is no such window or box (the start is told that its command
+// line was not taken).
+bool ReceiveHandOff(const QString& commandLine)
 {
     CalcWindow* window = MainForm;
     if (!window || window->Caption() != MainCaption)
-        return;
-    if (window->ZPM.Text() == u"ZPM") {
+        return false;
+    const bool taken = window->ZPM.Text() == u"ZPM";
+    if (taken) {
         window->ZPM.SetText(commandLine);
         window->ZPM.DblClick.Raise();
     }
     if (window->WindowState() == platform::StateMinimized)
         window->SetWindowState(platform::StateNormal);
     window->SetFocus();
+    return taken;
 }
 
 }  // namespace
@@ -105,7 +109,7 @@ bool Main()
         // Without a private folder for the socket no later start can find this one: say so
         // (the program still starts).
         if (role == StartRole::Alone)
-            platform::shell::ReportNoPrivateHandOffFolder(kAppKey);
+            platform::shell::ReportNoPrivateHandOffFolder(kAppKey, MainCaption);
     } else {
         // Every instance that can claim it takes later hand-offs (the setting may change
         // meanwhile).

@@ -1,5 +1,9 @@
 #include "common/StateStore.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
 #include <functional>
 #include <optional>
 
@@ -21,6 +25,7 @@
 #include "common/services/WindowRegistry.h"
 #include "platform/profile/Profile.h"
 #include "platform/runtime/FileAccess.h"
+#include "platform/shell/ProgramEnd.h"
 
 namespace {
 
@@ -157,6 +162,57 @@ void ReloadMultiRun()
                             ActiveSettingsFile());
 }
 
+namespace {
+
+// Step 7 of the shut-down: the settings file written anew, then the data files, then UsbProfile
+// into the program folder's settings file; nothing at all unless saving is allowed.
+void SaveSession(CalcWindow* window)
+{
+    if (Save != 1 || GuestMode != 0 || StyleSwitch != 0 || !window)
+        return;
+    QxFocusMode = FocusBox;
+    if (Repeat < 32767)
+        Repeat = int16_t(Repeat + 1);
+    const QString folder = ActiveDataFolder();
+    const QString target = folder + QStringLiteral("Zolvecal.ini");
+    {
+        // The file is written anew: every key goes into an empty text held in memory, which
+        // then replaces the old file in one atomic write, so the saved settings are the old
+        // ones or the new ones whole. A settings file the load could not read is left as it
+        // is: its write is refused.
+        platform::ProfileWriteBatch settings(target, platform::ProfileWriteBatch::Start::Anew);
+        const bool normal = window->WindowState() == platform::StateNormal;
+        if (NFaceFlag == 1) {
+            platform::Control* frame = window->FaceFrame();
+            if (normal && frame)
+                SaveControlSize(QStringLiteral("N_SCREEN"), target, *frame);
+            else
+                SaveSizeValues(QStringLiteral("N_SCREEN"), target, NormalGeometry.Height, NormalGeometry.Width);
+            SaveFormSize(QStringLiteral("SCREEN"), target, *window);
+        }
+        if (normal)
+            SaveFormPos(QStringLiteral("SCREEN"), target, *window);
+        else
+            SavePosValues(QStringLiteral("SCREEN"), target, NormalGeometry.Top, NormalGeometry.Left);
+        SaveEnvironment(QStringLiteral("ENVIRONMENT"), target);
+        SaveState(QStringLiteral("STATE"), target);
+        settings.Commit();
+    }
+
+    // A data file the load could not read keeps what it holds: its write is refused.
+    const auto data = [&folder](const char* name) { return folder + QString::fromLatin1(name); };
+    WriteBoxToFile(data("Qx_Formula.dat"), window->TxtFormula);
+    WriteBoxToFile(data("Qx_MFormula.dat"), window->TxtMFormula);
+    WriteBoxToFile(data("Qx_Memo.dat"), window->TxtMemo);
+    SaveVariables(data("Qx_FVal.dat"));
+    WriteTextFile(data("Qx_Fun.dat"), UserFunSource);
+    WriteTextFile(data("Qx_PMatch.dat"), PatternSource);
+    WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("UsbProfile"), ProgramSettingsFile(), UsbProfile);
+    platform::shell::NoteExitSaved();
+}
+
+}  // namespace
+
 void SaveAllAndClose()
 {
     // Every file the closing windows and the save write is synced on its own; the folders they
@@ -177,47 +233,7 @@ void SaveAllAndClose()
         FaceHooks().ReleaseFixedFaceSurfaces();
 
     CalcWindow* window = MainForm;
-    if (Save == 1 && GuestMode == 0 && StyleSwitch == 0 && window) {
-        QxFocusMode = FocusBox;
-        if (Repeat < 32767)
-            Repeat = int16_t(Repeat + 1);
-        const QString folder = ActiveDataFolder();
-        const QString target = folder + QStringLiteral("Zolvecal.ini");
-        {
-            // The file is written anew: every key goes into an empty text held in memory, which
-            // then replaces the old file in one atomic write, so the saved settings are the old
-            // ones or the new ones whole. A settings file the load could not read is left as it
-            // is: its write is refused.
-            platform::ProfileWriteBatch settings(target, platform::ProfileWriteBatch::Start::Anew);
-            const bool normal = window->WindowState() == platform::StateNormal;
-            if (NFaceFlag == 1) {
-                platform::Control* frame = window->FaceFrame();
-                if (normal && frame)
-                    SaveControlSize(QStringLiteral("N_SCREEN"), target, *frame);
-                else
-                    SaveSizeValues(QStringLiteral("N_SCREEN"), target, NormalGeometry.Height, NormalGeometry.Width);
-                SaveFormSize(QStringLiteral("SCREEN"), target, *window);
-            }
-            if (normal)
-                SaveFormPos(QStringLiteral("SCREEN"), target, *window);
-            else
-                SavePosValues(QStringLiteral("SCREEN"), target, NormalGeometry.Top, NormalGeometry.Left);
-            SaveEnvironment(QStringLiteral("ENVIRONMENT"), target);
-            SaveState(QStringLiteral("STATE"), target);
-            settings.Commit();
-        }
-
-        // A data file the load could not read keeps what it holds: its write is refused.
-        const auto data = [&folder](const char* name) { return folder + QString::fromLatin1(name); };
-        WriteBoxToFile(data("Qx_Formula.dat"), window->TxtFormula);
-        WriteBoxToFile(data("Qx_MFormula.dat"), window->TxtMFormula);
-        WriteBoxToFile(data("Qx_Memo.dat"), window->TxtMemo);
-        SaveVariables(data("Qx_FVal.dat"));
-        WriteTextFile(data("Qx_Fun.dat"), UserFunSource);
-        WriteTextFile(data("Qx_PMatch.dat"), PatternSource);
-        WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("UsbProfile"), ProgramSettingsFile(),
-                      UsbProfile);
-    }
+    SaveSession(window);
 
     folderSyncs.reset();
 
@@ -227,6 +243,13 @@ void SaveAllAndClose()
         MainWindowHooks().LoadMainWindow(0);
     else if (StyleSwitch == 2)
         MainWindowHooks().LoadMainWindow(1);
+}
+
+void SaveSessionWithoutDisplay()
+{
+    const platform::FolderSyncBatch folderSyncs;
+    ReloadMultiRun();
+    SaveSession(MainForm);
 }
 
 void SnapshotMainForm()
@@ -248,4 +271,15 @@ void SnapshotMainForm()
         ValCarry[i] = window->CboVal.List(i);
     for (int i = 0; i < 35 && i < window->CboFavorite.ListCount(); ++i)
         FavoriteCarry[i] = window->CboFavorite.List(i);
+}
+
+QStringList UnsavedDataFiles(const QStringList& failed)
+{
+    const QString folder = QDir::cleanPath(ActiveDataFolder());
+    QStringList unsaved;
+    for (const QString& path : failed) {
+        if (QDir::cleanPath(QFileInfo(path).absolutePath()) == folder)
+            unsaved << path;
+    }
+    return unsaved;
 }

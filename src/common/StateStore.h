@@ -3,6 +3,7 @@
 // file, the shut-down of the main window, and the snapshot that carries the window's contents
 // across a window-style switch.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // Histories of the find and replace window; entries 0 to 29 are kept in the settings file.
@@ -42,6 +43,13 @@ void ReloadMultiRun();
 // The shut-down: closes the secondary windows and saves everything when saving is allowed;
 // during a window-style switch it loads the other main window instead.
 void SaveAllAndClose();
+// The save of the shut-down alone, for a run whose display has gone: the settings file and the
+// data files are written from what the live window holds, and no window is closed or changed.
+void SaveSessionWithoutDisplay();
+// Of the files whose writes failed, those of the active data folder, where the run keeps its
+// settings and data: a file of the other folder (UsbProfile written into the program folder's
+// settings file in per-user use, which a missing file says as well) loses nothing of the run.
+QStringList UnsavedDataFiles(const QStringList& failed);
 // Takes the live window's entry, position, editor texts and history items for the window that
 // replaces it. Does nothing when no switch is under way.
 void SnapshotMainForm();

@@ -15,6 +15,7 @@
 #include "face/engine/Pointers.h"
 #include "formula/ExpressionReducer.h"
 #include "mainwin/MainWindowState.h"
+#include "platform/runtime/FileAccess.h"
 #include "userfunc/FunctionTable.h"
 
 namespace {
@@ -36,7 +37,12 @@ void FrmQXExEnv::ApplyExEnv()
 {
     const EnvBlockRecord& snapshot = EnvCopy.Taken;
     EnvCopy.CommitAllChanged();
-    SaveEnvironmentNow();
+    QStringList failed;
+    {
+        const platform::WriteFailureLog failures;
+        SaveEnvironmentNow();
+        failed = failures.Paths();
+    }
     if (MainForm)
         MainForm->Timer.SetEnabled(false);
     auto changed = [&snapshot](int slot) { return EnvBlock.EnvSlot[slot] != snapshot.EnvSlot[slot]; };
@@ -55,10 +61,11 @@ void FrmQXExEnv::ApplyExEnv()
     if (switchFace && MainForm) {
         Hide();
         SwitchMainWindow();
-        platform::Unload(*this);
-        return;
+    } else {
+        ApplyInPlace(pictureSizeChanged);
     }
-    ApplyInPlace(pictureSizeChanged);
+    // Told in the message line of the window that is live now.
+    TellSettingsNotSaved(failed);
     platform::Unload(*this);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QStringList>
+
 #include "common/FaceInputHelpers.h"
 #include "common/CalcWindow.h"
 #include "common/IniAccess.h"
@@ -14,6 +16,7 @@
 #include "dialogs/DialogLayout.h"
 #include "keypad/Keypad.h"
 #include "mainwin/PopupPlacement.h"
+#include "platform/runtime/FileAccess.h"
 
 platform::FormRef<QXEnv> QXEnvForm;
 
@@ -394,15 +397,22 @@ void QXEnv::EnvDialogCommit()
 
     if (NFaceFlag == 0)
         FaceHooks().ApplyBarVisibility(BarUp, BarDown, BarLeft, BarRight);
-    // A guest run writes no settings file, not even these two keys.
-    if (GuestMode == 0) {
-        WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("Save"),
-                      UserDataFolder() + QStringLiteral("Zolvecal.ini"), Save);
-        if (Save == 1)
-            WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("UsbProfile"), ProgramSettingsFile(),
-                          UsbProfile);
+    // A file these writes could not write is told at once.
+    QStringList failed;
+    {
+        const platform::WriteFailureLog failures;
+        // A guest run writes no settings file, not even these two keys.
+        if (GuestMode == 0) {
+            WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("Save"),
+                          UserDataFolder() + QStringLiteral("Zolvecal.ini"), Save);
+            if (Save == 1)
+                WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("UsbProfile"), ProgramSettingsFile(),
+                              UsbProfile);
+        }
+        SaveEnvironmentNow();
+        failed = failures.Paths();
     }
-    SaveEnvironmentNow();
+    TellSettingsNotSaved(failed);
     if (NFaceFlag == 1) {
         // The window's Resize handler stays idle while the face is fitted to its panels, so the
         // size changes of this re-layout do not count as a user's resize (which opens them all).

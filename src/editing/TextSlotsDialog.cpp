@@ -305,8 +305,7 @@ void SelectFile::DeleteMarkedSlots()
 
 void SelectFile::ReportWriteFailure(const QString& path)
 {
-    MainWindowHooks().SetTxtMessageText(QStringLiteral("ファイル[") + QFileInfo(path).fileName() +
-                                        QStringLiteral("]に書き込めませんでした。"));
+    MainWindowHooks().SetTxtMessageText(platform::shell::NotWrittenText({path}));
 }
 
 bool SelectFile::RunSlotAction()

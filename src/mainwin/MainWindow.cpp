@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <cmath>
 
 #include "common/BaseConversion.h"
@@ -38,6 +39,9 @@
 #include "mainwin/HistoryCombos.h"
 #include "mainwin/MainWindowState.h"
 #include "mainwin/PopupPlacement.h"
+#include "platform/runtime/FileAccess.h"
+#include "platform/shell/HandOff.h"
+#include "platform/shell/ProgramEnd.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -548,6 +552,11 @@ void MainWindowBase::NoteNormalGeometry()
 void MainWindowBase::Form_QueryUnload(int16_t& cancel, int16_t)
 {
     cancel = 0;
+    // The files the end could not write (those of the closing windows too) are told once the
+    // saves are done.
+    std::optional<platform::WriteFailureLog> failures;
+    if (StyleSwitch == 0)
+        failures.emplace();
     // The memo is asked first, while the end can still be called off: kept open with its
     // unsaved text, it keeps the program running.
     if (StyleSwitch == 0 && MemoHooks().KeepRichMemoOpen()) {
@@ -572,6 +581,15 @@ void MainWindowBase::Form_QueryUnload(int16_t& cancel, int16_t)
     }
     SetBusyCursor(-1);
     SaveAllAndClose();
+    if (!failures)
+        return;
+    const QStringList unsaved = UnsavedDataFiles(failures->Paths());
+    failures.reset();
+    if (unsaved.isEmpty())
+        return;
+    // The saves are done: a start made while the user reads the message need not wait for it.
+    platform::shell::StopHandOffListener();
+    platform::shell::TellUnsavedFiles(unsaved, MainCaption, Widget());
 }
 
 void MainWindowBase::Form_Unload(int16_t&)

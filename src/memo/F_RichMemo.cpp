@@ -21,6 +21,7 @@
 #include "memo/MemoDialogs.h"
 #include "memo/SyntaxColor.h"
 #include "platform/shell/Dialogs.h"
+#include "platform/shell/ProgramEnd.h"
 #include "platform/shell/Screens.h"
 #include "platform/ui/RichTextBox.h"
 #include "userfunc/ScriptState.h"
@@ -255,11 +256,20 @@ void F_RichMemo::Form_QueryUnload(int16_t& cancel, int16_t)
 {
     Timer.SetEnabled(false);
     C_RichEdit& memo = *richEdit_;
-    if (memo.Change_Flag == 1 && !memo.Text().isEmpty() && !MsgBox_Save()) {
-        // Cancel, or a save that did not come about: the window and its text stay.
-        cancel = 1;
-        Timer.SetEnabled(true);
-        return;
+    if (memo.Change_Flag == 1 && !memo.Text().isEmpty()) {
+        if (platform::shell::EndUnattended()) {
+            // The program ends with nobody to answer (a signal, the session's end): the window
+            // closes without asking, and says what it did not keep where it can be read later.
+            const QString name = TrimBlanks(memo.FileName);
+            platform::shell::SayOnStandardError(
+                name.isEmpty() ? QStringLiteral("メモの変更は保存されていません。")
+                               : QStringLiteral("メモ[") + name + QStringLiteral("]の変更は保存されていません。"));
+        } else if (!MsgBox_Save()) {
+            // Cancel, or a save that did not come about: the window and its text stay.
+            cancel = 1;
+            Timer.SetEnabled(true);
+            return;
+        }
     }
     SaveSettings();
     MemoOpen = 0;

@@ -205,8 +205,8 @@ TEST_F(DataFilesTest, AWriteThatFailsHalfWayLeavesTheFile)
 }
 
 // A data file that is there and cannot be read (a pipe, /dev/zero, a folder, a file beyond the
-// size limit) reads as nothing at once, is left as it is for the rest of the run and is reported
-// once. A missing or an empty file is no loss: nothing is said, and it is written as usual.
+// size limit, a link that leads nowhere) reads as nothing at once, is left as it is for the rest
+// of the run and is reported once. A missing or an empty file is no loss: nothing is said, and it is written as usual.
 TEST_F(DataFilesTest, AFileThatCannotBeReadIsLeftAsItIsAndReportedOnce)
 {
     platform::shell::answers::SetUnattended(true);
@@ -214,13 +214,14 @@ TEST_F(DataFilesTest, AFileThatCannotBeReadIsLeftAsItIsAndReportedOnce)
     ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.dat")).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Path("zero.dat")));
     ASSERT_TRUE(QDir().mkpath(Path("folder.dat")));
+    ASSERT_TRUE(QFile::link(Path("gone.dat"), Path("dangling.dat")));
     {
         QFile big(Path("big.dat"));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
         ASSERT_TRUE(big.resize(platform::MaxReadFileBytes + 1));
     }
     const auto& log = platform::shell::answers::Log();
-    for (const char* name : {"pipe.dat", "zero.dat", "folder.dat", "big.dat"}) {
+    for (const char* name : {"pipe.dat", "zero.dat", "folder.dat", "big.dat", "dangling.dat"}) {
         SCOPED_TRACE(name);
         const QString path = Path(QString::fromLatin1(name));
         QString text = QStringLiteral("unchanged");
@@ -238,6 +239,7 @@ TEST_F(DataFilesTest, AFileThatCannotBeReadIsLeftAsItIsAndReportedOnce)
     EXPECT_TRUE(QFileInfo(Path("folder.dat")).isDir());
     EXPECT_EQ(QFileInfo(Path("zero.dat")).symLinkTarget(), QStringLiteral("/dev/zero"));
     EXPECT_EQ(QFileInfo(Path("big.dat")).size(), platform::MaxReadFileBytes + 1);
+    EXPECT_FALSE(QFileInfo::exists(Path("gone.dat")));
     for (const char* name : {"empty.dat", "missing.dat"}) {
         if (qstrcmp(name, "empty.dat") == 0) Put("empty.dat", "");
         QString text;

@@ -160,29 +160,45 @@ TEST(SettingsFile, SaveNowLeavesASettingsFileTheLoadCouldNotRead)
 }
 
 // A pipe named Zolvecal.ini does not hold up the start: its settings read as the defaults at
-// once, the user is told once, and nothing is saved in its place, at exit or from a dialog.
+// once, the user is told once, and nothing is saved in its place, at exit or from a dialog. So it
+// is with a link that leads nowhere, where no settings would ever be saved.
 TEST(SettingsFile, APipeInPlaceOfTheSettingsFileIsLeftAsItIs)
 {
-    TempFolders folders;
-    platform::shell::answers::SetUnattended(true);
-    platform::shell::answers::Clear();
-    ASSERT_EQ(::mkfifo(QFile::encodeName(folders.UserIni()).constData(), 0600), 0);
-    EnvBlock = EnvBlockRecord{};
-    LoadEnvironment(QStringLiteral("ENVIRONMENT"), folders.UserIni());
-    LoadEnvironment(QStringLiteral("ENVIRONMENT"), folders.UserIni());
-    EXPECT_EQ(TaxRate, 10);
-    EXPECT_EQ(ReadIniInt(QStringLiteral("ENVIRONMENT"), QStringLiteral("MultiRun"), 1, folders.UserIni()), 1);
-    const auto& log = platform::shell::answers::Log();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].text, QDir::toNativeSeparators(folders.UserIni()) +
-                               QStringLiteral("\r\nを読み込めないため、設定は初期値を使い、このファイルには保存しません。"));
-    EXPECT_EQ(log[0].title, MainCaption);
-    Save = 1;
-    GuestMode = 0;
-    StyleSwitch = 0;
-    UsbProfile = 0;
-    SaveEnvironmentNow();
-    struct stat st {};
-    ASSERT_EQ(::lstat(QFile::encodeName(folders.UserIni()).constData(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    struct Case {
+        const char* name;
+        bool (*make)(const TempFolders& folders);
+        mode_t kind;
+    } cases[] = {
+        {"a pipe", [](const TempFolders& f) { return ::mkfifo(QFile::encodeName(f.UserIni()).constData(), 0600) == 0; },
+         S_IFIFO},
+        {"a link that leads nowhere",
+         [](const TempFolders& f) { return QFile::link(f.UserFolder() + QStringLiteral("gone.ini"), f.UserIni()); },
+         S_IFLNK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolders folders;
+        platform::shell::answers::SetUnattended(true);
+        platform::shell::answers::Clear();
+        ASSERT_TRUE(c.make(folders));
+        EnvBlock = EnvBlockRecord{};
+        LoadEnvironment(QStringLiteral("ENVIRONMENT"), folders.UserIni());
+        LoadEnvironment(QStringLiteral("ENVIRONMENT"), folders.UserIni());
+        EXPECT_EQ(TaxRate, 10);
+        EXPECT_EQ(ReadIniInt(QStringLiteral("ENVIRONMENT"), QStringLiteral("MultiRun"), 1, folders.UserIni()), 1);
+        const auto& log = platform::shell::answers::Log();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].text, QDir::toNativeSeparators(folders.UserIni()) +
+                                   QStringLiteral("\r\nを読み込めないため、設定は初期値を使い、このファイルには保存しません。"));
+        EXPECT_EQ(log[0].title, MainCaption);
+        Save = 1;
+        GuestMode = 0;
+        StyleSwitch = 0;
+        UsbProfile = 0;
+        SaveEnvironmentNow();
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folders.UserIni()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
+        EXPECT_FALSE(QFileInfo::exists(folders.UserFolder() + QStringLiteral("gone.ini")));
+    }
 }

@@ -35,20 +35,25 @@ int StartAndSeeWindow(const QString& commandLine = QString())
 }
 
 // A private runtime folder, so that the hand-off socket of one test meets no other (and none of
-// the user's real programs: the users' runtime folders are looked for in an empty folder).
+// the user's real programs: the users' runtime folders are looked for in an empty folder, and
+// the temporary and cache folders, where an instance listens too, are the test's own).
 struct PrivateRuntime {
     QTemporaryDir dir;
     QTemporaryDir users;
+    QTemporaryDir temp;
+    QTemporaryDir cache;
     PrivateRuntime()
     {
         qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
         platform::shell::SetUserRuntimeRoot(users.path());
     }
 };
 
 // A later start's side of the hand-off, by hand: it sends its text, hears that it is held and
-// confirms. Answer() then gives what it hears next ('K' taken, 'E' turned away; 0 nothing yet),
-// with the event loop running meanwhile.
+// confirms. Answer() then gives what it hears next ('K' taken, 'N' not taken, 'E' turned away; 0
+// nothing yet), with the event loop running meanwhile.
 class RawStart {
 public:
     explicit RawStart(const QString& text)
@@ -201,6 +206,9 @@ TEST(ProgramStart, SingleInstanceWithoutAPrivateFolderStartsAndTellsTheUser)
         EXPECT_EQ(StartAndSeeWindow(), 1);
         EXPECT_FALSE(platform::shell::HandOffListening());
         EXPECT_EQ(platform::shell::answers::Log().size(), multiRun == 0 ? 1u : 0u);
+        // The message box bears the program's caption.
+        for (const auto& request : platform::shell::answers::Log())
+            EXPECT_EQ(request.title, MainCaption);
     }
 }
 
@@ -254,6 +262,52 @@ TEST(ProgramStart, AHandOffDuringTheWindowsLoadWaitsForTheLoadedWindow)
     EXPECT_EQ(fourth.Answer(30000), 'E');
     MainWindowTakesHandOffs();
     EXPECT_EQ(taken.size(), 2);
+    MainForm = nullptr;
+    platform::shell::StopHandOffListener();
+}
+
+TEST(ProgramStart, AHandedOverCommandLineNoWindowActsOnIsToldToItsStart)
+{
+    // A start hears "taken" only when the main window's box ZPM took its command line; without
+    // such a window or box it hears that it was not taken (and says so), and nothing runs.
+    PrivateRuntime runtime;
+    TempFolders folders;
+    WriteText(folders.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nMultiRun=0\r\n"));
+    StandInMainWindow window;
+    QStringList taken;
+    window.ZPM.DblClick.Bind([&] {
+        taken << window.ZPM.Text();
+        window.ZPM.SetText(QStringLiteral("ZPM"));
+    });
+    MainWindowHooks().LoadMainWindow = [&](int16_t) -> CalcWindow* { return &window; };
+    SetProgramCommandLine(QString());
+    ASSERT_TRUE(Main());
+    ASSERT_TRUE(platform::shell::HandOffListening());
+    const struct {
+        const char* what;
+        bool window;
+        QString caption;
+        QString box;
+        char answer;
+    } cases[] = {
+        {"no main window", false, MainCaption, QStringLiteral("ZPM"), 'N'},
+        {"a window of another caption", true, QStringLiteral("ゾルベ"), QStringLiteral("ZPM"), 'N'},
+        {"a box that does not hold ZPM", true, MainCaption, QStringLiteral("\"A.ZPM\""), 'N'},
+        {"the main window and its box", true, MainCaption, QStringLiteral("ZPM"), 'K'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        taken.clear();
+        window.SetCaption(c.caption);
+        window.ZPM.SetText(c.box);
+        MainForm = c.window ? &window : nullptr;
+        MainWindowTakesHandOffs();
+        RawStart start(QString::fromUtf8(c.what));
+        ASSERT_TRUE(start.Held());
+        EXPECT_EQ(start.Answer(30000), c.answer);
+        EXPECT_EQ(taken, c.answer == 'K' ? QStringList{QString::fromUtf8(c.what)} : QStringList());
+    }
+    MainWindowLeaves(true);
     MainForm = nullptr;
     platform::shell::StopHandOffListener();
 }

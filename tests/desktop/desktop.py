@@ -483,6 +483,14 @@ class Desktop:
                    LC_ALL="C.UTF-8", NO_AT_BRIDGE="1")
         return env
 
+    def kill_x_server(self):
+        """Kills the X server under the programs, as a crash of the server or the end of a remote
+        session does. The harness's own connections go with it unused (a word to a server that
+        has gone would end the harness), and so does the window manager."""
+        self.conn.handle = None
+        self.xvfb.kill()
+        self.xvfb.wait()
+
     # ---- the window manager ----
 
     def stop_window_manager(self):
@@ -945,10 +953,13 @@ MAIN_TITLES = {"zolvecal": "ゾルベ電卓", "zolvecm": "ゾルベ電卓Ｍ"}
 
 def start_in_session(desk, exe, args, data_home, runtime):
     """Starts a program like Desktop.start_program, but in a given data folder and runtime folder,
-    so that several starts meet each other as one user's starts in one session do."""
+    so that several starts meet each other as one user's starts in one session do. With runtime
+    None the program starts without XDG_RUNTIME_DIR, as from an environment that lacks it."""
     env = desk.base_env()
     env.update(QT_QPA_PLATFORM="xcb", XDG_DATA_HOME=data_home, XDG_RUNTIME_DIR=runtime,
                QT_ACCESSIBILITY="0")
+    if runtime is None:
+        del env["XDG_RUNTIME_DIR"]
     app = App(desk, exe, list(args), data_home, env)
     desk.apps.append(app)
     return app
@@ -1030,11 +1041,12 @@ class SessionStarts:
         self.patterns = os.path.join(desk.home, "patterns")
         os.makedirs(self.patterns)
 
-    def start(self, name, gate=None, own_group=False):
+    def start(self, name, gate=None, own_group=False, runtime=True):
         """Starts the program naming NAME.ZPM; behind a StartGate, it waits there first. A start
         in a process group of its own may be stopped (SIGSTOP): the system sends a stopped
         process SIGHUP when its group loses its last tie to the session (as this script's group
-        may, when the shell that started it ends), and so it must not share the script's."""
+        may, when the shell that started it ends), and so it must not share the script's. With
+        runtime False it starts without XDG_RUNTIME_DIR (start_in_session)."""
         path = os.path.join(self.patterns, name + ".ZPM")
         if not os.path.exists(path):
             with open(path, "w", encoding="utf-8") as f:
@@ -1047,7 +1059,8 @@ class SessionStarts:
             app.program = os.path.basename(self.exe)
             return app
         if gate is None:
-            return start_in_session(self.desk, self.exe, [path], self.data_home, self.runtime)
+            return start_in_session(self.desk, self.exe, [path], self.data_home,
+                                    self.runtime if runtime else None)
         app = start_in_session(self.desk, "/bin/sh",
                                ["-c", 'flock -s "$0" true && exec "$@"', gate.path, self.exe, path],
                                self.data_home, self.runtime)

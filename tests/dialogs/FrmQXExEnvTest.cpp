@@ -19,6 +19,7 @@
 #include "editing/CommandProcedures.h"
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
+#include "support/WriteCalls.h"
 
 namespace {
 
@@ -358,6 +359,20 @@ TEST_F(ApplyOrder, OkWithoutAChangeRestylesNothingButSavesAndAppliesThePanels)
     EXPECT_EQ(calls, QStringList{QStringLiteral("bars")});
     EXPECT_FALSE(MainForm->Timer.Enabled());
     EXPECT_TRUE(QFile::exists(folders.UserIni())) << "ENVIRONMENT is written";
+}
+
+// OK tells in the message line a settings file it could not write, which keeps what it held.
+TEST_F(ApplyOrder, OkTellsTheSettingsFileItCouldNotWrite)
+{
+    Start(QStringLiteral("Save=1\r\n"));
+    const QString held = ReadText(folders.UserIni());
+    FrmQXExEnv& window = OpenExEnv();
+    {
+        const RenameFault refused("/ZolveCal/Zolvecal.ini");
+        Ok(window);
+    }
+    EXPECT_EQ(MainWindowHooks().TxtMessageText(), QStringLiteral("ファイル[Zolvecal.ini]に書き込めませんでした。"));
+    EXPECT_EQ(ReadText(folders.UserIni()), held);
 }
 
 TEST_F(ApplyOrder, ASkinChangeRestylesTheFaceBeforeItIsLaidOutAgain)

@@ -11,6 +11,7 @@
 #include "dialogs/QXEnv.h"
 #include "editing/CommandProcedures.h"
 #include "keypad/Keypad.h"
+#include "support/WriteCalls.h"
 
 namespace {
 
@@ -267,6 +268,38 @@ TEST_F(SettingsDialog, OkWithSavingOffWritesOnlyThatKey)
     EXPECT_EQ(TaxRate, 5) << "committed for the rest of the run";
     EXPECT_EQ(IniFileEntries(folders.UserIni()), QStringList{QStringLiteral("[ENVIRONMENT] Save=0")});
     EXPECT_FALSE(QFile::exists(folders.ProgramIni())) << "UsbProfile is not written";
+}
+
+// OK tells at once, in the message line, a settings file it could not write (which keeps what it
+// held); the program folder's file, which in per-user use only says what a missing file says,
+// is no loss, and nothing is told of it.
+TEST_F(SettingsDialog, OkTellsTheSettingsFileItCouldNotWrite)
+{
+    for (const bool perUserFile : {true, false}) {
+        SCOPED_TRACE(perUserFile ? "the per-user file" : "the program folder's file");
+        Start(QStringLiteral("Save=1\r\nTaxRate=8\r\n"));
+        QFile::remove(folders.ProgramIni());
+        const QString held = ReadText(folders.UserIni());
+        MainWindowHooks().SetTxtMessageText(QString());
+        QXEnv& env = OpenEnv();
+        env.HScrTaxRate.SetValue(5);
+        {
+            const RenameFault refused(QFile::encodeName(perUserFile ? folders.UserIni() : folders.ProgramIni()));
+            env.ImgOK.SetFocus();
+            Enter(env.ImgOK);
+        }
+        EXPECT_FALSE(QXEnvForm.IsLoaded());
+        EXPECT_EQ(TaxRate, 5);
+        if (perUserFile) {
+            EXPECT_EQ(MainWindowHooks().TxtMessageText(), QStringLiteral("ファイル[Zolvecal.ini]に書き込めませんでした。"));
+            EXPECT_EQ(ReadText(folders.UserIni()), held);
+        } else {
+            EXPECT_EQ(MainWindowHooks().TxtMessageText(), QString());
+            EXPECT_FALSE(QFile::exists(folders.ProgramIni()));
+            EXPECT_EQ(ReadIniInt(QStringLiteral("ENVIRONMENT"), QStringLiteral("TaxRate"), -1, folders.UserIni()), 5);
+        }
+        platform::Unload(*MainForm);
+    }
 }
 
 TEST_F(SettingsDialog, EnterReleasedWithoutAPressOnOkDoesNothing)

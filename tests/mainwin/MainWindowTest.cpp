@@ -15,6 +15,7 @@
 #include "common/Settings.h"
 #include "common/Startup.h"
 #include "common/StateStore.h"
+#include "common/VariableTable.h"
 #include "common/WindowMetrics.h"
 #include "common/services/CalcState.h"
 #include "common/services/FaceServices.h"
@@ -26,10 +27,12 @@
 #include "mainwin/ZolveCalc.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/Dialogs.h"
+#include "platform/shell/ProgramEnd.h"
 #include "support/FilePermissions.h"
 #include "support/FolderEntries.h"
 #include "support/OddFiles.h"
 #include "userfunc/ScriptServices.h"
+#include "support/SmallDisk.h"
 #include "support/WriteCalls.h"
 
 namespace {
@@ -536,6 +539,125 @@ TEST(MainWindowLife, AFailedRewriteKeepsTheOldSettingsFile)
     platform::Unload(*w);
     EXPECT_EQ(IniFileEntries(f.UserIni()),
               (QStringList{QStringLiteral("[ENVIRONMENT] Ver=73"), QStringLiteral("[ENVIRONMENT] TaxRate=8")}));
+}
+
+namespace {
+
+// Ends the program as a caught signal does (unattended), and lets the event loop take the quit.
+void EndBySignal()
+{
+    platform::shell::test_hooks::RequestEnd(platform::shell::EndCause::Signal, {[] {
+                                                if (MainForm)
+                                                    platform::Unload(*MainForm);
+                                            },
+                                            {}});
+    QElapsedTimer clock;
+    clock.start();
+    while (MainForm && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// What the end told of the files it could not write: the message boxes shown, and what was said
+// on standard error.
+struct EndTold {
+    QStringList boxes;
+    QString said;
+};
+
+// Ends the loaded program by its user's quit or by a signal, and gives what it told.
+EndTold EndTheProgram(bool bySignal)
+{
+    platform::shell::answers::Clear();
+    testing::internal::CaptureStderr();
+    if (bySignal)
+        EndBySignal();
+    else
+        platform::Unload(*MainForm);
+    EndTold told;
+    told.said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+    for (const auto& request : platform::shell::answers::Log()) {
+        EXPECT_EQ(request.title, MainCaption);
+        told.boxes << request.text;
+    }
+    platform::shell::test_hooks::RequestEnd(platform::shell::EndCause::None);
+    return told;
+}
+
+QString LinesOf(const QStringList& paths)
+{
+    QString lines;
+    for (const QString& path : paths)
+        lines += QCoreApplication::applicationName() + QStringLiteral(": ") + platform::shell::UnsavedFileLine(path) + u'\n';
+    return lines;
+}
+
+}  // namespace
+
+// The files the exit could not write are told once the saves are done: in one message to the user
+// who quits, one line each on standard error when a signal ends the program, and nothing at all
+// when every file was written. Here neither odd file is read at start (their restore settings are
+// off), so the exit is the first to meet them.
+TEST(MainWindowLife, TheExitTellsWhichFilesItCouldNotWrite)
+{
+    for (const bool odd : {false, true}) {
+        for (const bool bySignal : {false, true}) {
+            SCOPED_TRACE(std::string(odd ? "odd files" : "plain files") + (bySignal ? ", a signal" : ", a quit"));
+            WindowFixture f;
+            platform::shell::answers::SetUnattended(true);
+            WriteText(f.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\nMemoRestore=0\r\nMValRestore=0\r\n"));
+            const QStringList unsaved{f.UserFile("Qx_Memo.dat"), f.UserFile("Qx_FVal.dat")};
+            if (odd) {
+                ASSERT_TRUE(QFile::link(f.UserFile("gone.dat"), unsaved[0]));
+                ASSERT_TRUE(QDir().mkpath(unsaved[1]));
+            }
+            ASSERT_NE(f.LoadWindow(1), nullptr);
+            MainForm->TxtFormula.SetText(QStringLiteral("4242"));
+            const EndTold told = EndTheProgram(bySignal);
+            EXPECT_EQ(MainForm, nullptr);
+            EXPECT_EQ(ReadText(f.UserFile("Qx_Formula.dat")), QStringLiteral("4242\r\n"));
+            if (!odd) {
+                EXPECT_EQ(told.boxes, QStringList());
+                EXPECT_EQ(told.said, QString());
+            } else if (bySignal) {
+                EXPECT_EQ(told.boxes, QStringList());
+                EXPECT_EQ(told.said, LinesOf(unsaved));
+            } else {
+                EXPECT_EQ(told.boxes, QStringList{platform::shell::UnsavedFilesText(unsaved)});
+                EXPECT_EQ(told.said, QString());
+            }
+        }
+    }
+}
+
+// On a full disk no file of the exit save can be written: each is named, in the order of the save,
+// and each keeps what it held.
+TEST(MainWindowLife, TheExitOnAFullDiskNamesEveryFileItCouldNotWrite)
+{
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "a signal" : "a quit");
+        WindowFixture f;
+        SmallDisk disk(f.data.path(), 200 * 1024);
+        if (!disk.Mounted())
+            GTEST_SKIP() << "no right to mount a small disk";
+        platform::shell::answers::SetUnattended(true);
+        WriteText(f.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\n"));
+        ASSERT_NE(f.LoadWindow(1), nullptr);
+        MainForm->TxtFormula.SetText(QStringLiteral("4242"));
+        VariableTable[0].Name = QStringLiteral("x");
+        VariableTable[0].Value = QStringLiteral("1");
+        ASSERT_TRUE(disk.Fill());
+        QStringList unsaved;
+        for (const char* name : {"Zolvecal.ini", "Qx_Formula.dat", "Qx_MFormula.dat", "Qx_Memo.dat", "Qx_FVal.dat",
+                                 "Qx_Fun.dat", "Qx_PMatch.dat"})
+            unsaved << f.UserFile(name);
+        const EndTold told = EndTheProgram(bySignal);
+        if (bySignal)
+            EXPECT_EQ(told.said, LinesOf(unsaved));
+        else
+            EXPECT_EQ(told.boxes, QStringList{platform::shell::UnsavedFilesText(unsaved)});
+        EXPECT_EQ(ReadText(f.UserIni()), QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\n"));
+        EXPECT_EQ(FolderEntries(f.UserFolder()), QStringList{"Zolvecal.ini"});
+    }
 }
 
 TEST(MainWindowLife, FixedWindowFallsBackToTheSkinnedOne)

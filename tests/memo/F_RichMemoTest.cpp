@@ -1,5 +1,6 @@
 // The memo window, its rich-edit wrapper and its window procedure: the wrapper's members, the
 // keys of the procedure, change detection, the window's settings, layout, menus and close.
+#include <QElapsedTimer>
 #include <QSettings>
 
 #include "common/WindowHelpers.h"
@@ -8,6 +9,7 @@
 #include "common/services/MemoServices.h"
 #include "editing/FindReplace.h"
 #include "memo/MemoFixture.h"
+#include "platform/shell/ProgramEnd.h"
 #include "platform/ui/Screen.h"
 
 using namespace platform::shell;
@@ -317,6 +319,35 @@ TEST_F(MemoWindow, CloseWithUnsavedTextAsksAndCancelKeepsTheWindow)
     EXPECT_EQ(MemoOpen, 0);
     EXPECT_EQ(answers::Pending(), 0);
     EXPECT_EQ(MemoHooks().RichEditBox(), nullptr);  // the edit commands reach no closed memo
+}
+
+// When the program ends with nobody to answer (a signal, the session's end), the end of the
+// program closes the memo without asking, and says on standard error that its changes were not
+// kept, naming the document when it has a name.
+TEST_F(MemoWindow, AnUnattendedEndClosesTheMemoWithoutAsking)
+{
+    for (const char* name : {"", "/tmp/plan.txt"}) {
+        SCOPED_TRACE(name);
+        Open();
+        Type(QStringLiteral("not kept"));
+        Memo().FileName = QString::fromUtf8(name);
+        answers::Clear();
+        bool kept = true;
+        testing::internal::CaptureStderr();
+        platform::shell::test_hooks::RequestEnd(platform::shell::EndCause::Signal,
+                                                {[&] { kept = MemoHooks().KeepRichMemoOpen(); }, {}});
+        QElapsedTimer clock;
+        clock.start();
+        while (kept && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        const QString said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+        platform::shell::test_hooks::RequestEnd(platform::shell::EndCause::None);
+        EXPECT_FALSE(F_RichMemoForm.Loaded());
+        EXPECT_TRUE(answers::Log().empty());
+        EXPECT_EQ(said, QCoreApplication::applicationName() +
+                            (*name ? QStringLiteral(": メモ[/tmp/plan.txt]の変更は保存されていません。\n")
+                                   : QStringLiteral(": メモの変更は保存されていません。\n")));
+    }
 }
 
 TEST_F(MemoWindow, CloseWithoutChangesOrTextAsksNothing)

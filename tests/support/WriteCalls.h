@@ -18,6 +18,7 @@
 // The steps of a write.
 enum class WriteStep {
     Create,      // making the temporary file
+    Chmod,       // giving it the permission bits of the file it replaces
     Write,       // writing into it
     Sync,        // syncing it
     Close,       // closing it
@@ -65,6 +66,10 @@ public:
             if (Fires(WriteStep::Rename)) return -1;
             return ::rename(from, to);
         };
+        calls.fchmod = [](int fd, mode_t mode) {
+            if (Fires(WriteStep::Chmod)) return -1;
+            return ::fchmod(fd, mode);
+        };
     }
     ~WriteFault() { platform::FileWriteCalls() = platform::SystemWriteCalls(); }
     WriteFault(const WriteFault&) = delete;
@@ -96,6 +101,33 @@ private:
         if (state().step != step || state().nth <= 0 || --state().nth > 0) return false;
         errno = state().error;
         return true;
+    }
+};
+
+// Makes every write of the files whose paths end with `ending` fail in its rename (EIO), while it
+// lives: a disk that refuses those files, whichever write of the program comes first.
+class RenameFault {
+public:
+    explicit RenameFault(const QByteArray& ending)
+    {
+        Ending() = ending;
+        platform::FileWriteCalls().rename = [](const char* from, const char* to) {
+            if (QByteArray(to).endsWith(Ending())) {
+                errno = EIO;
+                return -1;
+            }
+            return ::rename(from, to);
+        };
+    }
+    ~RenameFault() { platform::FileWriteCalls() = platform::SystemWriteCalls(); }
+    RenameFault(const RenameFault&) = delete;
+    RenameFault& operator=(const RenameFault&) = delete;
+
+private:
+    static QByteArray& Ending()
+    {
+        static QByteArray ending;
+        return ending;
     }
 };
 

@@ -4,11 +4,36 @@
 #include <clocale>
 
 #include "platform/gdi/Fonts.h"
+#include "platform/shell/ProgramEnd.h"
 #include "platform/ui/ToolkitLanguage.h"
 
 #include "apps/zolvecal/ProgramServices.h"
 #include "common/CommandLine.h"
+#include "common/CalcWindow.h"
+#include "common/StateStore.h"
+#include "common/Settings.h"
 #include "common/Startup.h"
+#include "common/services/UserFunctionServices.h"
+#include "userfunc/ScriptServices.h"
+
+namespace {
+
+// The session manager's save, at a logout or at a checkpoint of a session that goes on: the files
+// get what the exit save would write now (the function editor's text included), and the run goes
+// on as it was; it is counted once, by the save at its end.
+void SaveForSessionManager()
+{
+    const int16_t repeat = Repeat;
+    const QString functions = UserFunSource;
+    const QString patterns = PatternSource;
+    StoreEditorText();
+    SaveSessionWithoutDisplay();
+    Repeat = repeat;
+    UserFunSource = functions;
+    PatternSource = patterns;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -47,11 +72,26 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     platform::UseJapaneseToolkitTexts();
 
+    // The toolkit's end of a lost display ends the process with its status, during the start too.
+    platform::shell::GuardExit();
     InstallProgramServices();
 
     SetProgramArguments(arguments);
     SetProgramCommandLine(CommandLineFromArguments(arguments));
     if (!Main())
-        return StartEndStatus();
-    return app.exec();
+        return platform::shell::EndOfMain(StartEndStatus());
+    // A signal or the session's end quits as ファイル → 終了 does; a lost display saves what
+    // the windows hold.
+    platform::shell::InstallEndRequests({
+        [] {
+            if (MainForm)
+                platform::Unload(*MainForm);
+        },
+        [] {
+            StoreEditorText();
+            SaveSessionWithoutDisplay();
+        },
+        SaveForSessionManager,
+    });
+    return platform::shell::EndOfMain(app.exec());
 }

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "platform/shell/ProgramEnd.h"
 #include "platform/ui/ToolkitLanguage.h"
 
 #include "companion/dialogs/InstallCompanionDialogs.h"
@@ -22,11 +23,17 @@ int main(int argc, char** argv)
     // The program ends when its shut-down says so; in resident mode it outlives its window.
     app.setQuitOnLastWindowClosed(false);
     platform::UseJapaneseToolkitTexts();
+    // The toolkit's end of a lost display ends the process with its status, during the start too.
+    platform::shell::GuardExit();
 
     companion::InstallCompanionWindows();
     companion::InstallCompanionDialogs();
     companion::SetCompanionCommandLine(arguments.join(u' '));
     if (!companion::StartUp())
-        return companion::StartUpEndStatus();
-    return app.exec();
+        return platform::shell::EndOfMain(companion::StartUpEndStatus());
+    // A signal or the session's end ends the program as its user would; the session manager's
+    // request to save and a lost display save what the windows hold.
+    platform::shell::InstallEndRequests(
+        {companion::EndOnRequest, companion::SaveWithoutDisplay, companion::SaveWithoutDisplay});
+    return platform::shell::EndOfMain(app.exec());
 }

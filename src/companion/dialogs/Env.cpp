@@ -16,6 +16,9 @@
 #include "companion/windows/MainWindowMenus.h"
 #include "companion/windows/MainWindowToolbar.h"
 #include "companion/windows/ZolveCalc.h"
+#include "platform/runtime/FileAccess.h"
+#include "platform/shell/Dialogs.h"
+#include "platform/shell/FileGuard.h"
 
 namespace companion {
 
@@ -419,9 +422,19 @@ void Env::CmdOK_Click()
     LayoutMainWindow(live.FormulaVsbl, live.ToolbarVsbl, live.ToolbarPlace);
     if (!KeypadState[0].Formula.isEmpty())
         EnterFormulaOperator(QStringLiteral("="));
-    // (Not into a settings file left as it is: its writes are refused.)
-    WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("Save"), IniPath, int32_t(live.Save));
-    WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("Restore"), IniPath, int32_t(live.Restore));
+    // (Not into a settings file left as it is: its writes are refused.) A file that could not
+    // be written is told at once.
+    QStringList failed;
+    {
+        const platform::WriteFailureLog failures;
+        WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("Save"), IniPath, int32_t(live.Save));
+        WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("Restore"), IniPath, int32_t(live.Restore));
+        failed = failures.Paths();
+    }
+    if (!failed.isEmpty())
+        platform::shell::MsgBox(platform::shell::NotWrittenText(failed),
+                                platform::shell::vbExclamation | platform::shell::vbOKOnly,
+                                QStringLiteral("ゾルベ電卓Ｍ"), ZolveCalcForm.Get().Widget());
     ShowMenuBar(live.MenuVsbl);
     ShowToolbar(live.ToolbarVsbl);
     platform::Unload(*this);

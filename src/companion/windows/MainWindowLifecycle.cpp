@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 
 #include "common/Startup.h"
 #include "common/WindowHelpers.h"
@@ -19,6 +20,7 @@
 #include "companion/windows/ZolveCalc.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/HandOff.h"
+#include "platform/shell/ProgramEnd.h"
 #include "platform/shell/Screens.h"
 #include "platform/sound/Sound.h"
 #include "platform/ui/Screen.h"
@@ -79,6 +81,19 @@ QRect WorkAreaOf(const platform::Form* form)
     return platform::shell::PrimaryScreenRect();
 }
 
+// Tells which files the end could not write (a message box over the main window, or standard
+// error when nobody attends the end). When the process ends, the saves are done: a start made
+// while the user reads the message need not wait for it.
+void TellUnsavedAtEnd(const QStringList& unsaved, bool processEnds)
+{
+    if (unsaved.isEmpty())
+        return;
+    if (processEnds)
+        platform::shell::StopHandOffListener();
+    ZolveCalc* main = MainWindow();
+    platform::shell::TellUnsavedFiles(unsaved, QStringLiteral("ゾルベ電卓Ｍ"), main ? main->Widget() : nullptr);
+}
+
 }  // namespace
 
 void SetCompanionCommandLine(const QString& text) { CommandLineStore() = text; }
@@ -95,17 +110,20 @@ bool StartUp()
     g_startUpEndStatus = 0;
     const StartRole role = platform::shell::ClaimOrHandOver(kHandOffKey, CompanionCommandLine());
     if (role != StartRole::First && role != StartRole::Alone) {
-        g_startUpEndStatus = platform::shell::EndOfHandedOverStart(role, QStringLiteral("ゾルベ電卓Ｍ"));
+        g_startUpEndStatus = platform::shell::EndOfHandedOverStart(role, CompanionCaption);
         return false;
     }
     if (role == StartRole::Alone)
-        platform::shell::ReportNoPrivateHandOffFolder(kHandOffKey);
+        platform::shell::ReportNoPrivateHandOffFolder(kHandOffKey, CompanionCaption);
     QDir().mkpath(UserDataFolder());
     HolderLoad();
     // Loaded: a later start's command line (it waited meanwhile) shows the main window from now
-    // on.
+    // on; the start hears that it was taken once the window is shown.
     if (ProcessEndRequested == 0)
-        platform::shell::SetHandOffReceiver([](const QString&) { ShowMainWindowFromHolder(); });
+        platform::shell::SetHandOffReceiver([](const QString&) {
+            ShowMainWindowFromHolder();
+            return true;
+        });
     return ProcessEndRequested == 0;
 }
 
@@ -156,59 +174,111 @@ void ShutDown()
 {
     // When the process ends with the window, later starts are turned away from now on: they wait
     // for its end (the settings are saved meanwhile) and one of them takes its place.
-    if (EnvSettings.Station != 1 || g_residenceEnding != 0)
+    const bool processEnds = EnvSettings.Station != 1 || g_residenceEnding != 0;
+    if (processEnds)
         platform::shell::StopTakingHandOffs();
-    // The settings file and the places of the closing dialogs go into one folder: it is synced
-    // once, when they are all written.
-    const platform::FolderSyncBatch folderSyncs;
-    ZolveCalc* main = MainWindow();
-    if (main != nullptr) {
-        main->SetWindowState(platform::StateNormal);
-        HideMemoryPanel(0);
-        main->Refresh();
+    QStringList unsaved;
+    {
+        // The files the end could not write (the places of the closing dialogs too) are told once
+        // all is written; during the end of residence, by the end of residence.
+        std::optional<platform::WriteFailureLog> failures;
+        if (g_residenceEnding == 0)
+            failures.emplace();
+        // The settings file and the places of the closing dialogs go into one folder: it is
+        // synced once, when they are all written.
+        const platform::FolderSyncBatch folderSyncs;
+        ZolveCalc* main = MainWindow();
+        if (main != nullptr) {
+            main->SetWindowState(platform::StateNormal);
+            HideMemoryPanel(0);
+            main->Refresh();
+        }
+        if (g_residenceEnding == 0) {
+            if (EnvSettings.EndCopy != 0)
+                CopyValue();
+            if (EnvSettings.Save != 0)
+                WriteSettingsFile(IniPath);
+            platform::shell::NoteExitSaved();
+            if (main != nullptr)
+                OpenHelp(*main, kHelpQuit);
+            PlayEventSound(4, EnvSettings.Sound, SoundFiles[2]);
+        }
+        UnloadSubWindows();
+        if (processEnds) {
+            CompanionDialogHooks().UnloadDialog(CompanionDialog::FrmClip);
+            CompanionDialogHooks().UnloadDialog(CompanionDialog::TaskBar);
+        }
+        if (failures)
+            unsaved = failures->Paths();
     }
-    if (g_residenceEnding == 0) {
-        if (EnvSettings.EndCopy != 0)
-            CopyValue();
-        if (EnvSettings.Save != 0)
-            WriteSettingsFile(IniPath);
-        if (main != nullptr)
-            OpenHelp(*main, kHelpQuit);
-        PlayEventSound(4, EnvSettings.Sound, SoundFiles[2]);
-    }
-    UnloadSubWindows();
-    if (EnvSettings.Station == 1 && g_residenceEnding == 0) {
+    TellUnsavedAtEnd(unsaved, processEnds);
+    if (!processEnds) {
         MainShown = 0;
         return;
     }
-    CompanionDialogHooks().UnloadDialog(CompanionDialog::FrmClip);
-    CompanionDialogHooks().UnloadDialog(CompanionDialog::TaskBar);
     EndProcess();
 }
 
 void EndResidence()
 {
     platform::shell::StopTakingHandOffs();
-    const platform::FolderSyncBatch folderSyncs;
-    ZolveCalc* main = MainWindow();
-    if (MainShown != 0 && main != nullptr) {
-        main->SetWindowState(platform::StateNormal);
-        if (EnvSettings.EndCopy != 0)
-            CopyValue();
-        if (EnvSettings.Save != 0)
-            WriteSettingsFile(IniPath);
+    QStringList unsaved;
+    {
+        const platform::WriteFailureLog failures;
+        const platform::FolderSyncBatch folderSyncs;
+        ZolveCalc* main = MainWindow();
+        if (MainShown != 0 && main != nullptr) {
+            main->SetWindowState(platform::StateNormal);
+            if (EnvSettings.EndCopy != 0)
+                CopyValue();
+            if (EnvSettings.Save != 0)
+                WriteSettingsFile(IniPath);
+        }
+        platform::shell::NoteExitSaved();
+        CompanionDialogHooks().RemoveTrayIcon();
+        if (main != nullptr)
+            OpenHelp(*main, kHelpQuit);
+        PlayEventSound(4, EnvSettings.Sound, SoundFiles[2]);
+        g_residenceEnding = 1;
+        platform::Unload(ZolveCalcForm);
+        g_residenceEnding = 0;
+        UnloadSubWindows();
+        CompanionDialogHooks().UnloadDialog(CompanionDialog::FrmClip);
+        CompanionDialogHooks().UnloadDialog(CompanionDialog::TaskBar);
+        unsaved = failures.Paths();
     }
-    CompanionDialogHooks().RemoveTrayIcon();
-    if (main != nullptr)
-        OpenHelp(*main, kHelpQuit);
-    PlayEventSound(4, EnvSettings.Sound, SoundFiles[2]);
-    g_residenceEnding = 1;
-    platform::Unload(ZolveCalcForm);
-    g_residenceEnding = 0;
-    UnloadSubWindows();
-    CompanionDialogHooks().UnloadDialog(CompanionDialog::FrmClip);
-    CompanionDialogHooks().UnloadDialog(CompanionDialog::TaskBar);
+    TellUnsavedAtEnd(unsaved, true);
     EndProcess();
+}
+
+void EndOnRequest()
+{
+    if (ProcessEndRequested != 0)
+        return;
+    // As its user would end it: in resident mode by the end of residence (the main window's
+    // close would leave the process running behind its icon), else by closing the main window.
+    if (EnvSettings.Station == 1) {
+        EndResidence();
+        return;
+    }
+    platform::Unload(ZolveCalcForm);
+    // A main window not yet activated since its load closes without its shut-down: it holds
+    // nothing of the user's yet, and the process ends all the same.
+    if (ProcessEndRequested == 0)
+        EndProcess();
+}
+
+void SaveWithoutDisplay()
+{
+    // The window's last state, read from the window without touching the display; the copy at
+    // exit needs the display's clipboard, and there is none any more.
+    if (EnvSettings.Save == 0 || MainShown == 0 || LoadPhase != 0 || MainWindow() == nullptr)
+        return;
+    const platform::FolderSyncBatch folderSyncs;
+    const platform::WriteFailureLog failures;
+    WriteSettingsFile(IniPath);
+    for (const QString& path : failures.Paths())
+        platform::shell::SayOnStandardError(platform::shell::UnsavedFileLine(path));
 }
 
 void EndProcess()
@@ -218,7 +288,7 @@ void EndProcess()
     // gone), and one of the starts that wait for that takes its place.
     platform::shell::StopTakingHandOffs();
     if (QCoreApplication::instance() != nullptr)
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
 }
 
 void LayoutMainWindow(int16_t formulaVsbl, int16_t toolbarVsbl, int16_t toolbarPlace)

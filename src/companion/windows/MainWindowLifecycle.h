@@ -37,6 +37,13 @@ void ShowMainWindowFromHolder();
 void ShutDown();
 // The holder's end of residence: saves and sounds once, removes the icon and ends the process.
 void EndResidence();
+// Ends the program as its user would, for a signal or the session's end: the end of residence in
+// resident mode, else the main window's close (which saves and ends the process).
+void EndOnRequest();
+// Saves the settings file from what the windows hold, without touching the display (it may have
+// gone: a lost display, or the session manager's save); a file not written is told on standard
+// error.
+void SaveWithoutDisplay();
 
 // Ends the process once the event loop runs (at once when it already runs).
 void EndProcess();

@@ -496,6 +496,8 @@ bool WriteKept(const QString& path, KeptFile& file)
             file.changed = false;
             return true;
         }
+    } else {
+        RecordFailedWrite(path);
     }
     KeptFiles().erase(path);
     return false;
@@ -550,7 +552,10 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     qsizetype lineEnd = 0;
     while (lineEnd < value.size() && value.at(lineEnd) != u'\r' && value.at(lineEnd) != u'\n') ++lineEnd;
     KeptFile& file = Current(path);
-    if (!file.doc) return false;
+    if (!file.doc) {
+        RecordFailedWrite(path);
+        return false;
+    }
     if (!file.doc->Set(section, key, value.left(lineEnd))) return true;
     if (file.held) {
         file.changed = true;

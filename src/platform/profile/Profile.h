@@ -19,8 +19,9 @@
 //
 // A file that exists but cannot be read (see the read check of FileAccess.h: a pipe, a device or
 // a loop of links in its place is refused too) is never written: its contents are unknown, and a
-// write would lose them. Reads of it give the defaults. Every write goes through WriteFileAtomic, so a file
-// that cannot be written whole (a full disk) keeps what it held and the write reports false.
+// write would lose them (a WriteFailureLog notes the refusal). Reads of it give the defaults.
+// Every write goes through WriteFileAtomic, so a file that cannot be written whole (a full disk)
+// keeps what it held and the write reports false.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>

@@ -17,34 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/runtime/Descriptor.h"
+
 namespace platform {
 namespace {
-
-// A descriptor closed when it goes out of scope, by the system's close() or by the one given.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1, int (*close)(int) = ::close) : fd_(fd), close_(close) {}
-    ~Descriptor() { Reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
-    void Reset(int fd = -1)
-    {
-        if (fd_ >= 0) close_(fd_);
-        fd_ = fd;
-    }
-    // Closes it now; the result of close().
-    int Close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return close_(fd);
-    }
-
-private:
-    int fd_;
-    int (*close_)(int);
-};
 
 // ---- reading ----
 
@@ -60,8 +36,11 @@ FileState OpenChecked(const QString& path, qint64 maxBytes, Descriptor& fd)
         return S_ISREG(st.st_mode) && st.st_size <= maxBytes;
     };
     struct stat st {};
-    if (::stat(native.constData(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Refused;
+    if (::stat(native.constData(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) return FileState::Refused;
+        // A link that leads nowhere is there, and no write makes a file where it points.
+        return ::lstat(native.constData(), &st) == 0 ? FileState::Refused : FileState::Missing;
+    }
     if (!acceptable(st)) return FileState::Refused;
     fd.Reset(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.Get() < 0) return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Refused;
@@ -272,15 +251,19 @@ bool WriteThroughTemporary(const QString& path, const QByteArray& bytes)
     QByteArray temp;
     Descriptor fd(CreateTemporary(folder, prefix, 0666, temp), Calls().close);
     if (fd.Get() < 0) return false;
-    // The lock stays with this second descriptor until the new file has taken its name.
-    const Descriptor lockHolder(::dup(fd.Get()));
     const auto fail = [&temp] {
         const int error = errno;
         Calls().unlink(temp.constData());
         errno = error;
         return false;
     };
-    if (target == Target::Regular) ::fchmod(fd.Get(), old.st_mode & 07777);
+    // The lock stays with this second descriptor until the new file has taken its name; like
+    // every descriptor of the write it is closed in a program this one starts meanwhile.
+    const Descriptor lockHolder(::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0));
+    if (!lockHolder.Valid()) return fail();
+    // The new file gets the old one's permission bits before it holds anything; a file that
+    // cannot get them (it would be open to more than the old one) does not replace it.
+    if (target == Target::Regular && Calls().fchmod(fd.Get(), old.st_mode & 07777) != 0) return fail();
     if (!WriteAll(fd.Get(), bytes) || Calls().fsync(fd.Get()) != 0) return fail();
     if (fd.Close() != 0) return fail();
     if (!StillReplaceable(final)) {
@@ -303,6 +286,12 @@ QSet<QString>& FilesLeftAsTheyAre()
     return files;
 }
 
+WriteFailureLog*& InnermostFailureLog()
+{
+    static WriteFailureLog* log = nullptr;
+    return log;
+}
+
 // ---- the system's calls ----
 
 const WriteCalls kSystemCalls = {
@@ -313,6 +302,7 @@ const WriteCalls kSystemCalls = {
     [](const char* from, const char* to) { return ::rename(from, to); },
     [](const char* path) { return ::unlink(path); },
     [](const char* path, struct stat* status) { return ::lstat(path, status); },
+    [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
 };
 
 }  // namespace
@@ -354,7 +344,21 @@ std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes, Fi
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes)
 {
     if (path.isEmpty() || IsFileLeftAsItIs(path)) return false;
-    return WriteThroughTemporary(path, bytes);
+    if (WriteThroughTemporary(path, bytes)) return true;
+    const int error = errno;
+    RecordFailedWrite(path);
+    errno = error;
+    return false;
+}
+
+WriteFailureLog::WriteFailureLog() : outer_(InnermostFailureLog()) { InnermostFailureLog() = this; }
+
+WriteFailureLog::~WriteFailureLog() { InnermostFailureLog() = outer_; }
+
+void RecordFailedWrite(const QString& path)
+{
+    WriteFailureLog* log = InnermostFailureLog();
+    if (log && !path.isEmpty() && !IsFileLeftAsItIs(path) && !log->paths_.contains(path)) log->paths_.append(path);
 }
 
 FolderSyncBatch::FolderSyncBatch() : outermost_(!PendingFolderSyncs())

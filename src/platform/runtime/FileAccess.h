@@ -6,7 +6,9 @@
 // program in open() for good) and the open descriptor itself is asked what it is: only a regular
 // file (a link counts as what it points to) of at most a size limit is read. A pipe, a socket, a
 // device such as /dev/zero or a folder is refused, as is a file beyond the limit or one that
-// grows beyond it while it is read. A refused file counts as one that cannot be read.
+// grows beyond it while it is read. A link that leads nowhere is refused too: it is no missing
+// file, since a write never makes a file where it points (see below). A refused file counts as
+// one that cannot be read.
 //
 // Writing. A write replaces a regular file or creates a missing one, and nothing else. A link is
 // followed only to a regular file, which is then replaced while the link stays; a link to
@@ -29,8 +31,12 @@
 // Files left as they are. A file found at start that could not be read holds what this run never
 // saw; the run marks it so (shell/FileGuard.h does that and tells the user), and from then on
 // every write of it is refused.
+//
+// Failed writes. A save of many files (the exit save) tells the user which of them could not be
+// written: a WriteFailureLog keeps them while it lives.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -83,6 +89,29 @@ private:
 bool MarkFileLeftAsItIs(const QString& path);
 bool IsFileLeftAsItIs(const QString& path);
 
+// Keeps, while it lives, the files whose writes failed: every write WriteFileAtomic gives false
+// for, but those of files left as they are (the user was told of those when they were found),
+// and those a profile file refused (RecordFailedWrite). A failure goes into the innermost log
+// only, so that a save that does not care whether a write came about keeps it out of the log
+// round it. Each file is kept once, in the order of its first failure, by the path written.
+class WriteFailureLog {
+public:
+    WriteFailureLog();
+    ~WriteFailureLog();
+    WriteFailureLog(const WriteFailureLog&) = delete;
+    WriteFailureLog& operator=(const WriteFailureLog&) = delete;
+
+    const QStringList& Paths() const { return paths_; }
+
+private:
+    friend void RecordFailedWrite(const QString& path);
+    WriteFailureLog* outer_;
+    QStringList paths_;
+};
+
+// Notes a write of the file that did not come about in the innermost living WriteFailureLog.
+void RecordFailedWrite(const QString& path);
+
 // The system calls a write goes through. The programs use the system's own; a test replaces an
 // entry to make one step fail (a full disk, an error of the device) and puts the table back.
 struct WriteCalls {
@@ -93,6 +122,7 @@ struct WriteCalls {
     int (*rename)(const char* from, const char* to);
     int (*unlink)(const char* path);
     int (*lstat)(const char* path, struct stat* status);
+    int (*fchmod)(int fd, mode_t mode);
 };
 
 // The table in use, which a test may change.

@@ -1,4 +1,5 @@
 #include "platform/shell/Dialogs.h"
+#include "platform/shell/ProgramEnd.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>
@@ -185,6 +186,15 @@ QString TitleOrAppName(const QString& title)
     return title.isEmpty() ? QCoreApplication::applicationName() : title;
 }
 
+// A box closed without a button: Cancel where there is one, else the default.
+int ClosedBoxAnswer(const std::vector<int>& codes, int defaultCode)
+{
+    for (int code : codes)
+        if (code == vbCancel)
+            return vbCancel;
+    return defaultCode;
+}
+
 }  // namespace
 
 int MsgBox(const QString& prompt, int style, const QString& title, QWidget* owner)
@@ -192,10 +202,16 @@ int MsgBox(const QString& prompt, int style, const QString& title, QWidget* owne
     answers::Record({answers::Kind::MessageBox, prompt, title, style});
     if (answers::Unattended())
         return answers::Take(answers::Queues().msgBox, MsgBoxDefaultAnswer(style));
-
-    QMessageBox box(IconOf(style), TitleOrAppName(title), prompt, QMessageBox::NoButton, owner);
     const std::vector<int> codes = MsgBoxButtons(style);
     const int defaultCode = MsgBoxDefaultAnswer(style);
+    if (EndUnattended()) {
+        // Nobody attends the end: the text goes where it can be read later, and the box counts as
+        // closed without a button.
+        SayOnStandardError(QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        return ClosedBoxAnswer(codes, defaultCode);
+    }
+
+    QMessageBox box(IconOf(style), TitleOrAppName(title), prompt, QMessageBox::NoButton, owner);
     std::vector<std::pair<QAbstractButton*, int>> buttons;
     for (int code : codes) {
         const QMessageBox::ButtonRole role =
@@ -212,11 +228,7 @@ int MsgBox(const QString& prompt, int style, const QString& title, QWidget* owne
     for (const auto& [button, code] : buttons)
         if (box.clickedButton() == button)
             return code;
-    // Closed without a button: Cancel where there is one, else the default.
-    for (int code : codes)
-        if (code == vbCancel)
-            return vbCancel;
-    return defaultCode;
+    return ClosedBoxAnswer(codes, defaultCode);
 }
 
 // ---- file choosers -------------------------------------------------------------------------

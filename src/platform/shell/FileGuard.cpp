@@ -1,6 +1,7 @@
 #include "platform/shell/FileGuard.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/Dialogs.h"
@@ -19,6 +20,14 @@ QString FileNoticeText(const QString& path, FileNotice notice)
         break;
     }
     return text + QStringLiteral("\r\nは設定ファイルではありません。このファイルには設定を保存しません。");
+}
+
+QString NotWrittenText(const QStringList& paths)
+{
+    QString names;
+    for (const QString& path : paths)
+        names += u'[' + QFileInfo(path).fileName() + u']';
+    return QStringLiteral("ファイル") + names + QStringLiteral("に書き込めませんでした。");
 }
 
 void LeaveFileAsItIsAndTell(const QString& path, FileNotice notice, const QString& caption)

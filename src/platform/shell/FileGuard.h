@@ -7,6 +7,7 @@
 // WriteFileAtomic, through which every file is written) for the rest of the run, also when it
 // becomes readable meanwhile. The user is told once for each file, in a message box.
 #include <QString>
+#include <QStringList>
 
 namespace platform::shell {
 
@@ -22,6 +23,9 @@ enum class FileNotice {
 
 // The message for the file (its path shown with native separators).
 QString FileNoticeText(const QString& path, FileNotice notice);
+// The short message for files a write could not write, by their names, as the message line
+// shows it: "ファイル[<name>][<name>]に書き込めませんでした。".
+QString NotWrittenText(const QStringList& paths);
 
 // Leaves the file as it is for the rest of the run; the first time for that file, tells the user
 // with `notice` in a message box titled `caption`.

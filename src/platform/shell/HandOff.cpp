@@ -32,27 +32,35 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/runtime/Descriptor.h"
 #include "platform/shell/Dialogs.h"
 
 namespace platform::shell {
 
 namespace {
 
+using platform::Descriptor;
+
 // One message: the magic, the text's byte length (big-endian) and the text in UTF-8. Then one
 // byte at a time: the running instance says it holds the text, the start confirms, and the
-// running instance says "taken" once its receiver has run, or "ending" when it will not.
+// running instance says "taken" once its receiver has acted on it, "not taken" when the receiver
+// could not, or "ending" when it will not run it. A text beyond the limit is announced by its
+// header alone, which the running instance answers with "too long" (or "ending").
 constexpr char kMagic[4] = {'Z', 'H', 'O', '2'};
 constexpr int kHeaderSize = 8;
 constexpr quint32 kMaxTextBytes = 1u << 20;
 constexpr char kHeld = 'H';
 constexpr char kConfirmed = 'C';
 constexpr char kTaken = 'K';
+constexpr char kNotTaken = 'N';
+constexpr char kTooLong = 'L';
 constexpr char kEnding = 'E';
 constexpr int kPeerTimeoutMs = 10000;  // a start that sends or confirms nothing for this long is dropped
 constexpr int kListenQueue = 50;       // connections the system holds until the listener takes them
 constexpr size_t kMaxPeers = 64;       // connections the listener reads at once
 constexpr size_t kMaxWaiting = 64;     // texts that wait for the window at once
 constexpr int kAcceptPauseMs = 100;    // the listener's pause when it cannot take a connection
+constexpr int kUnwokenPollMs = 100;    // the listener's longest wait when nothing can wake it
 constexpr int kRetryPauseMs = 20;      // a start's pause between two tries
 constexpr int kEndingPauseMs = 50;     // the same while the running instance is ending
 
@@ -136,14 +144,20 @@ std::vector<Candidate> Candidates()
     return candidates;
 }
 
-// Why the folder will not do; empty when it is private to this user and can be written: a
-// folder itself (not a link to one), owned by this user and closed to everybody else. A folder of
-// our own naming is made (0700) when missing, and closed (0700) when it is ours but others may
-// enter it.
-QString FolderRefusal(const Candidate& candidate)
+// What a folder is looked at for: to hold this start's claim and socket, or to meet an instance
+// that runs there.
+enum class FolderUse { Claim, Meeting };
+
+// Why the folder will not do; empty when it will: a folder itself (not a link to one), owned by
+// this user and closed to everybody else; for a claim also one this user can write. For a claim,
+// a folder of our own naming is made (0700) when missing, and closed (0700) when others may enter
+// it. A meeting changes nothing: a folder the user can no longer write (or whose lock file has
+// been closed) after an instance began listening there still holds that instance's socket.
+QString FolderRefusal(const Candidate& candidate, FolderUse use)
 {
+    const bool claim = use == FolderUse::Claim;
     const QByteArray native = QFile::encodeName(candidate.path);
-    if (candidate.ours) {
+    if (claim && candidate.ours) {
         QDir().mkpath(QFileInfo(candidate.path).path());
         if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
             return QStringLiteral("作れません");
@@ -164,11 +178,11 @@ QString FolderRefusal(const Candidate& candidate)
         refusal = QStringLiteral("フォルダーではありません");
     else if (info.st_uid != geteuid())
         refusal = QStringLiteral("他のユーザーのものです");
-    else if (candidate.ours && (info.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
+    else if (claim && candidate.ours && (info.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
         refusal = QStringLiteral("他のユーザーも使えます");
-    else if (!candidate.ours && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    else if ((!claim || !candidate.ours) && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         refusal = QStringLiteral("他のユーザーも使えます");
-    else if (::faccessat(AT_FDCWD, native.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+    else if (claim && ::faccessat(AT_FDCWD, native.constData(), W_OK | X_OK, AT_EACCESS) != 0)
         refusal = QStringLiteral("書き込めません");
     ::close(fd);
     return refusal;
@@ -233,12 +247,17 @@ HandOffPlace PlaceIn(const QString& folder, const QString& appKey)
     return {stem + QStringLiteral(".handoff"), stem + QStringLiteral(".lock")};
 }
 
-// Why the folder will not hold the application's names; empty when it will.
+bool NameFitsSocket(const QString& path)
+{
+    return static_cast<size_t>(QFile::encodeName(path).size()) < sizeof(sockaddr_un::sun_path);
+}
+
+// Why the folder will not hold the application's claim and socket; empty when it will.
 QString PlaceRefusal(const Candidate& candidate, const HandOffPlace& place)
 {
-    if (static_cast<size_t>(QFile::encodeName(place.socket).size()) >= sizeof(sockaddr_un::sun_path))
+    if (!NameFitsSocket(place.socket))
         return QStringLiteral("名前が長すぎます");
-    QString refusal = FolderRefusal(candidate);
+    QString refusal = FolderRefusal(candidate, FolderUse::Claim);
     if (!refusal.isEmpty())
         return refusal;
     if (!SocketNameUsable(place.socket))
@@ -248,6 +267,59 @@ QString PlaceRefusal(const Candidate& candidate, const HandOffPlace& place)
         return QStringLiteral("ロックファイルを開けません");
     ::close(lock);
     return QString();
+}
+
+// A folder that holds this start's claim and socket, with the folder's identity.
+struct ClaimPlace {
+    HandOffPlace names;
+    dev_t device;
+    ino_t inode;
+};
+
+// Every folder this start may claim the single instance in: each candidate that will do, except
+// that of the folders of our own naming only the first that will do is taken (the second stands
+// in for the first). An instance listens in all of them, so that a later start finds it as long
+// as it looks in any one of them, whatever its own environment names. They come in the order of
+// their identities, which is the order every start takes their claims in, and a folder reached
+// by two names comes once.
+std::vector<ClaimPlace> ClaimPlaces(const QString& appKey)
+{
+    std::vector<ClaimPlace> places;
+    bool oursTaken = false;
+    for (const Candidate& candidate : Candidates()) {
+        if (candidate.ours && oursTaken)
+            continue;
+        const HandOffPlace names = PlaceIn(candidate.path, appKey);
+        struct stat info {};
+        if (!PlaceRefusal(candidate, names).isEmpty() ||
+            ::lstat(QFile::encodeName(candidate.path).constData(), &info) != 0)
+            continue;
+        oursTaken = oursTaken || candidate.ours;
+        const bool known = std::any_of(places.begin(), places.end(), [&](const ClaimPlace& place) {
+            return place.device == info.st_dev && place.inode == info.st_ino;
+        });
+        if (!known)
+            places.push_back({names, info.st_dev, info.st_ino});
+    }
+    std::sort(places.begin(), places.end(), [](const ClaimPlace& a, const ClaimPlace& b) {
+        return std::pair(a.device, a.inode) < std::pair(b.device, b.inode);
+    });
+    return places;
+}
+
+// The sockets of the user's in every folder a running instance may be met in, in the order of
+// the candidates: also a folder that no longer takes a claim (made read-only, its lock file
+// closed) and one this start's environment would not choose first.
+QStringList MeetingSockets(const QString& appKey)
+{
+    QStringList sockets;
+    for (const Candidate& candidate : Candidates()) {
+        const QString socket = PlaceIn(candidate.path, appKey).socket;
+        if (NameFitsSocket(socket) && !sockets.contains(socket) &&
+            FolderRefusal(candidate, FolderUse::Meeting).isEmpty() && IsOwnSocketFile(socket))
+            sockets << socket;
+    }
+    return sockets;
 }
 
 QByteArray Frame(const QString& text)
@@ -260,32 +332,6 @@ QByteArray Frame(const QString& text)
     frame.append(payload);
     return frame;
 }
-
-// A descriptor (a socket, the lock file), closed with its holder.
-class Descriptor {
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() { Reset(); }
-    Descriptor(Descriptor&& other) noexcept : fd_(other.Release()) {}
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        Reset(other.Release());
-        return *this;
-    }
-    int Get() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
-    int Release() { return std::exchange(fd_, -1); }
-    void Reset(int fd = -1)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 // Sends one answer byte (the socket's buffer has room for it: nothing else is ever sent there).
 void Answer(int fd, char answer)
@@ -406,13 +452,14 @@ Shared& SharedState()
 
 void DeliverWaiting();
 
-// The listener: a thread of its own that takes the connections, reads each start's text, says
-// that it holds it and, once the start has confirmed, passes it to the GUI thread. So a start is
-// answered while the window is still loading or busy; only the "taken" waits for the window.
+// The listener: a thread of its own that takes the connections on each listening socket, reads
+// each start's text, says that it holds it and, once the start has confirmed, passes it to the
+// GUI thread. So a start is answered while the window is still loading or busy; only the "taken"
+// waits for the window.
 class Listener {
 public:
-    Listener(int listening, QObject* context)
-        : listening_(listening), wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), context_(context)
+    Listener(std::vector<int> listening, QObject* context)
+        : listening_(std::move(listening)), wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), context_(context)
     {
         thread_ = std::thread([this] { Run(); });
     }
@@ -426,6 +473,8 @@ public:
     Listener& operator=(const Listener&) = delete;
 
     // Makes the thread look at the shared state again (room in the queue, the instance ending).
+    // Without a wake-up descriptor (the system gave none) the thread looks again on its own
+    // within a short while.
     void Wake()
     {
         const uint64_t one = 1;
@@ -445,6 +494,7 @@ private:
     {
         std::vector<Peer> peers;
         SteadyClock::time_point acceptPausedUntil{};
+        const size_t firstPeer = 1 + listening_.size();  // after the wake-up and listening entries
         while (!stop_) {
             bool ending;
             size_t waiting;
@@ -462,10 +512,13 @@ private:
             const bool accepting = now >= acceptPausedUntil && (ending || (peers.size() < kMaxPeers && waiting < kMaxWaiting));
             std::vector<pollfd> fds;
             fds.push_back({wake_.Get(), POLLIN, 0});
-            fds.push_back({accepting ? listening_ : -1, POLLIN, 0});
-            SteadyClock::time_point next = now + std::chrono::hours(1);
+            for (const int listening : listening_)
+                fds.push_back({accepting ? listening : -1, POLLIN, 0});
+            SteadyClock::time_point next =
+                now + (wake_.Valid() ? std::chrono::milliseconds(std::chrono::hours(1))
+                                     : std::chrono::milliseconds(kUnwokenPollMs));
             if (!accepting && acceptPausedUntil > now)
-                next = acceptPausedUntil;
+                next = std::min(next, acceptPausedUntil);
             for (const Peer& peer : peers) {
                 fds.push_back({peer.socket.Get(), POLLIN, 0});
                 next = std::min(next, peer.deadline);
@@ -481,12 +534,12 @@ private:
                 uint64_t count;
                 (void)!::read(wake_.Get(), &count, sizeof count);
             }
-            // The peers first (their entries follow the two fixed ones), then new connections.
+            // The peers first (their entries follow the fixed ones), then new connections.
             std::vector<Peer> kept;
             const SteadyClock::time_point served = SteadyClock::now();
             for (size_t i = 0; i < peers.size(); ++i) {
                 Peer& peer = peers[i];
-                const bool ready = fds[2 + i].revents != 0;
+                const bool ready = fds[firstPeer + i].revents != 0;
                 if ((ready && !Serve(peer)) || !peer.socket.Valid())
                     continue;
                 if (!ready && served >= peer.deadline)
@@ -494,19 +547,21 @@ private:
                 kept.push_back(std::move(peer));
             }
             peers = std::move(kept);
-            if (fds[1].revents != 0 && !AcceptPending(peers, ending))
-                acceptPausedUntil = SteadyClock::now() + std::chrono::milliseconds(kAcceptPauseMs);
+            for (size_t i = 0; i < listening_.size(); ++i) {
+                if (fds[1 + i].revents != 0 && !AcceptPending(listening_[i], peers, ending))
+                    acceptPausedUntil = SteadyClock::now() + std::chrono::milliseconds(kAcceptPauseMs);
+            }
         }
     }
 
-    // Takes the connections waiting on the listening socket; a peer of another user is refused,
+    // Takes the connections waiting on a listening socket; a peer of another user is refused,
     // and while the instance ends every peer is told so at once. False when no connection could
     // be taken for want of descriptors (the listener then pauses briefly instead of being
     // reported the same connection at once again).
-    bool AcceptPending(std::vector<Peer>& peers, bool ending)
+    bool AcceptPending(int listening, std::vector<Peer>& peers, bool ending)
     {
         for (int taken = 0; taken < kListenQueue && (ending || peers.size() < kMaxPeers);) {
-            const int fd = ::accept4(listening_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            const int fd = ::accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
                 if (errno == EINTR || errno == ECONNABORTED)
                     continue;
@@ -528,8 +583,9 @@ private:
 
     // Reads what the peer sent: the message (no more than it needs: the header first, then the
     // text its length gives, so the buffer never grows past one message of the largest size
-    // allowed), then the start's confirmation. False when the peer is done with: a message not
-    // of ours, a peer that ended or withdrew, or a text passed on.
+    // allowed), then the start's confirmation. A header that announces a text beyond the limit
+    // is answered "too long". False when the peer is done with: a message not of ours, a text
+    // too long, a peer that ended or withdrew, or a text passed on.
     bool Serve(Peer& peer)
     {
         const int fd = peer.socket.Get();
@@ -548,6 +604,8 @@ private:
         }
         for (;;) {
             const qsizetype wanted = Wanted(peer.buffer);
+            if (wanted == kTooLongText)
+                Answer(fd, kTooLong);
             if (wanted < 0)
                 return false;
             if (wanted == 0)
@@ -568,15 +626,20 @@ private:
         return true;
     }
 
-    // The bytes still to read for the message: 0 when it is whole, -1 when its header is not one
-    // of ours or gives a length beyond the limit.
+    static constexpr qsizetype kNotOurs = -1;
+    static constexpr qsizetype kTooLongText = -2;
+
+    // The bytes still to read for the message: 0 when it is whole, kNotOurs when its header is
+    // not one of ours, kTooLongText when it gives a length beyond the limit.
     static qsizetype Wanted(const QByteArray& buffer)
     {
         if (buffer.size() < kHeaderSize)
             return kHeaderSize - buffer.size();
+        if (!buffer.startsWith(QByteArray(kMagic, 4)))
+            return kNotOurs;
         const quint32 length = qFromBigEndian<quint32>(buffer.constData() + 4);
-        if (!buffer.startsWith(QByteArray(kMagic, 4)) || length > kMaxTextBytes)
-            return -1;
+        if (length > kMaxTextBytes)
+            return kTooLongText;
         return kHeaderSize + static_cast<qsizetype>(length) - buffer.size();
     }
 
@@ -598,22 +661,28 @@ private:
         QMetaObject::invokeMethod(context_, [] { DeliverWaiting(); }, Qt::QueuedConnection);
     }
 
-    const int listening_;
+    const std::vector<int> listening_;
     Descriptor wake_;
     QObject* const context_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
 
-struct ListenerState {
-    Descriptor claim;  // the lock file, locked while this process is the first instance
+// A listening socket of this instance, bound at `path` (the socket file there is the one with
+// this identity while it is still ours).
+struct Endpoint {
     Descriptor socket;
+    QString path;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+struct ListenerState {
+    std::vector<Descriptor> claims;  // the lock files, locked while this process is the first instance
+    std::vector<Endpoint> endpoints;
     std::unique_ptr<Listener> listener;
     QPointer<QObject> context;  // where the listener's texts reach the GUI thread
-    QString path;
-    dev_t device = 0;  // the socket file bound at `path`
-    ino_t inode = 0;
-    std::function<void(const QString&)> receiver;
+    std::function<bool(const QString&)> receiver;
     bool delivering = false;  // the receiver runs
 };
 
@@ -634,9 +703,9 @@ std::optional<WaitingText> TakeWaiting()
     return text;
 }
 
-// Gives the waiting texts to the receiver, one at a time, and tells each start once its text is
-// taken. A call while the receiver runs (from an event loop inside it) leaves the texts to the
-// call that runs it.
+// Gives the waiting texts to the receiver, one at a time, and tells each start once the receiver
+// has acted on its text, or that it could not. A call while the receiver runs (from an event
+// loop inside it) leaves the texts to the call that runs it.
 void DeliverWaiting()
 {
     ListenerState& state = State();
@@ -649,8 +718,8 @@ void DeliverWaiting()
             break;
         // A copy: the receiver may replace itself while it runs.
         const auto receiver = state.receiver;
-        receiver(next->text);
-        Answer(next->fd, kTaken);
+        const bool taken = receiver(next->text);
+        Answer(next->fd, taken ? kTaken : kNotTaken);
         ::close(next->fd);
         if (state.listener)
             state.listener->Wake();  // the queue has room again
@@ -676,8 +745,10 @@ void TurnAwayWaiting()
 
 enum class Outcome {
     Taken,     // the running instance's receiver has taken the text
+    NotTaken,  // its receiver could not act on the text (no window to take it)
     Held,      // the running instance holds it, but its receiver did not take it within the time
     Ending,    // the running instance is ending and takes nothing
+    TooLong,   // the text is longer than a running instance takes
     NoAnswer,  // the running instance did not say within the time that it holds the text
     Refused,   // the text could not be sent whole, or the connection ended without an answer
                // (the instance ended, or took the text for none of ours)
@@ -698,25 +769,32 @@ int ReadAnswer(int fd, int timeoutMs)
 
 // Sends the framed text and goes through the exchange until the time is up. A start that has
 // not heard within the time that its text is held withdraws it (closing the connection): the
-// running instance then drops it unread.
+// running instance then drops it unread. Of a text beyond the limit only the header goes, for
+// the running instance to say that it is too long (or that it is ending).
 Outcome Exchange(int fd, const QString& text, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
-    if (!SendAll(fd, Frame(text), timeoutMs))
+    const QByteArray frame = Frame(text);
+    const bool tooLong = frame.size() - kHeaderSize > qsizetype(kMaxTextBytes);
+    if (!SendAll(fd, tooLong ? frame.left(kHeaderSize) : frame, timeoutMs))
         return Outcome::Refused;
     const int first = ReadAnswer(fd, MillisecondsLeft(clock, timeoutMs));
     if (first == 0)
         return Outcome::NoAnswer;
     if (first == kEnding)
         return Outcome::Ending;
-    if (first != kHeld || !SendAll(fd, QByteArray(1, kConfirmed), MillisecondsLeft(clock, timeoutMs)))
+    if (first == kTooLong)
+        return Outcome::TooLong;
+    if (tooLong || first != kHeld || !SendAll(fd, QByteArray(1, kConfirmed), MillisecondsLeft(clock, timeoutMs)))
         return Outcome::Refused;
     switch (ReadAnswer(fd, MillisecondsLeft(clock, timeoutMs))) {
     case 0:
         return Outcome::Held;
     case kTaken:
         return Outcome::Taken;
+    case kNotTaken:
+        return Outcome::NotTaken;
     case kEnding:
         return Outcome::Ending;
     default:
@@ -759,49 +837,78 @@ void StopAtExit()
     (void)registered;
 }
 
-// Claims the first instance and, holding the claim, listens on the socket's name: a socket file
-// that an ended instance left there is removed first. Nothing is kept when the socket cannot be
-// made, so that a held claim always means a listener (or one about to listen).
-Claim Listen(const HandOffPlace& place)
+// Binds a listening socket at the path, in a folder whose claim this process holds: a socket
+// file that an ended instance left there is removed first. Only the owner may connect (the folder
+// is private too); nobody can before listen(). An invalid endpoint when that fails.
+Endpoint BindListening(const QString& path)
 {
-    ListenerState& state = State();
-    if (state.socket.Valid())
-        return state.path == place.socket ? Claim::Taken : Claim::Failed;
-    Descriptor claim;
-    const Claim taken = TakeClaim(place.lock, claim);
-    if (taken != Claim::Taken)
-        return taken;
-    const QByteArray native = QFile::encodeName(place.socket);
+    const QByteArray native = QFile::encodeName(path);
     struct stat info {};
     if (::lstat(native.constData(), &info) == 0) {
-        if (!IsOwnSocketFile(place.socket) || ::unlink(native.constData()) != 0)
-            return Claim::Failed;
+        if (!IsOwnSocketFile(path) || ::unlink(native.constData()) != 0)
+            return {};
     }
     sockaddr_un address;
-    if (!SocketAddress(place.socket, address))
-        return Claim::Failed;
+    if (!SocketAddress(path, address))
+        return {};
     Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!socket.Valid() ||
         ::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        return Claim::Failed;
-    // Only the owner may connect (the folder is private too); nobody can before listen().
+        return {};
     if (::lstat(native.constData(), &info) != 0 || ::chmod(native.constData(), S_IRUSR | S_IWUSR) != 0 ||
         ::listen(socket.Get(), kListenQueue) != 0) {
         ::unlink(native.constData());
-        return Claim::Failed;
+        return {};
     }
+    return {std::move(socket), path, info.st_dev, info.st_ino};
+}
+
+// Claims the first instance in every place and, holding the claims, listens in each of them. The
+// claims are taken in the places' order, which every start shares: one held elsewhere means that
+// another start is (or is becoming) the first instance, and every claim taken so far goes again.
+// A place whose claim or socket cannot be had is left out; nothing is kept when none can, so that
+// a held claim always means a listener (or one about to listen).
+Claim Listen(const std::vector<ClaimPlace>& places)
+{
+    ListenerState& state = State();
+    if (!state.endpoints.empty())
+        return Claim::Taken;
+    std::vector<std::pair<const ClaimPlace*, Descriptor>> claimed;
+    for (const ClaimPlace& place : places) {
+        Descriptor claim;
+        switch (TakeClaim(place.names.lock, claim)) {
+        case Claim::Taken:
+            claimed.emplace_back(&place, std::move(claim));
+            break;
+        case Claim::HeldElsewhere:
+            return Claim::HeldElsewhere;
+        case Claim::Failed:
+            break;
+        }
+    }
+    std::vector<Descriptor> claims;
+    std::vector<Endpoint> endpoints;
+    for (auto& [place, claim] : claimed) {
+        Endpoint endpoint = BindListening(place->names.socket);
+        if (!endpoint.socket.Valid())
+            continue;  // its claim goes: no start is to wait there for a socket
+        claims.push_back(std::move(claim));
+        endpoints.push_back(std::move(endpoint));
+    }
+    if (endpoints.empty())
+        return Claim::Failed;
     StopAtExit();
     {
         std::lock_guard<std::mutex> lock(SharedState().mutex);
         SharedState().ending = false;
     }
+    std::vector<int> listening;
+    for (const Endpoint& endpoint : endpoints)
+        listening.push_back(endpoint.socket.Get());
     state.context = new QObject;
-    state.listener = std::make_unique<Listener>(socket.Get(), state.context);
-    state.claim = std::move(claim);
-    state.socket = std::move(socket);
-    state.path = place.socket;
-    state.device = info.st_dev;
-    state.inode = info.st_ino;
+    state.listener = std::make_unique<Listener>(std::move(listening), state.context);
+    state.claims = std::move(claims);
+    state.endpoints = std::move(endpoints);
     return Claim::Taken;
 }
 
@@ -833,7 +940,7 @@ QStringList HandOffFolders()
     return folders;
 }
 
-bool ReportNoPrivateHandOffFolder(const QString& appKey)
+bool ReportNoPrivateHandOffFolder(const QString& appKey, const QString& caption)
 {
     QStringList refused;
     for (const Candidate& candidate : Candidates()) {
@@ -845,7 +952,7 @@ bool ReportNoPrivateHandOffFolder(const QString& appKey)
     MsgBox(QStringLiteral("起動中のプログラムへの引き継ぎに使う自分専用のフォルダーを用意できませんでした。"
                           "次のフォルダーはどれも使えません。\n\n") +
                refused.join(QLatin1Char('\n')) + QStringLiteral("\n\nこのため二重起動を防ぐことができません。"),
-           vbOKOnly | vbExclamation);
+           vbOKOnly | vbExclamation, caption);
     return true;
 }
 
@@ -857,44 +964,57 @@ StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int
 {
     if (HandOffListening())
         return StartRole::First;
-    const std::optional<HandOffPlace> place = MakePrivateHandOffFolder(appKey);
-    if (!place)
-        return StartRole::Alone;
     QElapsedTimer clock;  // the wait for the instance that holds the claim
     clock.start();
     QElapsedTimer ending;  // since the running instance was first found ending
     for (;;) {
-        switch (Listen(*place)) {
-        case Claim::Taken:
-            return StartRole::First;
-        case Claim::Failed:
-            return StartRole::Alone;
-        case Claim::HeldElsewhere:
-            break;
-        }
-        // Another instance holds the claim. Until it holds the text (it may not listen yet, or
-        // its queue may be full) this start tries again; when the holder ends meanwhile, the
-        // next round takes the claim.
+        // First a running instance, in every folder where one may be met: also one started in
+        // another environment (another runtime folder), or whose folder or lock file has been
+        // closed since, is found.
         bool endingNow = false;
-        bool nobodyListens = false;
-        const Descriptor socket = ConnectOnce(place->socket, MillisecondsLeft(clock, waitMs), nobodyListens);
-        if (!socket.Valid()) {
-            // An instance found ending that no longer listens is about to be gone.
-            endingNow = ending.isValid() && nobodyListens;
-        } else {
+        bool listened = false;  // an instance listens (it may not have taken the text)
+        for (const QString& socketPath : MeetingSockets(appKey)) {
+            bool nobodyListens = false;
+            const Descriptor socket = ConnectOnce(socketPath, MillisecondsLeft(clock, waitMs), nobodyListens);
+            if (!socket.Valid()) {
+                // A full queue, or no time left: an instance listens there all the same.
+                listened = listened || !nobodyListens;
+                continue;
+            }
+            listened = true;
             if (!PeerIsSameUser(socket.Get()))
                 return StartRole::NotReached;
             switch (Exchange(socket.Get(), commandLine, MillisecondsLeft(clock, waitMs))) {
             case Outcome::Taken:
                 return StartRole::HandedOver;
+            case Outcome::NotTaken:
+                return StartRole::NotTaken;
             case Outcome::Held:
                 return StartRole::Held;
+            case Outcome::TooLong:
+                return StartRole::TooLong;
             case Outcome::NoAnswer:
                 return StartRole::NotReached;
             case Outcome::Ending:
                 endingNow = true;
                 break;
             case Outcome::Refused:
+                break;
+            }
+            break;
+        }
+        // Nobody listens: this start claims the single instance, unless another start holds the
+        // claim (it does not listen yet, or no longer: it is ending). Until that one holds the
+        // text this start tries again; when the holder ends meanwhile, the next round claims.
+        if (!listened) {
+            switch (Listen(ClaimPlaces(appKey))) {
+            case Claim::Taken:
+                return StartRole::First;
+            case Claim::Failed:
+                return StartRole::Alone;
+            case Claim::HeldElsewhere:
+                // An instance found ending that no longer listens is about to be gone.
+                endingNow = ending.isValid();
                 break;
             }
         }
@@ -931,6 +1051,14 @@ int EndOfHandedOverStart(StartRole role, const QString& caption)
         Say(program + QStringLiteral(": 終了中の") + caption +
             QStringLiteral("が終わらないため、起動をやめました。コマンドラインは渡されていません。"));
         return 1;
+    case StartRole::TooLong:
+        Say(program + QStringLiteral(": コマンドラインが長すぎるため、起動中の") + caption +
+            QStringLiteral("に渡せませんでした。"));
+        return 1;
+    case StartRole::NotTaken:
+        Say(program + QStringLiteral(": 起動中の") + caption +
+            QStringLiteral("のウィンドウがコマンドラインを受け取れませんでした。"));
+        return 1;
     case StartRole::First:
     case StartRole::HandedOver:
     case StartRole::Alone:
@@ -941,8 +1069,7 @@ int EndOfHandedOverStart(StartRole role, const QString& caption)
 
 bool StartHandOffListener(const QString& appKey)
 {
-    const std::optional<HandOffPlace> place = MakePrivateHandOffFolder(appKey);
-    return place && Listen(*place) == Claim::Taken;
+    return Listen(ClaimPlaces(appKey)) == Claim::Taken;
 }
 
 void StopTakingHandOffs()
@@ -963,27 +1090,26 @@ namespace {
 void StopListening(bool keepClaim)
 {
     ListenerState& state = State();
-    // The thread first: nothing reaches the socket or the GUI thread after this.
+    // The thread first: nothing reaches the sockets or the GUI thread after this.
     state.listener.reset();
     if (state.context)
         state.context->deleteLater();  // later: a delivery may run from it right now
     state.context = nullptr;
-    if (state.socket.Valid()) {
-        // The name is removed only while it is still the socket bound here: a socket that has
+    for (Endpoint& endpoint : state.endpoints) {
+        // A name is removed only while it is still the socket bound here: a socket that has
         // taken the name since belongs to someone else.
-        const QByteArray native = QFile::encodeName(state.path);
+        const QByteArray native = QFile::encodeName(endpoint.path);
         struct stat info {};
         if (::lstat(native.constData(), &info) == 0 && S_ISSOCK(info.st_mode) &&
-            info.st_dev == state.device && info.st_ino == state.inode)
+            info.st_dev == endpoint.device && info.st_ino == endpoint.inode)
             ::unlink(native.constData());
-        state.socket.Reset();
     }
+    state.endpoints.clear();
     // Texts no receiver took will not be taken here: their starts that still wait go on.
     TurnAwayWaiting();
-    // The claim goes last, once the name is free for the next first instance.
+    // The claims go last, once the names are free for the next first instance.
     if (!keepClaim)
-        state.claim.Reset();
-    state.path.clear();
+        state.claims.clear();
 }
 
 }  // namespace
@@ -992,10 +1118,10 @@ void StopHandOffListener() { StopListening(false); }
 
 bool HandOffListening()
 {
-    return State().socket.Valid();
+    return !State().endpoints.empty();
 }
 
-void SetHandOffReceiver(std::function<void(const QString&)> receiver)
+void SetHandOffReceiver(std::function<bool(const QString&)> receiver)
 {
     State().receiver = std::move(receiver);
     DeliverWaiting();

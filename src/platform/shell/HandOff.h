@@ -10,8 +10,10 @@
 // The exchange, on one connection per start: the start sends its text; the running instance
 // answers at once that it holds it (its listener runs on a thread of its own, so a busy or
 // starting window does not keep the answer back); the start confirms, or withdraws by closing
-// when its wait is over first (a text it gave up is never acted on); once the receiver has run
-// the running instance says "taken". A running instance that is ending answers "ending" instead,
+// when its wait is over first (a text it gave up is never acted on); once the receiver has acted
+// on the text the running instance says "taken", and "not taken" when the receiver could not (the
+// start says so). A text longer than the running instance takes (1 MiB) is answered "too long"
+// before it crosses. A running instance that is ending answers "ending" instead,
 // to the start and to every text still waiting for its window: such a start waits for the
 // instance to end and then takes the claim itself, so a start made while the first instance
 // quits becomes the next instance. At the end of the application object the listener stops, but
@@ -21,16 +23,26 @@
 // removed first), and at its end it removes the name only while the socket file there is still
 // its own. A start that finds the claim held never takes the name over.
 //
-// The socket and the lock file live in a folder that only the user can enter: the user's runtime
-// folder /run/user/<uid> when it is private and the user's, whatever the environment says (so a
-// start without $XDG_RUNTIME_DIR meets the session's instance); else $XDG_RUNTIME_DIR when it is
-// set and private; else "runtime-<user>" in the temporary folder (where the toolkit keeps its own
-// runtime files), made 0700 when missing; and when that one will not do, a folder in the user's
-// own cache folder. A folder is used only when it is no link, is owned by the user, is closed to
-// others (a folder of ours that others may enter is closed first) and can be written, and when
-// the socket's name in it is free or a socket of the user's, and the lock's name free or a plain
-// file of the user's that can be opened. So no other user can take the names first and make a
-// second start open a second window, and a folder that is refused is refused to every start.
+// The sockets and the lock files live in folders that only the user can enter. The candidates: the
+// user's runtime folder /run/user/<uid> when it is private and the user's, whatever the
+// environment says; $XDG_RUNTIME_DIR when it is set and private; "runtime-<user>" in the
+// temporary folder (where the toolkit keeps its own runtime files), made 0700 when missing, and
+// when that one will not do, a folder in the user's own cache folder. A folder takes a claim only
+// when it is no link, is owned by the user, is closed to others (a folder of ours that others may
+// enter is closed first) and can be written, and when the socket's name in it is free or a socket
+// of the user's, and the lock's name free or a plain file of the user's that can be opened. So no
+// other user can take the names first and make a second start open a second window, and a folder
+// that is refused is refused to every start.
+//
+// The first instance claims and listens in every candidate that takes a claim (of the two folders
+// of our own naming, in the first that does), so that a later start finds it whatever its own
+// environment names (one with $XDG_RUNTIME_DIR and one without share the folder in the temporary
+// folder). Before it claims anything, a start looks for a running instance in every candidate
+// that is private to the user and holds a socket of the user's, also one it could no longer claim
+// in (made read-only, its lock file closed): a change of environment or of permissions after the
+// first start still finds the first instance. Starts take the claims in one order (by the
+// folders' identities), so that of several starts at once exactly one holds them all.
+//
 // The names hold the application key, the user id and the display, the socket file allows only
 // its owner, and both ends check that the other end runs as the same user before any text passes.
 #include <QString>
@@ -46,17 +58,17 @@ struct HandOffPlace {
     QString lock;
 };
 
-// Finds the private folder for the application's hand-off ("zolvecal") and gives the paths in
-// it; nothing when no private folder can be had. On the way it makes a missing folder of our
-// own naming (0700, with its parents), closes such a folder that others may enter (0700) and
-// makes the lock file.
+// Finds the first private folder for the application's hand-off ("zolvecal") that takes a claim
+// and gives the paths in it; nothing when no private folder can be had. On the way it makes a
+// missing folder of our own naming (0700, with its parents), closes such a folder that others may
+// enter (0700) and makes the lock file.
 std::optional<HandOffPlace> MakePrivateHandOffFolder(const QString& appKey);
 // The folders the socket may live in, in the order they are tried.
 QStringList HandOffFolders();
 // When no private folder can be had for the application's socket, tells the user that a second
-// start will not find this one (a message box naming the folders tried and what was wrong with
-// each) and gives true; otherwise does nothing and gives false.
-bool ReportNoPrivateHandOffFolder(const QString& appKey);
+// start will not find this one (a message box titled `caption`, naming the folders tried and what
+// was wrong with each) and gives true; otherwise does nothing and gives false.
+bool ReportNoPrivateHandOffFolder(const QString& appKey, const QString& caption);
 
 // The display a start shows its windows on, as it goes into the names: starts of one user on
 // one display meet, starts on another display do not. ":0", ":0.0" and "unix:0" are one display;
@@ -75,10 +87,12 @@ constexpr int kHandOffEndingWaitMs = 120000;
 enum class StartRole {
     First,       // it holds the claim and listens for later starts (or this process already did)
     HandedOver,  // the running instance's window took the command line: this start ends
+    NotTaken,    // the running instance's window could not act on the command line: gives up
     Held,        // the running instance holds the command line for its window, which could not
                  // take it within the wait (it is starting, or busy): this start ends
     NotReached,  // an instance runs but did not answer within the wait: this start gives up
     StillEnding, // the running instance was ending and did not end within the wait: gives up
+    TooLong,     // the command line is longer than a running instance takes: gives up
     Alone,       // no claim can be had (no private folder): nothing can be handed over
 };
 
@@ -86,30 +100,31 @@ enum class StartRole {
 // When that instance is ending, waits for it to end (at most endingWaitMs) and claims then.
 StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int waitMs = kHandOffWaitMs,
                           int endingWaitMs = kHandOffEndingWaitMs);
-// How a start that ends at once ends (role HandedOver, Held, NotReached or StillEnding): a start
-// that gave up says so on standard error, naming the program by `caption`, and gives status 1;
-// one whose text was handed over gives 0 (a text held for the window is noted on standard error).
+// How a start that ends at once ends (any role but First and Alone): a start that gave up says so
+// on standard error, naming the program by `caption`, and gives status 1; one whose text was
+// handed over gives 0 (a text held for the window is noted on standard error).
 int EndOfHandedOverStart(StartRole role, const QString& caption);
 
 // Claims the single instance and listens for later starts, without handing anything over. True
-// when this process listens; false when another instance holds the claim (or no private folder
-// can be had, or the socket cannot be made). Needs a running Qt event loop to deliver anything.
+// when this process listens; false when another instance holds a claim (or no private folder
+// can be had, or no socket can be made). Needs a running Qt event loop to deliver anything.
 bool StartHandOffListener(const QString& appKey);
 // This instance is ending: the receiver goes, and texts still waiting for it, and every start
 // from now on, are told so (those starts wait for the end of this process and one of them takes
 // its place). The claim is kept until StopHandOffListener or the end of the process, so that no
 // start runs beside the instance while it saves its files.
 void StopTakingHandOffs();
-// Stops listening: removes the socket's name while the socket file there is still ours, then
-// gives the claim up.
+// Stops listening: removes the sockets' names while the socket files there are still ours, then
+// gives the claims up.
 void StopHandOffListener();
 bool HandOffListening();
 
 // The receiver of handed-over command lines, called on the GUI thread with each text in the
 // order of arrival, one at a time (a text that arrives while the receiver runs waits for it to
-// return). Texts that arrive while no receiver is installed wait for the next receiver
+// return). It gives true when it acted on the text, false when it could not (the start is told
+// and says so). Texts that arrive while no receiver is installed wait for the next receiver
 // installed; installing one gives it those texts at once. An empty receiver removes the current
 // one.
-void SetHandOffReceiver(std::function<void(const QString&)> receiver);
+void SetHandOffReceiver(std::function<bool(const QString&)> receiver);
 
 }  // namespace platform::shell

@@ -114,6 +114,10 @@ TEST_F(ProfileGuardTest, AFileThatCannotBeReadIsNeverReplaced)
         // A pipe must not hold up the start either.
         {"a pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
          Becomes::Same},
+        // No settings would ever be saved where it points (and the self-test came at every start).
+        {"a link that leads nowhere",
+         [](const QString& path) { return QFile::link(QFileInfo(path).path() + QStringLiteral("/gone.ini"), path); },
+         Becomes::Same},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);

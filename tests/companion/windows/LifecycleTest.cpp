@@ -3,10 +3,12 @@
 // the end of residence.
 #include "WindowFixture.h"
 
+#include <QElapsedTimer>
 #include <QScreen>
 #include <sys/stat.h>
 
 #include "platform/profile/Profile.h"
+#include "platform/shell/ProgramEnd.h"
 #include "platform/ui/Screen.h"
 #include "support/WriteCalls.h"
 
@@ -354,6 +356,112 @@ TEST_F(CompanionWindowTest, OffAndMenuEndCloseTheWindow)
     ExecuteCommand(24);
     EXPECT_EQ(MainWindow(), nullptr);
     EXPECT_EQ(ProcessEndRequested, 1);
+}
+
+namespace {
+
+// Asks for the end as a caught signal does (unattended) and lets the event loop take it; gives
+// what was said on standard error meanwhile.
+QString EndBySignal()
+{
+    using namespace platform::shell;
+    testing::internal::CaptureStderr();
+    test_hooks::RequestEnd(EndCause::Signal, {EndOnRequest, {}});
+    QElapsedTimer clock;
+    clock.start();
+    while (ProcessEndRequested == 0 && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+}
+
+}  // namespace
+
+// A signal or the session's end ends the program as its user would, with its save: the main
+// window's close without residence; with it, the end of residence (the window's close would leave
+// the process running behind its icon), also while the window is closed behind the icon.
+TEST_F(CompanionWindowTest, ASignalEndsTheProgramWithItsSave)
+{
+    for (const char* mode : {"", "Station=1\r\nStationStart=1\r\n", "Station=1\r\nStationStart=0\r\n"}) {
+        SCOPED_TRACE(mode);
+        const bool resident = *mode != 0;
+        CompanionDialogHooks().TrayAvailable = [resident] { return resident; };
+        CompanionDialogHooks().AddTrayIcon = [] { return true; };
+        ProcessEndRequested = 0;
+        MainShown = 0;  // as in a process of its own
+        const bool shown = Open(QString::fromUtf8(mode)).Visible();
+        if (shown) {
+            QCoreApplication::processEvents();
+            ASSERT_EQ(LoadPhase, 0);
+            Stroke(FaceWidget(), Qt::Key_4, Qt::NoModifier, "4");
+            Stroke(FaceWidget(), Qt::Key_2, Qt::NoModifier, "2");
+        }
+        QFile::remove(Ini());
+        const QString said = EndBySignal();
+        platform::shell::test_hooks::RequestEnd(platform::shell::EndCause::None);
+        EXPECT_EQ(ProcessEndRequested, 1);
+        EXPECT_EQ(MainWindow(), nullptr);
+        EXPECT_EQ(said, QString());
+        EXPECT_TRUE(platform::shell::answers::Log().empty());
+        // A window never shown since the start holds nothing of the user's: nothing is saved.
+        if (shown)
+            EXPECT_TRUE(Entries(Ini()).contains(QStringLiteral("[STATE] RegInp=42\n"))) << Entries(Ini()).toStdString();
+        else
+            EXPECT_FALSE(QFileInfo::exists(Ini()));
+    }
+}
+
+// The settings file the shut-down could not write is told: in a message box at the user's close,
+// on standard error when a signal ends the program. It keeps what it held.
+TEST_F(CompanionWindowTest, TheShutDownTellsTheFileItCouldNotWrite)
+{
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "a signal" : "a close");
+        ProcessEndRequested = 0;
+        ZolveCalc& main = Open();
+        main.Show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(LoadPhase, 0);
+        const QString held = ReadText(Ini());
+        platform::shell::answers::Clear();
+        QString said;
+        {
+            const RenameFault refused(QFile::encodeName(Ini()));
+            if (bySignal) {
+                said = EndBySignal();
+                platform::shell::test_hooks::RequestEnd(platform::shell::EndCause::None);
+            } else {
+                EXPECT_TRUE(platform::Unload(ZolveCalcForm));
+            }
+        }
+        EXPECT_EQ(ProcessEndRequested, 1);
+        EXPECT_EQ(ReadText(Ini()), held);
+        const auto& log = platform::shell::answers::Log();
+        if (bySignal) {
+            EXPECT_TRUE(log.empty());
+            EXPECT_EQ(said, QCoreApplication::applicationName() + QStringLiteral(": ") +
+                                platform::shell::UnsavedFileLine(Ini()) + u'\n');
+        } else {
+            ASSERT_EQ(log.size(), 1u);
+            EXPECT_EQ(log[0].text, platform::shell::UnsavedFilesText({Ini()}));
+            EXPECT_EQ(log[0].title, QStringLiteral("ゾルベ電卓Ｍ"));
+        }
+    }
+}
+
+// With the display gone, the settings file is written from what the window holds, without
+// closing anything.
+TEST_F(CompanionWindowTest, WithoutTheDisplayTheSettingsAreSavedFromTheWindow)
+{
+    ZolveCalc& main = Open();
+    main.Show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(LoadPhase, 0);
+    Stroke(FaceWidget(), Qt::Key_4, Qt::NoModifier, "4");
+    QFile::remove(Ini());
+    SaveWithoutDisplay();
+    EXPECT_TRUE(Entries(Ini()).contains(QStringLiteral("[STATE] RegInp=4\n"))) << Entries(Ini()).toStdString();
+    EXPECT_EQ(MainWindow(), &main);
+    EXPECT_EQ(ProcessEndRequested, 0);
 }
 
 TEST_F(CompanionWindowTest, FirstActivationEvaluatesARestoredFormula)

@@ -426,7 +426,7 @@ TEST_F(ProfileTest, ABatchThatCannotBeWrittenWholeLeavesTheFile)
 // What stands in the file's place and is no regular file (a pipe, a device node, a link to one,
 // a loop of links, a link that leads nowhere) is a file that cannot be read, not a missing one:
 // reads give the defaults at once (nothing waits for a writer of the pipe), and nothing is written
-// into its place; it is the same node afterwards.
+// into its place; it is the same node afterwards. A WriteFailureLog keeps each refused file.
 TEST_F(ProfileTest, WhatIsNoRegularFileIsNeitherReadNorReplaced)
 {
     ASSERT_TRUE(MakeDeviceNode(dir_.Path("node")));
@@ -457,12 +457,14 @@ TEST_F(ProfileTest, WhatIsNoRegularFileIsNeitherReadNorReplaced)
         const QString kind = KindOf(path_);
         const QString identity = IdentityOf(path_);
         EXPECT_EQ(Int("A", "One"), -77);
+        const WriteFailureLog failures;
         EXPECT_FALSE(Write("A", "One", "2"));
         {
             ProfileWriteBatch batch(path_, ProfileWriteBatch::Start::Anew);
             Write("A", "One", "3");
             EXPECT_FALSE(batch.Commit());
         }
+        EXPECT_EQ(failures.Paths(), QStringList{path_});
         EXPECT_EQ(KindOf(path_), kind);
         EXPECT_EQ(IdentityOf(path_), identity);
     }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,6 +89,7 @@ TEST_F(FileAccessTest, AWriteThatFailsAtAnyStepLeavesTheOldFile)
         bool written;
     } cases[] = {
         {"no file can be made", WriteStep::Create, ENOSPC, false},
+        {"the new file cannot get the old one's permissions", WriteStep::Chmod, EPERM, false},
         {"the disk fills up half-way", WriteStep::Write, ENOSPC, false},
         {"the device fails", WriteStep::Write, EIO, false},
         {"sync", WriteStep::Sync, EIO, false},
@@ -124,7 +126,8 @@ TEST_F(FileAccessTest, TheNthWriteFails)
 // A write replaces a regular file or makes a missing one, and nothing else: a link is followed to
 // a regular file only. Whatever else the name stands for (a device node, a pipe, a folder, a link
 // to one of them, a link that leads nowhere, a loop of links) stays as it was, the same node, and
-// the write reports false. No temporary file is left either way.
+// the write reports false, and a WriteFailureLog keeps its path. No temporary file is left
+// either way.
 TEST_F(FileAccessTest, AWriteReplacesOnlyARegularFileOrMakesAMissingOne)
 {
     ASSERT_TRUE(QDir().mkpath(Path("sub")));
@@ -171,6 +174,8 @@ TEST_F(FileAccessTest, AWriteReplacesOnlyARegularFileOrMakesAMissingOne)
         {"a file in a missing folder", "none/f.dat", [](const TempFolder&) {}, false, nullptr},
         {"a file under a regular file", "f.dat/g.dat", [](const TempFolder&) {}, false, nullptr},
     };
+    const WriteFailureLog failures;
+    QStringList refused;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.make(*this);
@@ -180,6 +185,9 @@ TEST_F(FileAccessTest, AWriteReplacesOnlyARegularFileOrMakesAMissingOne)
         const QStringList before = Entries();
         const QStringList sub = FolderEntries(Path("sub"));
         EXPECT_EQ(WriteFileAtomic(path, "new"), c.written);
+        if (!c.written)
+            refused << path;
+        EXPECT_EQ(failures.Paths(), refused);
         QStringList entries = before;
         if (c.written) {
             EXPECT_EQ(Bytes(QString::fromLatin1(c.changed)), "new");
@@ -199,6 +207,104 @@ TEST_F(FileAccessTest, AWriteReplacesOnlyARegularFileOrMakesAMissingOne)
     }
     // The device node was never written into nor read: it is still a node of its own kind.
     EXPECT_NE(KindOf(Path("node")), QStringLiteral("file"));
+}
+
+// A failed write goes into the innermost log alone, once however often it fails; a file left as
+// it is was told of when it was found, and a write that came about is no failure.
+TEST_F(FileAccessTest, AFailedWriteGoesIntoTheInnermostLogOnce)
+{
+    Put("kept.dat", kOld);
+    ASSERT_TRUE(MarkFileLeftAsItIs(Path("kept.dat")));
+    RecordFailedWrite(Path("none.dat"));  // no log lives: nothing is kept
+    WriteFailureLog outer;
+    const WriteFault full(WriteStep::Write, 1, ENOSPC);
+    EXPECT_FALSE(WriteFileAtomic(Path("full.dat"), kNew));
+    {
+        const WriteFailureLog inner;
+        EXPECT_FALSE(WriteFileAtomic(Path("none/a.dat"), "a"));
+        EXPECT_FALSE(WriteFileAtomic(Path("none/a.dat"), "a"));
+        EXPECT_FALSE(WriteFileAtomic(Path("kept.dat"), "a"));
+        EXPECT_EQ(inner.Paths(), QStringList{Path("none/a.dat")});
+    }
+    EXPECT_TRUE(WriteFileAtomic(Path("fine.dat"), "a"));
+    RecordFailedWrite(Path("refused.ini"));
+    RecordFailedWrite(Path("full.dat"));
+    EXPECT_EQ(outer.Paths(), QStringList({Path("full.dat"), Path("refused.ini")}));
+}
+
+// The name is looked at again just before the new file takes it: when it has turned into
+// something a write leaves alone (a device node, a link, a pipe) since the write began, that
+// stays, the same node, and the write reports false without leaving its temporary file.
+TEST_F(FileAccessTest, ANameThatTurnsIntoSomethingElseDuringTheWriteIsLeftAlone)
+{
+    ASSERT_TRUE(QDir().mkpath(Path("sub")));
+    Put("sub/plain.dat", kOld);
+    struct Case {
+        const char* name;
+        bool (*make)(const QString& path, const TempFolder& f);
+    } cases[] = {
+        {"a device node", [](const QString& path, const TempFolder&) { return MakeDeviceNode(path); }},
+        {"a link to a regular file",
+         [](const QString& path, const TempFolder& f) { return QFile::link(f.Path("sub/plain.dat"), path); }},
+        {"a pipe",
+         [](const QString& path, const TempFolder&) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+    };
+    // The change happens when the temporary file, written whole and synced, is closed.
+    static const Case* current = nullptr;
+    static const TempFolder* fixture = nullptr;
+    static bool made = false;
+    fixture = this;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put("f.dat", kOld);
+        current = &c;
+        made = false;
+        FileWriteCalls().close = [](int fd) {
+            struct stat st {};
+            const bool temporary = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+            const int result = ::close(fd);
+            if (temporary && !made) {
+                const QString path = fixture->Path("f.dat");
+                made = QFile::remove(path) && current->make(path, *fixture);
+            }
+            return result;
+        };
+        const bool written = WriteFileAtomic(Path("f.dat"), kNew);
+        FileWriteCalls() = SystemWriteCalls();
+        ASSERT_TRUE(made);
+        const QString kind = KindOf(Path("f.dat"));
+        const QString identity = IdentityOf(Path("f.dat"));
+        EXPECT_FALSE(written);
+        EXPECT_NE(kind, QStringLiteral("file"));
+        EXPECT_EQ(Files(), QStringList{"f.dat"});
+        EXPECT_EQ(Bytes("sub/plain.dat"), kOld);
+        // Looked at again, it is still the node it turned into.
+        EXPECT_EQ(IdentityOf(Path("f.dat")), identity);
+        QFile::remove(Path("f.dat"));
+    }
+}
+
+// No descriptor of a write is inherited by a program started while the write runs: each one the
+// write has open is closed on exec, the one that holds the temporary file's lock included.
+TEST_F(FileAccessTest, AWriteLeavesNoDescriptorToAProgramStartedMeanwhile)
+{
+    static QList<int> inherited;
+    static QStringList before;
+    inherited.clear();
+    before = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
+    FileWriteCalls().fsync = [](int fd) {
+        for (const QString& entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
+            const int open = entry.toInt();
+            const int flags = ::fcntl(open, F_GETFD);
+            if (!before.contains(entry) && flags >= 0 && !(flags & FD_CLOEXEC)) inherited << open;
+        }
+        return ::fsync(fd);
+    };
+    Put("f.dat", kOld);
+    const bool written = WriteFileAtomic(Path("f.dat"), kNew);
+    FileWriteCalls() = SystemWriteCalls();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(inherited, QList<int>());
 }
 
 // A file its owner made read-only stays as it is; an existing file keeps its permission bits.
@@ -327,7 +433,8 @@ TEST_F(FileAccessTest, AFileLeftAsItIsIsNeverWritten)
 }
 
 // What the read check finds for each kind of thing a name can stand for. A pipe nobody writes
-// into and a device node are refused without a wait and without reading them.
+// into and a device node are refused without a wait and without reading them; a link that leads
+// nowhere is refused too, since no write makes a file where it points.
 TEST_F(FileAccessTest, OnlyRegularFilesOfSaneSizeAreRead)
 {
     Put("plain.dat", "abc");
@@ -348,7 +455,7 @@ TEST_F(FileAccessTest, OnlyRegularFilesOfSaneSizeAreRead)
         {"empty.dat", FileState::Readable, ""},
         {"link.dat", FileState::Readable, "abc"},
         {"missing.dat", FileState::Missing, std::nullopt},
-        {"dangling.dat", FileState::Missing, std::nullopt},
+        {"dangling.dat", FileState::Refused, std::nullopt},
         {"missing/f.dat", FileState::Missing, std::nullopt},
         {"pipe.dat", FileState::Refused, std::nullopt},
         {"zero.dat", FileState::Refused, std::nullopt},

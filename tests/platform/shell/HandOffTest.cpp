@@ -7,9 +7,13 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -29,6 +33,22 @@
 #include "support/QStringPrinting.h"
 
 using namespace platform::shell;
+
+namespace {
+// While true, the system gives this process no eventfd (as when it has run out of descriptors).
+bool g_eventfdFails = false;
+}  // namespace
+
+// The test's own eventfd, which the listener's wake-up comes from: the system's, unless the test
+// says there is none.
+extern "C" int eventfd(unsigned int count, int flags) noexcept
+{
+    if (g_eventfdFails) {
+        errno = EMFILE;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_eventfd2, count, flags));
+}
 
 namespace {
 
@@ -414,12 +434,25 @@ TEST(HandOffTest, TextsWaitForTheReceiverAndTheirStartsHearOnlyThenThatTheyWereT
     const QString path = SocketPath(key);
     QStringList received;
 
-    // Garbage, another magic and an oversized length get no answer and never reach the receiver.
-    for (const QByteArray& junk : {QByteArray("GARBAGE!"), RawFrame("x", "ZHO1"), QByteArray("ZHO2\xff\xff\xff\xff", 8)}) {
+    // Garbage and another magic get no answer; a header of ours that announces a text beyond the
+    // limit is answered "too long" (nothing more is read). None of them reaches the receiver.
+    const struct {
+        QByteArray junk;
+        int answer;
+    } junks[] = {
+        {QByteArray("GARBAGE!"), -1},
+        {RawFrame("x", "ZHO1"), -1},
+        {QByteArray("ZHO2\xff\xff\xff\xff", 8), 'L'},
+        {QByteArray("ZHO2\x00\x10\x00\x01", 8), 'L'},  // one byte beyond 1 MiB
+    };
+    for (const auto& [junk, answer] : junks) {
         const int fd = RawConnection(path);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, junk.constData(), junk.size()), junk.size());
-        EXPECT_EQ(AnswerOn(fd), -1);
+        EXPECT_EQ(AnswerOn(fd), answer);
+        if (answer != -1) {
+            EXPECT_EQ(AnswerOn(fd), -1);
+        }
         ::close(fd);
     }
 
@@ -436,7 +469,10 @@ TEST(HandOffTest, TextsWaitForTheReceiverAndTheirStartsHearOnlyThenThatTheyWereT
     EXPECT_EQ(held, 'H');
     ASSERT_EQ(::write(start, "C", 1), 1);
     EXPECT_EQ(AnswerOn(start, 300), 0);
-    SetHandOffReceiver([&](const QString& t) { received << t; });
+    SetHandOffReceiver([&](const QString& t) {
+        received << t;
+        return true;
+    });
     EXPECT_EQ(AnswerOn(start), 'K');
     EXPECT_EQ(received, QStringList{QStringLiteral("保留")});
     ::close(start);
@@ -445,6 +481,7 @@ TEST(HandOffTest, TextsWaitForTheReceiverAndTheirStartsHearOnlyThenThatTheyWereT
     SetHandOffReceiver([&](const QString& t) {
         received << t;
         StopHandOffListener();
+        return true;
     });
     QProcess last;
     last.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "last"});
@@ -464,7 +501,10 @@ TEST(HandOffTest, PeersThatStallEndEarlyOrWithdrawLeaveTheListenerServingAndNoth
     ASSERT_TRUE(StartHandOffListener(key));
     const QString path = SocketPath(key);
     QStringList received;
-    SetHandOffReceiver([&](const QString& t) { received << t; });
+    SetHandOffReceiver([&](const QString& t) {
+        received << t;
+        return true;
+    });
 
     // A peer that sends part of a header and then nothing holds nobody up: a whole message from
     // another peer is taken meanwhile, and the start that sent it is answered.
@@ -660,6 +700,8 @@ TEST(HandOffTest, AStartThatEndsAtOnceSaysWhyOnStandardErrorWhenItGaveUp)
         {StartRole::Held, 0, "準備中"},
         {StartRole::NotReached, 1, "応答しない"},
         {StartRole::StillEnding, 1, "終わらない"},
+        {StartRole::NotTaken, 1, "受け取れません"},
+        {StartRole::TooLong, 1, "長すぎる"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.role));
@@ -865,9 +907,10 @@ TEST(HandOffTest, WithoutAnyUsableFolderNothingIsHandedOverAndTheUserIsToldWhy)
     EXPECT_TRUE(QDir(others.path()).isEmpty());
 
     answers::Clear();
-    EXPECT_TRUE(ReportNoPrivateHandOffFolder(key));
+    EXPECT_TRUE(ReportNoPrivateHandOffFolder(key, QStringLiteral("ゾルベ電卓")));
     ASSERT_EQ(answers::Log().size(), 1u);
     EXPECT_EQ(answers::Log()[0].kind, answers::Kind::MessageBox);
+    EXPECT_EQ(answers::Log()[0].title, QStringLiteral("ゾルベ電卓"));
     const QString told = answers::Log()[0].text;
     EXPECT_TRUE(told.contains(g_runtimeRoot.UserFolder() + QStringLiteral("（ありません）"))) << told.toStdString();
     EXPECT_TRUE(told.contains(session.First() + QStringLiteral("（ロックファイルを開けません）"))) << told.toStdString();
@@ -876,7 +919,7 @@ TEST(HandOffTest, WithoutAnyUsableFolderNothingIsHandedOverAndTheUserIsToldWhy)
     // With a usable folder there is nothing to tell.
     answers::Clear();
     QFile::remove(session.Second());
-    EXPECT_FALSE(ReportNoPrivateHandOffFolder(key));
+    EXPECT_FALSE(ReportNoPrivateHandOffFolder(key, QStringLiteral("ゾルベ電卓")));
     EXPECT_TRUE(answers::Log().empty());
 }
 
@@ -1028,7 +1071,10 @@ TEST(HandOffTest, StartsAtAFirstInstanceWhoseQueueIsFullWaitAndNeverTakeItsPlace
     const QString path = SocketPath(key);
     const ino_t inode = InodeAt(path);
     QStringList received;
-    SetHandOffReceiver([&](const QString& t) { received << t; });
+    SetHandOffReceiver([&](const QString& t) {
+        received << t;
+        return true;
+    });
 
     // Peers that connect and send nothing fill what the first instance reads at once and then
     // its queue, until the system refuses more (and goes on refusing: the listener has taken
@@ -1128,22 +1174,26 @@ TEST(HandOffTest, TheEndOfTheListenerLeavesANameThatIsNoLongerItsSocket)
     ::close(other);
 }
 
-TEST(HandOffTest, StartsAtTheSameMomentLeaveOneListenerThatReceivesEveryOtherText)
+namespace {
+
+// Lets starts of the helper go at the same moment, one in each environment, each handing its
+// "start<i>" over, five rounds: in each round exactly one start listens and receives the text of
+// every other one.
+void ExpectOneListenerAmongStartsAtOnce(const QString& key, const std::vector<QProcessEnvironment>& environments)
 {
-    const QString key = TestKey("once");
-    constexpr int kStarts = 6;
+    const int count = static_cast<int>(environments.size());
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
         std::vector<std::unique_ptr<QProcess>> starts;
-        for (int i = 0; i < kStarts; ++i) {
+        for (int i = 0; i < count; ++i) {
             starts.push_back(std::make_unique<QProcess>());
+            starts.back()->setProcessEnvironment(environments[i]);
             starts.back()->start(QStringLiteral(ZOLVE_HANDOFF_HELPER),
-                                 {key, QString::number(kStarts - 1), QStringLiteral("start%1").arg(i)});
+                                 {key, QString::number(count - 1), QStringLiteral("start%1").arg(i)});
         }
-        // Exactly one start listens and receives the text of every other one.
         int listeners = 0;
         QStringList texts;
-        for (int i = 0; i < kStarts; ++i) {
+        for (int i = 0; i < count; ++i) {
             ASSERT_TRUE(starts[i]->waitForFinished(30000));
             const QStringList lines =
                 QString::fromUtf8(starts[i]->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
@@ -1159,8 +1209,177 @@ TEST(HandOffTest, StartsAtTheSameMomentLeaveOneListenerThatReceivesEveryOtherTex
         EXPECT_EQ(listeners, 1);
         texts.sort();
         QStringList all;
-        for (int i = 0; i < kStarts; ++i)
+        for (int i = 0; i < count; ++i)
             all << QStringLiteral("start%1").arg(i);
         EXPECT_EQ(texts, all);
     }
+}
+
+}  // namespace
+
+TEST(HandOffTest, StartsAtTheSameMomentLeaveOneListenerThatReceivesEveryOtherText)
+{
+    ExpectOneListenerAmongStartsAtOnce(TestKey("once"), std::vector<QProcessEnvironment>(
+                                                            6, QProcessEnvironment::systemEnvironment()));
+}
+
+namespace {
+
+// The lock file's name of a key, beside its socket.
+QString LockName(const QString& key)
+{
+    return SocketName(key).replace(QStringLiteral(".handoff"), QStringLiteral(".lock"));
+}
+
+}  // namespace
+
+TEST(HandOffTest, ALaterStartFindsTheFirstInstanceWhateverItsEnvironmentOrThePermissionsSaySince)
+{
+    // What differs between the first start and a later one: the runtime folder named or not, or
+    // the first instance's lock files closed (mode 000), or its runtime folder made read-only,
+    // after it began to listen. The later start runs with the file modes holding for it.
+    struct Case {
+        const char* what;
+        bool firstNamesRuntime;
+        bool laterNamesRuntime;
+        std::function<void(const QString& runtime, const NoRuntimeFolder& session, const QString& key)> change;
+    };
+    const auto nothing = [](const QString&, const NoRuntimeFolder&, const QString&) {};
+    const std::vector<Case> cases = {
+        {"the first with a runtime folder, the later one without", true, false, nothing},
+        {"the first without a runtime folder, the later one with", false, true, nothing},
+        {"every lock file closed", true, true,
+         [](const QString& runtime, const NoRuntimeFolder& session, const QString& key) {
+             for (const QString& folder : {runtime, session.First(), session.Second()}) {
+                 const QString lock = folder + QLatin1Char('/') + LockName(key);
+                 if (QFileInfo::exists(lock)) {
+                     ASSERT_TRUE(QFile::setPermissions(lock, QFileDevice::Permissions()));
+                 }
+             }
+         }},
+        {"the runtime folder made read-only", true, true,
+         [](const QString& runtime, const NoRuntimeFolder&, const QString&) {
+             ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0500), 0);
+         }},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NoRuntimeFolder session;
+        QTemporaryDir runtime;
+        ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0);
+        const QString key = TestKey("meet") + QString::number(++round);
+        const auto environment = [&](bool namesRuntime) {
+            QProcessEnvironment environment = session.environment;
+            if (namesRuntime)
+                environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+            return environment;
+        };
+        QProcess first;
+        first.setProcessEnvironment(environment(c.firstNamesRuntime));
+        QByteArray output;
+        ASSERT_TRUE(StartFirst(first, output, {key, "1"}));
+        c.change(runtime.path(), session, key);
+        QProcessEnvironment later = environment(c.laterNamesRuntime);
+        later.insert(QStringLiteral("HANDOFF_FILE_MODES_HOLD"), QStringLiteral("1"));
+        EXPECT_EQ(RunHelperIn(later, {key, "0", "later"}), "SENT");
+        EXPECT_TRUE(first.waitForFinished(10000));
+        EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:later"}));
+        first.kill();
+        first.waitForFinished();
+        ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+    }
+}
+
+TEST(HandOffTest, StartsAtTheSameMomentWithAndWithoutARuntimeFolderLeaveOneListener)
+{
+    // Half the starts name a runtime folder, half do not: they still meet.
+    NoRuntimeFolder session;
+    QTemporaryDir runtime;
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0);
+    std::vector<QProcessEnvironment> environments(6, session.environment);
+    for (size_t i = 0; i < environments.size(); i += 2)
+        environments[i].insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    ExpectOneListenerAmongStartsAtOnce(TestKey("mixed"), environments);
+}
+
+TEST(HandOffTest, ACommandLineBeyondTheLimitIsToldTooLongAndOneAtTheLimitIsHandedOver)
+{
+    const QString key = TestKey("long");
+    QProcess first;
+    QByteArray output;
+    ASSERT_TRUE(StartFirst(first, output, {key, "1"}));
+    // Only the padding: the text is exactly that many bytes.
+    QProcess tooLong;
+    tooLong.setProcessEnvironment(With({{"HANDOFF_PAD_BYTES", QString::number((1 << 20) + 1)}}));
+    tooLong.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0"});
+    ASSERT_TRUE(tooLong.waitForFinished(15000));
+    EXPECT_EQ(QString::fromUtf8(tooLong.readAllStandardOutput()).trimmed(), "TOOLONG");
+    EXPECT_EQ(tooLong.exitCode(), 7);
+    // The running instance took nothing from it and is still the one a start reaches. (What it
+    // prints of the text it receives is read meanwhile, so that it never waits on its output.)
+    QProcess atLimit;
+    atLimit.setProcessEnvironment(With({{"HANDOFF_PAD_BYTES", QString::number(1 << 20)}}));
+    atLimit.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0"});
+    EXPECT_TRUE(WaitFor([&] {
+        Lines(output, first);
+        return atLimit.state() == QProcess::NotRunning;
+    }, 15000));
+    EXPECT_EQ(QString::fromUtf8(atLimit.readAllStandardOutput()).trimmed(), "SENT");
+    ASSERT_TRUE(WaitFor([&] { return first.state() == QProcess::NotRunning; }, 10000));
+    const QStringList lines = Lines(output, first);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "LISTENING");
+    EXPECT_EQ(lines[1], QStringLiteral("RECEIVED:") + QString(1 << 20, QLatin1Char('x')));
+}
+
+TEST(HandOffTest, ACommandLineTheReceiverCouldNotActOnIsToldNotTaken)
+{
+    const QString key = TestKey("dropped");
+    QProcess first;
+    first.setProcessEnvironment(With({{"HANDOFF_RECEIVER_DROPS", "1"}}));
+    QByteArray output;
+    ASSERT_TRUE(StartFirst(first, output, {key, "1"}));
+    QProcess start;
+    start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "dropped"});
+    ASSERT_TRUE(start.waitForFinished(15000));
+    EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "NOTTAKEN");
+    EXPECT_EQ(start.exitCode(), 6);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "DROPPED:dropped"}));
+}
+
+TEST(HandOffTest, AListenerWithoutAWakeUpDescriptorServesAndStopsAtOnce)
+{
+    const QString key = TestKey("unwoken");
+    g_eventfdFails = true;
+    const bool listening = StartHandOffListener(key);
+    g_eventfdFails = false;
+    ASSERT_TRUE(listening);
+    QStringList received;
+    SetHandOffReceiver([&](const QString& t) {
+        received << t;
+        return true;
+    });
+    QProcess start;
+    start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "unwoken"});
+    EXPECT_TRUE(WaitFor([&] { return start.state() == QProcess::NotRunning; }, 15000));
+    EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "SENT");
+    EXPECT_EQ(received, QStringList{"unwoken"});
+
+    // Stopping ends the listener's thread without anything to wake it: it does not wait for its
+    // longest poll (the bound here only ends a wait that would never end).
+    std::promise<void> stopped;
+    std::future<void> done = stopped.get_future();
+    std::thread stopper([&stopped] {
+        StopHandOffListener();
+        stopped.set_value();
+    });
+    const bool ended = done.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    EXPECT_TRUE(ended);
+    if (ended)
+        stopper.join();
+    else
+        stopper.detach();
+    SetHandOffReceiver({});
 }

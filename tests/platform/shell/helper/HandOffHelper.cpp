@@ -2,7 +2,8 @@
 //   shell_handoff_helper <key> <count> <words...>
 // hands "<words...>" (joined by one blank) to a running instance of <key> and prints how that
 // went: "SENT" (taken), "HELD" (the running instance holds it for its window), "NOTREACHED" (no
-// answer: exit status 4) or "STILLENDING" (the running instance did not end: exit status 5).
+// answer: exit status 4), "STILLENDING" (the running instance did not end: exit status 5),
+// "NOTTAKEN" (its receiver could not act on it: exit status 6) or "TOOLONG" (exit status 7).
 // When none runs, it is the first instance: it prints "LISTENING", then "RECEIVED:<text>" for
 // each text handed over, and ends after <count> texts (at once for 0; after 20 seconds at the
 // latest). It prints
@@ -12,6 +13,10 @@
 //   HANDOFF_WAIT_MS, HANDOFF_ENDING_WAIT_MS  the waits of a later start (default the programs')
 //   HANDOFF_USER_RUNTIME_ROOT                where the users' runtime folders are looked for
 //   HANDOFF_RECEIVER_DELAY_MS                the receiver takes that long over each text
+//   HANDOFF_RECEIVER_DROPS                   the receiver acts on no text: it prints
+//                                            "DROPPED:<text>" instead and says it did not
+//   HANDOFF_PAD_BYTES=<n>                    n more bytes ("x") go after the words
+//   HANDOFF_FILE_MODES_HOLD                  file modes hold for it even when it runs as root
 //   HANDOFF_LOAD_UNTIL=<path>                the first instance's "window" loads (its main
 //                                            thread blocked) until the file exists; it prints
 //                                            "LOADED" and takes texts from then on
@@ -25,8 +30,10 @@
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 
 #include "platform/shell/HandOff.h"
+#include "support/FilePermissions.h"
 
 namespace {
 void Say(const QString& line)
@@ -64,13 +71,19 @@ bool EndIfAsked()
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts, so that every thread of the process goes without root's
+    // exemption from the file modes.
+    std::optional<PermissionsBind> modes;
+    if (qEnvironmentVariableIsSet("HANDOFF_FILE_MODES_HOLD"))
+        modes.emplace();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3)
         return 64;
     const QString key = args[1];
     const int expected = args[2].toInt();
-    const QString text = args.mid(3).join(QLatin1Char(' '));
+    const QString text = args.mid(3).join(QLatin1Char(' ')) +
+                         QString(qEnvironmentVariableIntValue("HANDOFF_PAD_BYTES"), QLatin1Char('x'));
     if (qEnvironmentVariableIsSet("HANDOFF_USER_RUNTIME_ROOT"))
         platform::shell::SetUserRuntimeRoot(qEnvironmentVariable("HANDOFF_USER_RUNTIME_ROOT"));
     using platform::shell::StartRole;
@@ -88,6 +101,12 @@ int main(int argc, char** argv)
     case StartRole::StillEnding:
         Say(QStringLiteral("STILLENDING"));
         return 5;
+    case StartRole::NotTaken:
+        Say(QStringLiteral("NOTTAKEN"));
+        return 6;
+    case StartRole::TooLong:
+        Say(QStringLiteral("TOOLONG"));
+        return 7;
     case StartRole::Alone:
         Say(QStringLiteral("NOLISTEN"));
         return 2;
@@ -107,11 +126,13 @@ int main(int argc, char** argv)
     }
     int received = 0;
     const unsigned long delay = qEnvironmentVariableIntValue("HANDOFF_RECEIVER_DELAY_MS");
+    const bool drops = qEnvironmentVariableIsSet("HANDOFF_RECEIVER_DROPS");
     platform::shell::SetHandOffReceiver([&](const QString& handed) {
         QThread::msleep(delay);
-        Say(QStringLiteral("RECEIVED:") + handed);
+        Say((drops ? QStringLiteral("DROPPED:") : QStringLiteral("RECEIVED:")) + handed);
         if (++received >= expected)
             QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        return !drops;
     });
     QTimer ending;
     QObject::connect(&ending, &QTimer::timeout, &app, [&] {

@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""A program ended by its session saves as a quit does; one whose display goes ends with a status.
+
+The program (--program) starts on a fresh data folder (the companion's with settings of this
+version, so that no self-test comes up), and the user types 4242 on its keypad. Then (--ending):
+
+  term, hup, int  the program gets SIGTERM (a logout, a shutdown, `kill`), SIGHUP (its terminal
+                  closed) or SIGINT (Ctrl+C in its terminal). It must end with status 0, having
+                  made its exit save: 4242 is the entry saved in section STATE, and zolvecal's
+                  save counter Repeat counts the save. Nothing is said on standard error.
+  display         the X server is killed under the running program. The program must end with a
+                  status, not by a signal, and what its windows held is saved all the same.
+  asked           (zolvecal) the user has also typed into the memo window and closed it, which
+                  asks whether to save the memo; SIGTERM comes while the question waits. The
+                  question goes without an answer, the program ends with status 0 and its exit
+                  save, and says on standard error (only) that the memo's changes were not kept.
+  logout          the program runs in a session (--session-manager, which speaks XSMP to it).
+                  After 42 the session manager asks for a checkpoint of the session, which goes
+                  on: the program must save (42 in STATE, Repeat 1) and run on; then the user
+                  types 42 more, and zolvecal's memo window gets text not saved. The session
+                  ends: the session manager asks the program to save, as at a logout, then tells
+                  it to go. The program must say it has saved, with its exit save made and
+                  nothing asked (zolvecal's memo says on standard error that its changes were not
+                  kept), and end with status 0.
+"""
+
+import os
+import select
+import signal
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import (MAIN_TITLES, CaseFailure, case_arguments, run_case,  # noqa: E402
+                     signal_text, single_instance_arguments, wait_for)
+
+SIGNALS = {"term": signal.SIGTERM, "hup": signal.SIGHUP, "int": signal.SIGINT,
+           "asked": signal.SIGTERM}
+MEMO_NOT_KEPT = "zolvecal: メモの変更は保存されていません。"
+SETTINGS = {"zolvecal": "Zolvecal.ini", "zolvecm": "Qxm.ini"}
+
+
+def arguments(parser):
+    single_instance_arguments(parser)
+    parser.add_argument("--ending", choices=sorted(SIGNALS) + ["display", "logout"], required=True)
+    parser.add_argument("--session-manager", help="the test session manager (XSMP)")
+
+
+class SessionManager:
+    """The test session manager, which writes a line for each step of the session (see
+    session_manager.cpp)."""
+
+    def __init__(self, exe):
+        self.proc = subprocess.Popen([exe], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.buffer = b""
+        self.address = self.expect("listening").split(" ", 1)[1]
+
+    def expect(self, word, guard=None):
+        """Waits for the session manager's line that begins with `word` and gives it."""
+        def line():
+            while b"\n" not in self.buffer:
+                ready, _, _ = select.select([self.proc.stdout], [], [], 0)
+                if not ready:
+                    return None
+                chunk = os.read(self.proc.stdout.fileno(), 4096)
+                if not chunk:
+                    raise CaseFailure("the session manager ended before it said %s" % word)
+                self.buffer += chunk
+            first, self.buffer = self.buffer.split(b"\n", 1)
+            return first.decode()
+        while True:
+            said = wait_for("the session manager to say %s" % word, line, guard=guard)
+            if said.startswith(word):
+                return said
+
+    def say(self, word):
+        self.proc.stdin.write(word.encode() + b"\n")
+        self.proc.stdin.flush()
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait()
+
+
+def main():
+    args = case_arguments(__doc__, arguments)
+    settings = SETTINGS[args.program]
+
+    def body(desk):
+        data = desk.data_home({})
+        if args.program == "zolvecm":
+            # Settings of this version: the companion's first start opens no self-test.
+            with open(os.path.join(data, "ZolveCal", "Qxm.ini"), "w", encoding="utf-8") as f:
+                f.write("[ENVIRONMENT]\nVer=58\n")
+        exe = args.zolvecal if args.program == "zolvecal" else args.zolvecm
+        manager = None
+        if args.ending == "logout":
+            if not args.session_manager:
+                raise CaseFailure("--session-manager is needed")
+            manager = SessionManager(args.session_manager)
+            os.environ["SESSION_MANAGER"] = manager.address
+        try:
+            app = desk.start_program(exe, [], data_home=data)
+        finally:
+            os.environ.pop("SESSION_MANAGER", None)
+        try:
+            end(desk, app, manager)
+        finally:
+            if manager:
+                manager.stop()
+
+    def checkpoint(app, manager):
+        """A checkpoint of a session that goes on: the program saves and runs on."""
+        manager.say("checkpoint")
+        if manager.expect("checkpoint saved", guard=app.alive) != "checkpoint saved 1":
+            raise CaseFailure("%s said its checkpoint save failed" % app.program)
+        app.alive()
+        saved = app.ini(settings)
+        entry = saved.get("STATE", {}).get("RegInp")
+        if entry != "42":
+            raise CaseFailure("the checkpoint saved RegInp=%s, not the 42 typed" % entry)
+        if args.program == "zolvecal" and saved.get("ENVIRONMENT", {}).get("Repeat") != "1":
+            raise CaseFailure("the checkpoint saved Repeat=%s, not 1"
+                              % saved.get("ENVIRONMENT", {}).get("Repeat"))
+
+    def end(desk, app, manager):
+        if manager:
+            manager.expect("registered", guard=app.alive)
+        win = app.settled(MAIN_TITLES[args.program]).win
+        desk.activate(win)
+        wait_for("the main window to get the keyboard", lambda: desk.focus() == win,
+                 guard=app.alive)
+        desk.keys("4", "2")
+        desk.round_trip(win, guard=app.alive)
+        if manager:
+            checkpoint(app, manager)
+        desk.keys("4", "2")
+        desk.round_trip(win, guard=app.alive)
+        memo_unsaved = args.program == "zolvecal" and args.ending in ("asked", "logout")
+        if memo_unsaved:
+            desk.keys("alt+o", "w")
+            memo = app.settled("メモ").win
+            desk.activate(memo)
+            wait_for("the memo window to get the keyboard", lambda: desk.focus() == memo,
+                     guard=app.alive)
+            desk.keys("a", "b", "c")
+            desk.round_trip(memo, guard=app.alive)
+        if args.ending == "asked":
+            desk.close(memo)
+            app.window(" 保存")
+
+        problems = []
+        if args.ending == "display":
+            desk.kill_x_server()
+        elif args.ending == "logout":
+            manager.say("logout")
+            if manager.expect("saved") != "saved 1":
+                problems.append("%s said its save failed" % app.program)
+        else:
+            app.proc.send_signal(SIGNALS[args.ending])
+        wait_for("%s to end" % app.program, lambda: app.proc.poll() is not None)
+        code = app.proc.returncode
+        if args.ending == "display":
+            if code < 0:
+                problems.append("%s %s when its display went" % (app.program, signal_text(code)))
+        elif code != 0:
+            problems.append("%s %s at the %s" % (app.program, signal_text(code), args.ending))
+        saved = app.ini(settings)
+        entry = saved.get("STATE", {}).get("RegInp")
+        if entry != "4242":
+            problems.append("%s holds RegInp=%s, not the 4242 typed" % (settings, entry))
+        if args.program == "zolvecal":
+            repeat = saved.get("ENVIRONMENT", {}).get("Repeat")
+            if repeat != "1":
+                problems.append("Zolvecal.ini holds Repeat=%s after the first save, not 1" % repeat)
+        if args.ending != "display":
+            with open(app.log_path, encoding="utf-8", errors="replace") as f:
+                said = f.read().strip()
+            expected = MEMO_NOT_KEPT if memo_unsaved else ""
+            if said != expected:
+                problems.append("%s said: %r, expected %r" % (app.program, said, expected))
+        if problems:
+            raise CaseFailure("; ".join(problems))
+
+    run_case("SessionEnd.%s.%s" % (args.ending, args.program), args, body)
+
+
+if __name__ == "__main__":
+    main()

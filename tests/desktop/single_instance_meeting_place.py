@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""A later start finds the running instance whatever runtime folder its environment names.
+
+Two starts of the program (zolvecal with MultiRun=0, or the companion) in one session and one
+data folder, each naming a pattern file of its own: the first with XDG_RUNTIME_DIR naming the
+session's runtime folder, the second without the variable (as from a terminal or a launcher
+whose environment lacks it). The second must hand its command line over and end with status 0,
+the first instance's main window must stay the only one, and (zolvecal) the second start's
+pattern file must be read by the first instance. The first instance is then closed as a user
+closes it, and the same goes the other way round: the first start without the variable, the
+second with it.
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import (CaseFailure, SessionStarts, case_arguments, ended_or_shown,  # noqa: E402
+                     run_case, signal_text, single_instance_arguments, wait_for)
+
+
+def arguments(parser):
+    single_instance_arguments(parser)
+    parser.add_argument("--screenshots", action="store_true",
+                        help="save the screen after each round (<artifacts>/<case>.<round>.png)")
+
+
+def main():
+    args = case_arguments(__doc__, arguments)
+
+    def body(desk):
+        session = SessionStarts(desk, args)
+        rounds = [("with", True), ("without", False)]
+        for number, (first_has, first_runtime) in enumerate(rounds, 1):
+            what = "round %d (the first start %s XDG_RUNTIME_DIR, the second %s it)" % (
+                number, first_has, "without" if first_runtime else "with")
+            first = session.start("first%d" % number, runtime=first_runtime)
+            first_win = first.settled(session.title).win
+            # The second start's pattern file is there before the watch begins: from then on, an
+            # opened file is one that the first instance read.
+            name = "second%d" % number
+            with open(os.path.join(session.patterns, name + ".ZPM"), "w", encoding="utf-8") as f:
+                f.write("'%s\r\n" % name)
+            watch = session.watch()
+            second = session.start(name, runtime=not first_runtime)
+            wait_for("the second start to end or show its window",
+                     lambda: ended_or_shown([second], session.title))
+            code = second.proc.poll()
+            problems = []
+            if code != 0:
+                with open(second.log_path, "rb") as log:
+                    said = log.read().decode("utf-8", "replace").strip()
+                problems.append("the second start %s%s" % (
+                    "showed a window of its own" if code is None else signal_text(code),
+                    " (it said: %s)" % said if said else ""))
+            if code == 0 and args.program == "zolvecal":
+                try:
+                    wait_for("the second start's pattern file to be read",
+                             lambda: name + ".ZPM" in watch.opened(), guard=first.alive)
+                except CaseFailure:
+                    problems.append("the second start's command line never reached the first")
+            watch.close()
+            shown = session.windows()
+            if shown != [first_win]:
+                problems.append("main windows shown: %s, expected the first's 0x%x alone" % (
+                    [hex(w) for w in shown], first_win))
+            if args.screenshots or problems:
+                desk.screenshot("round%d" % number)
+            second.kill()
+            if problems:
+                raise CaseFailure("%s: %s" % (what, "; ".join(problems)))
+            first.close_and_wait(first_win)
+
+    run_case("SingleInstanceMeetingPlace.%s" % args.program, args, body)
+
+
+if __name__ == "__main__":
+    main()
