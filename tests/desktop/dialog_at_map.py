@@ -5,13 +5,9 @@ zolvecal starts eight times, each time with a fresh data folder. As soon as its 
 mapped and has the keyboard (which the window manager gives it as it shows it; it may not have
 placed it or told its frame yet), the case presses Ctrl+Q, which opens 環境設定. Once both
 windows have settled, the dialog's client area must stand at the same offset from the main
-window's client area at every start, and the main window where the window manager shows it must
-be where the program believes it is: at the next opening of the dialog (closed and opened
-again), the offset is the same, to the pixel. From one start to the next the offset may differ
-by one pixel along an axis, no more: the program places the dialog in twips from the main
-window's place, and a main window centred before its frame was told (as a busy window manager
-tells it late) stands at other twips, which round otherwise (the dialog 24 px off, as when the
-frame of the main window is not counted, is a fault).
+window's client area at every start, to the pixel, and the main window where the window manager
+shows it must be where the program believes it is: at the next opening of the dialog (closed and
+opened again), the offset is the same.
 """
 
 import os
@@ -24,11 +20,6 @@ from desktop import CaseFailure, case_arguments, run_case, wait_for  # noqa: E40
 STARTS = 8
 MAIN = "ゾルベ電卓"
 DIALOG = " 環境設定"
-
-
-def near(offset, first):
-    """Whether an offset is the first start's, but for the rounding of a place held in twips."""
-    return all(abs(a - b) <= 1 for a, b in zip(offset, first))
 
 
 def main():
@@ -49,20 +40,20 @@ def main():
                     desk.activate(win)
                     desk.keys("ctrl+q")
                 expect = None if not seen else (
-                    lambda d: near((d.x - main.x, d.y - main.y), seen[0][0]))
+                    lambda d: (d.x - main.x, d.y - main.y) == seen[0][0])
                 main = app.settled(MAIN)
                 dialog = app.settled(DIALOG, expect=expect)
                 main = app.settled(MAIN)
                 offsets.append((dialog.x - main.x, dialog.y - main.y))
-                if offsets[-1] != offsets[0] or not near(offsets[-1], (seen or [offsets])[0][0]):
+                if offsets[-1] != (seen[0][0] if seen else offsets[0]):
                     desk.screenshot("start%d.%d" % (n, opening))
                 desk.close(dialog.win)
                 app.window_gone(dialog.win)
             app.close_and_wait(win)
             seen.append(tuple(offsets))
-            if len(set(offsets)) != 1 or not near(offsets[0], seen[0][0]):
+            if len(set(offsets)) != 1 or offsets[0] != seen[0][0]:
                 break
-        if any(len(set(s)) != 1 or not near(s[0], seen[0][0]) for s in seen):
+        if any(len(set(s)) != 1 or s[0] != seen[0][0] for s in seen):
             raise CaseFailure("環境設定's client area stood at these offsets from the main "
                               "window's (opened at the map, then again): %s" % "; ".join(
                                   "start %d: %s" % (i + 1, " then ".join(

@@ -401,7 +401,8 @@ QMargins Form::ExpectedFrame(bool& told)
     if (auto known = KnownFrames().find(kind); known != KnownFrames().end())
         return known->second;
     // A window of a kind not framed yet: the window manager may tell its frame beforehand, and is
-    // asked once for this window, without waiting: the answer is read when it has come.
+    // asked once for this window; what it answered is read at once, and again until the window
+    // shows (one that answers late is heard of then).
     if (frameAsked_ != kind) {
         // The window manager frames a window by what it lets the user do with it.
         ApplySizeHints(window_->size());

@@ -1,9 +1,11 @@
 #include "platform/ui/WindowManager.h"
 
+#include "platform/ui/WindowPlacement.h"
 #include "platform/ui/WindowStates.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -16,6 +18,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <poll.h>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -274,6 +277,11 @@ public:
             return false;
         Send(xcb_window_t(window.winId()), atoms_[NetRequestFrameExtents], {});
         xcb_flush(connection_);
+        // The window's measures are taken next: they count the frame told in answer, whether the
+        // window manager is quick or busy. One that answers nothing within the bound (stalled)
+        // is asked no more.
+        if (!AwaitManagerNow())
+            requestsUnanswered_ = true;
         return true;
     }
 
@@ -507,6 +515,53 @@ private:
             asked.answered();
     }
 
+    // A round trip through the window manager that returns once it is answered, without taking in
+    // the program's other news meanwhile: made on a connection of the link's own, with a window of
+    // its own there. Once the X server has handled the program's requests so far (a message sent
+    // to the window manager is then in its queue), the window manager carries out a move of that
+    // unmapped window after what came before it. False when no answer came within the bound (a
+    // stalled window manager); true when the round trip cannot be made (nothing to wait for).
+    bool AwaitManagerNow()
+    {
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        if (!aside_) {
+            aside_.reset(xcb_connect(nullptr, nullptr));
+            if (xcb_connection_has_error(aside_.get()))
+                return true;
+            asideWindow_ = xcb_generate_id(aside_.get());
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(aside_.get())).data->root;
+            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_create_window(aside_.get(), XCB_COPY_FROM_PARENT, asideWindow_, root, 0, kRoundTripY, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        }
+        xcb_connection_t* aside = aside_.get();
+        if (xcb_connection_has_error(aside))
+            return true;
+        const int place = -int(++asideMoves_ % kRoundTripPlaces) - 1;
+        const uint32_t values[] = {uint32_t(place), uint32_t(kRoundTripY)};
+        xcb_configure_window(aside, asideWindow_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        xcb_flush(aside);
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(aside)) {
+                const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+                const bool answered = (event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY &&
+                                      e->window == asideWindow_ && e->x == place;
+                std::free(event);
+                if (answered)
+                    return true;
+            }
+            if (xcb_connection_has_error(aside))
+                return true;
+            const qint64 left = detail::WindowPlacement::kAnswerWaitMs - clock.elapsed();
+            if (left <= 0)
+                return false;
+            pollfd ready{xcb_get_file_descriptor(aside), POLLIN, 0};
+            ::poll(&ready, 1, int(left));
+        }
+    }
+
     xcb_get_property_cookie_t AskProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint32_t most)
     {
         return xcb_get_property(connection_, 0, window, property, type, 0, most);
@@ -723,6 +778,13 @@ private:
     uint32_t roundTripsAsked_ = 0;
     std::vector<RoundTripAsked> roundTrips_;
     TimedWaits waits_;
+    // The link's connection and window for round trips that return once answered.
+    struct Disconnect {
+        void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+    };
+    std::unique_ptr<xcb_connection_t, Disconnect> aside_;
+    xcb_window_t asideWindow_ = XCB_WINDOW_NONE;
+    uint32_t asideMoves_ = 0;
 };
 
 WindowManagerLink* g_testLink = nullptr;

@@ -68,8 +68,9 @@ public:
     // Asks the window manager for a state, besides the window system's own request (which may not
     // know that the window manager holds the window in another state).
     virtual void RequestState(QWidget& window, int16_t state) = 0;
-    // Asks the window manager, without waiting, for the frame a window not shown yet will get;
-    // false when nothing was asked (no live window manager that answers such questions).
+    // Asks the window manager for the frame a window not shown yet will get, and returns once it
+    // has answered what came before a round trip asked then (or, from a stalled one, after a
+    // while); false when nothing was asked (no live window manager that answers such questions).
     virtual bool RequestFrame(QWidget& window) = 0;
     // The frame told for a window not shown yet, read now; nothing while not told.
     virtual std::optional<QMargins> FrameBeforeShowing(QWidget& window) = 0;

@@ -1000,8 +1000,9 @@ TEST(FormState, AStateAskedIsTheWindowsAtOnceAndTheWindowManagersWordHasTheLastS
         EXPECT_FALSE(wm.Waiting(s.form));
         EXPECT_EQ(s.form.WindowState(), row.end);
         EXPECT_EQ(int(s.seen.size()), row.resizes);
-        if (row.end == StateNormal)
+        if (row.end == StateNormal) {
             EXPECT_EQ(s.Client(), kClient);
+        }
         // Nothing waits any more: the window manager's news is taken as it comes.
         const int16_t next = row.end == StateNormal ? StateMaximized : StateNormal;
         wm.Hold(s.form, next);
