@@ -123,17 +123,19 @@ def case_arguments(description, extra=None):
     return parser.parse_args()
 
 
-def run_case(name, args, body):
+def run_case(name, args, body, first_manager=None):
     """Runs body(desktop) on a fresh desktop under the window manager of --wm, prints one result
     line and exits 0 or 1. The case is named <name>.<wm>; on a failure the screen is saved as
-    <artifacts>/<name>.<wm>.end.png and the programs' output beside it."""
+    <artifacts>/<name>.<wm>.end.png and the programs' output beside it. A case whose display
+    starts with another window manager, or none (""), names it as `first_manager` (and starts
+    that of --wm itself)."""
     started = time.monotonic()
     name = "%s.%s" % (name, args.wm)
     for old in glob.glob(os.path.join(glob.escape(args.artifacts), glob.escape(name) + ".*")):
         os.remove(old)  # the evidence of an earlier run
     desk = Desktop(name, args.artifacts, args.wm)
     try:
-        desk.start()
+        desk.start(first_manager)
         body(desk)
         ok, message = True, ""
     except CaseFailure as failure:
@@ -270,6 +272,9 @@ class Desktop:
         self.xvfb = None
         self.bus = None
         self.wm = None
+        self.former_wms = []  # window managers replaced or killed by the case
+        self.bus_address = None
+        self.last_probe = None
         self.map_requests = None
         self.probes = 0
         self.ewmh = True
@@ -280,19 +285,16 @@ class Desktop:
 
     # ---- start and stop ----
 
-    def start(self):
-        command, needs_bus, files, self.ewmh = WINDOW_MANAGERS[self.wm_name]
+    def start(self, manager=None):
+        """Starts the display and its window manager: that of the desktop, or the one named (""
+        for none; a case starts the desktop's later, start_window_manager)."""
+        command, needs_bus, _, self.ewmh = WINDOW_MANAGERS[self.wm_name]
         missing = [t for t in TOOLS + [command[0]] + (["dbus-daemon"] if needs_bus else [])
                    if shutil.which(t) is None]
         if missing:
             raise CaseFailure("missing tools: %s (scripts/setup.sh installs them)" % " ".join(missing))
         for sub in ("config", "cache", "runtime"):
             os.makedirs(os.path.join(self.home, sub), mode=0o700)
-        for path, text in files.items():
-            path = os.path.join(self.home, path)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w") as f:
-                f.write(text)
         # Xvfb writes the display number it found free on the pipe; at 96 dpi a pixel is 15
         # twips, the scale the cases' sizes are given in; -r: a key a case holds down does not
         # repeat.
@@ -319,11 +321,34 @@ class Desktop:
         os.close(read_end)
         self.display = ":" + number.decode().strip()
         self.conn = xserver.Connection(self.display)
+        if manager is None or manager:
+            self.start_window_manager(manager or self.wm_name)
+        # The window whose moves make a round trip to the window manager.
+        self.wm_mirror = self.conn.make_window()
+
+    def start_window_manager(self, name, replace=False):
+        """Starts a window manager on the display and waits until it frames windows; with
+        `replace` it takes over from the one that runs (its --replace), which ends."""
+        command, needs_bus, files, ewmh = WINDOW_MANAGERS[name]
+        for path, text in files.items():
+            path = os.path.join(self.home, path)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write(text)
         env = self.base_env()
         if needs_bus:
-            env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus()
-        self.wm = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
-                                   stderr=self._log(self.wm_name))
+            if self.bus is None:
+                self.bus_address = self._start_bus()
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        before = self.wm
+        self.wm = subprocess.Popen(command + (["--replace"] if replace else []), env=env,
+                                   stdout=subprocess.DEVNULL, stderr=self._log(name))
+        self.wm_name, self.ewmh = name, ewmh
+        if before is not None:
+            self.former_wms.append(before)
+            if replace:
+                wait_for("the window manager replaced to end", lambda: before.poll() is not None,
+                         limit=WM_START_LIMIT, guard=self._wm_alive)
         if self.ewmh:
             wait_for("%s to manage the screen" % self.wm_name, self._wm_running,
                      limit=WM_START_LIMIT, guard=self._wm_alive)
@@ -335,10 +360,18 @@ class Desktop:
         # probe before) makes way for a new one: the turns only choose when to try again.
         wait_for("%s to frame a window" % self.wm_name, self._probe, limit=WM_START_LIMIT,
                  guard=self._wm_alive)
-        wait_for("%s to let the window go" % self.wm_name, lambda: not self._managed_windows(),
-                 guard=self._wm_alive)
-        # The window whose moves make a round trip to the window manager.
-        self.wm_mirror = self.conn.make_window()
+        wait_for("%s to let the window go" % self.wm_name,
+                 lambda: self.last_probe not in self._managed_windows(), guard=self._wm_alive)
+
+    def kill_window_manager(self):
+        """Kills the window manager (SIGKILL), as a crash ends it: it leaves its properties on
+        the root window and on the windows it managed, which the X server gives back to the
+        root window where they stand."""
+        os.kill(self.wm.pid, signal.SIGCONT)
+        self.wm.kill()
+        self.wm.wait()
+        self.former_wms.append(self.wm)
+        self.wm = None
 
     def _start_bus(self):
         """A session bus of the desktop's own (xfwm4 reads its settings through it); the services
@@ -365,8 +398,9 @@ class Desktop:
             self.map_requests.stop()
         if self.conn:
             self.conn.close()
-        if self.wm:
-            self._end(self.wm, cont=True)
+        for wm in self.former_wms + [self.wm]:
+            if wm:
+                self._end(wm, cont=True)
         if self.bus:
             self._end_group(self.bus)
         if self.xvfb:
@@ -411,9 +445,11 @@ class Desktop:
             raise CaseFailure("%s %s" % (self.wm_name, signal_text(self.wm.returncode)))
 
     def _wm_running(self):
-        return bool(self.conn.cardinals(self.conn.root, "_NET_SUPPORTING_WM_CHECK"))
+        return self.conn.ewmh_manager()
 
     def _managed_windows(self):
+        if not self.conn.ewmh_manager():
+            return []
         return self.conn.cardinals(self.conn.root, "_NET_CLIENT_LIST") or []
 
     def _probe(self):
@@ -421,6 +457,7 @@ class Desktop:
         a second, more for each probe before, as a loaded machine may be slow)."""
         self.probes += 1
         probe = self.conn.make_window(PROBE_NAME, (0, 0))
+        self.last_probe = probe.win
         try:
             probe.map()
             deadline = time.monotonic() + 0.5 * self.probes
@@ -428,7 +465,7 @@ class Desktop:
                 sample = self.sample(probe.win)
                 if (sample and sample.viewable and sample.shown == xserver.NORMAL_STATE
                         and sample.frame is not None
-                        and (self._managed_windows() or not self.ewmh)):
+                        and (probe.win in self._managed_windows() or not self.ewmh)):
                     return True
                 time.sleep(POLL)
             return False
@@ -529,14 +566,16 @@ class Desktop:
         """Returns once the program that owns the window has handled every event sent to it
         before and acted on it (its answers to two pings, the second sent once the first was
         answered: the toolkit answers a ping as it reads it, in the same burst of events as the
-        news before it, which the program takes in once the burst is handled) and the window
+        news before it, which the program takes in once the burst is handled), the window
         manager has then handled every request made before (its answer to a move of a window
-        of the harness's own): whatever either was asked before the call has been done, and its
-        news sent."""
+        of the harness's own), and the program has then taken in what the window manager
+        answered it meanwhile (two pings more: the program makes round trips through the window
+        manager of its own, and waits for some of them): whatever either was asked before the
+        call has been done, and its news sent."""
         ping = ("the program owning 0x%x to answer a ping" % win, lambda limit: self.conn.ping(win, limit))
         for what, done in (ping, ping,
                            ("%s to carry out a move" % self.wm_name,
-                            self.wm_mirror.move_through_wm)):
+                            self.wm_mirror.move_through_wm), ping, ping):
             begun = time.monotonic()
             while not done(0.5):
                 if guard:
@@ -602,7 +641,10 @@ class Desktop:
         if self.ewmh:
             self.x(["xdotool", "windowactivate", "--sync", str(win)], check=True)
         else:
-            self.x(["xdotool", "mousemove", "--window", str(win), "--sync", "4", "4",
+            # A move with --sync to where the pointer stands already waits for a motion that never
+            # comes: the pointer goes by a point beside first.
+            self.x(["xdotool", "mousemove", "--window", str(win), "--sync", "5", "5",
+                    "mousemove", "--window", str(win), "--sync", "4", "4",
                     "windowfocus", "--sync", str(win)], check=True)
 
     def keys(self, *names):

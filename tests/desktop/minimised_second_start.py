@@ -8,6 +8,10 @@ it (WM_STATE iconic, the window unmapped) a second start of the program, with no
 must hand over to the first and end, and the first's main window must be shown again: mapped,
 WM_STATE normal and, where the window manager keeps EWMH state, not hidden. No second main
 window may come up. Under twm, which keeps no EWMH state, the window's state is WM_STATE alone.
+
+With --after MANAGER the display starts with that window manager, which is killed (as a crash
+ends it: its EWMH properties stay on the root window, naming a check window whose id the X
+server gives out again) before the manager of --wm starts, then the program.
 """
 
 import os
@@ -16,15 +20,24 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xserver  # noqa: E402
-from desktop import (WAIT_LIMIT, CaseFailure, SessionStarts, case_arguments,  # noqa: E402
-                     run_case, signal_text, single_instance_arguments, start_in_session,
-                     wait_for)
+from desktop import (WAIT_LIMIT, WINDOW_MANAGERS, CaseFailure, SessionStarts,  # noqa: E402
+                     case_arguments, run_case, signal_text, single_instance_arguments,
+                     start_in_session, wait_for)
+
+
+def arguments(parser):
+    single_instance_arguments(parser)
+    parser.add_argument("--after", choices=sorted(WINDOW_MANAGERS),
+                        help="a window manager killed before that of --wm starts")
 
 
 def main():
-    args = case_arguments(__doc__, single_instance_arguments)
+    args = case_arguments(__doc__, arguments)
 
     def body(desk):
+        if args.after:
+            desk.kill_window_manager()
+            desk.start_window_manager(args.wm)
         session = SessionStarts(desk, args)
         first = start_in_session(desk, session.exe, [], session.data_home, session.runtime)
         win = first.settled(session.title).win
@@ -78,7 +91,8 @@ def main():
                 how, "; ".join(problems), state()))
         first.close_and_wait(win)
 
-    run_case("MinimisedSecondStart.%s" % args.program, args, body)
+    run_case("MinimisedSecondStart.%s%s" % (args.program, ".after-" + args.after if args.after else ""),
+             args, body, first_manager=args.after)
 
 
 if __name__ == "__main__":

@@ -5,7 +5,10 @@ A program starts ten times on one data folder (fresh before the first start); ea
 case waits until its windows have settled and closes the main window as a user would, which
 saves. From the second exit on the saved files must be what the first exit wrote, byte for byte:
 Zolvecal.ini (but for the save counter Repeat, which every save raises by one), Qx_pos.ini of the
-memo window and the function editor, and the companion's Qxm.ini. The variants (--variant):
+memo window and the function editor, and the companion's Qxm.ini. And from the second start on the
+main window must stand where the last exit saved it: its frame's top left corner at [SCREEN] Left
+and Top, and (where they are saved) at the outer size of [SCREEN] Width and Height, frame
+included, to the pixel. The variants (--variant):
 
   default    zolvecal with the default face
   panels     zolvecal with every panel open (/UP /LEFT /RIGHT at each start)
@@ -26,6 +29,7 @@ from desktop import CaseFailure, case_arguments, read_ini, run_case  # noqa: E40
 
 ROUNDS = 10
 FILES = ("Zolvecal.ini", "Qx_pos.ini", "Qxm.ini")
+TWIPS_PER_PIXEL = 15  # at 96 dpi
 CHANGES_BY_DESIGN = {("Zolvecal.ini", "ENVIRONMENT", "Repeat")}
 MAIN = "ゾルベ電卓"
 # variant: (program, switches at each start, settings before the first start (ENVIRONMENT keys,
@@ -64,6 +68,27 @@ def saved(folder):
     return values, files
 
 
+def saved_place(values, program):
+    """Where the last exit saved the main window, in pixels: {key: value} of [SCREEN] Left, Top
+    and, when saved, Width and Height."""
+    name = "Qxm.ini" if program == "zolvecm" else "Zolvecal.ini"
+    place = {}
+    for key in ("Left", "Top", "Width", "Height"):
+        value = values.get((name, "SCREEN", key))
+        if value is not None:
+            try:
+                place[key] = float(value) / TWIPS_PER_PIXEL
+            except ValueError:
+                place[key] = value
+    return place
+
+
+def stands_at(win, place):
+    """Whether a window (a Sample) stands where a saved place says, to the pixel."""
+    seen = dict(zip(("Left", "Top", "Width", "Height"), win.place + win.outer))
+    return all(isinstance(v, float) and abs(seen[k] - v) < 1 for k, v in place.items())
+
+
 def main():
     args = case_arguments(__doc__, lambda p: p.add_argument(
         "--variant", choices=sorted(VARIANTS), required=True))
@@ -79,9 +104,16 @@ def main():
         for n in range(1, ROUNDS + 1):
             app = desk.start_program(exe, switches, data_home=data)
             data = app.data_home
+            place = saved_place(rounds[-1][1], program) if rounds else {}
             # A window kept on top says so in its state.
-            main_win = app.settled(title, expect=(lambda w: "_NET_WM_STATE_ABOVE" in w.state)
-                                   if args.variant == "ontop" else None)
+            main_win = app.settled(title, expect=lambda w: stands_at(w, place) and (
+                args.variant != "ontop" or "_NET_WM_STATE_ABOVE" in w.state))
+            if not stands_at(main_win, place):
+                desk.screenshot("start%d" % n)
+                raise CaseFailure(
+                    "start %d: the main window's frame stands at %s, %d×%d with the frame %s; the "
+                    "exit before saved %s" % ((n, main_win.place) + main_win.outer
+                                              + (main_win.frame, place)))
             places = [(title, main_win.place, main_win.client)]
             if extra:
                 keys, other = extra

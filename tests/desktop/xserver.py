@@ -278,7 +278,8 @@ class Connection:
         where the manager keeps no such list)."""
         found = []
         candidates = set(self.children(self.root))
-        managed = self.cardinals(self.root, "_NET_CLIENT_LIST")
+        # A client list left behind by a window manager that died is no one's.
+        managed = self.cardinals(self.root, "_NET_CLIENT_LIST") if self.ewmh_manager() else None
         if managed is None:
             # A window manager without a client list: its clients are the windows with WM_STATE
             # inside its frames (two levels down at most, a frame and a window inside it).
@@ -296,6 +297,13 @@ class Connection:
                 continue
             found.append(win)
         return sorted(found)
+
+    def ewmh_manager(self):
+        """Whether a window manager that keeps EWMH state runs: the root window names its check
+        window, and that window names itself (one that has died leaves the root window's
+        property behind, naming a window id that may have been given out again)."""
+        check = self.cardinals(self.root, "_NET_SUPPORTING_WM_CHECK")
+        return bool(check) and self.cardinals(check[0], "_NET_SUPPORTING_WM_CHECK") == check[:1]
 
     def info(self, win):
         """{'viewable', 'x', 'y', 'width', 'height'} of a window, x and y on the screen; None

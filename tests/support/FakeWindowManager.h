@@ -2,16 +2,19 @@
 // A window manager as the tests play it, in the window system's place: it holds each window in a
 // state, frames it and moves it as the test says, and what it says reaches the forms as the
 // window system's news does, taken in when the test settles it (Settle: the end of a burst). It
-// frames a window only once it is shown, unless told to answer frame requests beforehand. Waits
-// for its word end only when the test ends them.
+// frames a window only once it is shown, unless told to answer frame requests beforehand. It
+// answers round trips, and waits for its word end, only when the test says so; the window read
+// back with an answer is where the test keeps it (by default where the window system has it).
 #include <QCoreApplication>
 #include <QMargins>
 #include <QRect>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "platform/ui/Form.h"
 #include "platform/ui/WindowManager.h"
@@ -42,9 +45,30 @@ public:
     void Report(platform::Form& form, const QRect& client, bool answers = true)
     {
         Of(form).current = answers;
+        Of(form).held.reset();
+        Of(form).readBack.reset();
         form.Widget()->windowHandle()->setGeometry(client);
         Tell(form);
     }
+    // Keeps the window there (inside its frame) without a report: a request the window manager
+    // did not carry out, which the window system takes for done. Read back with its next answer.
+    void KeepAt(platform::Form& form, const QRect& client) { Of(form).held = client; }
+    // Answers the round trips asked so far: everything done before is done.
+    void Answer()
+    {
+        auto asked = std::move(roundTrips_);
+        roundTrips_.clear();
+        for (auto& [window, answered] : asked)
+            answered();
+    }
+    // Whether a round trip asked for the window waits for its answer.
+    bool RoundTripAsked(platform::Form& form) const
+    {
+        return std::any_of(roundTrips_.begin(), roundTrips_.end(),
+                           [&](const auto& asked) { return asked.first == form.Widget(); });
+    }
+    // The places the program asked again, as the window system took them for done.
+    std::vector<QRect> placedAgain;
     // Takes in what was said so far, once the window system has handled its own events (showing
     // a window on the screen): the end of a burst of news.
     static void Settle()
@@ -72,14 +96,36 @@ public:
     {
         windows_.erase(&window);
         waits_.erase(&window);
+        roundTrips_.erase(std::remove_if(roundTrips_.begin(), roundTrips_.end(),
+                                         [&](const auto& asked) { return asked.first == &window; }),
+                          roundTrips_.end());
     }
     platform::ManagerWord Word(QWidget& window) override
     {
         const Window& w = windows_[&window];
-        return platform::ManagerWord{w.state, w.frame, w.current};
+        return platform::ManagerWord{w.state, w.frame, w.current, w.readBack};
     }
     std::optional<int16_t> StateNow(QWidget& window) override { return windows_[&window].state; }
-    void NoteRequest(QWidget& window) override { windows_[&window].current = false; }
+    void NoteRequest(QWidget& window) override
+    {
+        windows_[&window].current = false;
+        windows_[&window].readBack.reset();
+    }
+    void PlaceAgain(QWidget& window, const QRect& client) override
+    {
+        placedAgain.push_back(client);
+        NoteRequest(window);
+    }
+    void RoundTrip(QWidget& window, std::function<void()> answered) override
+    {
+        roundTrips_.emplace_back(&window, std::move(answered));
+    }
+    void ResumeInput() override {}
+    void ReadBack(QWidget& window) override
+    {
+        Window& w = windows_[&window];
+        w.readBack = w.held ? *w.held : window.windowHandle()->geometry();
+    }
     void RequestState(QWidget& window, int16_t state) override { windows_[&window].asked = state; }
     bool RequestFrame(QWidget&) override { return answerBeforeShowing.has_value(); }
     std::optional<QMargins> FrameBeforeShowing(QWidget&) override { return answerBeforeShowing; }
@@ -94,6 +140,8 @@ private:
         std::optional<QMargins> frame;
         bool current = true;
         std::optional<int16_t> asked;
+        std::optional<QRect> held;      // where the window manager keeps the window unsaid
+        std::optional<QRect> readBack;  // as last read back, until the next report
     };
     Window& Of(platform::Form& form) { return windows_[form.Widget()]; }
     void Tell(platform::Form& form)
@@ -103,4 +151,5 @@ private:
     }
     std::map<QWidget*, Window> windows_;
     std::map<QWidget*, std::function<void()>> waits_;
+    std::vector<std::pair<QWidget*, std::function<void()>>> roundTrips_;
 };

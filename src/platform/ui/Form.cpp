@@ -194,9 +194,15 @@ class FormPlacementPort final : public WindowPlacement::Port {
 public:
     explicit FormPlacementPort(Form& form) : form_(form) {}
     void PlaceClient(const QRect& client) override { form_.PlaceClient(client); }
+    void PlaceAgain(const QRect& client) override
+    {
+        qCDebug(lcUi).noquote() << form_.EventSourceName() << "placed again at" << client;
+        CurrentWindowManagerLink().PlaceAgain(*form_.window_, client);
+    }
     void LayOut(const QSize& client) override { form_.LayoutWindowChildren(client); }
     void RequestState(int16_t state) override { form_.RequestWindowState(state); }
     std::optional<int16_t> ReadStateNow() override { return CurrentWindowManagerLink().StateNow(*form_.window_); }
+    void AskManager() override { form_.AskManager(); }
     void StartWait(int milliseconds) override
     {
         Form* form = &form_;
@@ -295,6 +301,12 @@ detail::WindowNews Form::GatherNews(bool stateNow)
         news.state.reset();
     news.frame = word.frame;
     news.current = word.reportCurrent;
+    // What the window system holds, read back after the window manager's answer, stands until the
+    // window system reports the window again.
+    if (word.client) {
+        news.client = *word.client;
+        news.current = true;
+    }
     if (const QScreen* screen = window_->screen())
         news.workArea = screen->availableGeometry();
     news.smallest = window_->minimumSize();
@@ -324,6 +336,24 @@ void Form::SettleNews()
     const detail::WindowNews news = GatherNews(false);
     qCDebug(lcUi).noquote() << EventSourceName() << "news:" << news << "in phase" << int(placement_->phase());
     placement_->Settle(news);
+}
+
+void Form::AskManager()
+{
+    const int asked = ++answersAsked_;
+    Link().RoundTrip(*window_, [this, asked] { ManagerAnswered(asked); });
+}
+
+void Form::ManagerAnswered(int asked)
+{
+    answered_ = std::max(answered_, asked);
+    // An answer to a question asked before the last one tells less than the last one's will.
+    if (asked != answersAsked_ || !window_->isVisible())
+        return;
+    Link().ReadBack(*window_);
+    const detail::WindowNews news = GatherNews(false);
+    qCDebug(lcUi).noquote() << EventSourceName() << "answer:" << news << "in phase" << int(placement_->phase());
+    placement_->Answered(news);
 }
 
 void Form::WaitEnded()
@@ -371,7 +401,8 @@ QMargins Form::ExpectedFrame(bool& told)
     if (auto known = KnownFrames().find(kind); known != KnownFrames().end())
         return known->second;
     // A window of a kind not framed yet: the window manager may tell its frame beforehand, and is
-    // asked once for this window, without waiting: the answer is read when it has come.
+    // asked once for this window; what it answered is read at once, and again until the window
+    // shows (one that answers late is heard of then).
     if (frameAsked_ != kind) {
         // The window manager frames a window by what it lets the user do with it.
         ApplySizeHints(window_->size());
@@ -400,11 +431,16 @@ void Form::SettleExpectedFrame()
 {
     if (window_->isVisible())
         return;
+    const QMargins counted = placement_->Frame();
     ExpectKindFrame();
     // A window manager that takes the question but has not answered it when the window shows
     // answers only once windows are on the screen: it is asked no more.
     if (frameAsked_ && KnownFrames().count(*frameAsked_) == 0)
         Link().NoteFrameRequestsUnanswered();
+    // The frame was told after the program took the window's measures: it hears of the frame
+    // (the outer window stays as it was, its client area took what the frame leaves).
+    if (placement_->Frame() != counted)
+        Framed.Raise(0, 0, 0, 0);
 }
 
 void Form::FrameLearnt(const QMargins& frame)
@@ -441,9 +477,16 @@ void Form::PlaceClient(const QRect& client)
     // window manager's place of a state the window is leaving. The whole geometry is asked for.
     if (created && handle->geometry() != client)
         handle->setGeometry(client);
-    if (asked && window_->isVisible()) {
+    if (!window_->isVisible())
+        return;
+    if (asked) {
         qCDebug(lcUi).noquote() << EventSourceName() << "placed at" << client;
         Link().NoteRequest(*window_);
+    } else if (const std::optional<QRect> held = Link().Word(*window_).client; held && *held != client) {
+        // The window system takes the window for standing there, but holds it elsewhere (a request
+        // the window manager did not carry out): it is asked anew.
+        qCDebug(lcUi).noquote() << EventSourceName() << "placed again at" << client;
+        Link().PlaceAgain(*window_, client);
     }
 }
 
@@ -516,13 +559,7 @@ void Form::SetWindowState(int16_t state) { placement_->AskState(state); }
 
 void Form::RequestWindowState(int16_t state)
 {
-    Qt::WindowStates s = window_->windowState() &
-                         ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
-    if (state == StateMinimized)
-        s |= Qt::WindowMinimized;
-    else if (state == StateMaximized)
-        s |= Qt::WindowMaximized;
-    window_->setWindowState(s);
+    window_->setWindowState(QtWithState(window_->windowState(), state));
     if (window_->isVisible())
         Link().RequestState(*window_, state);
 }
@@ -540,25 +577,37 @@ void Form::SetVisible(bool visible)
         Hide();
 }
 
-namespace {
-// A window shown on a desktop is framed and mapped by the window manager a little later. The
-// forms' activation code places and fits its window at once, as it may where showing a window is
-// done when the call returns: so Show waits until the window is on the screen, or for a second
-// when the window manager does not show it by then (what it says later is taken in as it comes).
-// Offscreen there is nothing to wait for.
-void WaitUntilExposed(QWidget* window)
+void Form::WaitUntilTakenIn()
 {
+    // A window shown on a desktop is framed and mapped by the window manager a little later. The
+    // forms' activation code places and fits its window at once, and the program's next commands
+    // (a dialog opened beside it) count its frame, as they may where showing a window is done when
+    // the call returns: so Show waits until the window is on the screen and the window manager
+    // has then answered a round trip (it has taken the window in, framed it and said so), or for
+    // as long as the placement waits for a window manager's answer when a stalled one does not
+    // (what it says later is taken in as it comes; a busy one may take a second). Offscreen there
+    // is nothing to wait for.
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
-    const QWindow* handle = window->windowHandle();
+    const QWindow* handle = window_->windowHandle();
     if (!handle)
         return;
+    constexpr int kMostMs = detail::WindowPlacement::kAnswerWaitMs;
     QElapsedTimer clock;
     clock.start();
-    while (!handle->isExposed() && clock.elapsed() < 1000)
+    while (!handle->isExposed() && clock.elapsed() < kMostMs)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    if (!handle->isExposed()) {
+        Link().ResumeInput();
+        return;
+    }
+    AskManager();
+    const int asked = answersAsked_;
+    while (answered_ < asked && clock.elapsed() < kMostMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    // A key or a close request that came meanwhile is handled once the program goes on.
+    Link().ResumeInput();
 }
-}  // namespace
 
 void Form::Show()
 {
@@ -586,7 +635,7 @@ void Form::ShowWindow(bool activate)
         window_->show();
         window_->raise();
         window_->activateWindow();
-        WaitUntilExposed(window_);
+        WaitUntilTakenIn();
     } else {
         const bool had = window_->testAttribute(Qt::WA_ShowWithoutActivating);
         window_->setAttribute(Qt::WA_ShowWithoutActivating, true);

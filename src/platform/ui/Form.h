@@ -40,6 +40,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/WindowStates.h"
 
 class QMenuBar;
 class QTimer;
@@ -58,8 +59,6 @@ class WindowPlacement;
 struct WindowNews;
 }
 
-// WindowState values.
-enum WindowStateValue : int16_t { StateNormal = 0, StateMinimized = 1, StateMaximized = 2 };
 // BorderStyle values.
 enum BorderStyleValue : int16_t {
     BorderNone = 0,
@@ -201,7 +200,9 @@ public:
     // Raised when the window manager's frame round the shown window turns out other than the
     // form counted: the outer window grew round the client area, which stays as it was: Left and
     // Top less by the first two values, Width and Height more by the last two (twips; negative
-    // when the frame is smaller).
+    // when the frame is smaller). Raised with zeros when a window about to show counts another
+    // frame than before (the frame of its kind told meanwhile): the outer window stays, and its
+    // client area takes what the frame leaves (Resize).
     Event<double, double, double, double> Framed{this, "Framed"};
     Event<> Paint{this, "Paint"};
     // Cancel, UnloadMode.
@@ -248,6 +249,13 @@ private:
     void NewsArrived();
     void SettleNews();
     void WaitEnded();
+    // A round trip through the window manager; its answer (the last one asked) is taken in with
+    // the window read back from the window system.
+    void AskManager();
+    void ManagerAnswered(int asked);
+    // Waits until the window just shown is on the screen and the window manager has answered a
+    // round trip asked then (or a while, when a stalled one does not).
+    void WaitUntilTakenIn();
     detail::WindowNews GatherNews(bool stateNow);
 
     // Asks the window system to put the window (inside its frame, menu bar included) there.
@@ -303,6 +311,10 @@ private:
     bool topMost_ = false;
     // True while news of the window waits to be taken in.
     bool newsWaiting_ = false;
+    // Counts the round trips asked of the window manager (only the last one's answer is taken
+    // in), and the last one answered.
+    int answersAsked_ = 0;
+    int answered_ = 0;
     std::unique_ptr<detail::FormPlacementPort> placementPort_;
     std::unique_ptr<detail::WindowPlacement> placement_;
     // The kind of window (window flags, sizable) whose frame the window manager was asked for.

@@ -2,18 +2,27 @@
 // What the program hears from the window manager about its windows, and what it asks of it.
 //
 // On X11 the link listens to the X server's news as it comes: the change of a window's
-// _NET_WM_STATE, WM_STATE and _NET_FRAME_EXTENTS (each read once per change and kept), the
-// window manager's _NET_SUPPORTED and its check window (read once, and again when the root
-// window's properties change or the check window goes: a killed window manager is noticed), and
-// the reports of a window's place and size, each of which it can tell from one that dates from
-// before the program's last request. A window manager without window states (one that does not
-// list _NET_WM_STATE) has a window minimised when its WM_STATE is iconic, and otherwise in the
-// state the window system was asked for; so has a window while no window manager runs.
+// _NET_WM_STATE, WM_STATE, _NET_FRAME_EXTENTS and parent (each read once per change and kept), the
+// window manager's _NET_SUPPORTED and its check window (read again when the root window's
+// properties or the check window change, or the check window goes: a killed window manager is
+// noticed, and a window id given out again is no window manager), and the reports of a window's
+// place and size, each of which it can tell from one that dates from before the program's last
+// request. A window manager runs while one redirects the root window's children; it keeps window
+// states when it keeps _NET_WM_STATE. One that keeps none (or none at all) has a window minimised
+// when its WM_STATE is iconic, and in the normal state otherwise. The frame is the one the window
+// stands in now: as the window manager tells it (_NET_FRAME_EXTENTS), or where the window's
+// parent stands when it tells none (a window that no window manager took in has none).
+//
+// A round trip through the window manager (a move of an unmapped window of the link's own, which
+// it carries out once it has handled what came before) tells the program when everything the
+// window manager did before has been said; the window is then read back from the X server, which
+// holds what was carried out of the program's requests.
 //
 // Elsewhere (another window system, or offscreen) there is no window manager: a window is in the
 // state the program gave it and is framed as the window system says. Tests put a window manager
 // of their own in the link's place.
 #include <QMargins>
+#include <QRect>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -33,6 +42,10 @@ struct ManagerWord {
     // False when the window system's last report of the window's place and size dates from before
     // the program's last request of a place or size (the window manager has not answered it yet).
     bool reportCurrent = true;
+    // Where the window stands (inside its frame) as read back from the window system after the
+    // window manager's last answer; nothing when the window system's own report stands (it has
+    // reported the window since, or nothing was read back).
+    std::optional<QRect> client;
 };
 
 class WindowManagerLink {
@@ -49,19 +62,33 @@ public:
     virtual std::optional<int16_t> StateNow(QWidget& window) = 0;
     // The program has just asked the window system for a place or size of the window.
     virtual void NoteRequest(QWidget& window) = 0;
+    // Asks the window system again to put the window there (inside its frame): a request that the
+    // window manager did not carry out, which the window system takes for done.
+    virtual void PlaceAgain(QWidget& window, const QRect& client) = 0;
     // Asks the window manager for a state, besides the window system's own request (which may not
     // know that the window manager holds the window in another state).
     virtual void RequestState(QWidget& window, int16_t state) = 0;
-    // Asks the window manager, without waiting, for the frame a window not shown yet will get;
-    // false when nothing was asked (no live window manager that answers such questions).
+    // Asks the window manager for the frame a window not shown yet will get, and returns once it
+    // has answered what came before a round trip asked then (or, from a stalled one, after a
+    // while); false when nothing was asked (no live window manager that answers such questions).
     virtual bool RequestFrame(QWidget& window) = 0;
     // The frame told for a window not shown yet, read now; nothing while not told.
     virtual std::optional<QMargins> FrameBeforeShowing(QWidget& window) = 0;
     // A window manager that took the question but answers it only once windows are on the screen
     // is asked no more in this run.
     virtual void NoteFrameRequestsUnanswered() = 0;
-    // Waits for the window manager's word about the window: `ended` is called after the time
-    // unless the wait is stopped or started anew first.
+    // A round trip through the window manager: `answered` is called once it has answered a request
+    // made now, which it does after everything it did before (a stalled one answers nothing). With
+    // no window manager the window system answers.
+    virtual void RoundTrip(QWidget& window, std::function<void()> answered) = 0;
+    // Reads the window's place and size back from the window system: the word's client until the
+    // window system reports them again.
+    virtual void ReadBack(QWidget& window) = 0;
+    // Has the window system hand over the keys, clicks and close requests that it held back while
+    // the program waited with them held back (it hands them over only with its next news).
+    virtual void ResumeInput() = 0;
+    // Bounds a wait for an answer that may never come: `ended` is called after the time unless
+    // the wait is stopped or started anew first.
     virtual void StartWait(QWidget& window, int milliseconds, std::function<void()> ended) = 0;
     virtual void StopWait(QWidget& window) = 0;
 };

@@ -3,15 +3,11 @@
 #include <algorithm>
 
 #include "platform/ui/Screen.h"
+#include "platform/ui/WindowStates.h"
 
 namespace platform::detail {
 
 namespace {
-
-// WindowState values.
-constexpr int16_t kNormal = 0;
-constexpr int16_t kMinimised = 1;
-constexpr int16_t kMaximised = 2;
 
 // Whether a move or size from `before` to `now` (outer rectangles, pixels) may be a step of a
 // window manager's way to the maximised state: the window now spans the work area along an
@@ -41,11 +37,11 @@ int16_t WindowPlacement::State() const
     case Phase::Asked:
         return asked_;
     case Phase::Maximised:
-        return kMaximised;
+        return StateMaximized;
     case Phase::Minimised:
-        return kMinimised;
+        return StateMinimized;
     default:
-        return kNormal;
+        return StateNormal;
     }
 }
 
@@ -55,7 +51,7 @@ int16_t WindowPlacement::ManagerState() const
     case Phase::Asked:
         return askedFrom_;
     case Phase::Hidden:
-        return kNormal;
+        return StateNormal;
     default:
         return State();
     }
@@ -66,7 +62,7 @@ int16_t WindowPlacement::ManagerState() const
 
 bool WindowPlacement::Set(const OuterGeometry& outer)
 {
-    if (State() == kMaximised)
+    if (State() == StateMaximized)
         return false;
     const bool sized = outer.width != outer_.width || outer.height != outer_.height;
     outer_ = normal_ = set_ = outer;
@@ -112,7 +108,7 @@ void WindowPlacement::AskState(int16_t state)
         phase_ = Phase::Asked;
         asked_ = state;
         askedFrom_ = held;
-        if (state == kNormal) {
+        if (state == StateNormal) {
             // Back in the normal state the window stands where it stood before: the program sees
             // it so at once, and the window is given that place and size once the window manager
             // has let it go.
@@ -152,12 +148,14 @@ void WindowPlacement::Showing()
     if (phase_ != Phase::Hidden)
         return;
     taken_ = placed_;
-    if (asked_ == kNormal) {
+    takenIn_ = false;
+    checking_ = false;
+    if (asked_ == StateNormal) {
         phase_ = Phase::Normal;
     } else {
         // Shown in another state: the window manager's word confirms it.
         phase_ = Phase::Asked;
-        askedFrom_ = kNormal;
+        askedFrom_ = StateNormal;
         port_.StartWait(kAnswerWaitMs);
     }
     told_ = {State(), content_};
@@ -172,6 +170,7 @@ void WindowPlacement::Hidden()
         normal_ = outer_;
     asked_ = State();
     phase_ = Phase::Hidden;
+    checking_ = false;
     // A window shown again is framed anew.
     frameSeen_.reset();
 }
@@ -197,26 +196,25 @@ void WindowPlacement::WaitEnded(const WindowNews& news)
 {
     switch (phase_) {
     case Phase::MaybeStep:
-        if (news.state && *news.state != kNormal) {
+        if (news.state && *news.state != StateNormal) {
             Enter(*news.state);
             TakeOtherNews(news);
         } else {
-            // No word of a maximise came: the move or size was the normal state's, and so is the
-            // frame told with it.
-            port_.StopWait();
+            // A stalled window manager said nothing of a maximise: the move, size or frame was the
+            // normal state's.
             phase_ = Phase::Normal;
             normal_ = outer_;
-            TakeNormalNews(news);
+            TakeSettledNews(news, false);
         }
         break;
     case Phase::Asked: {
         // The window manager did not do what was asked (stopped, or it would not): the window is
         // in the state it holds it in.
         const int16_t state = news.state.value_or(askedFrom_);
-        if (state == askedFrom_ && state != kNormal) {
+        if (state == askedFrom_ && state != StateNormal) {
             // The program heard of that state before it asked to leave it: told again, it would
             // be taken for another change (a maximised fixed face would toggle its panels anew).
-            phase_ = state == kMaximised ? Phase::Maximised : Phase::Minimised;
+            phase_ = state == StateMaximized ? Phase::Maximised : Phase::Minimised;
             if (phase_ == Phase::Maximised && news.current) {
                 taken_ = news.client;
                 TakeOuterPixels(news.client.marginsAdded(frame_));
@@ -237,6 +235,67 @@ void WindowPlacement::WaitEnded(const WindowNews& news)
     Tell();
 }
 
+void WindowPlacement::Answered(const WindowNews& news)
+{
+    if (phase_ == Phase::Hidden)
+        return;
+    // Everything asked before has been answered: no report is of the window on its way any more.
+    asking_.clear();
+    checking_ = false;
+    const bool wasNormal = IsNormal();
+    if (news.state)
+        TakeState(*news.state);
+    if (phase_ == Phase::MaybeStep) {
+        // No word of a maximise came before the answer: what waited was the normal state's.
+        port_.StopWait();
+        phase_ = Phase::Normal;
+        normal_ = outer_;
+    }
+    if (wasNormal && IsNormal())
+        TakeSettledNews(news, true);
+    else
+        TakeOtherNews(news);
+    Tell();
+}
+
+void WindowPlacement::TakeSettledNews(const WindowNews& news, bool readBack)
+{
+    if (!news.state)
+        return;  // not taken in yet: the window stands where the program put it
+    takenIn_ = true;
+    if (news.frame) {
+        frameSeen_ = news.frame;
+        if ((*news.frame != frame_ || !frameTold_) && TakeFrame(*news.frame, news.client))
+            return;  // placed anew: the answer to that is awaited
+    }
+    if (!news.current || news.client == taken_) {
+        if (news.current)
+            placedAgain_ = false;
+        return;
+    }
+    if (readBack && taken_ == placed_ && !placedAgain_) {
+        // The window system holds the window elsewhere than the program asked, and took the request
+        // for done: the window manager did not carry it out (one made while it took the window in).
+        // It is asked again, once.
+        placedAgain_ = true;
+        checking_ = true;
+        port_.PlaceAgain(placed_);
+        port_.AskManager();
+        return;
+    }
+    // Moved or sized by the window manager or the user, or held there by the window manager.
+    TakeClient(news.client);
+}
+
+void WindowPlacement::AwaitStep()
+{
+    if (phase_ == Phase::MaybeStep)
+        return;
+    phase_ = Phase::MaybeStep;
+    port_.AskManager();
+    port_.StartWait(kAnswerWaitMs);
+}
+
 void WindowPlacement::TakeNormalNews(const WindowNews& news)
 {
     // A window manager taking the window in places and frames it as it sees fit, and may undo
@@ -244,7 +303,17 @@ void WindowPlacement::TakeNormalNews(const WindowNews& news)
     // manager has taken it in, and what it said meanwhile is taken in then.
     if (!news.state)
         return;
-    const bool moved = news.current && news.client != taken_ && !OnItsWay(news.client, news);
+    if (!takenIn_) {
+        // Taken in now: once the window manager has answered, the window is read back (a request
+        // made while it took the window in may not have been carried out).
+        takenIn_ = true;
+        port_.AskManager();
+    }
+    // While the answer to a request is awaited, the window manager may yet carry it out, or have
+    // left it undone: a report of another place or size waits for the answer, which reads the
+    // window back.
+    const bool moved =
+        news.current && news.client != taken_ && !OnItsWay(news.client, news) && !checking_;
     const bool frameNews = news.frame && news.frame != frameSeen_;
     // A step of a maximise, perhaps; or a framed window framed otherwise, which some window
     // managers do to a window they maximise (they take its border off) before they say so.
@@ -255,7 +324,7 @@ void WindowPlacement::TakeNormalNews(const WindowNews& news)
     if (step) {
         // The window manager may have said so already. Otherwise the window shows where it
         // stands, and the move, the size and the frame told with them wait for its word.
-        if (const std::optional<int16_t> state = port_.ReadStateNow(); state && *state != kNormal) {
+        if (const std::optional<int16_t> state = port_.ReadStateNow(); state && *state != StateNormal) {
             Enter(*state);
             TakeOtherNews(news);
             return;
@@ -265,10 +334,7 @@ void WindowPlacement::TakeNormalNews(const WindowNews& news)
             TakeOuterPixels(news.client.marginsAdded(frame_));
             LayOut(news.client.size());
         }
-        if (phase_ != Phase::MaybeStep) {
-            phase_ = Phase::MaybeStep;
-            port_.StartWait(kStepWaitMs);
-        }
+        AwaitStep();
         return;
     }
     if (phase_ == Phase::MaybeStep) {
@@ -338,7 +404,7 @@ void WindowPlacement::TakeState(int16_t state)
     case Phase::MaybeStep:
         // A move or size waiting for the window manager's word was a step of its way there: the
         // normal place and size stay as they were.
-        if (state != kNormal)
+        if (state != StateNormal)
             Enter(state);
         break;
     default:
@@ -352,11 +418,14 @@ void WindowPlacement::Enter(int16_t state)
 {
     port_.StopWait();
     switch (state) {
-    case kNormal:
+    case StateNormal:
+        // Placed where it stood: the frame told with the window manager's answer to that is the
+        // normal state's (it may have given the state back before it rewrote the frame, or be
+        // another window manager than the one that took the state).
         phase_ = Phase::Normal;
         ApplyNormal();
         break;
-    case kMinimised:
+    case StateMinimized:
         phase_ = Phase::Minimised;
         break;
     default:
@@ -436,7 +505,8 @@ void WindowPlacement::ApplyNormal()
 void WindowPlacement::Place()
 {
     const QRect client = ClientOf(outer_);
-    if (phase_ != Phase::Hidden && client != taken_) {
+    const bool asked = phase_ != Phase::Hidden;
+    if (asked && client != taken_) {
         // The requests not answered yet, after where the window stood before them.
         constexpr size_t kMostAsked = 32;
         if (asking_.empty() || asking_.size() >= kMostAsked)
@@ -444,8 +514,15 @@ void WindowPlacement::Place()
         asking_.push_back(client);
     }
     placed_ = taken_ = client;
+    placedAgain_ = false;
     port_.PlaceClient(client);
     LayOut(client.size());
+    // Once the window manager has answered, the window is read back: the request may not have
+    // been carried out.
+    if (asked) {
+        checking_ = true;
+        port_.AskManager();
+    }
 }
 
 void WindowPlacement::LayOut(const QSize& size)

@@ -5,31 +5,44 @@
 //
 // A window manager takes its time and has its own ways: it frames a window after the window is
 // shown (some tell the frame only once the window is on the screen), maximises in steps and says
-// so in the window's state after them, restores the state before it rewrites the frame, and may
-// not answer at all (stopped, killed, or one that keeps no state). So:
+// so in the window's state after them, restores the state before it rewrites the frame, may leave
+// a request made while it takes the window in undone, may end and give way to another (which
+// frames the window otherwise, and may keep no states at all), and may not answer at all
+// (stopped, or killed). So:
 //
 //  - The state is the window manager's word, never guessed from a place or a size. A state the
 //    program asks for is the window's state for the program at once; the window manager's word
 //    confirms it. When no word comes within a while, the window is in the state the window
-//    manager says it holds it in.
+//    manager says it holds it in. A state that no window manager keeps (the one that kept it
+//    ended) is the normal state: the window takes its normal place and size again.
 //  - A report of a place or size from before the program's last request is no news, nor is one
 //    of the window on its way to where the program asked (an answer to an earlier request, or a
 //    step of one: a place and a size it had or was asked for): the window stands where the
 //    program asked until the window manager has answered. So does a window the
 //    window manager has not taken in yet (it places and frames the window as it sees fit then,
 //    and may undo what is asked meanwhile): what it said is taken in once it has.
+//  - The window manager's answer to a round trip asked after a request (or after it took the
+//    window in) comes after everything it did before, and the window is read back from the window
+//    system with it: the window stands where the window system holds it. A report of another
+//    place or size meanwhile waits for that answer. A request the window manager did not carry
+//    out is asked again, once; then the window system's place and size are the window's.
 //  - A move or size in the normal state that may be a step of a maximise (the window now spans
-//    the work area along an axis, or stands at its left or top edge, as it did not before) waits
-//    for the window manager's say before it is the normal state's: its state turning to maximised
-//    makes it a step; news that is no such step, or a while with no word, makes it the normal
-//    state's. Left, Top, Width and Height show the window as it stands meanwhile.
+//    the work area along an axis, or stands at its left or top edge, as it did not before), and a
+//    new frame of a framed window, wait for the window manager's say before they are the normal
+//    state's: its state turning to maximised makes them a step; news that is no such step, or the
+//    answer to a round trip asked then with no maximise before it, makes them the normal state's.
+//    Left, Top, Width and Height show the window as it stands meanwhile.
 //  - The normal place and size are kept while the window is in another state; a place or size the
 //    program sets meanwhile is given to the window when it is back.
-//  - The frame is what the window manager tells while the window is in the normal state. Until it
-//    has told one, the frame expected for the window's kind counts ("no frame told yet" is not "no
-//    frame"). A frame that turns out otherwise goes round the window where the program put it: a
-//    window the user can size keeps its client area (Framed tells the growth), a fixed one keeps
-//    its outer size and its client area takes what the frame leaves (Resize tells it).
+//  - The frame is the one the window stands in, as the window manager tells it in the normal
+//    state (a frame told in another state is that state's; back in the normal state, the frame
+//    told once the window manager has answered is the normal state's). Until it has told one,
+//    the frame expected for the window's kind counts ("no frame told yet" is not "no frame"). A
+//    frame that turns out otherwise goes round the window where the program put it: a window the
+//    user can size keeps its client area (Framed tells the growth), a fixed one keeps its outer
+//    size and its client area takes what the frame leaves (Resize tells it).
+//  - Bounded waits are only for answers that never come (a stalled window manager): the
+//    confirmation of a state asked, and the answer to a round trip.
 //
 // Resize is raised whenever the state or the size of the client area the program sees has changed
 // since it was last raised, at the moment the machine has taken the news in; and when the program
@@ -81,13 +94,20 @@ public:
         virtual ~Port() = default;
         // Asks the window system to put the window (inside its frame) there.
         virtual void PlaceClient(const QRect& client) = 0;
+        // Asks the window system again to put the window there: a request that the window manager
+        // did not carry out, which the window system takes for done.
+        virtual void PlaceAgain(const QRect& client) = 0;
         // Lays the window's contents out at that size: the program draws for it.
         virtual void LayOut(const QSize& client) = 0;
         // Asks the window manager for a state.
         virtual void RequestState(int16_t state) = 0;
         // The state the window manager holds the window in, asked now.
         virtual std::optional<int16_t> ReadStateNow() = 0;
-        // Waits for the window manager's word; WaitEnded comes when the time is up.
+        // Asks the window manager for an answer that comes after everything it did before (a
+        // round trip); Answered comes then, with the window read back from the window system.
+        virtual void AskManager() = 0;
+        // Bounds a wait for the window manager's word or answer; WaitEnded comes when the time is
+        // up (the window manager is stalled).
         virtual void StartWait(int milliseconds) = 0;
         virtual void StopWait() = 0;
         // The frame told in the normal state: that of the window's kind.
@@ -100,15 +120,15 @@ public:
     enum class Phase {
         Hidden,     // not shown: the window's place and size are the program's alone
         Normal,     // in the normal state
-        MaybeStep,  // normal, but the last move or size may be a step of a maximise
+        MaybeStep,  // normal, but the last move, size or frame may be a step of a maximise
         Maximised,
         Minimised,
         Asked,      // the program asked for a state that the window manager has not confirmed
     };
 
-    // How long a move or size that may be a step of a maximise, and a state asked of the window
-    // manager, wait for its word.
-    static constexpr int kStepWaitMs = 1500;
+    // How long a state asked of the window manager waits for its word, and a move, size or frame
+    // that may be a step of a maximise for the answer to a round trip, before the window manager
+    // counts as stalled.
     static constexpr int kAnswerWaitMs = 3000;
 
     explicit WindowPlacement(Port& port);
@@ -126,8 +146,10 @@ public:
     void Showing();
     void Hidden();
 
-    // ---- The window system's news, and the end of a wait.
+    // ---- The window system's news, the window manager's answer to a round trip (the window read
+    // back from the window system), and the end of a wait.
     void Settle(const WindowNews& news);
+    void Answered(const WindowNews& news);
     void WaitEnded(const WindowNews& news);
 
     // ---- What the program sees.
@@ -152,6 +174,12 @@ private:
     bool IsNormal() const { return phase_ == Phase::Normal || phase_ == Phase::MaybeStep; }
     // News while the window stays in the normal state.
     void TakeNormalNews(const WindowNews& news);
+    // News in the normal state with no maximise on its way (the window manager answered, or is
+    // stalled): the frame and the place it tells are the normal state's. `readBack`: the window
+    // was read back from the window system after the window manager's answer.
+    void TakeSettledNews(const WindowNews& news, bool readBack);
+    // Waits for the window manager's say on a move, size or frame that may be a step of a maximise.
+    void AwaitStep();
     // News that came with another state, or on the way to it.
     void TakeOtherNews(const WindowNews& news);
     void TakeClient(const QRect& client);
@@ -161,7 +189,8 @@ private:
     bool OnItsWay(const QRect& report, const WindowNews& news);
     // Gives the window its normal place and size (and what the program set meanwhile).
     void ApplyNormal();
-    // Asks the window system for the outer geometry, by the frame counted.
+    // Asks the window system for the outer geometry, by the frame counted, and the window manager
+    // for an answer once it has done it.
     void Place();
     void LayOut(const QSize& size);
     QRect ClientOf(const OuterGeometry& outer) const;
@@ -182,6 +211,13 @@ private:
     QMargins frame_;
     bool frameTold_ = false;
     std::optional<QMargins> frameSeen_;  // the frame told when the news was last taken in
+    // Shown and taken in by the window manager (its state known) since the window last showed.
+    bool takenIn_ = false;
+    // The last place asked was asked again: the window manager did not carry it out.
+    bool placedAgain_ = false;
+    // The window manager's answer to the program's last request of a place or size is awaited:
+    // a report of another place or size meanwhile is taken in with the answer.
+    bool checking_ = false;
     QRect placed_;  // where the program last put the window
     QRect taken_;   // where the window stands as last taken in
     // Where the window stood, then the places and sizes the program asked for since that the window

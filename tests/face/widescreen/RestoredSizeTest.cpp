@@ -80,8 +80,9 @@ TEST_P(RestoredSize, ALargerSizeComesUpInsideTheWorkAreaStartAfterStart)
         platform::Unload(w);
         QCoreApplication::processEvents();
         // The first start corrects what it read; later ones find nothing to change.
-        if (run > 1)
+        if (run > 1) {
             EXPECT_EQ(SavedGeometry(), saved) << c.what << ", start " << run;
+        }
         saved = SavedGeometry();
     }
 }

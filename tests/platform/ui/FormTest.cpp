@@ -568,8 +568,8 @@ const QMargins kFrame(2, 20, 2, 5);
 // (The offscreen window system keeps a window's client area 2 pixels off the screen's edges.)
 const QRect kClient(202, 120, 400, 300);
 
-// A sample form shown and framed by the test's window manager; its Resize events from then on
-// are counted, with the state and the client height each one saw.
+// A sample form shown and framed by the test's window manager, which has answered everything;
+// its Resize events from then on are counted, with the state and the client height each one saw.
 struct Shown {
     explicit Shown(FakeWindowManager& wm, int16_t border = BorderSizable)
     {
@@ -578,6 +578,7 @@ struct Shown {
         form.Show();
         wm.Frame(form, kFrame);
         FakeWindowManager::Settle();
+        wm.Answer();
         form.Resize.Bind([this] { seen.push_back({form.WindowState(), form.ScaleHeight()}); });
     }
     QRect Client() const { return form.Widget()->windowHandle()->geometry(); }
@@ -649,11 +650,13 @@ TEST(FormFrame, AFrameToldAfterShowingGoesRoundTheWindowWherePut)
         EXPECT_DOUBLE_EQ(framed[0].second, c.framedWidth);
         EXPECT_DOUBLE_EQ(f.NormalHeight(), f.Height());
 
-        // The window manager reports the window where it keeps it: nothing changes. A resize by
-        // the user is one.
+        // The window manager reports the window where it keeps it, and answers: nothing changes.
+        // A resize by the user is one.
         wm.Report(f, c.client);
         FakeWindowManager::Settle();
+        wm.Answer();
         EXPECT_EQ(resizes, c.resizes);
+        EXPECT_TRUE(wm.placedAgain.empty());
         wm.Report(f, c.client.adjusted(0, 0, 20, 0));
         FakeWindowManager::Settle();
         EXPECT_EQ(resizes, c.resizes + 1);
@@ -687,6 +690,32 @@ TEST(FormFrame, AWindowShownBeforeItsFrameIsToldCountsTheFrameOfItsKind)
         EXPECT_DOUBLE_EQ(f.Width(), 6000.0);
         EXPECT_DOUBLE_EQ(f.Height(), 4500.0);
     }
+}
+
+// A frame told after the program measured its window but before the window shows (a window
+// manager answering the question late) is counted when it shows: the outer window stays where
+// and as large as the program put it, and the program hears of the frame (Framed, nothing grown)
+// and of the client area the frame leaves (Resize), so that what it places by the window's frame
+// (a dialog beside it) counts the frame.
+TEST(FormFrame, AFrameToldBeforeTheWindowShowsIsHeardOf)
+{
+    FakeWindowManager wm;
+    SampleForm f;
+    f.Move(3000, 1500, 6000, 4500);
+    ASSERT_EQ(f.NonClientHeightPixels(), 0) << "no frame known yet";
+    std::vector<double> framed;
+    int resizes = 0;
+    f.Framed.Bind([&](double l, double t, double w, double h) { framed = {l, t, w, h}; });
+    f.Resize.Bind([&] { ++resizes; });
+    wm.answerBeforeShowing = kFrame;
+    f.Show();
+    EXPECT_EQ(framed, (std::vector<double>{0, 0, 0, 0}));
+    EXPECT_EQ(resizes, 1);
+    EXPECT_EQ(f.NonClientHeightPixels(), 25);
+    EXPECT_DOUBLE_EQ(f.Height() - f.ScaleHeight(), 25 * 15.0);
+    EXPECT_DOUBLE_EQ(f.Left(), 3000.0);
+    EXPECT_DOUBLE_EQ(f.Height(), 4500.0);
+    EXPECT_EQ(f.Widget()->windowHandle()->geometry(), QRect(202, 120, 396, 275));
 }
 
 // A window manager frames a maximised window otherwise (without a border) and may give the state
@@ -793,24 +822,31 @@ TEST(FormState, AMaximiseIsKnownByTheWindowManagersWord)
 }
 
 // A move or size in the normal state that looks like a step of a maximise, with no word of one,
-// is the normal state's once the wait for the word is over, or as soon as news comes that is no
-// such step; the program hears of the new size then (also when a move waited before it).
+// is the normal state's once the window manager has answered a round trip asked then (everything
+// it did before has been said: no maximise is on its way), or as soon as news comes that is no
+// such step; the program hears of the new size then (also when a move waited before it). No
+// timer decides it: only a stalled window manager, which answers nothing, has the bound of the
+// wait end it.
 TEST(FormState, AMoveOrSizeWithNoWordOfAMaximiseIsTheNormalStates)
 {
+    enum End { Answered, Stalled, News };
     struct Row {
         const char* name;
         std::vector<QRect> reports;  // each taken in on its own
-        bool waitEnds;
-        QRect end;
+        End end;
+        QRect client;
         int resizes;
     };
     const Row rows[] = {
-        {"sized by the user to the work area's height", {QRect(202, 20, 500, 775)}, true, QRect(202, 20, 500, 775), 1},
-        {"moved to the left edge", {QRect(2, 120, 400, 300)}, true, QRect(2, 120, 400, 300), 0},
+        {"sized by the user to the work area's height", {QRect(202, 20, 500, 775)}, Answered,
+         QRect(202, 20, 500, 775), 1},
+        {"moved to the left edge", {QRect(2, 120, 400, 300)}, Answered, QRect(2, 120, 400, 300), 0},
+        {"moved to the left edge under a stalled window manager", {QRect(2, 120, 400, 300)}, Stalled,
+         QRect(2, 120, 400, 300), 0},
         {"moved to the top edge, then sized there",
-         {QRect(202, 20, 400, 300), QRect(202, 20, 400, 400)}, false, QRect(202, 20, 400, 400), 1},
+         {QRect(202, 20, 400, 300), QRect(202, 20, 400, 400)}, News, QRect(202, 20, 400, 400), 1},
         {"moved to the left edge, then moved and sized elsewhere",
-         {QRect(2, 120, 400, 300), QRect(102, 120, 450, 300)}, false, QRect(102, 120, 450, 300), 1},
+         {QRect(2, 120, 400, 300), QRect(102, 120, 450, 300)}, News, QRect(102, 120, 450, 300), 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -820,16 +856,20 @@ TEST(FormState, AMoveOrSizeWithNoWordOfAMaximiseIsTheNormalStates)
             wm.Report(s.form, report);
             FakeWindowManager::Settle();
         }
-        if (row.waitEnds) {
+        if (row.end != News) {
             EXPECT_TRUE(s.seen.empty());
             EXPECT_DOUBLE_EQ(s.form.NormalLeft(), 3000.0);
-            wm.EndWaits();
+            EXPECT_TRUE(wm.RoundTripAsked(s.form));
+            if (row.end == Answered)
+                wm.Answer();
+            else
+                wm.EndWaits();
         }
         EXPECT_FALSE(wm.Waiting(s.form));
         EXPECT_EQ(s.form.WindowState(), StateNormal);
-        EXPECT_EQ(s.Client(), row.end);
+        EXPECT_EQ(s.Client(), row.client);
         EXPECT_EQ(int(s.seen.size()), row.resizes);
-        const QRect outer = row.end.marginsAdded(kFrame);
+        const QRect outer = row.client.marginsAdded(kFrame);
         EXPECT_DOUBLE_EQ(s.form.Left(), outer.x() * 15.0);
         EXPECT_DOUBLE_EQ(s.form.NormalLeft(), outer.x() * 15.0);
         EXPECT_DOUBLE_EQ(s.form.NormalTop(), outer.y() * 15.0);
@@ -960,8 +1000,9 @@ TEST(FormState, AStateAskedIsTheWindowsAtOnceAndTheWindowManagersWordHasTheLastS
         EXPECT_FALSE(wm.Waiting(s.form));
         EXPECT_EQ(s.form.WindowState(), row.end);
         EXPECT_EQ(int(s.seen.size()), row.resizes);
-        if (row.end == StateNormal)
+        if (row.end == StateNormal) {
             EXPECT_EQ(s.Client(), kClient);
+        }
         // Nothing waits any more: the window manager's news is taken as it comes.
         const int16_t next = row.end == StateNormal ? StateMaximized : StateNormal;
         wm.Hold(s.form, next);
@@ -1010,6 +1051,149 @@ TEST(FormState, AReportFromBeforeTheProgramsLastRequestIsNoNews)
     FakeWindowManager::Settle();
     EXPECT_DOUBLE_EQ(s.form.Height(), 6000.0);
     EXPECT_EQ(int(s.seen.size()), sizes);
+}
+
+// The frame is the one the window stands in now. A window manager that ends gives the window back
+// unframed, another one (or one started later) frames it anew, and one that keeps no states
+// (twm, which frames a window by its own window round it and tells no frame) holds a window left
+// maximised in the normal state. Each new frame is the normal state's once the window manager
+// has answered, and goes round the window where the program put it (the window moved since keeps
+// its place on the screen); the window comes back from maximised where it stood, in the frame
+// it stands in now. Left, Top, Width and Height are those of that frame round the window: what
+// the program saves.
+TEST(FormFrame, TheFrameIsTheOneTheWindowStandsInNow)
+{
+    const QMargins other(5, 29, 5, 5);  // another window manager's
+    const QMargins twm(2, 21, 2, 2);
+    const QRect whole(2, 20, 796, 775);
+    struct Row {
+        const char* name;
+        QMargins before;           // the frame the window was shown in
+        bool maximised;            // maximised when the window manager changes
+        bool movedByUser;          // moved to 252,170 (client) in the frame before
+        std::optional<int16_t> afterState;  // the new window manager's word, if other than normal
+        QMargins after;
+        QRect client;              // where the window stands in the end
+    };
+    const Row rows[] = {
+        {"a new frame (another window manager)", kFrame, false, false, {}, other, QRect(205, 129, 400, 300)},
+        {"the frame removed (the window manager ended)", kFrame, false, false, {}, QMargins(),
+         QRect(200, 100, 400, 300)},
+        {"a frame added (a window manager started later)", QMargins(), false, false, {}, kFrame, kClient},
+        {"a new frame of a window the user moved", kFrame, false, true, {}, other, QRect(252, 170, 400, 300)},
+        {"maximised, then taken over by another window manager and restored", kFrame, true, false,
+         StateMaximized, other, QRect(205, 129, 400, 300)},
+        {"maximised, then twm, which keeps no states", kFrame, true, false, {}, twm, QRect(202, 121, 400, 300)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeWindowManager wm;
+        SampleForm f;
+        f.Move(3000, 1500, 6000, 4500);
+        f.Show();
+        wm.Frame(f, row.before);
+        FakeWindowManager::Settle();
+        const QRect first = f.Widget()->windowHandle()->geometry();
+        ASSERT_EQ(first, QRect(QPoint(200, 100) + QPoint(row.before.left(), row.before.top()), QSize(400, 300)));
+        std::vector<std::pair<int16_t, double>> seen;  // state and client height at each Resize
+        f.Resize.Bind([&] { seen.emplace_back(f.WindowState(), f.ScaleHeight()); });
+        if (row.movedByUser) {
+            wm.Report(f, QRect(QPoint(252, 170), first.size()));
+            FakeWindowManager::Settle();
+        }
+        if (row.maximised) {
+            wm.Hold(f, StateMaximized);
+            wm.Report(f, whole);
+            FakeWindowManager::Settle();
+            ASSERT_EQ(f.WindowState(), StateMaximized);
+        }
+        // The window manager changes: the window is taken into its frame (held as it says).
+        wm.Frame(f, row.after);
+        wm.Hold(f, row.afterState.value_or(StateNormal));
+        FakeWindowManager::Settle();
+        if (row.afterState == StateMaximized) {
+            EXPECT_EQ(f.WindowState(), StateMaximized);
+            wm.Hold(f, StateNormal);  // restored by the user
+            FakeWindowManager::Settle();
+        }
+        wm.Answer();
+        EXPECT_FALSE(wm.Waiting(f));
+        EXPECT_EQ(f.WindowState(), StateNormal);
+        EXPECT_EQ(f.Widget()->windowHandle()->geometry(), row.client);
+        const QRect outer = row.client.marginsAdded(row.after);
+        EXPECT_EQ(f.NonClientHeightPixels(), row.after.top() + row.after.bottom());
+        EXPECT_DOUBLE_EQ(f.Left(), outer.x() * 15.0);
+        EXPECT_DOUBLE_EQ(f.Top(), outer.y() * 15.0);
+        EXPECT_DOUBLE_EQ(f.Width(), outer.width() * 15.0);
+        EXPECT_DOUBLE_EQ(f.Height(), outer.height() * 15.0);
+        EXPECT_DOUBLE_EQ(f.NormalTop(), f.Top());
+        EXPECT_DOUBLE_EQ(f.NormalHeight(), f.Height());
+        if (row.maximised) {
+            ASSERT_FALSE(seen.empty());
+            EXPECT_EQ(seen.back().first, StateNormal) << "the program heard of the normal state";
+            EXPECT_DOUBLE_EQ(seen.back().second, 300 * 15.0);
+        }
+        // Reported where it stands, nothing changes.
+        wm.Report(f, row.client);
+        FakeWindowManager::Settle();
+        wm.Answer();
+        EXPECT_EQ(f.Widget()->windowHandle()->geometry(), row.client);
+        EXPECT_DOUBLE_EQ(f.Top(), outer.y() * 15.0);
+    }
+}
+
+// What the program believes of a window is what the window system holds. A request the window
+// manager did not carry out (one made while it took the window in), which the window system
+// takes for done or reports otherwise before the answer, shows when the window is read back with
+// the window manager's answer: it is asked again, once; when the window manager keeps the window
+// elsewhere after that too, the window stands there for the program.
+TEST(FormState, ARequestTheWindowManagerDidNotCarryOutIsAskedAgainOnce)
+{
+    struct Row {
+        const char* name;
+        bool reported;  // the window system reports the window where it is kept, before the answer
+        bool carriedOutAgain;
+        double left, top, width;
+    };
+    const QRect held(202, 100, 400, 300);  // where the window manager keeps the window
+    const Row rows[] = {
+        {"carried out when asked again", false, true, 4500, 3000, 6060},
+        {"kept where it was", false, false, 3000, 1200, 6060},
+        {"reported where it was kept, then carried out when asked again", true, true, 4500, 3000, 6060},
+        {"reported where it was kept, and kept there", true, false, 3000, 1200, 6060},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeWindowManager wm;
+        Shown s(wm);
+        s.form.Move(4500, 3000);
+        const QRect asked = s.Client();
+        ASSERT_EQ(asked, QRect(302, 220, 400, 300));
+        if (row.reported) {
+            wm.Report(s.form, held);
+            FakeWindowManager::Settle();
+            EXPECT_DOUBLE_EQ(s.form.Top(), 3000.0) << "the report waits for the answer";
+        } else {
+            wm.KeepAt(s.form, held);
+        }
+        wm.Answer();
+        ASSERT_EQ(wm.placedAgain, std::vector<QRect>{asked});
+        EXPECT_DOUBLE_EQ(s.form.Top(), 3000.0) << "asked again: the program's place stands meanwhile";
+        if (row.carriedOutAgain)
+            wm.Report(s.form, asked);
+        wm.Answer();
+        EXPECT_EQ(wm.placedAgain.size(), 1u) << "asked again once only";
+        EXPECT_DOUBLE_EQ(s.form.Left(), row.left);
+        EXPECT_DOUBLE_EQ(s.form.Top(), row.top);
+        EXPECT_DOUBLE_EQ(s.form.Width(), row.width);
+        EXPECT_DOUBLE_EQ(s.form.NormalTop(), row.top);
+        EXPECT_TRUE(s.seen.empty()) << "no resize";
+        // Placed there anew by the program, the window is asked for again whatever the window
+        // system believes.
+        s.form.Move(4500, 3000);
+        EXPECT_EQ(s.Client(), asked);
+        EXPECT_EQ(wm.placedAgain.size(), row.carriedOutAgain || row.reported ? 1u : 2u);
+    }
 }
 
 // A window manager offers to maximise only a window that can be sized: a fixed window with a

@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""The window manager changes while zolvecal runs: the window keeps standing in the frame it has
+now, quitting saves the place and size of that frame, and the next start shows the window there.
+
+--how killed    zolvecal starts under the manager of --wm, which is then killed (as a crash ends
+                it: its properties stay behind on the root window and on zolvecal's window) and
+                the manager of --next started;
+--how replaced  the manager of --next takes over from that of --wm (its --replace);
+--how late      no window manager runs when zolvecal starts; that of --wm starts once the window
+                shows.
+
+With --state maximised the window is maximised (the request its maximise button makes) before
+the change. A manager that keeps window states may take it over maximised: the case restores it
+then. One that keeps none (twm) leaves it in the normal state: the window must then stand at the
+normal state's size, with the default face's panels.
+
+Under the new manager the case moves the window to (300, 200) (the frame's top left corner, or
+the client area's, as the manager places by the window's gravity) and quits zolvecal: the saved
+[SCREEN] Left, Top, Width and Height must be the place and the size of the frame the window
+stood in, in whole twips (15 a pixel at 96 dpi), and the panel flags the default face's. Started
+again, zolvecal must show its window where the saved place says, at the saved size.
+"""
+
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import (WINDOW_MANAGERS, CaseFailure, case_arguments,  # noqa: E402
+                     run_case, wait_for)
+
+TWIPS_PER_PIXEL = 15
+MAIN = "ゾルベ電卓"
+DEFAULT_CLIENT = (537, 296)
+MOVE_TO = (300, 200)
+
+
+def arguments(parser):
+    parser.add_argument("--how", choices=("killed", "replaced", "late"), required=True)
+    parser.add_argument("--next", choices=sorted(WINDOW_MANAGERS),
+                        help="the manager that takes over (killed, replaced)")
+    parser.add_argument("--state", choices=("normal", "maximised"), default="normal")
+
+
+def saved_screen(app):
+    """[SCREEN] of the Zolvecal.ini saved at exit: {key: text}."""
+    screen = app.ini("Zolvecal.ini").get("SCREEN", {})
+    return {k: screen.get(k) for k in ("Left", "Top", "Width", "Height")}
+
+
+def frame_problems(what, screen, win):
+    """What is wrong with a saved [SCREEN] for the window as it stood (a Sample)."""
+    wrong = {k: v for k, v in screen.items() if v is None or not re.fullmatch(r"-?\d+", v)}
+    if wrong:
+        return ["%s: saved [SCREEN] %s not in whole twips" % (what, wrong)]
+    expected = dict(zip(("Left", "Top", "Width", "Height"),
+                        [v * TWIPS_PER_PIXEL for v in win.place + win.outer]))
+    # The program keeps the twips it was given for what stands where it put it: to the pixel.
+    if any(abs(int(screen[k]) - expected[k]) >= TWIPS_PER_PIXEL for k in expected):
+        return ["%s: saved [SCREEN] %s, expected its frame's %s (frame at %s, %d×%d with the "
+                "frame %s), to the pixel" % ((what, screen, expected, win.place) + win.outer
+                                            + (win.frame,))]
+    return []
+
+
+def main():
+    args = case_arguments(__doc__, arguments)
+    if args.how != "late" and not args.next:
+        sys.exit("--next names the manager that takes over")
+
+    def body(desk):
+        problems = []
+        app = desk.start_program(args.zolvecal)
+        if args.how == "late":
+            # No manager: the window is shown when it is mapped, and stays as it is through a
+            # round trip through the program.
+            win = app.window(MAIN)
+            desk.round_trip(win, guard=app.alive)
+            desk.start_window_manager(args.wm)
+        else:
+            win = app.settled(MAIN).win
+            if args.state == "maximised":
+                desk.request_maximise(win)
+                app.settled(MAIN, expect=lambda w: w.maximised)
+            if args.how == "killed":
+                desk.kill_window_manager()
+                desk.start_window_manager(args.next)
+            else:
+                desk.start_window_manager(args.next, replace=True)
+        manager = desk.wm_name
+        # The new manager takes the window in, as it left it or maximised.
+        now = app.settled(MAIN)
+        if desk.ewmh and now.maximised:
+            desk.request_restore(win)
+            now = app.settled(MAIN, expect=lambda w: not w.maximised)
+        if args.state == "maximised" and not desk.ewmh and now.client != DEFAULT_CLIENT:
+            desk.screenshot("under-%s" % manager)
+            problems.append("under %s, which keeps no maximised state, the window left maximised "
+                            "has a client area of %d×%d, not the normal state's %d×%d" % (
+                                (manager,) + now.client + DEFAULT_CLIENT))
+        desk.move_window(win, *MOVE_TO)
+        moved = app.settled(MAIN, expect=lambda w: w.place == MOVE_TO or (w.x, w.y) == MOVE_TO)
+        if moved.place != MOVE_TO and (moved.x, moved.y) != MOVE_TO:
+            desk.screenshot("moved")
+            raise CaseFailure("under %s the window did not move to %s: its frame stands at %s, "
+                              "its client area at (%d, %d)" % (
+                                  manager, MOVE_TO, moved.place, moved.x, moved.y))
+        app.close_and_wait(win)
+        screen = saved_screen(app)
+        problems += frame_problems("quit under %s" % manager, screen, moved)
+        problems += app.panel_problems()
+
+        again = desk.start_program(args.zolvecal, data_home=app.data_home)
+        shown = again.settled(MAIN, expect=lambda w: (w.place, w.outer) == (moved.place, moved.outer))
+        if shown.place != moved.place or shown.outer != moved.outer:
+            desk.screenshot("again")
+            problems.append("started again, the window's frame stands at %s, %d×%d; at the quit "
+                            "it stood at %s, %d×%d" % ((shown.place,) + shown.outer
+                                                       + (moved.place,) + moved.outer))
+        again.close_and_wait(shown.win)
+        if problems:
+            raise CaseFailure("; ".join(problems))
+
+    name = "ManagerChange.%s%s%s" % (
+        args.how, "" if args.how == "late" else ".to-" + args.next,
+        ".maximised" if args.state == "maximised" else "")
+    run_case(name, args, body, first_manager="" if args.how == "late" else None)
+
+
+if __name__ == "__main__":
+    main()
