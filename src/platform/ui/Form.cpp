@@ -194,11 +194,7 @@ class FormPlacementPort final : public WindowPlacement::Port {
 public:
     explicit FormPlacementPort(Form& form) : form_(form) {}
     void PlaceClient(const QRect& client) override { form_.PlaceClient(client); }
-    void PlaceAgain(const QRect& client) override
-    {
-        qCDebug(lcUi).noquote() << form_.EventSourceName() << "placed again at" << client;
-        CurrentWindowManagerLink().PlaceAgain(*form_.window_, client);
-    }
+    void PlaceAgain(const QRect& client) override { form_.PlaceAgain(client); }
     void LayOut(const QSize& client) override { form_.LayoutWindowChildren(client); }
     void RequestState(int16_t state) override { form_.RequestWindowState(state); }
     std::optional<int16_t> ReadStateNow() override { return CurrentWindowManagerLink().StateNow(*form_.window_); }
@@ -485,9 +481,14 @@ void Form::PlaceClient(const QRect& client)
     } else if (const std::optional<QRect> held = Link().Word(*window_).client; held && *held != client) {
         // The window system takes the window for standing there, but holds it elsewhere (a request
         // the window manager did not carry out): it is asked anew.
-        qCDebug(lcUi).noquote() << EventSourceName() << "placed again at" << client;
-        Link().PlaceAgain(*window_, client);
+        PlaceAgain(client);
     }
+}
+
+void Form::PlaceAgain(const QRect& client)
+{
+    qCDebug(lcUi).noquote() << EventSourceName() << "placed again at" << client;
+    Link().PlaceAgain(*window_, client);
 }
 
 void Form::ApplySizeHints(const QSize& size)

@@ -260,6 +260,9 @@ private:
 
     // Asks the window system to put the window (inside its frame, menu bar included) there.
     void PlaceClient(const QRect& client);
+    // Asks again for a place that the window system takes for done but the window manager did not
+    // carry out.
+    void PlaceAgain(const QRect& client);
     // Tells the window manager the sizes the user may give the window of that size.
     void ApplySizeHints(const QSize& size);
     void LayoutWindowChildren(const QSize& size);

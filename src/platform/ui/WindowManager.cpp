@@ -480,22 +480,34 @@ private:
     // does not manage) in the order of its queue.
     void MakeOwnWindow()
     {
-        if (mirror_ != XCB_WINDOW_NONE)
-            return;
-        mirror_ = xcb_generate_id(connection_);
-        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, mirror_, root_, 0, kRoundTripY, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        if (mirror_ == XCB_WINDOW_NONE)
+            mirror_ = MakeRoundTripWindow(connection_, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
     }
 
     // Moves the link's own window to the next of its places, which it returns.
     int MoveOwnWindow()
     {
         MakeOwnWindow();
-        const int place = -int(++roundTripsAsked_ % kRoundTripPlaces) - 1;
+        return MoveToNextPlace(connection_, mirror_, roundTripsAsked_);
+    }
+
+    // An unmapped window off the screen, made on the connection, that tells the given events.
+    static xcb_window_t MakeRoundTripWindow(xcb_connection_t* connection, uint32_t mask)
+    {
+        const xcb_window_t window = xcb_generate_id(connection);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, 0, kRoundTripY, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        return window;
+    }
+
+    // Moves a round-trip window to the next of its places (counted by `moves`), which it returns.
+    static int MoveToNextPlace(xcb_connection_t* connection, xcb_window_t window, uint32_t& moves)
+    {
+        const int place = -int(++moves % kRoundTripPlaces) - 1;
         const uint32_t values[] = {uint32_t(place), uint32_t(kRoundTripY)};
-        xcb_configure_window(connection_, mirror_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-        xcb_flush(connection_);
+        xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        xcb_flush(connection);
         return place;
     }
 
@@ -528,19 +540,12 @@ private:
             aside_.reset(xcb_connect(nullptr, nullptr));
             if (xcb_connection_has_error(aside_.get()))
                 return true;
-            asideWindow_ = xcb_generate_id(aside_.get());
-            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(aside_.get())).data->root;
-            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-            xcb_create_window(aside_.get(), XCB_COPY_FROM_PARENT, asideWindow_, root, 0, kRoundTripY, 1, 1, 0,
-                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+            asideWindow_ = MakeRoundTripWindow(aside_.get(), XCB_EVENT_MASK_STRUCTURE_NOTIFY);
         }
         xcb_connection_t* aside = aside_.get();
         if (xcb_connection_has_error(aside))
             return true;
-        const int place = -int(++asideMoves_ % kRoundTripPlaces) - 1;
-        const uint32_t values[] = {uint32_t(place), uint32_t(kRoundTripY)};
-        xcb_configure_window(aside, asideWindow_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-        xcb_flush(aside);
+        const int place = MoveToNextPlace(aside, asideWindow_, asideMoves_);
         QElapsedTimer clock;
         clock.start();
         for (;;) {
