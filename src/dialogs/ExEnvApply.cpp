@@ -37,12 +37,7 @@ void FrmQXExEnv::ApplyExEnv()
 {
     const EnvBlockRecord& snapshot = EnvCopy.Taken;
     EnvCopy.CommitAllChanged();
-    QStringList failed;
-    {
-        const platform::WriteFailureLog failures;
-        SaveEnvironmentNow();
-        failed = failures.Paths();
-    }
+    const QStringList failed = platform::FailedWrites(SaveEnvironmentNow);
     if (MainForm)
         MainForm->Timer.SetEnabled(false);
     auto changed = [&snapshot](int slot) { return EnvBlock.EnvSlot[slot] != snapshot.EnvSlot[slot]; };

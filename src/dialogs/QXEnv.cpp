@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <QStringList>
-
 #include "common/FaceInputHelpers.h"
 #include "common/CalcWindow.h"
 #include "common/IniAccess.h"
@@ -398,9 +396,7 @@ void QXEnv::EnvDialogCommit()
     if (NFaceFlag == 0)
         FaceHooks().ApplyBarVisibility(BarUp, BarDown, BarLeft, BarRight);
     // A file these writes could not write is told at once.
-    QStringList failed;
-    {
-        const platform::WriteFailureLog failures;
+    TellSettingsNotSaved(platform::FailedWrites([] {
         // A guest run writes no settings file, not even these two keys.
         if (GuestMode == 0) {
             WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("Save"),
@@ -410,9 +406,7 @@ void QXEnv::EnvDialogCommit()
                               UsbProfile);
         }
         SaveEnvironmentNow();
-        failed = failures.Paths();
-    }
-    TellSettingsNotSaved(failed);
+    }));
     if (NFaceFlag == 1) {
         // The window's Resize handler stays idle while the face is fitted to its panels, so the
         // size changes of this re-layout do not count as a user's resize (which opens them all).

@@ -424,13 +424,10 @@ void Env::CmdOK_Click()
         EnterFormulaOperator(QStringLiteral("="));
     // (Not into a settings file left as it is: its writes are refused.) A file that could not
     // be written is told at once.
-    QStringList failed;
-    {
-        const platform::WriteFailureLog failures;
+    const QStringList failed = platform::FailedWrites([&live] {
         WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("Save"), IniPath, int32_t(live.Save));
         WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("Restore"), IniPath, int32_t(live.Restore));
-        failed = failures.Paths();
-    }
+    });
     if (!failed.isEmpty())
         platform::shell::MsgBox(platform::shell::NotWrittenText(failed),
                                 platform::shell::vbExclamation | platform::shell::vbOKOnly,

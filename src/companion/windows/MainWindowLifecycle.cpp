@@ -275,9 +275,7 @@ void SaveWithoutDisplay()
     if (EnvSettings.Save == 0 || MainShown == 0 || LoadPhase != 0 || MainWindow() == nullptr)
         return;
     const platform::FolderSyncBatch folderSyncs;
-    const platform::WriteFailureLog failures;
-    WriteSettingsFile(IniPath);
-    for (const QString& path : failures.Paths())
+    for (const QString& path : platform::FailedWrites([] { WriteSettingsFile(IniPath); }))
         platform::shell::SayOnStandardError(platform::shell::UnsavedFileLine(path));
 }
 

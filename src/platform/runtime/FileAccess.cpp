@@ -355,6 +355,13 @@ WriteFailureLog::WriteFailureLog() : outer_(InnermostFailureLog()) { InnermostFa
 
 WriteFailureLog::~WriteFailureLog() { InnermostFailureLog() = outer_; }
 
+QStringList FailedWrites(const std::function<void()>& writes)
+{
+    const WriteFailureLog failures;
+    writes();
+    return failures.Paths();
+}
+
 void RecordFailedWrite(const QString& path)
 {
     WriteFailureLog* log = InnermostFailureLog();

@@ -37,6 +37,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -111,6 +112,9 @@ private:
 
 // Notes a write of the file that did not come about in the innermost living WriteFailureLog.
 void RecordFailedWrite(const QString& path);
+
+// Runs the writes and returns the files they could not write (as a WriteFailureLog keeps them).
+QStringList FailedWrites(const std::function<void()>& writes);
 
 // The system calls a write goes through. The programs use the system's own; a test replaces an
 // entry to make one step fail (a full disk, an error of the device) and puts the table back.
