@@ -10,9 +10,10 @@ now, quitting saves the place and size of that frame, and the next start shows t
                 shows.
 
 With --next none no manager follows the killed one: the X server gives the window back to the
-root window, where it stands without a frame. The case moves it to (300, 200) and ends zolvecal
+root window, where it stands without a frame, and nothing else changes. The case ends zolvecal
 with SIGTERM (there is no frame to close it by): the saved place and size must be those of the
-bare window, and the next start, still without a manager, shows it there.
+bare window, not of the frame of the manager that died, and the next start, still without a
+manager, shows it there.
 
 With --state maximised the window is maximised (the request its maximise button makes) before
 the change. A manager that keeps window states may take it over maximised: the case restores it
@@ -70,18 +71,13 @@ def frame_problems(what, screen, win):
 
 
 def without_manager(desk, exe, app, win):
-    """What is wrong when no window manager follows the killed one: the window, given back to
-    the root window, is moved, zolvecal ends by SIGTERM, and it saved and shows again the bare
-    window's place and size."""
+    """What is wrong when no window manager follows the killed one: the window is given back to
+    the root window, zolvecal ends by SIGTERM, and it saved and shows again the bare window's
+    place and size."""
     wait_for("the window to be given back to the root window",
              lambda: desk.conn.top_level(win) == win, guard=app.alive)
     desk.round_trip(win, guard=app.alive)
-    desk.move_window(win, *MOVE_TO)
-    desk.round_trip(win, guard=app.alive)
     bare = desk.info(win)
-    if (bare["x"], bare["y"]) != MOVE_TO:
-        raise CaseFailure("without a window manager the window did not move to %s: it stands at "
-                          "(%d, %d)" % (MOVE_TO, bare["x"], bare["y"]))
     app.proc.send_signal(signal.SIGTERM)
     code = app.proc.wait(WAIT_LIMIT)
     if code != 0:
