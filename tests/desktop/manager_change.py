@@ -9,6 +9,12 @@ now, quitting saves the place and size of that frame, and the next start shows t
 --how late      no window manager runs when zolvecal starts; that of --wm starts once the window
                 shows.
 
+With --next none no manager follows the killed one: the X server gives the window back to the
+root window, where it stands without a frame, and nothing else changes. The case ends zolvecal
+with SIGTERM (there is no frame to close it by): the saved place and size must be those of the
+bare window, not of the frame of the manager that died, and the next start, still without a
+manager, shows it there.
+
 With --state maximised the window is maximised (the request its maximise button makes) before
 the change. A manager that keeps window states may take it over maximised: the case restores it
 then. One that keeps none (twm) leaves it in the normal state: the window must then stand at the
@@ -23,11 +29,12 @@ again, zolvecal must show its window where the saved place says, at the saved si
 
 import os
 import re
+import signal
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (WINDOW_MANAGERS, CaseFailure, case_arguments,  # noqa: E402
-                     run_case, wait_for)
+from desktop import (WAIT_LIMIT, WINDOW_MANAGERS, CaseFailure, case_arguments,  # noqa: E402
+                     run_case, signal_text, wait_for)
 
 TWIPS_PER_PIXEL = 15
 MAIN = "ゾルベ電卓"
@@ -37,7 +44,7 @@ MOVE_TO = (300, 200)
 
 def arguments(parser):
     parser.add_argument("--how", choices=("killed", "replaced", "late"), required=True)
-    parser.add_argument("--next", choices=sorted(WINDOW_MANAGERS),
+    parser.add_argument("--next", choices=sorted(WINDOW_MANAGERS) + ["none"],
                         help="the manager that takes over (killed, replaced)")
     parser.add_argument("--state", choices=("normal", "maximised"), default="normal")
 
@@ -63,6 +70,43 @@ def frame_problems(what, screen, win):
     return []
 
 
+def without_manager(desk, exe, app, win):
+    """What is wrong when no window manager follows the killed one: the window is given back to
+    the root window, zolvecal ends by SIGTERM, and it saved and shows again the bare window's
+    place and size."""
+    wait_for("the window to be given back to the root window",
+             lambda: desk.conn.top_level(win) == win, guard=app.alive)
+    desk.round_trip(win, guard=app.alive)
+    bare = desk.info(win)
+    app.proc.send_signal(signal.SIGTERM)
+    code = app.proc.wait(WAIT_LIMIT)
+    if code != 0:
+        raise CaseFailure("zolvecal %s at SIGTERM" % signal_text(code))
+    expected = dict(zip(("Left", "Top", "Width", "Height"), [v * TWIPS_PER_PIXEL for v in (
+        bare["x"], bare["y"], bare["width"], bare["height"])]))
+    screen = saved_screen(app)
+    problems = []
+    if any(screen[k] is None or not re.fullmatch(r"-?\d+", screen[k])
+           or abs(int(screen[k]) - expected[k]) >= TWIPS_PER_PIXEL for k in expected):
+        problems.append("ended without a window manager: saved [SCREEN] %s, expected the bare "
+                        "window's %s, to the pixel" % (screen, expected))
+    problems += app.panel_problems()
+    again = desk.start_program(exe, data_home=app.data_home)
+    shown_win = again.window(MAIN)
+    desk.round_trip(shown_win, guard=again.alive)
+    shown = desk.info(shown_win)
+    if (shown["x"], shown["y"], shown["width"], shown["height"]) != (
+            bare["x"], bare["y"], bare["width"], bare["height"]):
+        desk.screenshot("again")
+        problems.append("started again without a window manager, the window stands at (%d, %d), "
+                        "%d×%d; at the end it stood at (%d, %d), %d×%d" % (
+                            shown["x"], shown["y"], shown["width"], shown["height"],
+                            bare["x"], bare["y"], bare["width"], bare["height"]))
+    again.proc.send_signal(signal.SIGTERM)
+    again.proc.wait(WAIT_LIMIT)
+    return problems
+
+
 def main():
     args = case_arguments(__doc__, arguments)
     if args.how != "late" and not args.next:
@@ -84,6 +128,11 @@ def main():
                 app.settled(MAIN, expect=lambda w: w.maximised)
             if args.how == "killed":
                 desk.kill_window_manager()
+                if args.next == "none":
+                    problems = without_manager(desk, args.zolvecal, app, win)
+                    if problems:
+                        raise CaseFailure("; ".join(problems))
+                    return
                 desk.start_window_manager(args.next)
             else:
                 desk.start_window_manager(args.next, replace=True)

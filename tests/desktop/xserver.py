@@ -4,7 +4,7 @@
 for each question: a case polls the state of its windows many times a second, and several
 cases run side by side.
 
-Two watchers see what the command-line tools cannot, each on connections of its own in a thread
+Three watchers see what the command-line tools cannot, each on connections of its own in a thread
 of its own:
 
 `MapRequests` records every MapWindow request that any client sends (the RECORD extension). A
@@ -14,6 +14,10 @@ program has shown its window and now waits for the window manager.
 
 `MapEvents` notes the moment each top-level window is mapped (MapNotify), the way a user sees a
 window come up: for timing a start or the opening of a dialog.
+
+`RootChanges` records what happens to the root window's children (made, mapped, moved, taken into
+a frame): where a window manager's frame stood when it was mapped, and every place it went to
+after, as a user sees a window appear and move.
 
 `Connection.ping` is a round trip to a program: the window's _NET_WM_PING, which a program
 answers from its event loop once it has handled every event that came before it.
@@ -166,7 +170,8 @@ _RECORD_ALL_CLIENTS = 3
 _RECORD_FROM_CLIENT = 1
 _RECORD_START_OF_DATA = 4
 _RECORD_END_OF_DATA = 5
-_CREATE_NOTIFY, _MAP_NOTIFY, _CLIENT_MESSAGE = 16, 19, 33
+_CREATE_NOTIFY, _DESTROY_NOTIFY, _UNMAP_NOTIFY, _MAP_NOTIFY = 16, 17, 18, 19
+_REPARENT_NOTIFY, _CONFIGURE_NOTIFY, _CLIENT_MESSAGE = 21, 22, 33
 _STRUCTURE_NOTIFY, _SUBSTRUCTURE_NOTIFY, _SUBSTRUCTURE_REDIRECT = 1 << 17, 1 << 19, 1 << 20
 _PROP_MODE_REPLACE = 0
 _US_POSITION, _US_SIZE = 1, 2  # WM_NORMAL_HINTS flags
@@ -619,7 +624,36 @@ class MapRequests(_Watcher):
             _x11.XCloseDisplay(data)
 
 
-class MapEvents(_Watcher):
+class _RootWatcher(_Watcher):
+    """A watcher of the root window's SubstructureNotify: what happens to its children, each event
+    handed to _event(connection, kind, window, number, now)."""
+
+    def _run(self):
+        connection = _open(self.display)
+        try:
+            root = _x11.XDefaultRootWindow(connection)
+            _x11.XSelectInput(connection, root, _SUBSTRUCTURE_NOTIFY)
+            _x11.XSync(connection, 0)
+            self.ready.set()
+            event = ctypes.create_string_buffer(192)  # an XEvent
+
+            def number(offset, size=4, signed=True):
+                return int.from_bytes(event.raw[offset:offset + size], "little", signed=signed)
+
+            def read():
+                while _x11.XPending(connection):
+                    _x11.XNextEvent(connection, event)
+                    # 64-bit Xlib: the event window (or the parent) at 32, the window at 40, then
+                    # the kind's own fields.
+                    self._event(connection, number(0), number(40, 8, False), number,
+                                time.monotonic())
+
+            self._serve(connection, read)
+        finally:
+            _x11.XCloseDisplay(connection)
+
+
+class MapEvents(_RootWatcher):
     """Notes when each window made at the top level from start() on is mapped (the client's own
     window, not the frame a window manager puts around it)."""
 
@@ -632,33 +666,65 @@ class MapEvents(_Watcher):
         with self.lock:
             return [(t, w) for t, w in self.maps if t >= moment]
 
-    def _run(self):
-        connection = _open(self.display)
-        try:
-            root = _x11.XDefaultRootWindow(connection)
-            _x11.XSelectInput(connection, root, _SUBSTRUCTURE_NOTIFY)
-            _x11.XSync(connection, 0)
-            self.ready.set()
-            event = ctypes.create_string_buffer(192)  # an XEvent
+    def _event(self, connection, kind, win, number, now):
+        if kind == _CREATE_NOTIFY:
+            _x11.XSelectInput(connection, win, _STRUCTURE_NOTIFY)
+            _x11.XFlush(connection)
+        elif kind == _MAP_NOTIFY:
+            with self.lock:
+                self.maps.append((now, win))
 
-            def read():
-                while _x11.XPending(connection):
-                    _x11.XNextEvent(connection, event)
-                    now = time.monotonic()
-                    kind = int.from_bytes(event.raw[0:4], "little")
-                    # XCreateWindowEvent: parent at 32, window at 40; XMapEvent: event at 32,
-                    # window at 40 (64-bit Xlib).
-                    win = int.from_bytes(event.raw[40:48], "little")
-                    if kind == _CREATE_NOTIFY:
-                        _x11.XSelectInput(connection, win, _STRUCTURE_NOTIFY)
-                        _x11.XFlush(connection)
-                    elif kind == _MAP_NOTIFY:
-                        with self.lock:
-                            self.maps.append((now, win))
 
-            self._serve(connection, read)
-        finally:
-            _x11.XCloseDisplay(connection)
+class RootChanges(_RootWatcher):
+    """Records, from start() on, what happens to the root window's children: each window made,
+    mapped, unmapped, taken into a frame, moved or sized, and destroyed. A window manager's frame
+    is such a child; so is a window the program made, until a window manager takes it into a
+    frame. `frame_places` then tells where a frame stood when it was mapped and at every move
+    after."""
+
+    def __init__(self, display):
+        super().__init__(display)
+        # (kind, window, detail): kind "map", "unmap", "destroy" (detail None), "reparent"
+        # (detail: the new parent), "configure" (made, moved or sized; detail: (x, y, width,
+        # height) of the window, border excluded, in the root window).
+        self.events = []
+
+    def changes(self):
+        with self.lock:
+            return list(self.events)
+
+    def _event(self, connection, kind, win, number, now):
+        if kind == _MAP_NOTIFY:
+            noted = ("map", win, None)
+        elif kind in (_CREATE_NOTIFY, _CONFIGURE_NOTIFY):
+            noted = ("configure", win, (number(48), number(52), number(56), number(60)))
+        elif kind == _UNMAP_NOTIFY:
+            noted = ("unmap", win, None)
+        elif kind == _DESTROY_NOTIFY:
+            noted = ("destroy", win, None)
+        elif kind == _REPARENT_NOTIFY:
+            noted = ("reparent", win, number(48, 8, False))
+        else:
+            return
+        with self.lock:
+            self.events.append(noted)
+
+    def frame_places(self, frame):
+        """Where a root window child stood when it was mapped and every place it was moved to
+        after, as [(x, y)] starting with the place at the map (None when it was made before the
+        watch began and not moved until the map); [] when it was not mapped."""
+        place, places = None, None
+        for kind, win, detail in self.changes():
+            if win != frame:
+                continue
+            if kind == "configure":
+                if places is None:
+                    place = detail[:2]
+                elif detail[:2] != places[-1]:
+                    places.append(detail[:2])
+            elif kind == "map" and places is None:
+                places = [place]
+        return places or []
 
 
 def send_key(display, name):

@@ -27,12 +27,23 @@ public:
     FakeWindowManager& operator=(const FakeWindowManager&) = delete;
 
     // ---- What the window manager does and says (taken in at the next Settle).
-    // Frames the window.
+    // Frames the window. A window the program mapped by its frame's corner is framed there: the
+    // window system reports it inside that frame.
     void Frame(platform::Form& form, const QMargins& frame)
     {
-        Of(form).frame = frame;
+        Window& w = Of(form);
+        w.frame = frame;
+        if (w.corner) {
+            QWindow* handle = form.Widget()->windowHandle();
+            handle->setGeometry(QRect(*w.corner + QPoint(frame.left(), frame.top()), handle->geometry().size()));
+            w.corner.reset();
+            w.current = true;
+        }
         Tell(form);
     }
+    // Where the program asked the window manager to put the frame's corner of a window it maps
+    // (nothing when it did not, or once the window is framed).
+    std::optional<QPoint> FrameCorner(platform::Form& form) { return Of(form).corner; }
     // Holds the window in the state (WindowState values); nothing: the window manager has not
     // taken the window in yet.
     void Hold(platform::Form& form, std::optional<int16_t> state)
@@ -120,16 +131,15 @@ public:
     {
         roundTrips_.emplace_back(&window, std::move(answered));
     }
-    void ResumeInput() override {}
     void ReadBack(QWidget& window) override
     {
         Window& w = windows_[&window];
         w.readBack = w.held ? *w.held : window.windowHandle()->geometry();
     }
     void RequestState(QWidget& window, int16_t state) override { windows_[&window].asked = state; }
-    bool RequestFrame(QWidget&) override { return answerBeforeShowing.has_value(); }
+    void RequestFrame(QWidget&) override {}
     std::optional<QMargins> FrameBeforeShowing(QWidget&) override { return answerBeforeShowing; }
-    void NoteFrameRequestsUnanswered() override {}
+    void PlaceFrameCorner(QWidget& window, const QPoint& corner) override { windows_[&window].corner = corner; }
     void StartWait(QWidget& window, int, std::function<void()> ended) override { waits_[&window] = std::move(ended); }
     void StopWait(QWidget& window) override { waits_.erase(&window); }
 
@@ -142,6 +152,7 @@ private:
         std::optional<int16_t> asked;
         std::optional<QRect> held;      // where the window manager keeps the window unsaid
         std::optional<QRect> readBack;  // as last read back, until the next report
+        std::optional<QPoint> corner;   // where the frame's corner is to stand when framed
     };
     Window& Of(platform::Form& form) { return windows_[form.Widget()]; }
     void Tell(platform::Form& form)

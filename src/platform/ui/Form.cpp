@@ -6,7 +6,6 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMenuBar>
@@ -79,6 +78,48 @@ std::vector<Form*>& FormsWithNews()
     return forms;
 }
 
+// The forms shown while event handlers ran, whose windows are mapped once they have returned.
+std::vector<Form*>& FormsToMap()
+{
+    static std::vector<Form*> forms;
+    return forms;
+}
+
+// Input to the program's windows is handled after the news that came before it: a key pressed the
+// moment a window comes up acts on the window as the window manager has framed it by then.
+class NewsBeforeInput final : public QObject {
+public:
+    static void Install()
+    {
+        static NewsBeforeInput* filter = nullptr;
+        if (!filter && QCoreApplication::instance()) {
+            filter = new NewsBeforeInput;
+            filter->setParent(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(filter);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            if (!FormsWithNews().empty())
+                SettleWindowNews();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
 Form* g_activeForm = nullptr;
 // The form shown in the taskbar that was active last: the window the program's dialogs and
 // popups belong to.
@@ -137,6 +178,7 @@ Form::Form(const QString& name)
       placementPort_(std::make_unique<detail::FormPlacementPort>(*this)),
       placement_(std::make_unique<detail::WindowPlacement>(*placementPort_))
 {
+    NewsBeforeInput::Install();
     window_ = new detail::FormWindow(this);
     client_ = new detail::SurfaceWidget(surface_.get(), window_);
     surface_->SetBackColor(backColor_);
@@ -158,6 +200,7 @@ Form::~Form()
     CurrentWindowManagerLink().Forget(*window_);
     auto& waiting = FormsWithNews();
     waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
+    CancelMap();
     if (g_activeForm == this)
         g_activeForm = nullptr;
     if (g_ownerForm == this)
@@ -342,7 +385,6 @@ void Form::AskManager()
 
 void Form::ManagerAnswered(int asked)
 {
-    answered_ = std::max(answered_, asked);
     // An answer to a question asked before the last one tells less than the last one's will.
     if (asked != answersAsked_ || !window_->isVisible())
         return;
@@ -350,6 +392,10 @@ void Form::ManagerAnswered(int asked)
     const detail::WindowNews news = GatherNews(false);
     qCDebug(lcUi).noquote() << EventSourceName() << "answer:" << news << "in phase" << int(placement_->phase());
     placement_->Answered(news);
+    // The window manager has taken in a window mapped by its frame's corner, and answered: from
+    // now on the window is placed by its client area, where it stands.
+    if (byFrameCorner_ && news.state && window_->isVisible())
+        AskGeometry(news.client);
 }
 
 void Form::WaitEnded()
@@ -429,10 +475,6 @@ void Form::SettleExpectedFrame()
         return;
     const QMargins counted = placement_->Frame();
     ExpectKindFrame();
-    // A window manager that takes the question but has not answered it when the window shows
-    // answers only once windows are on the screen: it is asked no more.
-    if (frameAsked_ && KnownFrames().count(*frameAsked_) == 0)
-        Link().NoteFrameRequestsUnanswered();
     // The frame was told after the program took the window's measures: it hears of the frame
     // (the outer window stays as it was, its client area took what the frame leaves).
     if (placement_->Frame() != counted)
@@ -465,14 +507,18 @@ void Form::PlaceClient(const QRect& client)
     // by the frame the window system knows at that moment, which may not be the one told.
     QWindow* handle = window_->windowHandle();
     const bool created = handle && window_->testAttribute(Qt::WA_WState_Created);
-    const bool asked = window_->geometry() != client || (created && handle->geometry() != client);
-    ApplySizeHints(client.size());
-    window_->setGeometry(client);
-    // The widget asks the window system only for what differs from what the widget was last told,
-    // and a size alone goes with the place the window system was last told: either may be the
-    // window manager's place of a state the window is leaving. The whole geometry is asked for.
-    if (created && handle->geometry() != client)
-        handle->setGeometry(client);
+    const bool asked =
+        window_->geometry() != client || (created && handle->geometry() != client) || byFrameCorner_;
+    // Size hints that do not allow the size yet are widened first, without a resize of their own
+    // (which the toolkit would ask for at the place it knew last, not always the window's now);
+    // the whole geometry is asked for, then the hints of that size.
+    const QSize size = client.size();
+    if (window_->minimumWidth() > size.width() || window_->minimumHeight() > size.height())
+        window_->setMinimumSize(window_->minimumSize().boundedTo(size));
+    if (window_->maximumWidth() < size.width() || window_->maximumHeight() < size.height())
+        window_->setMaximumSize(window_->maximumSize().expandedTo(size));
+    AskGeometry(client);
+    ApplySizeHints(size);
     if (!window_->isVisible())
         return;
     if (asked) {
@@ -483,6 +529,38 @@ void Form::PlaceClient(const QRect& client)
         // the window manager did not carry out): it is asked anew.
         PlaceAgain(client);
     }
+}
+
+void Form::AskGeometry(const QRect& client)
+{
+    // The widget asks the window system only for what differs from what the widget was last told,
+    // and a size alone goes with the place the window system was last told: either may be the
+    // window manager's place of a state the window is leaving. The whole geometry is asked for,
+    // before the widget takes it.
+    QWindow* handle = window_->windowHandle();
+    if (handle && window_->testAttribute(Qt::WA_WState_Created)) {
+        if (handle->geometry() != client)
+            handle->setGeometry(client);
+        else if (byFrameCorner_)
+            handle->resize(client.size());  // the same geometry, kept by the client area from now on
+    }
+    window_->setGeometry(client);
+    byFrameCorner_ = false;
+}
+
+void Form::PlaceFrameCorner()
+{
+    QWindow* handle = window_->windowHandle();
+    if (!handle)
+        return;
+    const QRect client = placement_->Placed();
+    const QMargins frame = placement_->Frame();
+    const QRect atCorner(client.topLeft() - QPoint(frame.left(), frame.top()), client.size());
+    // The widget stands where its window is made to stand, or showing it would ask the window
+    // system for the widget's place again.
+    window_->setGeometry(atCorner);
+    Link().PlaceFrameCorner(*window_, atCorner.topLeft());
+    byFrameCorner_ = true;
 }
 
 void Form::PlaceAgain(const QRect& client)
@@ -568,7 +646,7 @@ void Form::RequestWindowState(int16_t state)
 // ---------------------------------------------------------------------------------------------
 // Showing and activation.
 
-bool Form::Visible() const { return window_->isVisible(); }
+bool Form::Visible() const { return window_->isVisible() || mapPending_; }
 
 void Form::SetVisible(bool visible)
 {
@@ -576,38 +654,6 @@ void Form::SetVisible(bool visible)
         Show();
     else
         Hide();
-}
-
-void Form::WaitUntilTakenIn()
-{
-    // A window shown on a desktop is framed and mapped by the window manager a little later. The
-    // forms' activation code places and fits its window at once, and the program's next commands
-    // (a dialog opened beside it) count its frame, as they may where showing a window is done when
-    // the call returns: so Show waits until the window is on the screen and the window manager
-    // has then answered a round trip (it has taken the window in, framed it and said so), or for
-    // as long as the placement waits for a window manager's answer when a stalled one does not
-    // (what it says later is taken in as it comes; a busy one may take a second). Offscreen there
-    // is nothing to wait for.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return;
-    const QWindow* handle = window_->windowHandle();
-    if (!handle)
-        return;
-    constexpr int kMostMs = detail::WindowPlacement::kAnswerWaitMs;
-    QElapsedTimer clock;
-    clock.start();
-    while (!handle->isExposed() && clock.elapsed() < kMostMs)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-    if (!handle->isExposed()) {
-        Link().ResumeInput();
-        return;
-    }
-    AskManager();
-    const int asked = answersAsked_;
-    while (answered_ < asked && clock.elapsed() < kMostMs)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-    // A key or a close request that came meanwhile is handled once the program goes on.
-    Link().ResumeInput();
 }
 
 void Form::Show()
@@ -625,18 +671,84 @@ void Form::ShowWithoutActivation()
     ShowWindow(false);
 }
 
+namespace detail {
+
+// The forms shown while event handlers ran: each window is mapped as its form stands now.
+// Called when the outermost handler has returned, and from the event loop (a handler that waits
+// for the user in a loop of its own, a message box, has its windows shown meanwhile).
+void MapShownForms()
+{
+    while (!FormsToMap().empty()) {
+        Form* form = FormsToMap().front();
+        FormsToMap().erase(FormsToMap().begin());
+        form->MapPending();
+    }
+}
+
+}  // namespace detail
+
 void Form::ShowWindow(bool activate)
+{
+    if (window_->isVisible()) {
+        if (activate) {
+            window_->raise();
+            window_->activateWindow();
+        }
+        SettleNews();
+        return;
+    }
+    // The handlers that show a window go on to place and size it (a dialog is shown by its own
+    // load, then placed beside the window it belongs to; a first activation fits it to its
+    // monitor): the window is mapped once they have returned, where they put it.
+    mapActivate_ = mapActivate_ || activate;
+    if (!mapPending_) {
+        mapPending_ = true;
+        if (FormsToMap().empty() && QCoreApplication::instance())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &detail::MapShownForms, Qt::QueuedConnection);
+        FormsToMap().push_back(this);
+    }
+    if (EventDepth() == 0)
+        detail::MapShownForms();
+}
+
+void Form::MapPending()
+{
+    if (!mapPending_)
+        return;
+    mapPending_ = false;
+    const bool activate = mapActivate_;
+    mapActivate_ = false;
+    if (loaded_)
+        MapWindow(activate);
+}
+
+void Form::CancelMap()
+{
+    mapPending_ = mapActivate_ = false;
+    auto& forms = FormsToMap();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+}
+
+void Form::MapWindow(bool activate)
 {
     SettleExpectedFrame();
     BelongToOwner();
     window_->winId();
     Link().Watch(*window_, [this] { NewsArrived(); });
-    placement_->Showing();
+    // A window whose frame the window manager has not told is mapped by its frame's corner: the
+    // window manager frames it where the program put the outer window, whatever frame it gives.
+    const bool byCorner = !placement_->FrameTold() && !window_->windowFlags().testFlag(Qt::FramelessWindowHint) &&
+                          placement_->State() == StateNormal;
+    placement_->Showing(byCorner);
+    qCDebug(lcUi).noquote() << EventSourceName() << "mapped at" << placement_->Placed() << "in a frame"
+                            << placement_->Frame() << (placement_->FrameTold() ? "told" : "expected")
+                            << (byCorner ? "by its corner" : "");
+    if (byCorner)
+        PlaceFrameCorner();
     if (activate) {
         window_->show();
         window_->raise();
         window_->activateWindow();
-        WaitUntilTakenIn();
     } else {
         const bool had = window_->testAttribute(Qt::WA_ShowWithoutActivating);
         window_->setAttribute(Qt::WA_ShowWithoutActivating, true);
@@ -653,7 +765,7 @@ void Form::BelongToOwner()
     // with it. Without an owner the window system makes it belong to the program as a whole,
     // and a click on the main window would raise the main window over its own dialog.
     if (!window_->windowFlags().testFlag(Qt::Tool) || !g_ownerForm || g_ownerForm == this ||
-        !g_ownerForm->window_->isVisible())
+        !g_ownerForm->Visible())
         return;
     window_->winId();
     if (QWindow* handle = window_->windowHandle())
@@ -662,6 +774,7 @@ void Form::BelongToOwner()
 
 void Form::Hide()
 {
+    CancelMap();
     placement_->Hidden();
     window_->hide();
     if (g_activeForm == this)
@@ -670,8 +783,13 @@ void Form::Hide()
 
 void Form::SetFocus()
 {
-    if (!loaded_ || !window_->isVisible())
+    if (!loaded_ || !Visible())
         return;
+    if (mapPending_) {
+        mapActivate_ = true;
+        MakeActive();
+        return;
+    }
     window_->raise();
     window_->activateWindow();
     MakeActive();
@@ -759,7 +877,12 @@ void Form::ApplyWindowFlags()
     // manager frames anew.
     if (wasVisible)
         placement_->Hidden();
+    const QRect geometry = window_->geometry();
     window_->setWindowFlags(flags);
+    // The toolkit puts the window made anew back where it stood as by a move, which it takes for
+    // the place of the window's frame until the window is made: the window keeps its place by its
+    // client area, as every window of the program does.
+    window_->setGeometry(geometry);
     if (wasVisible)
         ShowWithoutActivation();
 }
@@ -1031,6 +1154,7 @@ bool UnloadForm(Form& form, int16_t mode)
     if (cancel != 0)
         return false;
     form.loaded_ = false;
+    form.CancelMap();
     form.placement_->Hidden();
     form.window_->hide();
     if (g_activeForm == &form)

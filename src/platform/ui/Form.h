@@ -24,10 +24,20 @@
 // The window manager's frame: a form counts the frame its window is expected to get from the
 // start, as a program written for a system that frames a window when it is made expects. The
 // frame of a kind of window (its flags, and whether it can be sized) is asked of the window
-// manager before a window of that kind shows, or learnt from the first one framed. A frame that
-// turns out otherwise once the window is shown goes round the window where the program put it: a
-// window the user can size keeps its client area (Framed tells how the outer window grew), a
-// fixed one keeps its outer size and its client area takes what the frame leaves (Resize).
+// manager before a window of that kind shows (its answer is read when it has come, never waited
+// for), or learnt from the first one framed. A window whose frame is not told when it shows is
+// mapped by its frame's corner: the window manager frames it where the program put the outer
+// window. A frame that turns out otherwise once the window is shown goes round the window where
+// the program put it: a window the user can size keeps its client area (Framed tells how the
+// outer window grew), a fixed one keeps its outer size and its client area takes what the frame
+// leaves (Resize).
+//
+// Showing: a form shown while event handlers run (its own Load, the command that opens it) is
+// shown and active for the program at once, and its window is mapped once the outermost handler
+// has returned (or the program waits for its user meanwhile), so that it comes up where and as
+// large as the handlers made it. The program never waits for the window manager: what depends on
+// its answers is done when they come, and a key or click is handled after the news that came
+// before it.
 #include <QMargins>
 #include <QPoint>
 #include <QString>
@@ -51,6 +61,7 @@ class Menu;
 class FormRefBase;
 
 namespace detail {
+void MapShownForms();
 class FormWindow;
 class FormPlacementPort;
 class Surface;
@@ -253,13 +264,17 @@ private:
     // the window read back from the window system.
     void AskManager();
     void ManagerAnswered(int asked);
-    // Waits until the window just shown is on the screen and the window manager has answered a
-    // round trip asked then (or a while, when a stalled one does not).
-    void WaitUntilTakenIn();
     detail::WindowNews GatherNews(bool stateNow);
 
     // Asks the window system to put the window (inside its frame, menu bar included) there.
     void PlaceClient(const QRect& client);
+    // Asks the window system for the window's place and size as they are meant now, and for the
+    // window manager to keep the window's place by its client area again (after a window mapped
+    // by its frame's corner).
+    void AskGeometry(const QRect& client);
+    // Has the window manager put the frame's corner where the program put the outer window, as it
+    // takes the window in: for a window whose frame is not told before it shows.
+    void PlaceFrameCorner();
     // Asks again for a place that the window system takes for done but the window manager did not
     // carry out.
     void PlaceAgain(const QRect& client);
@@ -278,7 +293,13 @@ private:
     bool Sizable() const;
     // After a change of the window's kind: its frame, size hints and flags as that kind has them.
     void ApplyKind();
+    // Shows the window: mapped now, or once the event handlers that run have returned.
     void ShowWindow(bool activate);
+    // Maps the window (shown, placed and sized by the program).
+    void MapWindow(bool activate);
+    friend void detail::MapShownForms();
+    void MapPending();
+    void CancelMap();
     // A window kept out of the taskbar is made to belong to the program's window active last.
     void BelongToOwner();
     void ApplyWindowFlags();
@@ -314,10 +335,15 @@ private:
     bool topMost_ = false;
     // True while news of the window waits to be taken in.
     bool newsWaiting_ = false;
-    // Counts the round trips asked of the window manager (only the last one's answer is taken
-    // in), and the last one answered.
+    // Shown while event handlers ran: the window is mapped once they have returned (activated
+    // when any of the shows asked so), so that it comes up where they placed it.
+    bool mapPending_ = false;
+    bool mapActivate_ = false;
+    // The window manager was asked to put the frame's corner at the outer place (the window keeps
+    // its place by its frame) and the window system has not been asked for a place since.
+    bool byFrameCorner_ = false;
+    // Counts the round trips asked of the window manager: only the last one's answer is taken in.
     int answersAsked_ = 0;
-    int answered_ = 0;
     std::unique_ptr<detail::FormPlacementPort> placementPort_;
     std::unique_ptr<detail::WindowPlacement> placement_;
     // The kind of window (window flags, sizable) whose frame the window manager was asked for.

@@ -35,6 +35,10 @@ QColor ToDisplayColor(ColorRef color);
 std::function<void(Menu&)>& PopupMenuHandler();
 std::function<int32_t(UiObject&, DataObject&, int32_t)>& DragRunner();
 
+// Maps the windows of the forms shown while event handlers ran (defined with the forms): called
+// once the outermost handler has returned.
+void MapShownForms();
+
 // The menu that Form::PopupMenu shows (defined with the menus).
 void ExecPopupMenu(Menu& menu);
 

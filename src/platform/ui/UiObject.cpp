@@ -66,7 +66,11 @@ int EventDepth() { return g_eventDepth; }
 
 namespace detail {
 EventDepthGuard::EventDepthGuard() { ++g_eventDepth; }
-EventDepthGuard::~EventDepthGuard() { --g_eventDepth; }
+EventDepthGuard::~EventDepthGuard()
+{
+    if (--g_eventDepth == 0)
+        MapShownForms();
+}
 
 void LogHandlerFailure(const QString& source, const char* event, const char* what)
 {

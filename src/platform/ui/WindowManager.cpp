@@ -1,5 +1,6 @@
 #include "platform/ui/WindowManager.h"
 
+#include "platform/ui/WindowManagerRules.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/WindowStates.h"
 
@@ -18,7 +19,6 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
-#include <poll.h>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -80,16 +80,15 @@ public:
     void NoteRequest(QWidget&) override {}
     void PlaceAgain(QWidget&, const QRect&) override {}
     void RequestState(QWidget&, int16_t) override {}
-    bool RequestFrame(QWidget&) override { return false; }
+    void RequestFrame(QWidget&) override {}
     std::optional<QMargins> FrameBeforeShowing(QWidget& window) override { return WindowSystemFrame(window); }
-    void NoteFrameRequestsUnanswered() override {}
+    void PlaceFrameCorner(QWidget&, const QPoint&) override {}
     // The window system has done every request when the events before the answer are handled.
     void RoundTrip(QWidget& window, std::function<void()> answered) override
     {
         QTimer::singleShot(0, &window, std::move(answered));
     }
     void ReadBack(QWidget&) override {}
-    void ResumeInput() override {}
     void StartWait(QWidget& window, int milliseconds, std::function<void()> ended) override
     {
         waits_.Start(window, milliseconds, std::move(ended));
@@ -128,9 +127,10 @@ constexpr std::array<const char*, AtomCount> kAtomNames = {
     "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS", "_NET_SUPPORTED",
     "_NET_SUPPORTING_WM_CHECK"};
 
-// WM_STATE values.
-constexpr uint32_t kWmStateNormal = 1;
-constexpr uint32_t kWmStateIconic = 3;
+
+// How long a round trip through the window manager waits for its answer before the window system's
+// word stands: as long as the placement waits for a window manager's word.
+constexpr int kRoundTripBoundMs = detail::WindowPlacement::kAnswerWaitMs;
 
 // Where the link's own window is moved for a round trip: off the screen, at one of these places in
 // turn, so that the answer to each move is known by the place.
@@ -141,6 +141,7 @@ class X11Link final : public WindowManagerLink, public QAbstractNativeEventFilte
 public:
     explicit X11Link(xcb_connection_t* connection) : connection_(connection)
     {
+        clock_.start();
         std::array<xcb_intern_atom_cookie_t, AtomCount> cookies;
         for (int i = 0; i < AtomCount; ++i)
             cookies[i] = xcb_intern_atom(connection_, 0, uint16_t(std::strlen(kAtomNames[i])), kAtomNames[i]);
@@ -148,6 +149,8 @@ public:
             const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection_, cookies[i], nullptr));
             atoms_[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         }
+        rules_ = x11::Atoms{atoms_[NetWmState],          atoms_[NetWmStateHidden],     atoms_[NetWmStateMaximizedVert],
+                            atoms_[NetWmStateMaximizedHorz], atoms_[NetWmStateFullscreen], atoms_[NetFrameExtents]};
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
         // The root window's property changes tell when a window manager starts, ends or changes
         // what it supports.
@@ -165,23 +168,13 @@ public:
 
     void Watch(QWidget& window, std::function<void()> news) override
     {
-        const auto id = xcb_window_t(window.winId());
-        // A window made anew (another kind of window) leaves its former entry behind.
-        for (auto it = windows_.begin(); it != windows_.end();)
-            it = it->second.widget == &window && it->first != id ? windows_.erase(it) : std::next(it);
-        Entry& entry = windows_[id];
-        if (entry.widget != &window)
-            entry = Entry{};
-        entry.widget = &window;
-        entry.news = std::move(news);
+        window.winId();  // made on the window system
+        windows_[&window].news = std::move(news);
     }
     void Forget(QWidget& window) override
     {
-        for (auto it = windows_.begin(); it != windows_.end();)
-            it = it->second.widget == &window ? windows_.erase(it) : std::next(it);
-        roundTrips_.erase(std::remove_if(roundTrips_.begin(), roundTrips_.end(),
-                                         [&](const RoundTripAsked& asked) { return asked.window == &window; }),
-                          roundTrips_.end());
+        windows_.erase(&window);
+        roundTrips_.Forget(&window);
         waits_.Forget(window);
     }
 
@@ -194,10 +187,10 @@ public:
             return word;
         }
         RefreshManager();
-        ReadStates(Id(window), *entry);
+        ReadStates(*entry);
         word.state = StateOf(*entry);
         if (entry->frameDirty) {
-            entry->frame = FrameOf(*entry, Id(window));
+            entry->frame = FrameOf(*entry);
             entry->frameDirty = false;
         }
         word.frame = entry->frame;
@@ -213,7 +206,7 @@ public:
             return AskedState(window);
         RefreshManager();
         entry->stateDirty = entry->wmStateDirty = true;
-        ReadStates(Id(window), *entry);
+        ReadStates(*entry);
         return StateOf(*entry);
     }
 
@@ -235,7 +228,7 @@ public:
             return;
         const uint32_t values[] = {uint32_t(client.x()), uint32_t(client.y()), uint32_t(client.width()),
                                    uint32_t(client.height())};
-        xcb_configure_window(connection_, Id(window),
+        xcb_configure_window(connection_, entry->id,
                              XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                                  XCB_CONFIG_WINDOW_HEIGHT,
                              values);
@@ -249,14 +242,14 @@ public:
         RefreshManager();
         if (state != StateNormal || !entry)
             return;
-        const auto id = Id(window);
-        ReadStates(id, *entry);
+        const xcb_window_t id = entry->id;
+        ReadStates(*entry);
         // A window the window manager iconified is made normal by mapping it again, which every
         // window manager takes (the window system does so only when it knows the window for
         // minimised).
-        if (entry->wmState == kWmStateIconic)
+        if (entry->wmState == x11::kWmStateIconic)
             xcb_map_window(connection_, id);
-        if (manager_.KeepsStates()) {
+        if (manager_.KeepsStates(rules_)) {
             // The window system may not know that the window manager maximised the window: the
             // return to the normal state is asked of the window manager directly.
             constexpr uint32_t kRemove = 0;
@@ -270,19 +263,23 @@ public:
         xcb_flush(connection_);
     }
 
-    bool RequestFrame(QWidget& window) override
+    void RequestFrame(QWidget& window) override
     {
         RefreshManager();
-        if (requestsUnanswered_ || !manager_.alive || !manager_.Supports(atoms_[NetRequestFrameExtents]))
-            return false;
-        Send(xcb_window_t(window.winId()), atoms_[NetRequestFrameExtents], {});
+        if (!manager_.alive || !manager_.Supports(atoms_[NetRequestFrameExtents]))
+            return;
+        window.winId();  // made on the window system
+        if (const auto id = MadeId(window))
+            Send(*id, atoms_[NetRequestFrameExtents], {});
         xcb_flush(connection_);
-        // The window's measures are taken next: they count the frame told in answer, whether the
-        // window manager is quick or busy. One that answers nothing within the bound (stalled)
-        // is asked no more.
-        if (!AwaitManagerNow())
-            requestsUnanswered_ = true;
-        return true;
+    }
+
+    void PlaceFrameCorner(QWidget& window, const QPoint& corner) override
+    {
+        // The window's normal hints say that its place is that of its frame's corner (north-west
+        // gravity, a place the user chose): the window manager frames it there.
+        if (QWindow* handle = window.windowHandle())
+            handle->setFramePosition(corner);
     }
 
     std::optional<QMargins> FrameBeforeShowing(QWidget& window) override
@@ -292,26 +289,22 @@ public:
         RefreshManager();
         if (!manager_.runs)
             return QMargins();  // no window manager frames the window
-        if (!manager_.TellsFrames())
+        if (!manager_.TellsFrames(rules_))
             return std::nullopt;  // known only once the window is framed
-        return Extents(Id(window));
+        const auto id = MadeId(window);
+        return id ? Extents(*id) : std::nullopt;
     }
-
-    void NoteFrameRequestsUnanswered() override { requestsUnanswered_ = true; }
 
     void RoundTrip(QWidget& window, std::function<void()> answered) override
     {
-        const int place = MoveOwnWindow();
-        roundTrips_.push_back(RoundTripAsked{&window, place, std::move(answered)});
-    }
-
-    void ResumeInput() override
-    {
-        // A property change of the link's own window is news the X server sends at once.
-        MakeOwnWindow();
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, mirror_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
-                            nullptr);
-        xcb_flush(connection_);
+        roundTrips_.Ask(&window, MoveOwnWindow(), clock_.elapsed(), std::move(answered));
+        if (!bound_) {
+            bound_ = new QTimer(QCoreApplication::instance());
+            bound_->setSingleShot(true);
+            QObject::connect(bound_, &QTimer::timeout, bound_, [this] { EndUnansweredRoundTrips(); });
+        }
+        if (!bound_->isActive())
+            bound_->start(kRoundTripBoundMs);
     }
 
     void ReadBack(QWidget& window) override
@@ -319,7 +312,7 @@ public:
         Entry* entry = Find(window);
         if (!entry)
             return;
-        const auto id = Id(window);
+        const xcb_window_t id = entry->id;
         const auto geometry = xcb_get_geometry(connection_, id);
         const auto translated = xcb_translate_coordinates(connection_, id, root_, 0, 0);
         const Reply<xcb_get_geometry_reply_t> size(xcb_get_geometry_reply(connection_, geometry, nullptr));
@@ -374,7 +367,7 @@ public:
                 entry->readBack.reset();
                 // A window framed by its parent: a real report of it is of its place inside that
                 // frame.
-                if (!(event->response_type & 0x80) && !manager_.TellsFrames())
+                if (!(event->response_type & 0x80) && !manager_.TellsFrames(rules_))
                     entry->frameDirty = true;
                 Tell(*entry);
             }
@@ -409,8 +402,8 @@ public:
             const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
             if (manager_.check != XCB_WINDOW_NONE && e->window == manager_.check)
                 ManagerChanged();
-            else
-                windows_.erase(e->window);
+            else if (Entry* entry = Find(e->window))
+                *entry = Entry{entry->id, std::move(entry->news)};  // what was read of it is not the next one's
             break;
         }
         default:
@@ -421,7 +414,7 @@ public:
 
 private:
     struct Entry {
-        QWidget* widget = nullptr;
+        xcb_window_t id = XCB_WINDOW_NONE;  // the X window it was read from
         std::function<void()> news;
         std::vector<uint32_t> netState;
         std::optional<uint32_t> wmState;
@@ -433,41 +426,37 @@ private:
         uint32_t reported = 0;   // sequence of the last report of the window's place and size
         uint32_t requested = 0;  // sequence marking the program's last request
     };
-    struct Manager {
-        // A window manager redirects the root window's children (whether it keeps EWMH state or
-        // not).
-        bool runs = false;
-        // One that keeps EWMH state: its check window names itself.
-        bool alive = false;
-        xcb_window_t check = XCB_WINDOW_NONE;
-        std::vector<uint32_t> supported;
-        std::array<xcb_atom_t, AtomCount> atoms{};
-        bool Supports(xcb_atom_t atom) const
-        {
-            return std::find(supported.begin(), supported.end(), atom) != supported.end();
-        }
-        bool KeepsStates() const { return alive && Supports(atoms[NetWmState]); }
-        bool TellsFrames() const { return alive && Supports(atoms[NetFrameExtents]); }
-    };
-    struct RoundTripAsked {
-        QWidget* window;
-        int place;  // where the link's own window was asked to go
-        std::function<void()> answered;
-    };
 
-    static xcb_window_t Id(const QWidget& window) { return xcb_window_t(window.windowHandle()->winId()); }
-
-    Entry* Find(xcb_window_t id)
+    // The X window a window is made as, without making it; nothing when it is not made.
+    static std::optional<xcb_window_t> MadeId(const QWidget& window)
     {
-        const auto found = windows_.find(id);
-        return found == windows_.end() ? nullptr : &found->second;
+        const QWindow* handle = window.windowHandle();
+        if (!handle || !handle->handle())
+            return std::nullopt;
+        return xcb_window_t(handle->winId());
     }
+
+    // A watched window's entry, for the X window it is made as now: the toolkit may make a window
+    // anew (when its kind changes, or as it shows it after that), and what was read of the former
+    // X window is not the new one's.
     Entry* Find(const QWidget& window)
     {
-        if (!window.windowHandle() || !window.testAttribute(Qt::WA_WState_Created))
+        const auto found = windows_.find(const_cast<QWidget*>(&window));
+        const auto id = MadeId(window);
+        if (found == windows_.end() || !id)
             return nullptr;
-        Entry* entry = Find(Id(window));
-        return entry && entry->widget == &window ? entry : nullptr;
+        Entry& entry = found->second;
+        if (entry.id != *id)
+            entry = Entry{*id, std::move(entry.news)};
+        return &entry;
+    }
+    Entry* Find(xcb_window_t id)
+    {
+        for (auto& [widget, entry] : windows_) {
+            if (entry.id == id || MadeId(*widget) == id)
+                return Find(*widget);
+        }
+        return nullptr;
     }
 
     void Tell(Entry& entry)
@@ -511,60 +500,25 @@ private:
         return place;
     }
 
+    // The round trips that the window manager has not answered within the bound (stalled, or one
+    // that does not carry out the move of a window it does not manage) are answered all the same:
+    // the window system's word stands.
+    void EndUnansweredRoundTrips()
+    {
+        const qint64 now = clock_.elapsed();
+        const auto ended = roundTrips_.Unanswered(now, kRoundTripBoundMs);
+        if (const auto next = roundTrips_.NextBound(now, kRoundTripBoundMs))
+            bound_->start(int(std::max<int64_t>(1, *next)));
+        for (const auto& answered : ended)
+            answered();
+    }
+
     // The window manager has carried out the move of the link's own window to `place`, and so has
     // answered every round trip asked up to that one.
     void Answered(int place)
     {
-        const auto found = std::find_if(roundTrips_.rbegin(), roundTrips_.rend(),
-                                        [&](const RoundTripAsked& asked) { return asked.place == place; });
-        if (found == roundTrips_.rend())
-            return;
-        const auto last = found.base();  // one past the last answered
-        std::vector<RoundTripAsked> answered(std::make_move_iterator(roundTrips_.begin()),
-                                             std::make_move_iterator(last));
-        roundTrips_.erase(roundTrips_.begin(), last);
-        for (RoundTripAsked& asked : answered)
-            asked.answered();
-    }
-
-    // A round trip through the window manager that returns once it is answered, without taking in
-    // the program's other news meanwhile: made on a connection of the link's own, with a window of
-    // its own there. Once the X server has handled the program's requests so far (a message sent
-    // to the window manager is then in its queue), the window manager carries out a move of that
-    // unmapped window after what came before it. False when no answer came within the bound (a
-    // stalled window manager); true when the round trip cannot be made (nothing to wait for).
-    bool AwaitManagerNow()
-    {
-        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-        if (!aside_) {
-            aside_.reset(xcb_connect(nullptr, nullptr));
-            if (xcb_connection_has_error(aside_.get()))
-                return true;
-            asideWindow_ = MakeRoundTripWindow(aside_.get(), XCB_EVENT_MASK_STRUCTURE_NOTIFY);
-        }
-        xcb_connection_t* aside = aside_.get();
-        if (xcb_connection_has_error(aside))
-            return true;
-        const int place = MoveToNextPlace(aside, asideWindow_, asideMoves_);
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(aside)) {
-                const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-                const bool answered = (event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY &&
-                                      e->window == asideWindow_ && e->x == place;
-                std::free(event);
-                if (answered)
-                    return true;
-            }
-            if (xcb_connection_has_error(aside))
-                return true;
-            const qint64 left = detail::WindowPlacement::kAnswerWaitMs - clock.elapsed();
-            if (left <= 0)
-                return false;
-            pollfd ready{xcb_get_file_descriptor(aside), POLLIN, 0};
-            ::poll(&ready, 1, int(left));
-        }
+        for (const auto& answered : roundTrips_.Answered(place))
+            answered();
     }
 
     xcb_get_property_cookie_t AskProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint32_t most)
@@ -582,8 +536,9 @@ private:
     }
 
     // Reads the state properties that changed since they were last read, in one round trip.
-    void ReadStates(xcb_window_t id, Entry& entry)
+    void ReadStates(Entry& entry)
     {
+        const xcb_window_t id = entry.id;
         std::optional<xcb_get_property_cookie_t> net, wm;
         if (entry.stateDirty)
             net = AskProperty(id, atoms_[NetWmState], XCB_ATOM_ATOM, 64);
@@ -602,42 +557,16 @@ private:
 
     std::optional<int16_t> StateOf(const Entry& entry) const
     {
-        // No window manager: the window is as it stands.
-        if (!manager_.runs)
-            return StateNormal;
-        // A window the window manager has not taken in yet (or has let go) is in no state of its.
-        if (!entry.wmState || (*entry.wmState != kWmStateNormal && *entry.wmState != kWmStateIconic))
-            return std::nullopt;
-        const bool iconic = *entry.wmState == kWmStateIconic;
-        // A window manager that keeps no window states has a window normal or iconified; a state
-        // that another one left on the window is not the window's.
-        if (!manager_.KeepsStates())
-            return iconic ? StateMinimized : StateNormal;
-        const auto has = [&](int atom) {
-            return std::find(entry.netState.begin(), entry.netState.end(), atoms_[atom]) != entry.netState.end();
-        };
-        if (has(NetWmStateHidden) || (iconic && !manager_.Supports(atoms_[NetWmStateHidden])))
-            return StateMinimized;
-        // Maximised along one axis only is no normal state either: the window manager holds the
-        // window's size as it does for a maximised one.
-        if (has(NetWmStateFullscreen) || has(NetWmStateMaximizedVert) || has(NetWmStateMaximizedHorz))
-            return StateMaximized;
-        return StateNormal;
+        return x11::DecideState(manager_, rules_, entry.wmState, entry.netState);
     }
 
     std::optional<QMargins> Extents(xcb_window_t id)
     {
-        const auto items =
-            Items(AskProperty(id, atoms_[NetFrameExtents], XCB_ATOM_CARDINAL, 4), XCB_ATOM_CARDINAL);
-        if (!items || items->size() != 4)
-            return std::nullopt;
-        // left, right, top, bottom
-        return QMargins(int((*items)[0]), int((*items)[2]), int((*items)[1]), int((*items)[3]));
+        return x11::FrameOfExtents(Items(AskProperty(id, atoms_[NetFrameExtents], XCB_ATOM_CARDINAL, 4), XCB_ATOM_CARDINAL));
     }
 
-    // The frame round a window as the window tree shows it: where the window's ancestor that is a
-    // child of the root window stands (its border included) round the window. None for a window
-    // that is itself a child of the root window.
+    // The frame round a window as the window tree shows it; none for a window that is itself a
+    // child of the root window.
     std::optional<QMargins> ParentFrame(xcb_window_t id)
     {
         xcb_window_t top = id;
@@ -661,21 +590,21 @@ private:
             xcb_translate_coordinates_reply(connection_, placeCookie, nullptr));
         if (!outer || !inner || !place)
             return std::nullopt;
-        const int width = outer->width + 2 * outer->border_width;
-        const int height = outer->height + 2 * outer->border_width;
-        return QMargins(place->dst_x - outer->x, place->dst_y - outer->y,
-                        outer->x + width - place->dst_x - inner->width,
-                        outer->y + height - place->dst_y - inner->height);
+        return x11::FrameOfTree({QRect(outer->x, outer->y, outer->width, outer->height), outer->border_width,
+                                 QSize(inner->width, inner->height), QPoint(place->dst_x, place->dst_y)});
     }
 
-    std::optional<QMargins> FrameOf(const Entry& entry, xcb_window_t id)
+    std::optional<QMargins> FrameOf(const Entry& entry)
     {
-        if (manager_.TellsFrames())
+        const xcb_window_t id = entry.id;
+        switch (x11::DecideFrameSource(manager_, rules_, entry.wmState)) {
+        case x11::FrameSource::Extents:
             return Extents(id);
-        // One that tells no frames frames a window by taking it into a window of its own, once it
-        // takes the window in.
-        if (manager_.runs && !entry.wmState)
+        case x11::FrameSource::None:
             return std::nullopt;
+        case x11::FrameSource::Tree:
+            break;
+        }
         return ParentFrame(id);
     }
 
@@ -683,12 +612,7 @@ private:
     // the next one would take them for the window's.
     void DropStatesNoOneKeeps(xcb_window_t id, Entry& entry)
     {
-        std::vector<uint32_t> kept;
-        for (uint32_t atom : entry.netState) {
-            if (atom != atoms_[NetWmStateMaximizedVert] && atom != atoms_[NetWmStateMaximizedHorz] &&
-                atom != atoms_[NetWmStateFullscreen] && atom != atoms_[NetWmStateHidden])
-                kept.push_back(atom);
-        }
+        std::vector<uint32_t> kept = x11::WithoutManagersStates(entry.netState, rules_);
         if (kept.size() == entry.netState.size())
             return;
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, atoms_[NetWmState], XCB_ATOM_ATOM, 32,
@@ -700,15 +624,12 @@ private:
     {
         // A window manager that ended leaves the moves redirected to it undone: the round trips
         // waiting for them are asked anew, of the one that runs now (or of the X server).
-        if (!roundTrips_.empty()) {
-            const int place = MoveOwnWindow();
-            for (RoundTripAsked& asked : roundTrips_)
-                asked.place = place;
-        }
+        if (!roundTrips_.Empty())
+            roundTrips_.AskedAgain(MoveOwnWindow());
         managerDirty_ = true;
-        for (auto& [id, entry] : windows_)
+        for (auto& [window, entry] : windows_)
             entry.stateDirty = entry.wmStateDirty = entry.frameDirty = true;
-        for (auto& [id, entry] : windows_)
+        for (auto& [window, entry] : windows_)
             Tell(entry);
     }
 
@@ -721,36 +642,34 @@ private:
         if (!managerDirty_)
             return;
         managerDirty_ = false;
-        const bool keptStates = manager_.KeepsStates();
-        manager_ = Manager{};
-        manager_.atoms = atoms_;
+        const bool keptStates = manager_.KeepsStates(rules_);
+        x11::ManagerReading reading;
         const auto rootAttributes = xcb_get_window_attributes(connection_, root_);
         const auto named = AskProperty(root_, atoms_[NetSupportingWmCheck], XCB_ATOM_WINDOW, 1);
         const Reply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(connection_, rootAttributes, nullptr));
-        manager_.runs = attributes && (attributes->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
-        const auto check = Items(named, XCB_ATOM_WINDOW);
-        if (manager_.runs && check && check->size() == 1) {
-            const xcb_window_t window = (*check)[0];
-            const auto cookie = AskProperty(window, atoms_[NetSupportingWmCheck], XCB_ATOM_WINDOW, 1);
+        reading.redirected = attributes && (attributes->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
+        reading.rootCheck = Items(named, XCB_ATOM_WINDOW);
+        if (reading.redirected && reading.rootCheck && reading.rootCheck->size() == 1) {
+            const auto itself = AskProperty(reading.rootCheck->front(), atoms_[NetSupportingWmCheck], XCB_ATOM_WINDOW, 1);
             const auto supported = AskProperty(root_, atoms_[NetSupported], XCB_ATOM_ATOM, 4096);
-            const auto itself = Items(cookie, XCB_ATOM_WINDOW);
-            auto atoms = Items(supported, XCB_ATOM_ATOM);
-            if (itself && itself->size() == 1 && (*itself)[0] == window) {
-                manager_.alive = true;
-                manager_.check = window;
-                manager_.supported = atoms.value_or(std::vector<uint32_t>());
-                // Its end is told by its check window going; another one's start by the root
-                // window's property, or by the check window's own.
-                const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-                xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
-            }
+            reading.checkOfCheck = Items(itself, XCB_ATOM_WINDOW);
+            reading.supported = Items(supported, XCB_ATOM_ATOM);
         }
-        if (keptStates && !manager_.KeepsStates()) {
-            for (auto& [id, entry] : windows_) {
+        manager_ = x11::DecideManager(reading);
+        if (manager_.alive) {
+            // Its end is told by its check window going; another one's start by the root window's
+            // property, or by the check window's own.
+            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(connection_, manager_.check, XCB_CW_EVENT_MASK, &mask);
+        }
+        if (keptStates && !manager_.KeepsStates(rules_)) {
+            for (auto& [window, entry] : windows_) {
+                if (!Find(*window))
+                    continue;
                 entry.stateDirty = true;
-                ReadStates(id, entry);
-                DropStatesNoOneKeeps(id, entry);
+                ReadStates(entry);
+                DropStatesNoOneKeeps(entry.id, entry);
             }
         }
         xcb_flush(connection_);
@@ -774,22 +693,18 @@ private:
     xcb_connection_t* connection_;
     std::array<xcb_atom_t, AtomCount> atoms_{};
     xcb_window_t root_ = XCB_WINDOW_NONE;
-    std::map<xcb_window_t, Entry> windows_;
-    Manager manager_;
+    x11::Atoms rules_;
+    std::map<QWidget*, Entry> windows_;
+    x11::Manager manager_;
     bool managerDirty_ = true;
-    bool requestsUnanswered_ = false;
     // The link's own window for round trips, and the round trips asked and not answered yet.
     xcb_window_t mirror_ = XCB_WINDOW_NONE;
     uint32_t roundTripsAsked_ = 0;
-    std::vector<RoundTripAsked> roundTrips_;
+    x11::RoundTrips roundTrips_;
+    // Ends the wait for the oldest round trip not answered; the clock of the round trips' times.
+    QTimer* bound_ = nullptr;
+    QElapsedTimer clock_;
     TimedWaits waits_;
-    // The link's connection and window for round trips that return once answered.
-    struct Disconnect {
-        void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-    };
-    std::unique_ptr<xcb_connection_t, Disconnect> aside_;
-    xcb_window_t asideWindow_ = XCB_WINDOW_NONE;
-    uint32_t asideMoves_ = 0;
 };
 
 WindowManagerLink* g_testLink = nullptr;

@@ -22,6 +22,7 @@
 // state the program gave it and is framed as the window system says. Tests put a window manager
 // of their own in the link's place.
 #include <QMargins>
+#include <QPoint>
 #include <QRect>
 #include <cstdint>
 #include <functional>
@@ -68,25 +69,25 @@ public:
     // Asks the window manager for a state, besides the window system's own request (which may not
     // know that the window manager holds the window in another state).
     virtual void RequestState(QWidget& window, int16_t state) = 0;
-    // Asks the window manager for the frame a window not shown yet will get, and returns once it
-    // has answered what came before a round trip asked then (or, from a stalled one, after a
-    // while); false when nothing was asked (no live window manager that answers such questions).
-    virtual bool RequestFrame(QWidget& window) = 0;
+    // Asks the window manager for the frame a window not shown yet will get (where one runs that
+    // answers such questions); the answer is read with FrameBeforeShowing once it has come.
+    virtual void RequestFrame(QWidget& window) = 0;
     // The frame told for a window not shown yet, read now; nothing while not told.
     virtual std::optional<QMargins> FrameBeforeShowing(QWidget& window) = 0;
-    // A window manager that took the question but answers it only once windows are on the screen
-    // is asked no more in this run.
-    virtual void NoteFrameRequestsUnanswered() = 0;
+    // For a window about to be shown whose frame is not told: the window manager is to put the
+    // frame's top left corner at `corner` (where the window stands now) as it takes the window
+    // in, whatever frame it gives, and the window keeps its place by that corner until the
+    // program next places it.
+    virtual void PlaceFrameCorner(QWidget& window, const QPoint& corner) = 0;
     // A round trip through the window manager: `answered` is called once it has answered a request
-    // made now, which it does after everything it did before (a stalled one answers nothing). With
-    // no window manager the window system answers.
+    // made now, which it does after everything it did before. A stalled one (or one that never
+    // carries such a request out) answers nothing: `answered` is called all the same after a
+    // while, and the window system's word stands. With no window manager the window system
+    // answers.
     virtual void RoundTrip(QWidget& window, std::function<void()> answered) = 0;
     // Reads the window's place and size back from the window system: the word's client until the
     // window system reports them again.
     virtual void ReadBack(QWidget& window) = 0;
-    // Has the window system hand over the keys, clicks and close requests that it held back while
-    // the program waited with them held back (it hands them over only with its next news).
-    virtual void ResumeInput() = 0;
     // Bounds a wait for an answer that may never come: `ended` is called after the time unless
     // the wait is stopped or started anew first.
     virtual void StartWait(QWidget& window, int milliseconds, std::function<void()> ended) = 0;

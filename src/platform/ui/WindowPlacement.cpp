@@ -143,13 +143,14 @@ void WindowPlacement::SetKind(bool sizable, bool maximisable)
     maximisable_ = maximisable;
 }
 
-void WindowPlacement::Showing()
+void WindowPlacement::Showing(bool byCorner)
 {
     if (phase_ != Phase::Hidden)
         return;
     taken_ = placed_;
     takenIn_ = false;
     checking_ = false;
+    byCorner_ = byCorner;
     if (asked_ == StateNormal) {
         phase_ = Phase::Normal;
     } else {
@@ -171,6 +172,7 @@ void WindowPlacement::Hidden()
     asked_ = State();
     phase_ = Phase::Hidden;
     checking_ = false;
+    byCorner_ = false;
     // A window shown again is framed anew.
     frameSeen_.reset();
 }
@@ -239,9 +241,12 @@ void WindowPlacement::Answered(const WindowNews& news)
 {
     if (phase_ == Phase::Hidden)
         return;
-    // Everything asked before has been answered: no report is of the window on its way any more.
+    // Everything asked before has been answered: no report is of the window on its way any more,
+    // and a window manager that has told no frame of a window mapped by its frame's corner has
+    // given it none.
     asking_.clear();
     checking_ = false;
+    byCorner_ = false;
     const bool wasNormal = IsNormal();
     if (news.state)
         TakeState(*news.state);
@@ -308,6 +313,16 @@ void WindowPlacement::TakeNormalNews(const WindowNews& news)
         // made while it took the window in may not have been carried out).
         takenIn_ = true;
         port_.AskManager();
+    }
+    if (byCorner_) {
+        // Framed where the program put the outer window: the window stands inside the frame the
+        // window manager gave it, told with the frame (or with the answer, when it tells none).
+        if (!news.frame)
+            return;
+        byCorner_ = false;
+        frameSeen_ = news.frame;
+        TakeFrame(*news.frame, news.client);
+        return;
     }
     // While the answer to a request is awaited, the window manager may yet carry it out, or have
     // left it undone: a report of another place or size waits for the answer, which reads the

@@ -143,7 +143,9 @@ public:
     void ExpectFrame(const QMargins& frame, bool told);
     // Whether the user can size the window, and whether it can be maximised.
     void SetKind(bool sizable, bool maximisable);
-    void Showing();
+    // The window is shown; `byCorner`: the window manager is to frame it where the program put the
+    // outer window, whatever frame it gives (its frame was not told before).
+    void Showing(bool byCorner = false);
     void Hidden();
 
     // ---- The window system's news, the window manager's answer to a round trip (the window read
@@ -213,6 +215,9 @@ private:
     std::optional<QMargins> frameSeen_;  // the frame told when the news was last taken in
     // Shown and taken in by the window manager (its state known) since the window last showed.
     bool takenIn_ = false;
+    // Shown by its frame's corner, and the window manager has not told the frame yet: the window
+    // stands where the frame the window manager gives puts it.
+    bool byCorner_ = false;
     // The last place asked was asked again: the window manager did not carry it out.
     bool placedAgain_ = false;
     // The window manager's answer to the program's last request of a place or size is awaited:

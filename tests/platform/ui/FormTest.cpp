@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
@@ -666,13 +667,14 @@ TEST(FormFrame, AFrameToldAfterShowingGoesRoundTheWindowWherePut)
 }
 
 // "No frame told yet" is not "no frame": a window that shows before the window manager has told its
-// frame counts the frame expected for its kind, and the kind's frame stays what was told.
+// frame counts the frame expected for its kind, and the kind's frame stays what was told. A
+// window of a kind whose frame was told is placed by its client area inside that frame; one of a
+// kind not framed yet is mapped by its frame's corner (the window manager frames it where the
+// program put the outer window), at the client size the expected frame leaves.
 TEST(FormFrame, AWindowShownBeforeItsFrameIsToldCountsTheFrameOfItsKind)
 {
     FakeWindowManager wm;
     Shown first(wm);
-    // A window of the same kind counts the frame from the start; one of a new kind the frame of a
-    // kind framed before.
     for (const bool newKind : {false, true}) {
         SCOPED_TRACE(newKind ? "a new kind" : "the same kind");
         SampleForm f;
@@ -683,13 +685,120 @@ TEST(FormFrame, AWindowShownBeforeItsFrameIsToldCountsTheFrameOfItsKind)
         f.Show();
         FakeWindowManager::Settle();  // on the screen, no frame told
         EXPECT_EQ(f.NonClientHeightPixels(), 25);
-        EXPECT_EQ(f.Widget()->windowHandle()->geometry(), QRect(202, 120, 396, 275));
+        EXPECT_EQ(f.Widget()->windowHandle()->geometry(),
+                  newKind ? QRect(200, 100, 396, 275) : QRect(202, 120, 396, 275));
+        EXPECT_EQ(wm.FrameCorner(f), newKind ? std::optional<QPoint>(QPoint(200, 100)) : std::nullopt);
+        EXPECT_DOUBLE_EQ(f.Top(), 1500.0);
         wm.Frame(f, kFrame);
         FakeWindowManager::Settle();
+        EXPECT_EQ(f.Widget()->windowHandle()->geometry(), QRect(202, 120, 396, 275));
         EXPECT_DOUBLE_EQ(f.Top(), 1500.0);
         EXPECT_DOUBLE_EQ(f.Width(), 6000.0);
         EXPECT_DOUBLE_EQ(f.Height(), 4500.0);
     }
+}
+
+// A window mapped by its frame's corner stands where the window manager framed it, whatever frame
+// it gives: the outer window keeps the place the program gave it, a window the user can size
+// keeps its client area and grows round it, a fixed one keeps its outer size. What the window
+// system reports of it before the frame is told (its client at the corner, or wherever the
+// window manager has it on its way) moves nothing.
+TEST(FormFrame, AWindowMappedByItsFramesCornerStandsWhereItWasPut)
+{
+    struct Case {
+        const char* name;
+        int16_t border;
+        QMargins frame;
+        QRect client;
+        double width, height;
+    };
+    const Case cases[] = {
+        {"sizable, a frame larger than expected", BorderSizable, QMargins(4, 30, 4, 4), QRect(204, 130, 400, 300),
+         6120, 5010},
+        {"fixed, a frame larger than expected", BorderFixedDialog, QMargins(4, 30, 4, 4), QRect(204, 130, 392, 266),
+         6000, 4500},
+        {"sizable, no frame", BorderSizable, QMargins(), QRect(200, 100, 400, 300), 6000, 4500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWindowManager wm;
+        SampleForm f;
+        f.SetBorderStyle(c.border);
+        f.Move(3000, 1500, 6000, 4500);
+        f.Show();
+        EXPECT_EQ(wm.FrameCorner(f), QPoint(200, 100));
+        wm.Report(f, QRect(0, 0, 400, 300));  // on its way: the window manager places it
+        FakeWindowManager::Settle();
+        EXPECT_DOUBLE_EQ(f.Left(), 3000.0);
+        EXPECT_DOUBLE_EQ(f.Top(), 1500.0);
+        wm.Report(f, QRect(200, 100, 400, 300));
+        wm.Frame(f, c.frame);
+        FakeWindowManager::Settle();
+        wm.Answer();
+        FakeWindowManager::Settle();
+        EXPECT_EQ(f.Widget()->windowHandle()->geometry(), c.client);
+        EXPECT_DOUBLE_EQ(f.Left(), 3000.0);
+        EXPECT_DOUBLE_EQ(f.Top(), 1500.0);
+        EXPECT_DOUBLE_EQ(f.Width(), c.width);
+        EXPECT_DOUBLE_EQ(f.Height(), c.height);
+        EXPECT_TRUE(wm.placedAgain.empty());
+    }
+}
+
+// A window that an event handler shows comes up where the handlers put it: it is mapped once the
+// outermost handler has returned (the program sees it shown and active at once), and a window
+// shown and hidden again meanwhile is never mapped.
+TEST(FormShow, AWindowShownByAHandlerIsMappedWhereTheHandlersPutIt)
+{
+    FakeWindowManager wm;
+    wm.answerBeforeShowing = kFrame;
+    SampleForm owner;
+    SampleForm dialog;
+    SampleForm gone;
+    dialog.Move(0, 0, 6000, 4500);
+    bool mappedInHandler = true;
+    bool visibleInHandler = false;
+    int activations = 0;
+    dialog.Activate.Bind([&] { ++activations; });
+    owner.LblClose.Click.Bind([&] {
+        dialog.Show();
+        visibleInHandler = dialog.Visible();
+        dialog.Move(3000, 1500);  // placed beside its window once shown, as the program does
+        gone.Show();
+        gone.Hide();
+        mappedInHandler = dialog.Widget()->isVisible();
+    });
+    owner.LblClose.Click.Raise();
+    EXPECT_TRUE(visibleInHandler);
+    EXPECT_FALSE(mappedInHandler);
+    EXPECT_EQ(activations, 1);
+    EXPECT_TRUE(dialog.Widget()->isVisible());
+    EXPECT_EQ(dialog.Widget()->windowHandle()->geometry(), QRect(202, 120, 396, 275));
+    EXPECT_FALSE(gone.Widget()->isVisible());
+    EXPECT_FALSE(gone.Visible());
+    // Shown from outside any handler, a window is mapped at once.
+    gone.Show();
+    EXPECT_TRUE(gone.Widget()->isVisible());
+}
+
+// Input is handled after the news that came before it: a key pressed the moment a window is framed
+// acts on the window as framed (a dialog placed by the window's frame counts it).
+TEST(FormShow, AKeyIsHandledAfterTheNewsBeforeIt)
+{
+    FakeWindowManager wm;
+    SampleForm f;
+    TextBox box(&f, QStringLiteral("Box"));
+    box.Move(0, 0, 1500, 300);
+    f.Move(3000, 1500, 6000, 4500);
+    f.Show();
+    FakeWindowManager::Settle();  // on the screen, no frame told
+    ASSERT_EQ(f.NonClientHeightPixels(), 0);
+    int nonClient = -1;
+    box.KeyDown.Bind([&](int16_t&, int16_t) { nonClient = f.NonClientHeightPixels(); });
+    wm.Frame(f, kFrame);  // told; the program takes it in with the burst of news it came with
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(box.Widget(), &press);
+    EXPECT_EQ(nonClient, 25);
 }
 
 // A frame told after the program measured its window but before the window shows (a window

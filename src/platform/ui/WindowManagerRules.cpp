@@ -1,0 +1,141 @@
+#include "platform/ui/WindowManagerRules.h"
+
+#include <algorithm>
+
+#include "platform/ui/WindowStates.h"
+
+namespace platform::x11 {
+
+namespace {
+bool Has(const std::vector<uint32_t>& items, uint32_t atom)
+{
+    return atom != 0 && std::find(items.begin(), items.end(), atom) != items.end();
+}
+}  // namespace
+
+bool Manager::Supports(uint32_t atom) const { return Has(supported, atom); }
+
+Manager DecideManager(const ManagerReading& reading)
+{
+    Manager manager;
+    manager.runs = reading.redirected;
+    if (!manager.runs || !reading.rootCheck || reading.rootCheck->size() != 1)
+        return manager;
+    const uint32_t check = reading.rootCheck->front();
+    if (!reading.checkOfCheck || reading.checkOfCheck->size() != 1 || reading.checkOfCheck->front() != check)
+        return manager;
+    manager.alive = true;
+    manager.check = check;
+    manager.supported = reading.supported.value_or(std::vector<uint32_t>());
+    return manager;
+}
+
+std::optional<int16_t> DecideState(const Manager& manager, const Atoms& atoms, std::optional<uint32_t> wmState,
+                                   const std::vector<uint32_t>& netState)
+{
+    // No window manager: the window is as it stands.
+    if (!manager.runs)
+        return StateNormal;
+    if (!wmState || (*wmState != kWmStateNormal && *wmState != kWmStateIconic))
+        return std::nullopt;
+    const bool iconic = *wmState == kWmStateIconic;
+    // A window manager that keeps no window states has a window normal or iconified; a state that
+    // another one left on the window is not the window's.
+    if (!manager.KeepsStates(atoms))
+        return iconic ? StateMinimized : StateNormal;
+    if (Has(netState, atoms.hidden) || (iconic && !manager.Supports(atoms.hidden)))
+        return StateMinimized;
+    // Maximised along one axis only is no normal state either: the window manager holds the
+    // window's size as it does for a maximised one.
+    if (Has(netState, atoms.fullscreen) || Has(netState, atoms.maximizedVert) || Has(netState, atoms.maximizedHorz))
+        return StateMaximized;
+    return StateNormal;
+}
+
+FrameSource DecideFrameSource(const Manager& manager, const Atoms& atoms, std::optional<uint32_t> wmState)
+{
+    if (manager.TellsFrames(atoms))
+        return FrameSource::Extents;
+    // One that tells no frames frames a window by taking it into a window of its own, once it
+    // takes the window in.
+    if (manager.runs && !wmState)
+        return FrameSource::None;
+    return FrameSource::Tree;
+}
+
+std::optional<QMargins> FrameOfExtents(const Items& extents)
+{
+    if (!extents || extents->size() != 4)
+        return std::nullopt;
+    const std::vector<uint32_t>& e = *extents;
+    return QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3]));
+}
+
+QMargins FrameOfTree(const TreeReading& tree)
+{
+    const int width = tree.top.width() + 2 * tree.topBorder;
+    const int height = tree.top.height() + 2 * tree.topBorder;
+    return QMargins(tree.windowOnRoot.x() - tree.top.x(), tree.windowOnRoot.y() - tree.top.y(),
+                    tree.top.x() + width - tree.windowOnRoot.x() - tree.window.width(),
+                    tree.top.y() + height - tree.windowOnRoot.y() - tree.window.height());
+}
+
+std::vector<uint32_t> WithoutManagersStates(const std::vector<uint32_t>& netState, const Atoms& atoms)
+{
+    std::vector<uint32_t> kept;
+    for (uint32_t atom : netState) {
+        if (atom != atoms.maximizedVert && atom != atoms.maximizedHorz && atom != atoms.fullscreen &&
+            atom != atoms.hidden)
+            kept.push_back(atom);
+    }
+    return kept;
+}
+
+void RoundTrips::Ask(QWidget* window, int place, int64_t now, Answer answered)
+{
+    asked_.push_back(Asked{window, place, now, std::move(answered)});
+}
+
+std::vector<RoundTrips::Answer> RoundTrips::TakeFront(size_t count)
+{
+    std::vector<Answer> answers;
+    for (size_t i = 0; i < count; ++i)
+        answers.push_back(std::move(asked_[i].answered));
+    asked_.erase(asked_.begin(), asked_.begin() + std::ptrdiff_t(count));
+    return answers;
+}
+
+std::vector<RoundTrips::Answer> RoundTrips::Answered(int place)
+{
+    const auto found =
+        std::find_if(asked_.rbegin(), asked_.rend(), [&](const Asked& asked) { return asked.place == place; });
+    return TakeFront(size_t(asked_.rend() - found));
+}
+
+std::vector<RoundTrips::Answer> RoundTrips::Unanswered(int64_t now, int64_t bound)
+{
+    const auto waiting =
+        std::find_if(asked_.begin(), asked_.end(), [&](const Asked& asked) { return now - asked.since < bound; });
+    return TakeFront(size_t(waiting - asked_.begin()));
+}
+
+std::optional<int64_t> RoundTrips::NextBound(int64_t now, int64_t bound) const
+{
+    if (asked_.empty())
+        return std::nullopt;
+    return std::max<int64_t>(0, asked_.front().since + bound - now);
+}
+
+void RoundTrips::AskedAgain(int place)
+{
+    for (Asked& asked : asked_)
+        asked.place = place;
+}
+
+void RoundTrips::Forget(QWidget* window)
+{
+    asked_.erase(std::remove_if(asked_.begin(), asked_.end(), [&](const Asked& asked) { return asked.window == window; }),
+                 asked_.end());
+}
+
+}  // namespace platform::x11
