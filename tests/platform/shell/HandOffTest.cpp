@@ -1522,10 +1522,13 @@ TEST(HandOffTest, AFolderInTheCacheFolderThatIsNotTheUsersOwnIsNeitherClaimedNor
 TEST(HandOffTest, ACommandLineBeyondTheLimitIsToldTooLongAndOneAtTheLimitIsHandedOver)
 {
     const QString key = TestKey("long");
+    // With no instance running, a start beyond the limit is the first instance itself: its
+    // command line is its own to act on, whatever its length. (Only the padding: the text is
+    // exactly that many bytes.)
+    EXPECT_EQ(RunHelperIn(With({{"HANDOFF_PAD_BYTES", QString::number((1 << 20) + 1)}}), {key, "0"}), "LISTENING");
     QProcess first;
     QByteArray output;
     ASSERT_TRUE(StartFirst(first, output, {key, "1"}));
-    // Only the padding: the text is exactly that many bytes.
     QProcess tooLong;
     tooLong.setProcessEnvironment(With({{"HANDOFF_PAD_BYTES", QString::number((1 << 20) + 1)}}));
     tooLong.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0"});
