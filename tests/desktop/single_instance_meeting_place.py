@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""A later start finds the running instance whatever runtime folder its environment names.
+"""A later start finds the running instance whatever runtime folder and temporary folder its
+environment names.
 
 Two starts of the program (zolvecal with MultiRun=0, or the companion) in one session and one
 data folder, each naming a pattern file of its own: the first with XDG_RUNTIME_DIR naming the
@@ -9,10 +10,17 @@ the first instance's main window must stay the only one, and (zolvecal) the seco
 pattern file must be read by the first instance. The first instance is then closed as a user
 closes it, and the same goes the other way round: the first start without the variable, the
 second with it.
+
+With --tmpdir different each start also names a temporary folder (TMPDIR) of its own: both
+without XDG_RUNTIME_DIR, and one with it and one without, either way round. They meet all the
+same (where the system keeps no runtime folder for the user, only the user's cache folder is
+theirs in common).
 """
 
+import contextlib
 import os
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (CaseFailure, SessionStarts, case_arguments, ended_or_shown,  # noqa: E402
@@ -23,6 +31,24 @@ def arguments(parser):
     single_instance_arguments(parser)
     parser.add_argument("--screenshots", action="store_true",
                         help="save the screen after each round (<artifacts>/<case>.<round>.png)")
+    parser.add_argument("--tmpdir", choices=("same", "different"), default="same",
+                        help="whether the two starts name one temporary folder or one each")
+
+
+@contextlib.contextmanager
+def temporary_folder(path):
+    """Starts made meanwhile name `path` as their temporary folder (TMPDIR); None: as the
+    harness's own environment says."""
+    saved = os.environ.get("TMPDIR")
+    if path is not None:
+        os.environ["TMPDIR"] = path
+    try:
+        yield
+    finally:
+        if saved is None:
+            os.environ.pop("TMPDIR", None)
+        else:
+            os.environ["TMPDIR"] = saved
 
 
 def main():
@@ -30,11 +56,18 @@ def main():
 
     def body(desk):
         session = SessionStarts(desk, args)
-        rounds = [("with", True), ("without", False)]
-        for number, (first_has, first_runtime) in enumerate(rounds, 1):
-            what = "round %d (the first start %s XDG_RUNTIME_DIR, the second %s it)" % (
-                number, first_has, "without" if first_runtime else "with")
-            first = session.start("first%d" % number, runtime=first_runtime)
+        own_tmp = args.tmpdir == "different"
+        # (whether the first start names XDG_RUNTIME_DIR, whether the second does)
+        rounds = [(False, False), (True, False), (False, True)] if own_tmp else [(True, False), (False, True)]
+        for number, (first_runtime, second_runtime) in enumerate(rounds, 1):
+            what = "round %d (the first start %s XDG_RUNTIME_DIR, the second %s it%s)" % (
+                number, "with" if first_runtime else "without", "with" if second_runtime else "without",
+                ", each with a TMPDIR of its own" if own_tmp else "")
+            first_tmp, second_tmp = (None, None)
+            if own_tmp:
+                first_tmp, second_tmp = [tempfile.mkdtemp(prefix="tmp-", dir=desk.home) for _ in range(2)]
+            with temporary_folder(first_tmp):
+                first = session.start("first%d" % number, runtime=first_runtime)
             first_win = first.settled(session.title).win
             # The second start's pattern file is there before the watch begins: from then on, an
             # opened file is one that the first instance read.
@@ -42,7 +75,8 @@ def main():
             with open(os.path.join(session.patterns, name + ".ZPM"), "w", encoding="utf-8") as f:
                 f.write("'%s\r\n" % name)
             watch = session.watch()
-            second = session.start(name, runtime=not first_runtime)
+            with temporary_folder(second_tmp):
+                second = session.start(name, runtime=second_runtime)
             wait_for("the second start to end or show its window",
                      lambda: ended_or_shown([second], session.title))
             code = second.proc.poll()
@@ -71,7 +105,8 @@ def main():
                 raise CaseFailure("%s: %s" % (what, "; ".join(problems)))
             first.close_and_wait(first_win)
 
-    run_case("SingleInstanceMeetingPlace.%s" % args.program, args, body)
+    run_case("SingleInstanceMeetingPlace.%s%s" % ("tmpdir." if args.tmpdir == "different" else "", args.program),
+             args, body)
 
 
 if __name__ == "__main__":

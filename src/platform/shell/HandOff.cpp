@@ -123,6 +123,33 @@ QString& UserRuntimeRoot()
     return root;
 }
 
+// A text as it may stand in a file name: percent-encoded.
+QString SafeForName(const QString& text)
+{
+    return QString::fromLatin1(text.toUtf8().toPercentEncoding());
+}
+
+// A part of a name that is kept short, so that the whole name still fits a socket's address: a
+// long one goes by its digest, after `longMark`.
+QString Shortened(const QString& part, QChar longMark)
+{
+    if (part.size() <= 40)
+        return part;
+    return longMark + QString::fromLatin1(
+                          QCryptographicHash::hash(part.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
+}
+
+// The machine's name, as it goes into the folder in the cache folder: a home folder that several
+// machines share (over the network) holds a folder for each, since a local socket reaches only
+// the programs of its own machine, while a lock in a shared folder may hold on every machine.
+QString MachineName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
+        return QString();
+    return Shortened(SafeForName(QString::fromLocal8Bit(name)), QLatin1Char('h'));
+}
+
 std::vector<Candidate> Candidates()
 {
     std::vector<Candidate> candidates;
@@ -134,13 +161,17 @@ std::vector<Candidate> Candidates()
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QDir::cleanPath(runtime) != system)
         candidates.push_back({QDir::cleanPath(runtime), false});
-    // Without them, the folder the toolkit's runtime location falls back to (tmp/runtime-<user>);
-    // when that one will not do, a folder in the user's own cache folder, where no other user can
-    // make anything.
+    // The folder the toolkit's runtime location falls back to (tmp/runtime-<user>), and one in
+    // the user's own cache folder, where no other user can make anything and which starts with
+    // different temporary folders share.
     candidates.push_back({QDir::tempPath() + QStringLiteral("/runtime-") + UserNameForFolder(), true});
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (!cache.isEmpty())
-        candidates.push_back({cache + QStringLiteral("/zolvecal-runtime-") + QString::number(geteuid()), true});
+    if (!cache.isEmpty()) {
+        const QString machine = MachineName();
+        candidates.push_back({cache + QStringLiteral("/zolvecal-runtime-") + QString::number(geteuid()) +
+                                  (machine.isEmpty() ? QString() : QLatin1Char('@') + machine),
+                              true});
+    }
     return candidates;
 }
 
@@ -216,7 +247,6 @@ int OpenLockFile(const QString& path)
 // else the Wayland display ("wl-wayland-0"); a long one by its digest.
 QString DisplayPart()
 {
-    const auto safe = [](const QString& text) { return QString::fromLatin1(text.toUtf8().toPercentEncoding()); };
     QString part;
     const QString x = qEnvironmentVariable("DISPLAY");
     const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
@@ -229,14 +259,12 @@ QString DisplayPart()
             number.truncate(dot);
         if (host == u"unix")
             host.clear();
-        part = QStringLiteral("x") + safe(number) + (host.isEmpty() ? QString() : QLatin1Char('@') + safe(host));
+        part = QStringLiteral("x") + SafeForName(number) +
+               (host.isEmpty() ? QString() : QLatin1Char('@') + SafeForName(host));
     } else if (!wayland.isEmpty()) {
-        part = QStringLiteral("wl-") + safe(wayland);
+        part = QStringLiteral("wl-") + SafeForName(wayland);
     }
-    if (part.size() > 40)
-        part = QStringLiteral("d") + QString::fromLatin1(
-                   QCryptographicHash::hash(part.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
-    return part;
+    return Shortened(part, QLatin1Char('d'));
 }
 
 HandOffPlace PlaceIn(const QString& folder, const QString& appKey)
@@ -276,25 +304,19 @@ struct ClaimPlace {
     ino_t inode;
 };
 
-// Every folder this start may claim the single instance in: each candidate that will do, except
-// that of the folders of our own naming only the first that will do is taken (the second stands
-// in for the first). An instance listens in all of them, so that a later start finds it as long
-// as it looks in any one of them, whatever its own environment names. They come in the order of
-// their identities, which is the order every start takes their claims in, and a folder reached
-// by two names comes once.
+// Every folder this start may claim the single instance in: each candidate that will do. An
+// instance listens in all of them, so that a later start finds it as long as it looks in any one
+// of them, whatever its own environment names. They come in the order of their identities, which
+// is the order every start takes their claims in, and a folder reached by two names comes once.
 std::vector<ClaimPlace> ClaimPlaces(const QString& appKey)
 {
     std::vector<ClaimPlace> places;
-    bool oursTaken = false;
     for (const Candidate& candidate : Candidates()) {
-        if (candidate.ours && oursTaken)
-            continue;
         const HandOffPlace names = PlaceIn(candidate.path, appKey);
         struct stat info {};
         if (!PlaceRefusal(candidate, names).isEmpty() ||
             ::lstat(QFile::encodeName(candidate.path).constData(), &info) != 0)
             continue;
-        oursTaken = oursTaken || candidate.ours;
         const bool known = std::any_of(places.begin(), places.end(), [&](const ClaimPlace& place) {
             return place.device == info.st_dev && place.inode == info.st_ino;
         });

@@ -26,22 +26,24 @@
 // The sockets and the lock files live in folders that only the user can enter. The candidates: the
 // user's runtime folder /run/user/<uid> when it is private and the user's, whatever the
 // environment says; $XDG_RUNTIME_DIR when it is set and private; "runtime-<user>" in the
-// temporary folder (where the toolkit keeps its own runtime files), made 0700 when missing, and
-// when that one will not do, a folder in the user's own cache folder. A folder takes a claim only
-// when it is no link, is owned by the user, is closed to others (a folder of ours that others may
-// enter is closed first) and can be written, and when the socket's name in it is free or a socket
-// of the user's, and the lock's name free or a plain file of the user's that can be opened. So no
-// other user can take the names first and make a second start open a second window, and a folder
-// that is refused is refused to every start.
+// temporary folder (where the toolkit keeps its own runtime files); and a folder of this
+// machine's in the user's own cache folder, which no runtime folder and no temporary folder a
+// start's environment names changes. The two folders of our own naming are made 0700 when
+// missing. A folder takes a claim only when it is no link, is owned by the user, is closed to
+// others (a folder of ours that others may enter is closed first) and can be written, and when
+// the socket's name in it is free or a socket of the user's, and the lock's name free or a plain
+// file of the user's that can be opened. So no other user can take the names first and make a
+// second start open a second window, and a folder that is refused is refused to every start.
 //
-// The first instance claims and listens in every candidate that takes a claim (of the two folders
-// of our own naming, in the first that does), so that a later start finds it whatever its own
-// environment names (one with $XDG_RUNTIME_DIR and one without share the folder in the temporary
-// folder). Before it claims anything, a start looks for a running instance in every candidate
-// that is private to the user and holds a socket of the user's, also one it could no longer claim
-// in (made read-only, its lock file closed): a change of environment or of permissions after the
-// first start still finds the first instance. Starts take the claims in one order (by the
-// folders' identities), so that of several starts at once exactly one holds them all.
+// The first instance claims and listens in every candidate that takes a claim, so that a later
+// start finds it whatever its own environment names: starts with different temporary folders,
+// with or without $XDG_RUNTIME_DIR, meet in the cache folder (and one with $XDG_RUNTIME_DIR and
+// one without, of one temporary folder, also in the temporary folder). Before it claims
+// anything, a start looks for a running instance in every candidate that is private to the user
+// and holds a socket of the user's, also one it could no longer claim in (made read-only, its
+// lock file closed): a change of environment or of permissions after the first start still finds
+// the first instance. Starts take the claims in one order (by the folders' identities), so that
+// of several starts at once exactly one holds them all.
 //
 // The names hold the application key, the user id and the display, the socket file allows only
 // its owner, and both ends check that the other end runs as the same user before any text passes.

@@ -13,6 +13,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -54,13 +55,16 @@ namespace {
 
 // The users' runtime folders are looked for in a folder of the tests' own (without the user's
 // folder unless a test makes it), here and in the helpers: no test meets the user's real
-// programs there.
+// programs there. The cache folder, where every instance listens too, is the tests' own as well,
+// so that nothing of theirs is left among the user's files.
 struct TestRuntimeRoot {
     QTemporaryDir dir;
+    QTemporaryDir cache;
     TestRuntimeRoot()
     {
         SetUserRuntimeRoot(dir.path());
         qputenv("HANDOFF_USER_RUNTIME_ROOT", QFile::encodeName(dir.path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     }
     QString UserFolder() const { return dir.path() + QLatin1Char('/') + QString::number(geteuid()); }
 };
@@ -157,30 +161,75 @@ void Touch(const QString& path)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 }
 
+// Sets environment variables of this process while it lives, and then puts back what was there.
+class EnvironmentChange {
+public:
+    EnvironmentChange() = default;
+    EnvironmentChange(const EnvironmentChange&) = delete;
+    EnvironmentChange& operator=(const EnvironmentChange&) = delete;
+    ~EnvironmentChange()
+    {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+            it->second ? qputenv(it->first.constData(), *it->second) : qunsetenv(it->first.constData());
+    }
+    void Set(const char* name, const QString& value)
+    {
+        Save(name);
+        qputenv(name, QFile::encodeName(value));
+    }
+    void Unset(const char* name)
+    {
+        Save(name);
+        qunsetenv(name);
+    }
+
+private:
+    void Save(const char* name)
+    {
+        saved_.emplace_back(QByteArray(name), qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                                             : std::nullopt);
+    }
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved_;
+};
+
+// The folder of this machine in a cache folder, where starts meet whatever runtime folder and
+// temporary folder they name.
+QString MeetingFolderIn(const QString& cache)
+{
+    EnvironmentChange change;
+    change.Set("XDG_CACHE_HOME", cache);
+    for (const QString& folder : HandOffFolders()) {
+        if (folder.startsWith(cache + QLatin1Char('/')))
+            return folder;
+    }
+    return QString();
+}
+
 // A session without a runtime folder: the temporary folder and the cache folder are fresh ones
-// of the test's own (in this process and in the helpers it starts).
+// of the test's own (in this process, until it ends, and in the helpers it starts).
 struct NoRuntimeFolder {
     QTemporaryDir temp;
     QTemporaryDir cache;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    EnvironmentChange change;
     NoRuntimeFolder()
     {
-        qunsetenv("XDG_RUNTIME_DIR");
-        qputenv("TMPDIR", QFile::encodeName(temp.path()));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+        change.Unset("XDG_RUNTIME_DIR");
+        change.Set("TMPDIR", temp.path());
+        change.Set("XDG_CACHE_HOME", cache.path());
         environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         environment.insert(QStringLiteral("TMPDIR"), temp.path());
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
     }
-    // The folder tried first without a runtime folder, named for the user as the toolkit names
-    // its own, and the one in the cache folder tried next.
+    // The folder in the temporary folder, named for the user as the toolkit names its own
+    // runtime folder there, and the one of this machine in the cache folder.
     QString First() const
     {
         const passwd* user = getpwuid(geteuid());
         return temp.path() + QStringLiteral("/runtime-") +
                (user ? QString::fromLocal8Bit(user->pw_name) : QString::number(geteuid()));
     }
-    QString Second() const { return cache.path() + QStringLiteral("/zolvecal-runtime-") + QString::number(geteuid()); }
+    QString Second() const { return MeetingFolderIn(cache.path()); }
 };
 
 constexpr uid_t kOtherUser = 65534;  // nobody
@@ -1303,13 +1352,183 @@ TEST(HandOffTest, StartsAtTheSameMomentWithAndWithoutARuntimeFolderLeaveOneListe
     ExpectOneListenerAmongStartsAtOnce(TestKey("mixed"), environments);
 }
 
+namespace {
+
+// The folders two starts of one user name: a temporary folder each, a runtime folder that is
+// private and one that others may enter, and one cache folder (not made yet).
+struct StartFolders {
+    QTemporaryDir tempA;
+    QTemporaryDir tempB;
+    QTemporaryDir privateRuntime;
+    QTemporaryDir openRuntime;
+    QTemporaryDir cacheParent;
+    QString cache = cacheParent.path() + QStringLiteral("/cache");
+
+    enum class Runtime { None, Private, OpenToOthers };
+
+    // A start's environment: its temporary folder, the runtime folder it names, and the cache.
+    QProcessEnvironment Environment(Runtime runtime, const QTemporaryDir& temp) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), temp.path());
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+        if (runtime != Runtime::None)
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                               (runtime == Runtime::Private ? privateRuntime : openRuntime).path());
+        return environment;
+    }
+    QString Meeting() const { return MeetingFolderIn(cache); }
+};
+
+}  // namespace
+
+TEST(HandOffTest, TwoStartsMeetWhateverTemporaryOrRuntimeFolderTheyNameThroughTheirCacheFolder)
+{
+    // What the first start and the later one name (each its own temporary folder), and what
+    // stands in the cache folder beforehand: the later start hands its text to the first.
+    using Runtime = StartFolders::Runtime;
+    struct Case {
+        const char* what;
+        Runtime first;
+        Runtime later;
+        std::function<bool(const StartFolders&)> prepare;
+        std::function<void(const StartFolders&)> check;
+    };
+    const auto cacheMade = [](const StartFolders& f) { return QDir().mkpath(f.cache); };
+    const auto nothing = [](const StartFolders&) {};
+    const auto meetingPrivate = [](const StartFolders& f) { EXPECT_TRUE(IsPrivateFolder(f.Meeting())); };
+    const std::vector<Case> cases = {
+        {"neither names a runtime folder", Runtime::None, Runtime::None, cacheMade, meetingPrivate},
+        {"the first names a private runtime folder, the later one none", Runtime::Private, Runtime::None,
+         cacheMade, nothing},
+        {"the first names none, the later one a private runtime folder", Runtime::None, Runtime::Private,
+         cacheMade, nothing},
+        {"both name a runtime folder that others may enter: it is left as it is", Runtime::OpenToOthers,
+         Runtime::OpenToOthers, cacheMade,
+         [](const StartFolders& f) {
+             EXPECT_TRUE(QDir(f.openRuntime.path()).isEmpty());
+             EXPECT_EQ(QFileInfo(f.openRuntime.path()).permissions() & QFileDevice::ReadOther,
+                       QFileDevice::ReadOther);
+         }},
+        {"the cache folder is missing: it is made", Runtime::None, Runtime::None,
+         [](const StartFolders&) { return true; }, meetingPrivate},
+        {"the folder in the cache folder is ours but open to others: it is closed first", Runtime::None,
+         Runtime::None, [&](const StartFolders& f) { return cacheMade(f) && MakeFolder(f.Meeting(), 0777); },
+         meetingPrivate},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFolders folders;
+        ASSERT_EQ(::chmod(QFile::encodeName(folders.openRuntime.path()).constData(), 0755), 0);
+        ASSERT_TRUE(c.prepare(folders));
+        const QString key = TestKey("cache") + QString::number(++round);
+        QProcess first;
+        first.setProcessEnvironment(folders.Environment(c.first, folders.tempA));
+        QByteArray output;
+        ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << output.constData();
+        EXPECT_EQ(RunHelperIn(folders.Environment(c.later, folders.tempB), {key, "0", "later"}), "SENT");
+        EXPECT_TRUE(first.waitForFinished(10000));
+        EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:later"}));
+        c.check(folders);
+        first.kill();
+        first.waitForFinished();
+    }
+}
+
+TEST(HandOffTest, AFolderInTheCacheFolderThatIsNotTheUsersOwnIsNeitherClaimedNorMetIn)
+{
+    // What stands under the name of the folder in the cache folder, and whether the two starts
+    // share their temporary folder (they then meet there). Nothing is placed through a link or
+    // in another user's folder, and a socket there, listening under the name a start looks for,
+    // is never reached: two starts that could meet only there do not meet.
+    struct Case {
+        const char* what;
+        bool needsRoot;
+        bool sameTemp;
+        std::function<bool(const StartFolders&, const QString& key)> prepare;
+    };
+    QTemporaryDir elsewhere;
+    int stranger = -1;  // a socket listening under the name a start looks for, not the first's
+    const auto squat = [&](const QString& folder, const QString& key, bool ownedByOther) {
+        stranger = BindRaw(folder + QLatin1Char('/') + SocketName(key), 5);
+        return stranger >= 0 &&
+               (!ownedByOther || ::lchown(QFile::encodeName(folder + QLatin1Char('/') + SocketName(key)).constData(),
+                                          kOtherUser, kOtherUser) == 0);
+    };
+    const auto cacheMade = [](const StartFolders& f) { return QDir().mkpath(f.cache); };
+    const std::vector<Case> cases = {
+        {"a link to a private folder", false, true,
+         [&](const StartFolders& f, const QString&) {
+             return cacheMade(f) && QFile::link(elsewhere.path(), f.Meeting());
+         }},
+        {"a plain file", false, true,
+         [&](const StartFolders& f, const QString&) {
+             QFile file(f.Meeting());
+             return cacheMade(f) && file.open(QIODevice::WriteOnly);
+         }},
+        {"another user's folder, open to all", true, true,
+         [&](const StartFolders& f, const QString&) {
+             return cacheMade(f) && MakeFolder(f.Meeting(), 0777) &&
+                    ::lchown(QFile::encodeName(f.Meeting()).constData(), kOtherUser, kOtherUser) == 0;
+         }},
+        {"another user's folder, open to all, with a socket listening there", true, false,
+         [&](const StartFolders& f, const QString& key) {
+             return cacheMade(f) && MakeFolder(f.Meeting(), 0777) && squat(f.Meeting(), key, false) &&
+                    ::lchown(QFile::encodeName(f.Meeting()).constData(), kOtherUser, kOtherUser) == 0;
+         }},
+        {"a private folder of ours with another user's socket listening there", true, false,
+         [&](const StartFolders& f, const QString& key) {
+             return cacheMade(f) && MakeFolder(f.Meeting(), 0700) && squat(f.Meeting(), key, true);
+         }},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && geteuid() != 0)
+            continue;
+        StartFolders folders;
+        const QString key = TestKey("strange") + QString::number(++round);
+        stranger = -1;
+        ASSERT_TRUE(c.prepare(folders, key));
+        QProcess first;
+        first.setProcessEnvironment(folders.Environment(StartFolders::Runtime::None, folders.tempA));
+        QByteArray output;
+        ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << output.constData();
+        const QString later = RunHelperIn(
+            folders.Environment(StartFolders::Runtime::None, c.sameTemp ? folders.tempA : folders.tempB),
+            {key, "0", "later"});
+        if (c.sameTemp) {
+            EXPECT_EQ(later, "SENT");
+            EXPECT_TRUE(first.waitForFinished(10000));
+            EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:later"}));
+        } else {
+            // The later start is a first instance of its own (and ends at once).
+            EXPECT_EQ(later, "LISTENING");
+        }
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+        if (stranger >= 0) {
+            pollfd connection{stranger, POLLIN, 0};
+            EXPECT_EQ(::poll(&connection, 1, 0), 0);
+            ::close(stranger);
+        }
+        EXPECT_FALSE(QFileInfo::exists(folders.Meeting() + QLatin1Char('/') + LockName(key)));
+        first.kill();
+        first.waitForFinished();
+    }
+}
+
 TEST(HandOffTest, ACommandLineBeyondTheLimitIsToldTooLongAndOneAtTheLimitIsHandedOver)
 {
     const QString key = TestKey("long");
+    // With no instance running, a start beyond the limit is the first instance itself: its
+    // command line is its own to act on, whatever its length. (Only the padding: the text is
+    // exactly that many bytes.)
+    EXPECT_EQ(RunHelperIn(With({{"HANDOFF_PAD_BYTES", QString::number((1 << 20) + 1)}}), {key, "0"}), "LISTENING");
     QProcess first;
     QByteArray output;
     ASSERT_TRUE(StartFirst(first, output, {key, "1"}));
-    // Only the padding: the text is exactly that many bytes.
     QProcess tooLong;
     tooLong.setProcessEnvironment(With({{"HANDOFF_PAD_BYTES", QString::number((1 << 20) + 1)}}));
     tooLong.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0"});
