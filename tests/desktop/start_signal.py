@@ -5,8 +5,10 @@ The program (--program) starts on a fresh data folder (the companion's with sett
 version, so that no self-test comes up) and gets SIGTERM (--when):
 
   0.05, 0.2, 0.5  that many seconds after it was started (the moment the signal is sent, not a
-                  wait for anything): somewhere in the loading of its libraries, its connection
-                  to the display, its start or its first moments on the screen;
+                  wait for anything): somewhere in the start-up code of its libraries, its
+                  connection to the display, its start or its first moments on the screen. A
+                  program still in the dynamic loader then (it has not run one instruction of its
+                  own: it catches no signal yet) gets the signal as soon as it catches it;
   message         while a message of its start waits for an answer: its settings file cannot be
                   read (a folder stands in its place), which it says in a box before its main
                   window comes up.
@@ -41,6 +43,18 @@ def arguments(parser):
     parser.add_argument("--when", choices=["0.05", "0.2", "0.5", "message"], required=True)
 
 
+def catches_sigterm(pid):
+    """Whether the process has a handler of its own for SIGTERM (SigCgt of /proc/<pid>/status)."""
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("SigCgt:"):
+                    return bool(int(line.split()[1], 16) & (1 << (signal.SIGTERM - 1)))
+    except OSError:
+        pass
+    return False
+
+
 def start_up_message(app):
     """The program's message box (a dialog window) once it shows; the main window never is one."""
     def shown():
@@ -71,6 +85,11 @@ def main():
             start_up_message(app)
         else:
             time.sleep(max(0.0, app.started + float(args.when) - time.monotonic()))
+            # Before the program's first instruction (the dynamic loader still maps and links
+            # its libraries, which on a busy machine can take longer than the delay) no program
+            # can keep a signal: it is sent once the program catches it, at once in most runs.
+            wait_for("%s to catch SIGTERM" % app.program, lambda: catches_sigterm(app.proc.pid),
+                     guard=app.alive)
         app.proc.send_signal(signal.SIGTERM)
         wait_for("%s to end" % app.program, lambda: app.proc.poll() is not None)
 
