@@ -11,8 +11,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (MAIN_TITLES, CaseFailure, case_arguments, run_case,  # noqa: E402
-                     single_instance_arguments, wait_for)
+from desktop import (MAIN_TITLES, CaseFailure, case_arguments, fresh_data_home,  # noqa: E402
+                     run_case, single_instance_arguments, wait_for)
 
 SETTINGS = {"zolvecal": "Zolvecal.ini", "zolvecm": "Qxm.ini"}
 
@@ -22,10 +22,7 @@ def main():
     settings = SETTINGS[args.program]
 
     def body(desk):
-        data = desk.data_home({})
-        if args.program == "zolvecm":
-            with open(os.path.join(data, "ZolveCal", "Qxm.ini"), "w", encoding="utf-8") as f:
-                f.write("[ENVIRONMENT]\nVer=58\n")
+        data = fresh_data_home(desk, args.program)
         exe = args.zolvecal if args.program == "zolvecal" else args.zolvecm
         app = desk.start_program(exe, [], data_home=data)
         title = MAIN_TITLES[args.program]

@@ -35,8 +35,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (MAIN_TITLES, CaseFailure, case_arguments, run_case,  # noqa: E402
-                     signal_text, single_instance_arguments, wait_for)
+from desktop import (MAIN_TITLES, CaseFailure, case_arguments, fresh_data_home,  # noqa: E402
+                     run_case, signal_text, single_instance_arguments, wait_for)
 
 SIGNALS = {"term": signal.SIGTERM, "hup": signal.SIGHUP, "int": signal.SIGINT,
            "asked": signal.SIGTERM}
@@ -94,11 +94,7 @@ def main():
     settings = SETTINGS[args.program]
 
     def body(desk):
-        data = desk.data_home({})
-        if args.program == "zolvecm":
-            # Settings of this version: the companion's first start opens no self-test.
-            with open(os.path.join(data, "ZolveCal", "Qxm.ini"), "w", encoding="utf-8") as f:
-                f.write("[ENVIRONMENT]\nVer=58\n")
+        data = fresh_data_home(desk, args.program)
         exe = args.zolvecal if args.program == "zolvecal" else args.zolvecm
         manager = None
         if args.ending == "logout":

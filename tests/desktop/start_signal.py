@@ -26,8 +26,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (CaseFailure, case_arguments, read_ini, run_case,  # noqa: E402
-                     signal_text, single_instance_arguments, wait_for)
+from desktop import (CaseFailure, case_arguments, fresh_data_home, read_ini,  # noqa: E402
+                     run_case, signal_text, single_instance_arguments, wait_for)
 
 SETTINGS = {"zolvecal": "Zolvecal.ini", "zolvecm": "Qxm.ini"}
 # The files each program may leave in its data folder.
@@ -70,15 +70,12 @@ def main():
     settings = SETTINGS[args.program]
 
     def body(desk):
-        data = desk.data_home({})
+        data = fresh_data_home(desk, args.program)
         folder = os.path.join(data, "ZolveCal")
         settings_path = os.path.join(folder, settings)
         if args.when == "message":
-            os.remove(os.path.join(folder, "Zolvecal.ini"))
+            os.remove(settings_path)
             os.makedirs(settings_path)
-        elif args.program == "zolvecm":
-            with open(settings_path, "w", encoding="utf-8") as f:
-                f.write("[ENVIRONMENT]\nVer=58\n")
         exe = args.zolvecal if args.program == "zolvecal" else args.zolvecm
         app = desk.start_program(exe, [], data_home=data)
         if args.when == "message":
