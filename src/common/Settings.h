@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 // The record. The 13 named values come first, then the 135 entries of `EnvSlot`; the layout is
@@ -300,12 +301,20 @@ void ResetEnvironment();
 // Writes the 124 keys of the settings (Ver 73 first) into `file`, the main section named by
 // `section`, in the order of the settings file.
 void SaveEnvironment(const QString& section, const QString& file);
+// The same with some entries written as the values given instead of their live ones (which stay
+// as they are).
+struct WrittenValue {
+    const int16_t* Entry;
+    int16_t Value;
+};
+void SaveEnvironment(const QString& section, const QString& file, std::initializer_list<WrittenValue> written);
 // Saves the settings at once when saving is allowed (Save 1, no guest run, no window-style
 // switch under way) into the settings file of the active data folder. When that is the program
 // folder and the folder cannot be written, the per-user folder becomes the active one and the
 // message line says so.
 void SaveEnvironmentNow();
-// Tells in the message line, as the text slots tell a file they could not write, which files of
-// the active data folder among `failed` (the paths a WriteFailureLog kept round a settings
-// dialog's OK) were not written; nothing when there are none.
+// Tells in a message box over the main window, as the companion's settings dialog does, which
+// files of the active data folder among `failed` (the paths a settings dialog's OK could not
+// write) were not written; nothing when there are none. The message line would not do: it is in
+// the upper panel, which may be closed.
 void TellSettingsNotSaved(const QStringList& failed);

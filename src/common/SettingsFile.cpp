@@ -9,6 +9,8 @@
 #include "common/services/MainWindowServices.h"
 #include "platform/profile/Profile.h"
 #include "platform/shell/FileGuard.h"
+#include "platform/shell/NotWritten.h"
+#include "platform/ui/Form.h"
 
 namespace {
 
@@ -51,17 +53,26 @@ void LoadEnvironment(const QString& section, const QString& file)
     }
 }
 
-void SaveEnvironment(const QString& section, const QString& file)
+void SaveEnvironment(const QString& section, const QString& file) { SaveEnvironment(section, file, {}); }
+
+void SaveEnvironment(const QString& section, const QString& file, std::initializer_list<WrittenValue> written)
 {
+    const auto value = [written](const int16_t* entry) {
+        for (const WrittenValue& w : written) {
+            if (w.Entry == entry)
+                return w.Value;
+        }
+        return *entry;
+    };
     WriteIniValue(section, QStringLiteral("Ver"), file, 73);
     for (const char* key : kSaveOrder) {
         if (const EnvKey* k = FindEnvironmentKey(key))
-            WriteIniValue(section, QString::fromLatin1(key), file, *k->Entry);
+            WriteIniValue(section, QString::fromLatin1(key), file, value(k->Entry));
     }
     // CLIPBOARD and the four base sections are written in the order they are read.
     for (const EnvKey& k : EnvKeyTable()) {
         if (k.Section != nullptr)
-            WriteIniValue(QString::fromLatin1(k.Section), QString::fromLatin1(k.Key), file, *k.Entry);
+            WriteIniValue(QString::fromLatin1(k.Section), QString::fromLatin1(k.Key), file, value(k.Entry));
     }
 }
 
@@ -91,8 +102,6 @@ void SaveEnvironmentNow()
 
 void TellSettingsNotSaved(const QStringList& failed)
 {
-    const QStringList unsaved = UnsavedDataFiles(failed);
-    if (unsaved.isEmpty())
-        return;
-    MainWindowHooks().SetTxtMessageText(platform::shell::NotWrittenText(unsaved));
+    platform::Form* main = MainWindowHooks().MainWindowForm();
+    platform::shell::TellNotWritten(UnsavedDataFiles(failed), MainCaption, main ? main->Widget() : nullptr);
 }

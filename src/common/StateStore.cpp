@@ -126,12 +126,13 @@ void ValidateState()
     EnsureInRange(s.Angle, 0, 0, 2);
 }
 
-void SaveState(const QString& section, const QString& file)
+void SaveState(const QString& section, const QString& file, bool keepEntry)
 {
     CalcState& s = CalcStates[0];
     const QString decimal = BaseToDec(CalcMode, s.RegInp);
     WriteIniStr(section, QStringLiteral("RegInp"), file, decimal);
-    s.RegInp = DecToBase(CalcMode, decimal);
+    if (!keepEntry)
+        s.RegInp = DecToBase(CalcMode, decimal);
     WriteIniStr(section, QStringLiteral("RegMem"), file, s.RegMem);
     WriteIniStr(section, QStringLiteral("LastInpMode"), file, s.LastInpMode);
     WriteIniValue(section, QStringLiteral("OprMode"), file, s.OprMode);
@@ -156,23 +157,34 @@ void SaveState(const QString& section, const QString& file)
                 Blanks::Keep);
 }
 
-void ReloadMultiRun()
+int16_t MultiRunInFile()
 {
-    MultiRun = ReadIniInt(QStringLiteral("ENVIRONMENT"), QStringLiteral("MultiRun"), 1,
-                            ActiveSettingsFile());
+    return ReadIniInt(QStringLiteral("ENVIRONMENT"), QStringLiteral("MultiRun"), 1, ActiveSettingsFile());
 }
+
+void ReloadMultiRun() { MultiRun = MultiRunInFile(); }
 
 namespace {
 
 // Step 7 of the shut-down: the settings file written anew, then the data files, then UsbProfile
-// into the program folder's settings file; nothing at all unless saving is allowed.
-void SaveSession(CalcWindow* window)
+// into the program folder's settings file; nothing at all unless saving is allowed. The values
+// the shut-down sets as it saves are written as such, and taken into the run only at its end.
+void SaveSession(CalcWindow* window, SaveFor purpose)
 {
     if (Save != 1 || GuestMode != 0 || StyleSwitch != 0 || !window)
         return;
-    QxFocusMode = FocusBox;
-    if (Repeat < 32767)
-        Repeat = int16_t(Repeat + 1);
+    const bool end = purpose == SaveFor::End;
+    const int16_t focusMode = FocusBox;
+    const int16_t repeat = Repeat < 32767 ? int16_t(Repeat + 1) : Repeat;
+    // The shut-down has read MultiRun of the file again: the file's value is the one saved.
+    const int16_t multiRun = end ? MultiRun : MultiRunInFile();
+    if (end) {
+        QxFocusMode = focusMode;
+        Repeat = repeat;
+    }
+    QString functions = UserFunSource;
+    QString patterns = PatternSource;
+    UserFunctionHooks().SourcesToSave(functions, patterns);
     const QString folder = ActiveDataFolder();
     const QString target = folder + QStringLiteral("Zolvecal.ini");
     {
@@ -194,8 +206,9 @@ void SaveSession(CalcWindow* window)
             SaveFormPos(QStringLiteral("SCREEN"), target, *window);
         else
             SavePosValues(QStringLiteral("SCREEN"), target, NormalGeometry.Top, NormalGeometry.Left);
-        SaveEnvironment(QStringLiteral("ENVIRONMENT"), target);
-        SaveState(QStringLiteral("STATE"), target);
+        SaveEnvironment(QStringLiteral("ENVIRONMENT"), target,
+                        {{&QxFocusMode, focusMode}, {&Repeat, repeat}, {&MultiRun, multiRun}});
+        SaveState(QStringLiteral("STATE"), target, !end);
         settings.Commit();
     }
 
@@ -205,10 +218,11 @@ void SaveSession(CalcWindow* window)
     WriteBoxToFile(data("Qx_MFormula.dat"), window->TxtMFormula);
     WriteBoxToFile(data("Qx_Memo.dat"), window->TxtMemo);
     SaveVariables(data("Qx_FVal.dat"));
-    WriteTextFile(data("Qx_Fun.dat"), UserFunSource);
-    WriteTextFile(data("Qx_PMatch.dat"), PatternSource);
+    WriteTextFile(data("Qx_Fun.dat"), functions);
+    WriteTextFile(data("Qx_PMatch.dat"), patterns);
     WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("UsbProfile"), ProgramSettingsFile(), UsbProfile);
-    platform::shell::NoteExitSaved();
+    if (end)
+        platform::shell::NoteExitSaved();
 }
 
 }  // namespace
@@ -233,7 +247,7 @@ void SaveAllAndClose()
         FaceHooks().ReleaseFixedFaceSurfaces();
 
     CalcWindow* window = MainForm;
-    SaveSession(window);
+    SaveSession(window, SaveFor::End);
 
     folderSyncs.reset();
 
@@ -245,11 +259,15 @@ void SaveAllAndClose()
         MainWindowHooks().LoadMainWindow(1);
 }
 
-void SaveSessionWithoutDisplay()
+QStringList SaveSessionFromMemory(SaveFor purpose)
 {
-    const platform::FolderSyncBatch folderSyncs;
-    ReloadMultiRun();
-    SaveSession(MainForm);
+    const QStringList failed = platform::FailedWrites([purpose] {
+        const platform::FolderSyncBatch folderSyncs;
+        if (purpose == SaveFor::End)
+            ReloadMultiRun();
+        SaveSession(MainForm, purpose);
+    });
+    return UnsavedDataFiles(failed);
 }
 
 void SnapshotMainForm()

@@ -37,15 +37,32 @@ extern int16_t EditTarget;
 
 void LoadState(const QString& section, const QString& file);
 void ValidateState();
-void SaveState(const QString& section, const QString& file);
+// Writes the register state and the histories. The entry is written as decimal text and, unless
+// `keepEntry`, converted back into the current base as the shut-down does; with `keepEntry` the
+// live entry is not touched.
+void SaveState(const QString& section, const QString& file, bool keepEntry = false);
 // Reads MultiRun of the active settings file into the setting.
 void ReloadMultiRun();
+// MultiRun as the active settings file holds it (1 when it holds none).
+int16_t MultiRunInFile();
 // The shut-down: closes the secondary windows and saves everything when saving is allowed;
 // during a window-style switch it loads the other main window instead.
 void SaveAllAndClose();
-// The save of the shut-down alone, for a run whose display has gone: the settings file and the
-// data files are written from what the live window holds, and no window is closed or changed.
-void SaveSessionWithoutDisplay();
+// What a save is for: the end of the run (the shut-down's own save, or the save for a run whose
+// display has gone), or the session manager's save of a session that goes on.
+enum class SaveFor {
+    // The values the shut-down keeps in the run as it saves them are taken into it (QxFocusMode,
+    // Repeat counted, MultiRun read again, the entry converted there and back) and the save is
+    // noted as the exit save.
+    End,
+    // The files get what the exit save would write now, and the run stays exactly as it was: it
+    // is counted once, by the save at its end.
+    SessionGoesOn,
+};
+// The save of the shut-down alone, without closing or changing a window: the settings file and
+// the data files are written from what the live window holds (the text of an open user-function
+// editor included). Gives the files of the active data folder it could not write.
+QStringList SaveSessionFromMemory(SaveFor purpose);
 // Of the files whose writes failed, those of the active data folder, where the run keeps its
 // settings and data: a file of the other folder (UsbProfile written into the program folder's
 // settings file in per-user use, which a missing file says as well) loses nothing of the run.

@@ -41,7 +41,7 @@
 #include "mainwin/PopupPlacement.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/HandOff.h"
-#include "platform/shell/ProgramEnd.h"
+#include "platform/shell/NotWritten.h"
 #include "platform/ui/Screen.h"
 
 namespace {

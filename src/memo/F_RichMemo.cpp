@@ -256,14 +256,11 @@ void F_RichMemo::Form_QueryUnload(int16_t& cancel, int16_t)
 {
     Timer.SetEnabled(false);
     C_RichEdit& memo = *richEdit_;
-    if (memo.Change_Flag == 1 && !memo.Text().isEmpty()) {
+    if (HoldsUnsavedText()) {
         if (platform::shell::EndUnattended()) {
             // The program ends with nobody to answer (a signal, the session's end): the window
             // closes without asking, and says what it did not keep where it can be read later.
-            const QString name = TrimBlanks(memo.FileName);
-            platform::shell::SayOnStandardError(
-                name.isEmpty() ? QStringLiteral("メモの変更は保存されていません。")
-                               : QStringLiteral("メモ[") + name + QStringLiteral("]の変更は保存されていません。"));
+            SayUnsavedTextNotKept();
         } else if (!MsgBox_Save()) {
             // Cancel, or a save that did not come about: the window and its text stay.
             cancel = 1;
@@ -274,6 +271,36 @@ void F_RichMemo::Form_QueryUnload(int16_t& cancel, int16_t)
     SaveSettings();
     MemoOpen = 0;
     memo.Change_Flag = 0;
+}
+
+bool F_RichMemo::HoldsUnsavedText() const
+{
+    return richEdit_ && richEdit_->Change_Flag == 1 && !richEdit_->Text().isEmpty();
+}
+
+bool F_RichMemo::UnsavedTextAnswered() const { return notToSave_ && *notToSave_ == richEdit_->Text(); }
+
+bool F_RichMemo::AskAboutUnsavedText(const std::function<bool()>& mayAsk)
+{
+    if (!HoldsUnsavedText() || UnsavedTextAnswered() || !mayAsk())
+        return false;
+    const QString text = richEdit_->Text();
+    if (!MsgBox_Save())
+        return true;
+    // No: the text stays unsaved, as the user wants it, and the end does not say so again.
+    if (HoldsUnsavedText())
+        notToSave_ = text;
+    return false;
+}
+
+void F_RichMemo::SayUnsavedTextNotKept()
+{
+    if (!HoldsUnsavedText() || UnsavedTextAnswered())
+        return;
+    const QString name = TrimBlanks(richEdit_->FileName);
+    platform::shell::SayOnStandardError(
+        name.isEmpty() ? QStringLiteral("メモの変更は保存されていません。")
+                       : QStringLiteral("メモ[") + name + QStringLiteral("]の変更は保存されていません。"));
 }
 
 void F_RichMemo::Form_Unload(int16_t&)

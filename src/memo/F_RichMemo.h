@@ -8,7 +8,9 @@
 // unfinished save calls the load off.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "memo/C_RichEdit.h"
 #include "memo/MemoWndProc.h"
@@ -41,6 +43,15 @@ public:
     // The file commands; the save gives true when the document was written.
     void MnuLoad_Click();
     bool MnuSave_Click();
+
+    // ---- The end of the session ----
+    // Before the session manager's save at a logout: with text not saved, and once `mayAsk` says
+    // the user may be asked now, the unsaved-changes prompt. True when the user keeps the memo
+    // (Cancel, or a save that did not come about): the end is to be called off.
+    bool AskAboutUnsavedText(const std::function<bool()>& mayAsk);
+    // The program ends without asking: says on standard error that the text not saved is not
+    // kept, unless the user said No to it in the prompt above.
+    void SayUnsavedTextNotKept();
 
     // ---- Menus ----
     platform::Menu MnuFile{this, QStringLiteral("MnuFile")};
@@ -121,6 +132,13 @@ private:
     static QString PositionFile();
     void LoadSettings();
     void SaveSettings();
+    // Whether the memo holds text not saved; and whether that text is the one the user said
+    // not to save when the session's end asked.
+    bool HoldsUnsavedText() const;
+    bool UnsavedTextAnswered() const;
+
+    // The text the user said not to save at the session's end (UnsavedTextAnswered).
+    std::optional<QString> notToSave_;
 
     // The window procedure lives as long as the box it is installed in.
     std::unique_ptr<MemoWndProcFilter> wndProc_;

@@ -56,6 +56,14 @@ void InstallMemoServices()
         F_RichMemo* memo = F_RichMemoForm.Loaded();
         return memo && !platform::Unload(*memo);
     };
+    h.AskAboutUnsavedText = [](const std::function<bool()>& mayAsk) {
+        F_RichMemo* memo = F_RichMemoForm.Loaded();
+        return memo && memo->AskAboutUnsavedText(mayAsk);
+    };
+    h.SayUnsavedTextNotKept = [] {
+        if (F_RichMemo* memo = F_RichMemoForm.Loaded())
+            memo->SayUnsavedTextNotKept();
+    };
     // The box's own commands and decorations, each on the memo while it is loaded.
     auto onMemo = [](void (C_RichEdit::*member)()) {
         return [member] {

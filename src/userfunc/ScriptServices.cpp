@@ -189,6 +189,11 @@ void InstallUserFunctionServices()
         return GetScriptVariable(n, report, static_cast<LocalTable*>(locals));
     };
     hooks.PatternMatch = [](const QString& input, int16_t mode) { PatternMatch(input, mode); };
+    hooks.SourcesToSave = [](QString& functions, QString& patterns) {
+        QString text;
+        if (TakeEditorText(text))
+            (UserFunMode == 1 ? patterns : functions) = text;
+    };
     hooks.QuickSortValues = [](QStringList& values, int32_t first, int32_t last, int16_t kind) {
         QuickSortValues(values, first, last, kind);
     };

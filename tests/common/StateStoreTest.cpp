@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <cstring>
 #include <optional>
 
 #include "IniFixture.h"
@@ -9,6 +10,7 @@
 #include "common/Settings.h"
 #include "common/StateStore.h"
 #include "common/services/CalcState.h"
+#include "common/services/UserFunctionServices.h"
 #include "platform/profile/Profile.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/Dialogs.h"
@@ -181,6 +183,61 @@ TEST(StateStore, EntryStoredAsDecimalAndKeptInItsBase)
     LoadState(kState, folders.UserIni());
     EXPECT_EQ(FindHistory[0], QStringLiteral("foo bar"));
     EXPECT_EQ(ReplaceHistory[5], QStringLiteral("keep"));
+}
+
+// The session manager's save of a session that goes on (a checkpoint) writes what the exit save
+// would write now: the run counted once more, the focus box, MultiRun as the file holds it, the
+// entry in decimal, the text of the open user-function editor. The run stays exactly as it was,
+// and the exit save after it writes the same and takes those values into the run.
+TEST(StateStore, ASaveForASessionThatGoesOnLeavesTheRunAsItWas)
+{
+    TempFolders folders;
+    ResetEnvironment();
+    UsbProfile = 0;
+    WriteText(folders.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nMultiRun=0\r\n"));
+    Save = 1;
+    GuestMode = 0;
+    StyleSwitch = 0;
+    MultiRun = 1;  // changed during the run; the file's value is the one saved
+    Repeat = 4;
+    QxFocusMode = 1;
+    FocusBox = 3;
+    CalcMode = 3;
+    IntOut[3] = 8;
+    CalcStates[0] = CalcState{};
+    CalcStates[0].RegInp = QStringLiteral("FF");
+    UserFunSource = QStringLiteral("function kept");
+    PatternSource = QStringLiteral("pattern kept");
+    UserFunctionHooks().SourcesToSave = [](QString& functions, QString&) { functions = QStringLiteral("function edited"); };
+    StandInMainWindow window;
+    window.TxtFormula.SetText(QStringLiteral("1+2"));
+    MainForm = &window;
+    NFaceFlag = 0;
+
+    const EnvBlockRecord settings = EnvBlock;
+    EXPECT_EQ(SaveSessionFromMemory(SaveFor::SessionGoesOn), QStringList());
+    EXPECT_EQ(std::memcmp(&EnvBlock, &settings, sizeof settings), 0) << "the checkpoint changed a setting";
+    EXPECT_EQ(Repeat, 4);
+    EXPECT_EQ(MultiRun, 1);
+    EXPECT_EQ(QxFocusMode, 1);
+    EXPECT_EQ(CalcStates[0].RegInp, QStringLiteral("FF"));
+    EXPECT_EQ(UserFunSource, QStringLiteral("function kept"));
+    EXPECT_EQ(PatternSource, QStringLiteral("pattern kept"));
+    const QStringList written = IniFileEntries(folders.UserIni());
+    for (const char* entry : {"[ENVIRONMENT] Repeat=5", "[ENVIRONMENT] QxFocusMode=3", "[ENVIRONMENT] MultiRun=0",
+                              "[STATE] RegInp=255"})
+        EXPECT_TRUE(written.contains(QString::fromLatin1(entry))) << entry;
+    EXPECT_EQ(ReadText(folders.UserFolder() + QStringLiteral("Qx_Fun.dat")), QStringLiteral("function edited\r\n"));
+    EXPECT_EQ(ReadText(folders.UserFolder() + QStringLiteral("Qx_Formula.dat")), QStringLiteral("1+2\r\n"));
+
+    // The exit save writes the same files, and the run takes the values it saved.
+    EXPECT_EQ(SaveSessionFromMemory(SaveFor::End), QStringList());
+    EXPECT_EQ(IniFileEntries(folders.UserIni()), written);
+    EXPECT_EQ(Repeat, 5);
+    EXPECT_EQ(MultiRun, 0);
+    EXPECT_EQ(QxFocusMode, 3);
+    MainForm = nullptr;
+    UserFunctionHooks().SourcesToSave.Reset();
 }
 
 TEST(StateStore, ReloadMultiRunReadsTheActiveFile)

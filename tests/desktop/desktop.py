@@ -1107,3 +1107,14 @@ class StartGate:
         wait_for("the starts to wait at the gate", all_waiting)
         fcntl.flock(self._fd, fcntl.LOCK_UN)
         os.close(self._fd)
+
+
+def fresh_data_home(desk, program):
+    """A fresh data folder for one start of a program (MAIN_TITLES): zolvecal's without settings,
+    the companion's with settings of this version, so that its first start opens no self-test,
+    which would come up at a moment of its own and take the keyboard from the main window."""
+    data = desk.data_home({})
+    if program == "zolvecm":
+        with open(os.path.join(data, "ZolveCal", "Qxm.ini"), "w", encoding="utf-8") as f:
+            f.write("[ENVIRONMENT]\nVer=58\n")
+    return data

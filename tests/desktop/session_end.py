@@ -8,8 +8,12 @@ version, so that no self-test comes up), and the user types 4242 on its keypad. 
                   closed) or SIGINT (Ctrl+C in its terminal). It must end with status 0, having
                   made its exit save: 4242 is the entry saved in section STATE, and zolvecal's
                   save counter Repeat counts the save. Nothing is said on standard error.
-  display         the X server is killed under the running program. The program must end with a
-                  status, not by a signal, and what its windows held is saved all the same.
+  display         the X server is killed under the running program. The program must end with
+                  status 1, not by a signal, and what its windows held is saved all the same.
+  display-quiet   (zolvecal) the same with the toolkit's log off (QT_LOGGING_RULES='*=false'):
+                  the program knows its display has gone from the connection itself.
+  display-memo    (zolvecal) the same, the memo window holding text not saved: the program says
+                  on standard error that the memo's changes were not kept.
   asked           (zolvecal) the user has also typed into the memo window and closed it, which
                   asks whether to save the memo; SIGTERM comes while the question waits. The
                   question goes without an answer, the program ends with status 0 and its exit
@@ -18,10 +22,10 @@ version, so that no self-test comes up), and the user types 4242 on its keypad. 
                   After 42 the session manager asks for a checkpoint of the session, which goes
                   on: the program must save (42 in STATE, Repeat 1) and run on; then the user
                   types 42 more, and zolvecal's memo window gets text not saved. The session
-                  ends: the session manager asks the program to save, as at a logout, then tells
-                  it to go. The program must say it has saved, with its exit save made and
-                  nothing asked (zolvecal's memo says on standard error that its changes were not
-                  kept), and end with status 0.
+                  ends: the session manager asks the program to save, as at a logout, letting it
+                  ask its user. zolvecal asks whether to save the memo (" 保存"), and the user
+                  answers いいえ. The program must say it has saved, with its exit save made and
+                  nothing said on standard error, and end with status 0.
 """
 
 import os
@@ -31,18 +35,20 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (MAIN_TITLES, CaseFailure, case_arguments, run_case,  # noqa: E402
-                     signal_text, single_instance_arguments, wait_for)
+from desktop import (MAIN_TITLES, CaseFailure, case_arguments, fresh_data_home,  # noqa: E402
+                     run_case, signal_text, single_instance_arguments, wait_for)
 
 SIGNALS = {"term": signal.SIGTERM, "hup": signal.SIGHUP, "int": signal.SIGINT,
            "asked": signal.SIGTERM}
 MEMO_NOT_KEPT = "zolvecal: メモの変更は保存されていません。"
 SETTINGS = {"zolvecal": "Zolvecal.ini", "zolvecm": "Qxm.ini"}
+DISPLAY_ENDINGS = ["display", "display-quiet", "display-memo"]
 
 
 def arguments(parser):
     single_instance_arguments(parser)
-    parser.add_argument("--ending", choices=sorted(SIGNALS) + ["display", "logout"], required=True)
+    parser.add_argument("--ending", choices=sorted(SIGNALS) + DISPLAY_ENDINGS + ["logout"],
+                        required=True)
     parser.add_argument("--session-manager", help="the test session manager (XSMP)")
 
 
@@ -88,11 +94,7 @@ def main():
     settings = SETTINGS[args.program]
 
     def body(desk):
-        data = desk.data_home({})
-        if args.program == "zolvecm":
-            # Settings of this version: the companion's first start opens no self-test.
-            with open(os.path.join(data, "ZolveCal", "Qxm.ini"), "w", encoding="utf-8") as f:
-                f.write("[ENVIRONMENT]\nVer=58\n")
+        data = fresh_data_home(desk, args.program)
         exe = args.zolvecal if args.program == "zolvecal" else args.zolvecm
         manager = None
         if args.ending == "logout":
@@ -100,10 +102,17 @@ def main():
                 raise CaseFailure("--session-manager is needed")
             manager = SessionManager(args.session_manager)
             os.environ["SESSION_MANAGER"] = manager.address
+        logging = os.environ.get("QT_LOGGING_RULES")
+        if args.ending == "display-quiet":
+            os.environ["QT_LOGGING_RULES"] = "*=false"
         try:
             app = desk.start_program(exe, [], data_home=data)
         finally:
             os.environ.pop("SESSION_MANAGER", None)
+            if logging is None:
+                os.environ.pop("QT_LOGGING_RULES", None)
+            else:
+                os.environ["QT_LOGGING_RULES"] = logging
         try:
             end(desk, app, manager)
         finally:
@@ -137,7 +146,8 @@ def main():
             checkpoint(app, manager)
         desk.keys("4", "2")
         desk.round_trip(win, guard=app.alive)
-        memo_unsaved = args.program == "zolvecal" and args.ending in ("asked", "logout")
+        memo_unsaved = args.program == "zolvecal" and args.ending in ("asked", "logout",
+                                                                      "display-memo")
         if memo_unsaved:
             desk.keys("alt+o", "w")
             memo = app.settled("メモ").win
@@ -151,19 +161,27 @@ def main():
             app.window(" 保存")
 
         problems = []
-        if args.ending == "display":
+        if args.ending in DISPLAY_ENDINGS:
             desk.kill_x_server()
         elif args.ending == "logout":
             manager.say("logout")
-            if manager.expect("saved") != "saved 1":
+            if memo_unsaved:
+                # The question of the memo's close, which the session manager lets it ask.
+                question = app.window(" 保存")
+                desk.activate(question)
+                wait_for("the question to get the keyboard", lambda: desk.focus() == question,
+                         guard=app.alive)
+                desk.keys("alt+n")  # いいえ(&N)
+            if manager.expect("saved", guard=app.alive) != "saved 1":
                 problems.append("%s said its save failed" % app.program)
         else:
             app.proc.send_signal(SIGNALS[args.ending])
         wait_for("%s to end" % app.program, lambda: app.proc.poll() is not None)
         code = app.proc.returncode
-        if args.ending == "display":
-            if code < 0:
-                problems.append("%s %s when its display went" % (app.program, signal_text(code)))
+        if args.ending in DISPLAY_ENDINGS:
+            if code != 1:
+                problems.append("%s %s when its display went, not with status 1"
+                                % (app.program, signal_text(code)))
         elif code != 0:
             problems.append("%s %s at the %s" % (app.program, signal_text(code), args.ending))
         saved = app.ini(settings)
@@ -174,10 +192,15 @@ def main():
             repeat = saved.get("ENVIRONMENT", {}).get("Repeat")
             if repeat != "1":
                 problems.append("Zolvecal.ini holds Repeat=%s after the first save, not 1" % repeat)
-        if args.ending != "display":
-            with open(app.log_path, encoding="utf-8", errors="replace") as f:
-                said = f.read().strip()
-            expected = MEMO_NOT_KEPT if memo_unsaved else ""
+        with open(app.log_path, encoding="utf-8", errors="replace") as f:
+            said = f.read().strip()
+        if args.ending == "display-memo":
+            # Besides what the toolkit says of its display.
+            if MEMO_NOT_KEPT not in said.splitlines():
+                problems.append("%s said: %r, without %r" % (app.program, said, MEMO_NOT_KEPT))
+        elif args.ending != "display":
+            # The user answered the question at the logout: nothing more is said of the memo.
+            expected = MEMO_NOT_KEPT if memo_unsaved and args.ending != "logout" else ""
             if said != expected:
                 problems.append("%s said: %r, expected %r" % (app.program, said, expected))
         if problems:

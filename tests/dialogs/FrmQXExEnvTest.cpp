@@ -19,6 +19,7 @@
 #include "editing/CommandProcedures.h"
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
+#include "platform/shell/Dialogs.h"
 #include "support/WriteCalls.h"
 
 namespace {
@@ -361,17 +362,19 @@ TEST_F(ApplyOrder, OkWithoutAChangeRestylesNothingButSavesAndAppliesThePanels)
     EXPECT_TRUE(QFile::exists(folders.UserIni())) << "ENVIRONMENT is written";
 }
 
-// OK tells in the message line a settings file it could not write, which keeps what it held.
+// OK tells in a message box a settings file it could not write, which keeps what it held.
 TEST_F(ApplyOrder, OkTellsTheSettingsFileItCouldNotWrite)
 {
     Start(QStringLiteral("Save=1\r\n"));
     const QString held = ReadText(folders.UserIni());
     FrmQXExEnv& window = OpenExEnv();
+    platform::shell::answers::Clear();
     {
         const RenameFault refused("/ZolveCal/Zolvecal.ini");
         Ok(window);
     }
-    EXPECT_EQ(MainWindowHooks().TxtMessageText(), QStringLiteral("ファイル[Zolvecal.ini]に書き込めませんでした。"));
+    ASSERT_EQ(platform::shell::answers::Log().size(), 1u);
+    EXPECT_EQ(platform::shell::answers::Log()[0].text, QStringLiteral("ファイル[Zolvecal.ini]に書き込めませんでした。"));
     EXPECT_EQ(ReadText(folders.UserIni()), held);
 }
 

@@ -11,6 +11,7 @@
 #include "dialogs/QXEnv.h"
 #include "editing/CommandProcedures.h"
 #include "keypad/Keypad.h"
+#include "platform/shell/Dialogs.h"
 #include "support/WriteCalls.h"
 
 namespace {
@@ -270,9 +271,9 @@ TEST_F(SettingsDialog, OkWithSavingOffWritesOnlyThatKey)
     EXPECT_FALSE(QFile::exists(folders.ProgramIni())) << "UsbProfile is not written";
 }
 
-// OK tells at once, in the message line, a settings file it could not write (which keeps what it
-// held); the program folder's file, which in per-user use only says what a missing file says,
-// is no loss, and nothing is told of it.
+// OK tells at once, in a message box (the message line is in the upper panel, which may be closed),
+// a settings file it could not write (which keeps what it held); the program folder's file, which
+// in per-user use only says what a missing file says, is no loss, and nothing is told of it.
 TEST_F(SettingsDialog, OkTellsTheSettingsFileItCouldNotWrite)
 {
     for (const bool perUserFile : {true, false}) {
@@ -283,6 +284,7 @@ TEST_F(SettingsDialog, OkTellsTheSettingsFileItCouldNotWrite)
         MainWindowHooks().SetTxtMessageText(QString());
         QXEnv& env = OpenEnv();
         env.HScrTaxRate.SetValue(5);
+        platform::shell::answers::Clear();
         {
             const RenameFault refused(QFile::encodeName(perUserFile ? folders.UserIni() : folders.ProgramIni()));
             env.ImgOK.SetFocus();
@@ -290,11 +292,15 @@ TEST_F(SettingsDialog, OkTellsTheSettingsFileItCouldNotWrite)
         }
         EXPECT_FALSE(QXEnvForm.IsLoaded());
         EXPECT_EQ(TaxRate, 5);
+        const auto& told = platform::shell::answers::Log();
+        EXPECT_EQ(MainWindowHooks().TxtMessageText(), QString());
         if (perUserFile) {
-            EXPECT_EQ(MainWindowHooks().TxtMessageText(), QStringLiteral("ファイル[Zolvecal.ini]に書き込めませんでした。"));
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].text, QStringLiteral("ファイル[Zolvecal.ini]に書き込めませんでした。"));
+            EXPECT_EQ(told[0].title, QStringLiteral("ゾルベ電卓"));
             EXPECT_EQ(ReadText(folders.UserIni()), held);
         } else {
-            EXPECT_EQ(MainWindowHooks().TxtMessageText(), QString());
+            EXPECT_TRUE(told.empty());
             EXPECT_FALSE(QFile::exists(folders.ProgramIni()));
             EXPECT_EQ(ReadIniInt(QStringLiteral("ENVIRONMENT"), QStringLiteral("TaxRate"), -1, folders.UserIni()), 5);
         }

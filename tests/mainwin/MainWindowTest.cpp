@@ -27,6 +27,7 @@
 #include "mainwin/ZolveCalc.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/Dialogs.h"
+#include "platform/shell/NotWritten.h"
 #include "platform/shell/ProgramEnd.h"
 #include "support/FilePermissions.h"
 #include "support/FolderEntries.h"

@@ -11,6 +11,7 @@
 #include "memo/MemoFixture.h"
 #include "platform/shell/ProgramEnd.h"
 #include "platform/ui/Screen.h"
+#include "support/TempFolder.h"
 
 using namespace platform::shell;
 
@@ -348,6 +349,70 @@ TEST_F(MemoWindow, AnUnattendedEndClosesTheMemoWithoutAsking)
                             (*name ? QStringLiteral(": メモ[/tmp/plan.txt]の変更は保存されていません。\n")
                                    : QStringLiteral(": メモの変更は保存されていません。\n")));
     }
+}
+
+// At a logout the memo's unsaved text is asked about as at its close, where the session manager
+// lets the user be asked: Yes saves, Cancel calls the end off, No leaves the text unsaved and the
+// end that follows says nothing more of it, unless the text changed since. Where nobody may be
+// asked, and when a lost display ends the program, the end says that the text was not kept.
+TEST_F(MemoWindow, TheSessionsEndAsksAboutUnsavedText)
+{
+    const QString notKept = QCoreApplication::applicationName() + QStringLiteral(": メモの変更は保存されていません。\n");
+    const struct {
+        const char* name;
+        bool mayAsk;
+        int answer;
+        bool typedSince;
+        bool calledOff;
+        bool saidAtTheEnd;
+    } cases[] = {
+        {"nobody may be asked", false, 0, false, false, true},
+        {"no", true, vbNo, false, false, false},
+        {"no, then typed on", true, vbNo, true, false, true},
+        {"cancel", true, vbCancel, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        F_RichMemo& memo = Open();
+        Type(QStringLiteral("abc"));
+        answers::Clear();
+        if (c.answer != 0)
+            answers::PushMsgBox(c.answer);
+        bool asked = false;
+        EXPECT_EQ(MemoHooks().AskAboutUnsavedText([&] {
+            asked = true;
+            return c.mayAsk;
+        }),
+                  c.calledOff);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(answers::Log().size(), c.mayAsk ? 1u : 0u);
+        if (c.mayAsk) {
+            EXPECT_EQ(answers::Log()[0].text, QStringLiteral("データが変更されました。保存しますか？"));
+        }
+        if (c.typedSince)
+            Type(QStringLiteral("d"));
+        testing::internal::CaptureStderr();
+        MemoHooks().SayUnsavedTextNotKept();  // a lost display
+        EXPECT_EQ(QString::fromLocal8Bit(testing::internal::GetCapturedStderr()), c.saidAtTheEnd ? notKept : QString());
+        answers::PushMsgBox(vbNo);
+        EXPECT_TRUE(platform::Unload(memo));
+    }
+    // Yes saves the text, and the end has nothing to say.
+    Open();
+    Type(QStringLiteral("abc"));
+    TempFolder folder;
+    answers::PushMsgBox(vbYes);
+    answers::PushSaveFile(FileChoice{folder.Path("memo.txt"), 1});
+    EXPECT_FALSE(MemoHooks().AskAboutUnsavedText([] { return true; }));
+    EXPECT_EQ(Memo().Change_Flag, 0);
+    testing::internal::CaptureStderr();
+    MemoHooks().SayUnsavedTextNotKept();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // Nothing unsaved: nobody is even asked whether the user may be asked.
+    EXPECT_FALSE(MemoHooks().AskAboutUnsavedText([] {
+        ADD_FAILURE() << "asked whether the user may be asked";
+        return true;
+    }));
 }
 
 TEST_F(MemoWindow, CloseWithoutChangesOrTextAsksNothing)

@@ -1,9 +1,12 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <functional>
+
 #include <clocale>
 
 #include "platform/gdi/Fonts.h"
+#include "platform/shell/NotWritten.h"
 #include "platform/shell/ProgramEnd.h"
 #include "platform/ui/ToolkitLanguage.h"
 
@@ -13,30 +16,36 @@
 #include "common/StateStore.h"
 #include "common/Settings.h"
 #include "common/Startup.h"
-#include "common/services/UserFunctionServices.h"
-#include "userfunc/ScriptServices.h"
+#include "common/services/MemoServices.h"
 
 namespace {
 
-// The session manager's save, at a logout or at a checkpoint of a session that goes on: the files
-// get what the exit save would write now (the function editor's text included), and the run goes
-// on as it was; it is counted once, by the save at its end.
-void SaveForSessionManager()
+// SIGTERM, SIGHUP and SIGINT are kept from before the start-up code of the libraries and of the
+// program's own static objects runs, which takes a good part of the start, not only from main().
+[[gnu::used, gnu::section(".preinit_array")]] void (*const kGuardEndFirst)(int, char**, char**) =
+    [](int, char**, char**) { platform::shell::GuardEnd(); };
+
+}  // namespace
+
+namespace {
+
+// The save from memory, for the end without a display and for the session manager's save; what it
+// could not write is told on standard error (nobody attends either), and so is memo text that
+// the end loses.
+void SaveFromMemory(SaveFor purpose)
 {
-    const int16_t repeat = Repeat;
-    const QString functions = UserFunSource;
-    const QString patterns = PatternSource;
-    StoreEditorText();
-    SaveSessionWithoutDisplay();
-    Repeat = repeat;
-    UserFunSource = functions;
-    PatternSource = patterns;
+    platform::shell::TellUnsavedFiles(SaveSessionFromMemory(purpose), MainCaption);
+    if (purpose == SaveFor::End)
+        MemoHooks().SayUnsavedTextNotKept();
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // Signals are kept until the program can end in order, and the exit is guarded (already so
+    // before main(), above).
+    platform::shell::GuardEnd();
     // The whole command line belongs to the program's own switches: the toolkit sees only the
     // program's name, so that it neither takes "-icon" or "-title" (with the word after them)
     // for its own options nor removes them.
@@ -72,26 +81,26 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     platform::UseJapaneseToolkitTexts();
 
-    // The toolkit's end of a lost display ends the process with its status, during the start too.
-    platform::shell::GuardExit();
+    // A signal, the session's end and the toolkit's end of a lost display are taken during the
+    // start too.
+    platform::shell::WatchEndRequests();
     InstallProgramServices();
 
     SetProgramArguments(arguments);
     SetProgramCommandLine(CommandLineFromArguments(arguments));
     if (!Main())
         return platform::shell::EndOfMain(StartEndStatus());
-    // A signal or the session's end quits as ファイル → 終了 does; a lost display saves what
-    // the windows hold.
+    // A signal or the session's end quits as ファイル → 終了 does; a logout may first ask about the
+    // memo's text; a lost display saves what the windows hold.
     platform::shell::InstallEndRequests({
-        [] {
-            if (MainForm)
-                platform::Unload(*MainForm);
-        },
-        [] {
-            StoreEditorText();
-            SaveSessionWithoutDisplay();
-        },
-        SaveForSessionManager,
+        .quit =
+            [] {
+                if (MainForm)
+                    platform::Unload(*MainForm);
+            },
+        .saveWithoutDisplay = [] { SaveFromMemory(SaveFor::End); },
+        .saveForSession = [] { SaveFromMemory(SaveFor::SessionGoesOn); },
+        .askForSession = [](const std::function<bool()>& mayAsk) { return MemoHooks().AskAboutUnsavedText(mayAsk); },
     });
     return platform::shell::EndOfMain(app.exec());
 }

@@ -8,10 +8,22 @@
 #include "companion/windows/InstallCompanionWindows.h"
 #include "companion/windows/MainWindowLifecycle.h"
 
+namespace {
+
+// SIGTERM, SIGHUP and SIGINT are kept from before the start-up code of the libraries and of the
+// program's own static objects runs, which takes a good part of the start, not only from main().
+[[gnu::used, gnu::section(".preinit_array")]] void (*const kGuardEndFirst)(int, char**, char**) =
+    [](int, char**, char**) { platform::shell::GuardEnd(); };
+
+}  // namespace
+
 // The companion calculator: a small keypad calculator that can start the formula calculator
 // with its value and memories.
 int main(int argc, char** argv)
 {
+    // Signals are kept until the program can end in order, and the exit is guarded (already so
+    // before main(), above).
+    platform::shell::GuardEnd();
     // The whole command line belongs to the program's own switches: the toolkit sees only the
     // program's name, so that it takes none of them ("-reverse", "-title" ...) for its own.
     QStringList arguments;
@@ -23,8 +35,9 @@ int main(int argc, char** argv)
     // The program ends when its shut-down says so; in resident mode it outlives its window.
     app.setQuitOnLastWindowClosed(false);
     platform::UseJapaneseToolkitTexts();
-    // The toolkit's end of a lost display ends the process with its status, during the start too.
-    platform::shell::GuardExit();
+    // A signal, the session's end and the toolkit's end of a lost display are taken during the
+    // start too.
+    platform::shell::WatchEndRequests();
 
     companion::InstallCompanionWindows();
     companion::InstallCompanionDialogs();
@@ -33,7 +46,10 @@ int main(int argc, char** argv)
         return platform::shell::EndOfMain(companion::StartUpEndStatus());
     // A signal or the session's end ends the program as its user would; the session manager's
     // request to save and a lost display save what the windows hold.
-    platform::shell::InstallEndRequests(
-        {companion::EndOnRequest, companion::SaveWithoutDisplay, companion::SaveWithoutDisplay});
+    platform::shell::InstallEndRequests({
+        .quit = companion::EndOnRequest,
+        .saveWithoutDisplay = companion::SaveWithoutDisplay,
+        .saveForSession = companion::SaveWithoutDisplay,
+    });
     return platform::shell::EndOfMain(app.exec());
 }

@@ -42,5 +42,12 @@ struct MemoServices {
     // Closes the memo window before the program ends; true when the user kept it open (its
     // text is not saved), which calls the end off.
     Hook<bool()> KeepRichMemoOpen;
+    // The session manager's save at a logout: the memo window's unsaved-changes prompt, asked
+    // once `mayAsk` says the user may be asked; true when the user calls the end off
+    // (F_RichMemo::AskAboutUnsavedText).
+    Hook<bool(const std::function<bool()>& mayAsk)> AskAboutUnsavedText;
+    // The program ends without its windows: says on standard error that the memo's text not
+    // saved is lost (F_RichMemo::SayUnsavedTextNotKept).
+    Hook<void()> SayUnsavedTextNotKept;
 };
 MemoServices& MemoHooks();

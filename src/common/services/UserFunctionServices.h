@@ -39,6 +39,10 @@ struct UserFunctionServices {
     // Unloads the user-function editor when it is loaded (its close stores the text through
     // StoreEditorText).
     Hook<void()> UnloadUserFunEditor;
+    // The texts the shut-down saves into Qx_Fun.dat and Qx_PMatch.dat, given UserFunSource and
+    // PatternSource: the one the open user-function editor shows is taken from its box (which
+    // its close would store). The texts kept in the run are not touched.
+    Hook<void(QString& functions, QString& patterns)> SourcesToSave;
     // A pattern table read from a ".ZPM" file has just replaced PatternSource: the editor, when
     // it shows the pattern table, takes the new table too.
     Hook<void()> PatternSourceReplaced;

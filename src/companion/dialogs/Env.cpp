@@ -18,7 +18,7 @@
 #include "companion/windows/ZolveCalc.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/Dialogs.h"
-#include "platform/shell/FileGuard.h"
+#include "platform/shell/NotWritten.h"
 
 namespace companion {
 
@@ -428,10 +428,7 @@ void Env::CmdOK_Click()
         WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("Save"), IniPath, int32_t(live.Save));
         WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("Restore"), IniPath, int32_t(live.Restore));
     });
-    if (!failed.isEmpty())
-        platform::shell::MsgBox(platform::shell::NotWrittenText(failed),
-                                platform::shell::vbExclamation | platform::shell::vbOKOnly,
-                                QStringLiteral("ゾルベ電卓Ｍ"), ZolveCalcForm.Get().Widget());
+    platform::shell::TellNotWritten(failed, QStringLiteral("ゾルベ電卓Ｍ"), ZolveCalcForm.Get().Widget());
     ShowMenuBar(live.MenuVsbl);
     ShowToolbar(live.ToolbarVsbl);
     platform::Unload(*this);

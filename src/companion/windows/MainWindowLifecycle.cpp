@@ -20,6 +20,7 @@
 #include "companion/windows/ZolveCalc.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/HandOff.h"
+#include "platform/shell/NotWritten.h"
 #include "platform/shell/ProgramEnd.h"
 #include "platform/shell/Screens.h"
 #include "platform/sound/Sound.h"
@@ -275,8 +276,7 @@ void SaveWithoutDisplay()
     if (EnvSettings.Save == 0 || MainShown == 0 || LoadPhase != 0 || MainWindow() == nullptr)
         return;
     const platform::FolderSyncBatch folderSyncs;
-    for (const QString& path : platform::FailedWrites([] { WriteSettingsFile(IniPath); }))
-        platform::shell::SayOnStandardError(platform::shell::UnsavedFileLine(path));
+    TellUnsavedAtEnd(platform::FailedWrites([] { WriteSettingsFile(IniPath); }), false);
 }
 
 void EndProcess()

@@ -228,6 +228,11 @@ int MsgBox(const QString& prompt, int style, const QString& title, QWidget* owne
     for (const auto& [button, code] : buttons)
         if (box.clickedButton() == button)
             return code;
+    // An end that nobody attends closed a message (a signal, the session's end: a box that only
+    // tells something): its text goes where it can be read later, as if the box had never been
+    // shown. A question closed so is answered as closed, and what follows from that is told.
+    if (EndUnattended() && codes.size() == 1)
+        SayOnStandardError(QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
     return ClosedBoxAnswer(codes, defaultCode);
 }
 

@@ -5,30 +5,15 @@
 // is no settings file. What it holds is unknown to the run, so saving the run's state into it
 // would lose what it holds: from the moment it is found, every write of it is refused (by
 // WriteFileAtomic, through which every file is written) for the rest of the run, also when it
-// becomes readable meanwhile. The user is told once for each file, in a message box.
+// becomes readable meanwhile. The user is told once for each file, in a message box (NotWritten.h).
 #include <QString>
-#include <QStringList>
+
+#include "platform/shell/NotWritten.h"
 
 namespace platform::shell {
 
-// What the user is told about a file left as it is.
-enum class FileNotice {
-    // "<path>\r\nを読み込めないため、設定は初期値を使い、このファイルには保存しません。"
-    UnreadableSettings,
-    // "<path>\r\nを読み込めないため、このファイルには保存しません。"
-    UnreadableData,
-    // "<path>\r\nは設定ファイルではありません。このファイルには設定を保存しません。"
-    NotSettingsFile,
-};
-
-// The message for the file (its path shown with native separators).
-QString FileNoticeText(const QString& path, FileNotice notice);
-// The short message for files a write could not write, by their names, as the message line
-// shows it: "ファイル[<name>][<name>]に書き込めませんでした。".
-QString NotWrittenText(const QStringList& paths);
-
 // Leaves the file as it is for the rest of the run; the first time for that file, tells the user
-// with `notice` in a message box titled `caption`.
+// with `notice` in a message box titled `caption` (NotWritten.h).
 void LeaveFileAsItIsAndTell(const QString& path, FileNotice notice, const QString& caption);
 
 // Whether the file exists and cannot be read, or was left as it is before: true leaves it as it

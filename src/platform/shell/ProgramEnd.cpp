@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -14,10 +13,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/shell/Dialogs.h"
 #include "platform/ui/Events.h"
 
 namespace platform::shell {
@@ -27,8 +26,12 @@ namespace {
 // after this many milliseconds.
 constexpr int kQuitRetryMs = 10;
 
-// The start of the toolkit's last word on a display that has gone, before its exit(1).
-const QString kDisplayLost = QStringLiteral("The X11 connection broke");
+// What the session manager is asked for while the program saves for it.
+struct SessionManagerLine {
+    std::function<bool()> mayAsk;   // may the program talk to its user now?
+    std::function<void()> callOff;  // the user calls the end of the session off
+    std::function<void()> release;  // the program is done talking to its user
+};
 
 struct EndState {
     EndActions actions;
@@ -38,9 +41,12 @@ struct EndState {
     bool exitSaved = false;
     bool orderly = false;      // main() returns
     bool exitGuarded = false;
+    bool exiting = false;      // an exit() guarded here runs
+    bool sessionSaveRuns = false;
     bool savingForSession = false;
+    bool sessionEndCalledOff = false;
     QCoreApplication* requestsWatched = nullptr;  // the application whose requests are watched
-    QtMessageHandler toolkitMessages = nullptr;
+    std::optional<bool> displayBroken;             // a test's stand-in for the display's state
 };
 
 EndState& State()
@@ -119,8 +125,8 @@ void TryQuit()
 {
     EndState& s = State();
     s.quitWaiting = false;
-    if (s.quitRun)
-        return;  // the quit that ran ends the program
+    if (s.quitRun || !s.actions.quit)
+        return;  // the quit that ran ends the program; or the start has not installed it yet
     if (!QuitCanRunNow()) {
         CloseWaitingWindows();
         QuitSoon(kQuitRetryMs);
@@ -132,14 +138,14 @@ void TryQuit()
 void RequestEnd(EndCause cause)
 {
     EndState& s = State();
-    if (!s.actions.quit)
-        return;
     if (!IsUnattended(s.cause))
         s.cause = cause;
     // A user's quit under way that waits for an answer or shows its message is cut short too: the
-    // quit then runs unattended.
+    // quit then runs unattended. During the start its message boxes go, and the start goes on
+    // to the point where it installs the quit.
     CloseWaitingWindows();
-    QuitSoon(0);
+    if (s.actions.quit)
+        QuitSoon(0);
 }
 
 void TakeSignals()
@@ -153,16 +159,34 @@ void TakeSignals()
 }
 
 // The session manager asks for a save at a logout and at a checkpoint of a session that goes on
-// alike, and waits for it: the save runs at once, asking nothing, and the program runs on. At the
-// session's end the session manager then tells the program to go (the toolkit's quit event).
-void SaveNowForSession()
+// alike, and waits for it. The program may first ask its user, where the session manager lets it;
+// then the save runs at once, asking nothing, and the program runs on. At the session's end the
+// session manager then tells the program to go (the toolkit's quit event).
+void SaveNowForSession(const SessionManagerLine& manager)
 {
     EndState& s = State();
-    if (s.quitRun || s.savingForSession || !s.actions.saveForSession)
+    if (s.quitRun || s.sessionSaveRuns || !s.actions.saveForSession)
         return;
+    s.sessionSaveRuns = true;
+    s.sessionEndCalledOff = false;
+    if (s.actions.askForSession && !IsUnattended(s.cause)) {
+        bool asked = false;
+        const bool calledOff = s.actions.askForSession([&] {
+            asked = true;
+            return manager.mayAsk();
+        });
+        // A question that an end closed was not answered: nothing is called off.
+        if (calledOff && !IsUnattended(s.cause)) {
+            s.sessionEndCalledOff = true;
+            manager.callOff();
+        }
+        if (asked)
+            manager.release();
+    }
     s.savingForSession = true;
     s.actions.saveForSession();
     s.savingForSession = false;
+    s.sessionSaveRuns = false;
 }
 
 // The toolkit's quit event comes from outside the program alone (the programs end their event
@@ -174,43 +198,63 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Quit || watched != QCoreApplication::instance() || !State().actions.quit)
+        if (event->type() != QEvent::Quit || watched != QCoreApplication::instance())
             return false;
         RequestEnd(EndCause::Session);
         return true;
     }
 };
 
-[[noreturn]] void EndWithoutDisplay(int status)
+// Whether the connection to the X display has broken: the state the display library keeps for
+// it, which the toolkit reads before it ends the process. Asked of the library the toolkit has
+// loaded, when the program runs on an X display at all.
+bool DisplayConnectionBroken()
+{
+    if (State().displayBroken)
+        return *State().displayBroken;
+#if QT_CONFIG(xcb)
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!gui)
+        return false;
+    auto* x11 = gui->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    using HasError = int (*)(xcb_connection_t*);
+    static const HasError hasError = [] {
+        void* library = ::dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
+        return library ? reinterpret_cast<HasError>(::dlsym(library, "xcb_connection_has_error")) : nullptr;
+    }();
+    return hasError && hasError(connection) != 0;
+#else
+    return false;
+#endif
+}
+
+// An exit() after the guard but main()'s own return: the process ends with its status, before
+// any exit handler; when the display has gone, the program first saves what its windows hold.
+[[noreturn]] void EndWithoutExitHandlers(int status, bool lostDisplay)
 {
     EndState& s = State();
-    s.cause = EndCause::LostDisplay;
-    if (!s.exitSaved && s.actions.saveWithoutDisplay)
-        s.actions.saveWithoutDisplay();
+    const bool guiThread =
+        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (lostDisplay && guiThread && !s.exiting) {
+        s.exiting = true;
+        s.cause = EndCause::LostDisplay;
+        if (!s.exitSaved && s.actions.saveWithoutDisplay)
+            s.actions.saveWithoutDisplay();
+    }
     std::fflush(nullptr);
     ::_exit(status);
 }
 
-void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+// The guard of every exit() made in the process (see exit() below): returns for the usual exit.
+void GuardedExit(int status)
 {
-    EndState& s = State();
-    if (s.toolkitMessages)
-        s.toolkitMessages(type, context, message);
-    // The toolkit says so on the GUI thread right before its exit(1); the windows and their texts
-    // are still all there.
-    if (type == QtWarningMsg && message.startsWith(kDisplayLost) && QCoreApplication::instance() &&
-        QThread::currentThread() == QCoreApplication::instance()->thread() && !s.orderly)
-        EndWithoutDisplay(1);
-}
-
-// An exit() that main() did not make: the process ends with its status, before the exit handlers
-// that would destroy windows whose toolkit has gone.
-void OnExit(int status, void*)
-{
-    if (State().orderly)
+    const EndState& s = State();
+    if (!s.exitGuarded || s.orderly)
         return;
-    std::fflush(nullptr);
-    ::_exit(status);
+    EndWithoutExitHandlers(status, !s.exiting && DisplayConnectionBroken());
 }
 
 void CatchEndSignals()
@@ -232,35 +276,45 @@ void CatchEndSignals()
 
 }  // namespace
 
-void GuardExit()
+void GuardEnd()
+{
+    CatchEndSignals();
+    State().exitGuarded = true;
+}
+
+void WatchEndRequests()
 {
     EndState& s = State();
-    if (s.exitGuarded)
+    GuardEnd();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || s.requestsWatched == app)
         return;
-    s.exitGuarded = true;
-    s.toolkitMessages = qInstallMessageHandler(OnToolkitMessage);
-    ::on_exit(OnExit, nullptr);
+    s.requestsWatched = app;
+    if (g_signalPipe[0] >= 0) {
+        // A signal caught before is in the pipe already: it is taken at the loop's first turn.
+        auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, app);
+        QObject::connect(notifier, &QSocketNotifier::activated, app, [] { TakeSignals(); });
+    }
+    if (auto* gui = qobject_cast<QGuiApplication*>(app)) {
+        QObject::connect(
+            gui, &QGuiApplication::commitDataRequest, gui,
+            [](QSessionManager& manager) {
+                SaveNowForSession({[&manager] { return manager.allowsInteraction(); },
+                                   [&manager] { manager.cancel(); }, [&manager] { manager.release(); }});
+            },
+            Qt::DirectConnection);
+        gui->installEventFilter(new QuitEventFilter(gui));
+    }
 }
 
 void InstallEndRequests(EndActions actions)
 {
     EndState& s = State();
     s.actions = std::move(actions);
-    QCoreApplication* app = QCoreApplication::instance();
-    CatchEndSignals();
-    GuardExit();
-    if (s.requestsWatched == app)
-        return;  // the program's actions changed; the requests are watched already
-    s.requestsWatched = app;
-    if (app && g_signalPipe[0] >= 0) {
-        auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, app);
-        QObject::connect(notifier, &QSocketNotifier::activated, app, [] { TakeSignals(); });
-    }
-    if (auto* gui = qobject_cast<QGuiApplication*>(app)) {
-        QObject::connect(gui, &QGuiApplication::commitDataRequest, gui,
-                         [](QSessionManager&) { SaveNowForSession(); }, Qt::DirectConnection);
-        gui->installEventFilter(new QuitEventFilter(gui));
-    }
+    WatchEndRequests();
+    // An end asked for during the start runs now.
+    if (s.cause == EndCause::Signal || s.cause == EndCause::Session)
+        QuitSoon(0);
 }
 
 EndCause EndUnderWay() { return State().cause; }
@@ -275,35 +329,6 @@ int EndOfMain(int status)
     return status;
 }
 
-QString UnsavedFilesText(const QStringList& paths)
-{
-    QStringList lines;
-    for (const QString& path : paths)
-        lines << QDir::toNativeSeparators(path);
-    return lines.join(QStringLiteral("\r\n")) +
-           QStringLiteral("\r\nに書き込めなかったため、終了時の内容を保存できませんでした。");
-}
-
-QString UnsavedFileLine(const QString& path)
-{
-    return QDir::toNativeSeparators(path) +
-           QStringLiteral(" に書き込めなかったため、終了時の内容を保存できませんでした。");
-}
-
-void TellUnsavedFiles(const QStringList& paths, const QString& caption, QWidget* owner)
-{
-    if (paths.isEmpty())
-        return;
-    if (!EndUnattended())
-        MsgBox(UnsavedFilesText(paths), vbExclamation | vbOKOnly, caption, owner);
-    // Told where someone may read it later, when nobody attends the end or when its end came
-    // while the box was shown.
-    if (EndUnattended()) {
-        for (const QString& path : paths)
-            SayOnStandardError(UnsavedFileLine(path));
-    }
-}
-
 void SayOnStandardError(const QString& text)
 {
     const QString program = ProgramName();
@@ -314,26 +339,63 @@ void SayOnStandardError(const QString& text)
 
 namespace test_hooks {
 
-void RequestEnd(EndCause cause, EndActions actions)
+void ResetEnd()
 {
     EndState& s = State();
+    s.actions = {};
+    s.cause = EndCause::None;
+    s.exitSaved = false;
+    s.quitRun = false;
+    s.orderly = false;
+    s.exiting = false;
+    s.sessionSaveRuns = false;
+    s.savingForSession = false;
+    s.sessionEndCalledOff = false;
+    s.displayBroken.reset();
+    // A signal caught and not taken yet belongs to the test that caused it.
+    if (g_signalPipe[0] >= 0) {
+        unsigned char numbers[64];
+        while (::read(g_signalPipe[0], numbers, sizeof numbers) > 0) {
+        }
+    }
+}
+
+void RequestEnd(EndCause cause, EndActions actions)
+{
     if (cause == EndCause::None) {
-        s.actions = {};
-        s.cause = EndCause::None;
-        s.exitSaved = false;
-        s.quitRun = false;
+        ResetEnd();
         return;
     }
-    s.actions = std::move(actions);
+    State().actions = std::move(actions);
     platform::shell::RequestEnd(cause);
 }
 
-void SaveForSession(EndActions actions)
+void SaveForSession(EndActions actions, bool mayAsk)
 {
     State().actions = std::move(actions);
-    SaveNowForSession();
+    SaveNowForSession({[mayAsk] { return mayAsk; }, [] {}, [] {}});
 }
+
+bool SessionEndCalledOff() { return State().sessionEndCalledOff; }
+
+void StandInDisplayBroken(std::optional<bool> broken) { State().displayBroken = broken; }
 
 }  // namespace test_hooks
 
 }  // namespace platform::shell
+
+// Every exit() the process makes comes here first, before any exit handler has run, also one a
+// library makes (the toolkit's, when its display has gone): this definition stands in front of
+// the C library's for the whole process. Once the exit is guarded (GuardEnd), an exit() but
+// main()'s own return ends the process as described in the header; every other goes on to the C
+// library's exit(), with its handlers.
+extern "C" void exit(int status) noexcept
+{
+    platform::shell::GuardedExit(status);
+    using Exit = void (*)(int);
+    static const Exit libraryExit = reinterpret_cast<Exit>(::dlsym(RTLD_NEXT, "exit"));
+    if (libraryExit)
+        libraryExit(status);
+    std::fflush(nullptr);
+    ::_exit(status);
+}

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/profile/Profile.h"
+#include "platform/shell/NotWritten.h"
 #include "platform/shell/ProgramEnd.h"
 #include "platform/ui/Screen.h"
 #include "support/WriteCalls.h"

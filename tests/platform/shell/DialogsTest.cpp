@@ -9,11 +9,16 @@
 #include <QTimer>
 
 #include "platform/shell/Dialogs.h"
+#include "ShellFixture.h"
 
 using namespace platform;
 using namespace platform::shell;
 
-TEST(MsgBoxTest, ButtonSetsAndDefaultButtons)
+class MsgBoxTest : public ShellTest {};
+class FileDialogTest : public ShellTest {};
+class ChooserTest : public ShellTest {};
+
+TEST_F(MsgBoxTest, ButtonSetsAndDefaultButtons)
 {
     const struct {
         int style;
@@ -34,7 +39,7 @@ TEST(MsgBoxTest, ButtonSetsAndDefaultButtons)
     }
 }
 
-TEST(MsgBoxTest, AnswersGivenInAdvanceAreTakenInOrderThenTheDefaultButton)
+TEST_F(MsgBoxTest, AnswersGivenInAdvanceAreTakenInOrderThenTheDefaultButton)
 {
     ASSERT_TRUE(answers::Unattended());
     answers::PushMsgBox(vbYes);
@@ -57,7 +62,7 @@ TEST(MsgBoxTest, AnswersGivenInAdvanceAreTakenInOrderThenTheDefaultButton)
 }
 
 // With answers off, the real box is shown; a timer plays the user.
-TEST(MsgBoxTest, RealBoxHasJapaneseButtonsTheDefaultButtonAndEscapeAsCancel)
+TEST_F(MsgBoxTest, RealBoxHasJapaneseButtonsTheDefaultButtonAndEscapeAsCancel)
 {
     answers::SetUnattended(false);
     QString defaultText;
@@ -90,7 +95,7 @@ TEST(MsgBoxTest, RealBoxHasJapaneseButtonsTheDefaultButtonAndEscapeAsCancel)
     EXPECT_EQ(MsgBox("?", vbYesNoCancel), vbCancel);
 }
 
-TEST(FileDialogTest, AnswersGivenInAdvanceOrCancelled)
+TEST_F(FileDialogTest, AnswersGivenInAdvanceOrCancelled)
 {
     FileDialogRequest request;
     request.title = QStringLiteral("ファイルを開く");
@@ -112,7 +117,7 @@ TEST(FileDialogTest, AnswersGivenInAdvanceOrCancelled)
     EXPECT_EQ(answers::Log()[0].text, "/tmp/memo.txt");
 }
 
-TEST(FileDialogTest, RealSaveDialogReportsTheChosenFilterIndex)
+TEST_F(FileDialogTest, RealSaveDialogReportsTheChosenFilterIndex)
 {
     answers::SetUnattended(false);
     FileDialogRequest request;
@@ -134,7 +139,7 @@ TEST(FileDialogTest, RealSaveDialogReportsTheChosenFilterIndex)
     EXPECT_EQ(choice->path, "/tmp/zolve-test-name.rtf");
 }
 
-TEST(ChooserTest, FontAndColourAnswersGivenInAdvance)
+TEST_F(ChooserTest, FontAndColourAnswersGivenInAdvance)
 {
     answers::PushFont(Font{QStringLiteral("ＭＳ 明朝"), 14.25, true});
     answers::PushColor(RGB(255, 0, 0));
@@ -153,7 +158,7 @@ TEST(ChooserTest, FontAndColourAnswersGivenInAdvance)
     EXPECT_EQ(answers::Log().size(), 4u);
 }
 
-TEST(ChooserTest, RealColourChooserKeepsTheCustomColours)
+TEST_F(ChooserTest, RealColourChooserKeepsTheCustomColours)
 {
     answers::SetUnattended(false);
     CustomColorTable custom{};
@@ -175,7 +180,7 @@ TEST(ChooserTest, RealColourChooserKeepsTheCustomColours)
     EXPECT_FALSE(ChooseColor(0, custom).has_value());
 }
 
-TEST(ChooserTest, RealFontChooserOpensOnTheMappedFontAndGivesItBack)
+TEST_F(ChooserTest, RealFontChooserOpensOnTheMappedFontAndGivesItBack)
 {
     answers::SetUnattended(false);
     QString shownFamily;

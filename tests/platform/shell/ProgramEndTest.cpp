@@ -11,8 +11,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <functional>
 
+#include "ShellFixture.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/ProgramEnd.h"
 #include "platform/ui/Events.h"
@@ -41,22 +43,36 @@ struct QuitLog {
 
     EndActions Actions(std::function<void()> also = {})
     {
-        return {[this, also] {
-                    ++runs;
-                    unattended = EndUnattended();
-                    cause = EndUnderWay();
-                    if (also)
-                        also();
-                },
-                {}};
+        return {.quit = [this, also] {
+            ++runs;
+            unattended = EndUnattended();
+            cause = EndUnderWay();
+            if (also)
+                also();
+        }};
     }
 };
 
+QString Said(const QString& text) { return QCoreApplication::applicationName() + QStringLiteral(": ") + text + u'\n'; }
+
+// The lines of standard error that the program said (the offscreen platform says things of its own).
+QString ProgramLines(const std::string& captured)
+{
+    QString lines;
+    for (const QString& line : QString::fromLocal8Bit(captured).split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(QCoreApplication::applicationName() + QStringLiteral(": ")))
+            lines += line + u'\n';
+    }
+    return lines;
+}
+
 }  // namespace
+
+class ProgramEndTest : public ShellTest {};
 
 // A signal does not end the process: the quit runs later, on the event loop, once, unattended.
 // Signals that come meanwhile, and during the quit, add nothing.
-TEST(ProgramEndTest, ASignalQuitsOnceFromTheEventLoop)
+TEST_F(ProgramEndTest, ASignalQuitsOnceFromTheEventLoop)
 {
     QuitLog log;
     InstallEndRequests(log.Actions([] { std::raise(SIGTERM); }));
@@ -76,7 +92,7 @@ TEST(ProgramEndTest, ASignalQuitsOnceFromTheEventLoop)
 
 // The quit is never taken inside an event handler nor inside a nested event loop: a modal dialog
 // open when the signal comes is closed first, and the quit runs once its loop has returned.
-TEST(ProgramEndTest, AModalDialogOpenAtTheSignalClosesAndTheQuitRunsAfterIt)
+TEST_F(ProgramEndTest, AModalDialogOpenAtTheSignalClosesAndTheQuitRunsAfterIt)
 {
     bool dialogReturned = false;
     bool quitAfterDialog = false;
@@ -104,11 +120,37 @@ TEST(ProgramEndTest, AModalDialogOpenAtTheSignalClosesAndTheQuitRunsAfterIt)
     EXPECT_TRUE(quitAfterDialog);
 }
 
+// A signal caught while the program starts, before it can quit, is kept: the message box the
+// start shows then closes by itself and says its text on standard error, the rest of the start
+// asks nothing, and the quit runs once the started program installs it.
+TEST_F(ProgramEndTest, ASignalDuringTheStartIsKeptAndTheQuitRunsOnceInstalled)
+{
+    answers::SetUnattended(false);  // boxes would be shown for real
+    GuardEnd();
+    std::raise(SIGTERM);  // before the application watches anything
+    WatchEndRequests();
+    testing::internal::CaptureStderr();
+    const int first = MsgBox(QStringLiteral("設定ファイル\r\nを読み込めません。"), vbExclamation | vbOKOnly, QStringLiteral("ゾルベ電卓"));
+    EXPECT_TRUE(EndUnattended());
+    const int second = MsgBox(QStringLiteral("二つ目"), 563, QStringLiteral("ゾルベ電卓"));
+    EXPECT_EQ(ProgramLines(testing::internal::GetCapturedStderr()),
+              Said(QStringLiteral("設定ファイル を読み込めません。")) + Said(QStringLiteral("二つ目")));
+    EXPECT_EQ(first, vbOK);
+    EXPECT_EQ(second, vbCancel);
+    EXPECT_EQ(EndUnderWay(), EndCause::Signal);
+
+    QuitLog log;
+    InstallEndRequests(log.Actions());
+    ASSERT_TRUE(ProcessUntil([&] { return log.runs > 0; }));
+    EXPECT_EQ(log.cause, EndCause::Signal);
+    EXPECT_TRUE(log.unattended);
+}
+
 // The session manager's request to save (a logout's, or a checkpoint's of a session that goes on)
 // saves at once and asks nothing: a box the save would show is not shown, its text goes to
 // standard error and the box counts as closed without a button. The program runs on. The session
 // manager's word to go (the toolkit's quit event) then ends it as a signal does, unattended.
-TEST(ProgramEndTest, TheSessionManagersSaveAsksNothingAndItsWordToGoQuits)
+TEST_F(ProgramEndTest, TheSessionManagersSaveAsksNothingAndItsWordToGoQuits)
 {
     answers::SetUnattended(false);  // boxes would be shown for real
     int answer = 0;
@@ -127,7 +169,7 @@ TEST(ProgramEndTest, TheSessionManagersSaveAsksNothingAndItsWordToGoQuits)
     EXPECT_EQ(saves, 1);
     EXPECT_TRUE(saveUnattended);
     EXPECT_EQ(answer, vbCancel);
-    EXPECT_EQ(said, QCoreApplication::applicationName() + QStringLiteral(": データが変更されました。 保存しますか？\n"));
+    EXPECT_EQ(said, Said(QStringLiteral("データが変更されました。 保存しますか？")));
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(log.runs, 0) << "a save the session manager asked for ended the program";
@@ -140,95 +182,107 @@ TEST(ProgramEndTest, TheSessionManagersSaveAsksNothingAndItsWordToGoQuits)
     ASSERT_TRUE(ProcessUntil([&] { return log.runs > 0; }));
     EXPECT_EQ(log.cause, EndCause::Session);
     EXPECT_TRUE(log.unattended);
-    test_hooks::RequestEnd(EndCause::None);
 }
 
-// The files an end could not write: the user who quits gets one message naming them all; an end
-// nobody attends says one line each on standard error, and shows nothing.
-TEST(ProgramEndTest, UnsavedFilesAreToldInABoxOrOnStandardError)
+// Before that save the program may ask its user, while the session manager lets it: the user's
+// answer is heard (Cancel calls the end of the session off), and the save after it asks nothing.
+// Where the session manager lets nobody be asked, nothing is asked.
+TEST_F(ProgramEndTest, BeforeTheSessionsSaveTheUserIsAskedWhereTheSessionManagerAllows)
 {
-    const QStringList paths{QStringLiteral("/data/ZolveCal/Zolvecal.ini"),
-                            QStringLiteral("/data/ZolveCal/Qx_Memo.dat")};
-    testing::internal::CaptureStderr();
-    TellUnsavedFiles({}, QStringLiteral("ゾルベ電卓"));
-    TellUnsavedFiles(paths, QStringLiteral("ゾルベ電卓"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    ASSERT_EQ(answers::Log().size(), 1u);
-    EXPECT_EQ(answers::Log()[0].text,
-              QStringLiteral("/data/ZolveCal/Zolvecal.ini\r\n/data/ZolveCal/Qx_Memo.dat\r\n"
-                             "に書き込めなかったため、終了時の内容を保存できませんでした。"));
-    EXPECT_EQ(answers::Log()[0].title, QStringLiteral("ゾルベ電卓"));
-    answers::Clear();
-
-    QuitLog log;
-    testing::internal::CaptureStderr();
-    test_hooks::RequestEnd(EndCause::Signal,
-                           log.Actions([&] { TellUnsavedFiles(paths, QStringLiteral("ゾルベ電卓")); }));
-    ASSERT_TRUE(ProcessUntil([&] { return log.runs > 0; }));
-    const QString name = QCoreApplication::applicationName();
-    EXPECT_EQ(QString::fromLocal8Bit(testing::internal::GetCapturedStderr()),
-              name + QStringLiteral(": /data/ZolveCal/Zolvecal.ini に書き込めなかったため、終了時の内容を保存できませんでした。\n") +
-                  name + QStringLiteral(": /data/ZolveCal/Qx_Memo.dat に書き込めなかったため、終了時の内容を保存できませんでした。\n"));
-    EXPECT_TRUE(answers::Log().empty());
+    const struct {
+        bool mayAsk;
+        int answer;
+        bool calledOff;
+    } cases[] = {
+        {false, vbNo, false},
+        {true, vbNo, false},
+        {true, vbYes, false},
+        {true, vbCancel, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "may ask " << c.mayAsk << ", answer " << c.answer);
+        Reset();
+        answers::PushMsgBox(c.answer);
+        std::vector<std::string> steps;
+        EndActions actions;
+        actions.askForSession = [&](const std::function<bool()>& mayAsk) {
+            steps.push_back(EndUnattended() ? "unattended" : "attended");
+            if (!mayAsk())
+                return false;
+            return MsgBox(QStringLiteral("データが変更されました。保存しますか？"), 563, QStringLiteral(" 保存")) == vbCancel;
+        };
+        actions.saveForSession = [&] { steps.push_back(EndUnattended() ? "saved unattended" : "saved attended"); };
+        test_hooks::SaveForSession(actions, c.mayAsk);
+        EXPECT_EQ(steps, (std::vector<std::string>{"attended", "saved unattended"}));
+        EXPECT_EQ(answers::Log().size(), c.mayAsk ? 1u : 0u);
+        EXPECT_EQ(test_hooks::SessionEndCalledOff(), c.calledOff);
+        EXPECT_FALSE(EndUnattended());
+    }
 }
 
-// When the toolkit says its display has gone, the program saves what its windows hold and the
-// process ends at once with status 1, before any exit handler (here one that would crash).
-TEST(ProgramEndTest, ALostDisplaySavesAndEndsWithAStatus)
+// When the display connection has broken, the exit() that ends the process saves what the windows
+// hold first; the process ends at once with its status, and no exit handler runs, also one
+// registered after the guard (here one that would crash). The same during the start, with nothing
+// to save yet; and nothing is saved twice once the exit save has run.
+TEST_F(ProgramEndTest, ALostDisplaySavesAndEndsWithAStatusBeforeEveryExitHandler)
 {
     TempFolder folder;
     const QString saved = folder.Path("saved");
+    const auto save = [saved] { QFile(saved).open(QIODevice::WriteOnly); };
     EXPECT_EXIT(
         {
+            test_hooks::ResetEnd();
             std::atexit([] { std::abort(); });
-            InstallEndRequests({[] {}, [saved] { QFile(saved).open(QIODevice::WriteOnly); }});
-            qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+            InstallEndRequests({.quit = [] {}, .saveWithoutDisplay = save});
+            std::atexit([] { std::abort(); });
+            test_hooks::StandInDisplayBroken(true);
             std::exit(1);
         },
-        testing::ExitedWithCode(1), "The X11 connection broke");
+        testing::ExitedWithCode(1), "");
     EXPECT_TRUE(QFile::exists(saved));
-    // During the start, with nothing to save yet, the same end.
+    QFile::remove(saved);
     EXPECT_EXIT(
         {
+            test_hooks::ResetEnd();
+            GuardEnd();
             std::atexit([] { std::abort(); });
-            GuardExit();
-            qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+            test_hooks::StandInDisplayBroken(true);
             std::exit(1);
         },
-        testing::ExitedWithCode(1), "The X11 connection broke");
-}
-
-// A display lost once the exit save has run saves nothing a second time.
-TEST(ProgramEndTest, ALostDisplayAfterTheExitSaveSavesNothingMore)
-{
-    TempFolder folder;
-    const QString saved = folder.Path("saved");
+        testing::ExitedWithCode(1), "");
     EXPECT_EXIT(
         {
-            InstallEndRequests({[] {}, [saved] { QFile(saved).open(QIODevice::WriteOnly); }});
+            test_hooks::ResetEnd();
+            InstallEndRequests({.quit = [] {}, .saveWithoutDisplay = save});
             NoteExitSaved();
-            qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+            test_hooks::StandInDisplayBroken(true);
+            std::exit(1);
         },
         testing::ExitedWithCode(1), "");
     EXPECT_FALSE(QFile::exists(saved));
 }
 
-// An exit() a library makes ends the process with its status, before the exit handlers that would
-// destroy windows after the toolkit; main()'s own return runs them as usual.
-TEST(ProgramEndTest, OnlyMainsReturnRunsTheExitHandlers)
+// An exit() but main()'s own return ends the process with its status, before every exit handler
+// (they would destroy windows after the toolkit), whenever it was registered; main()'s return runs
+// them as usual. A library's exit() comes to the same place: it is the one the process has.
+TEST_F(ProgramEndTest, OnlyMainsReturnRunsTheExitHandlers)
 {
     EXPECT_EXIT(
         {
+            test_hooks::ResetEnd();
             std::atexit([] { std::abort(); });
-            InstallEndRequests({[] {}, {}});
+            GuardEnd();
+            std::atexit([] { std::abort(); });
             std::exit(3);
         },
         testing::ExitedWithCode(3), "");
     EXPECT_EXIT(
         {
+            test_hooks::ResetEnd();
+            GuardEnd();
             std::atexit([] { std::_Exit(7); });
-            InstallEndRequests({[] {}, {}});
             std::exit(EndOfMain(0));
         },
         testing::ExitedWithCode(7), "");
+    EXPECT_EQ(::dlsym(RTLD_DEFAULT, "exit"), reinterpret_cast<void*>(&::exit));
 }
