@@ -4,7 +4,8 @@ written.
 
 zolvecal starts with the default face (its upper panel, which holds the message line, closed) on
 a data folder of a small disk of its own (a memory file system in a mount namespace of the
-program's own) that is full to the last byte. The user opens 環境設定 (Ctrl+Q) and presses its
+program's own, in a user namespace of its own too when the case does not run as root) that is
+full to the last byte. The user opens 環境設定 (Ctrl+Q) and presses its
 OK, which writes the settings at once. The write fails for want of room: a message box must come
 up, naming Zolvecal.ini, where the user sees it whatever panels are open. What it says is read
 where the program says the text of a box that nobody answers: the program gets SIGTERM while the
@@ -48,8 +49,11 @@ def main():
         env = desk.base_env()
         env.update(QT_QPA_PLATFORM="xcb", XDG_DATA_HOME=data, QT_ACCESSIBILITY="0",
                    XDG_RUNTIME_DIR=os.path.join(desk.home, "runtime"))
-        app = App(desk, "unshare", ["--mount", "--propagation", "private", "sh", "-c", STARTER,
-                                    "starter", data, "Ver=73\n" + panels, args.zolvecal],
+        # A user other than root mounts in a user namespace of its own, as root there.
+        as_root = [] if os.geteuid() == 0 else ["--user", "--map-root-user"]
+        app = App(desk, "unshare", as_root + ["--mount", "--propagation", "private", "sh", "-c",
+                                              STARTER, "starter", data, "Ver=73\n" + panels,
+                                              args.zolvecal],
                   data, env)
         app.program = "zolvecal"
         desk.apps.append(app)
