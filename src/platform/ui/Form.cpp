@@ -474,9 +474,19 @@ void Form::SettleExpectedFrame()
     if (window_->isVisible())
         return;
     const QMargins counted = placement_->Frame();
-    ExpectKindFrame();
-    // The frame was told after the program took the window's measures: it hears of the frame
-    // (the outer window stays as it was, its client area took what the frame leaves).
+    bool told = false;
+    const QMargins frame = ExpectedFrame(told);
+    if (told && frame != counted) {
+        // The window manager told the frame after the program took the window's measures (its
+        // answer comes when it comes): the frame goes round the window as one told once the
+        // window shows does, and the program hears of it.
+        const QSizeF grown = placement_->FrameToldBeforeShowing(frame);
+        Framed.Raise(0, 0, grown.width(), grown.height());
+        return;
+    }
+    // Another frame expected for a kind not framed yet (one of another kind was framed
+    // meanwhile): the outer window stays, its client area takes what the frame leaves.
+    placement_->ExpectFrame(frame, told);
     if (placement_->Frame() != counted)
         Framed.Raise(0, 0, 0, 0);
 }

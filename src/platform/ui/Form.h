@@ -208,12 +208,14 @@ public:
     Event<> Activate{this, "Activate"};
     Event<> Deactivate{this, "Deactivate"};
     Event<> Resize{this, "Resize"};
-    // Raised when the window manager's frame round the shown window turns out other than the
-    // form counted: the outer window grew round the client area, which stays as it was: Left and
-    // Top less by the first two values, Width and Height more by the last two (twips; negative
-    // when the frame is smaller). Raised with zeros when a window about to show counts another
-    // frame than before (the frame of its kind told meanwhile): the outer window stays, and its
-    // client area takes what the frame leaves (Resize).
+    // Raised when the window manager's frame round the window turns out other than the form
+    // counted (once the window shows, or as it is about to show, when the window manager told the
+    // frame after the program measured the window): the outer window grew round the client area,
+    // which stays as it was: Left and Top less by the first two values, Width and Height more by
+    // the last two (twips; negative when the frame is smaller). A fixed window keeps its outer
+    // size instead, and its client area takes what the frame leaves (Resize): zeros, or only a
+    // move. Raised with zeros, too, when a window about to show expects another frame than
+    // before (that of a kind framed meanwhile).
     Event<double, double, double, double> Framed{this, "Framed"};
     Event<> Paint{this, "Paint"};
     // Cancel, UnloadMode.

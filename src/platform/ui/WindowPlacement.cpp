@@ -137,6 +137,31 @@ void WindowPlacement::ExpectFrame(const QMargins& frame, bool told)
     }
 }
 
+QSizeF WindowPlacement::FrameToldBeforeShowing(const QMargins& frame)
+{
+    frameTold_ = true;
+    if (frame == frame_ || phase_ != Phase::Hidden)
+        return QSizeF(0, 0);
+    // Told after the program took the window's measures: the frame goes round the window as one
+    // told once the window shows does, whenever the window manager's answer came.
+    const QMargins grown = frame - frame_;
+    QSizeF outerGrown(0, 0);
+    if (sizable_) {
+        outerGrown = QSizeF(PixelsToTwipsX(grown.left() + grown.right()), PixelsToTwipsY(grown.top() + grown.bottom()));
+        outer_.width = std::max(0.0, outer_.width + outerGrown.width());
+        outer_.height = std::max(0.0, outer_.height + outerGrown.height());
+        normal_ = outer_;
+    }
+    frame_ = frame;
+    const QSize before = content_;
+    Place();
+    if (content_ != before) {
+        told_ = {State(), content_};
+        port_.Resized();
+    }
+    return outerGrown;
+}
+
 void WindowPlacement::SetKind(bool sizable, bool maximisable)
 {
     sizable_ = sizable;

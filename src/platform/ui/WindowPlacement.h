@@ -50,6 +50,7 @@
 #include <QMargins>
 #include <QRect>
 #include <QSize>
+#include <QSizeF>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -139,8 +140,14 @@ public:
     bool Set(const OuterGeometry& outer);
     void AskState(int16_t state);
     // The frame the window is expected to get, before it shows (or after its kind changed):
-    // `told` when the window manager told it for this window or its kind.
+    // `told` when the window manager told it for this window or its kind. The window keeps the
+    // outer size the program gave it, and its client area takes what the frame leaves.
     void ExpectFrame(const QMargins& frame, bool told);
+    // The frame the window manager told for a window not shown yet, after the program took its
+    // measures by the frame expected: it goes round the window as one told once the window
+    // shows does (a window the user can size keeps its client area and its outer window grows,
+    // a fixed one keeps its outer size). Gives how much the outer window grew (twips).
+    QSizeF FrameToldBeforeShowing(const QMargins& frame);
     // Whether the user can size the window, and whether it can be maximised.
     void SetKind(bool sizable, bool maximisable);
     // The window is shown; `byCorner`: the window manager is to frame it where the program put the

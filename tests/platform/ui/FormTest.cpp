@@ -802,29 +802,48 @@ TEST(FormShow, AKeyIsHandledAfterTheNewsBeforeIt)
 }
 
 // A frame told after the program measured its window but before the window shows (a window
-// manager answering the question late) is counted when it shows: the outer window stays where
-// and as large as the program put it, and the program hears of the frame (Framed, nothing grown)
-// and of the client area the frame leaves (Resize), so that what it places by the window's frame
-// (a dialog beside it) counts the frame.
+// manager's answer comes when it comes) goes round the window as one told once it shows does: a
+// window the user can size keeps its client area, laid out as it was, and grows round it (Framed
+// tells by how much); a fixed one keeps its outer size, and its client area takes what the frame
+// leaves (Resize). Either way the program hears of the frame, so that what it places by the
+// window's frame (a dialog beside it) counts it.
 TEST(FormFrame, AFrameToldBeforeTheWindowShowsIsHeardOf)
 {
-    FakeWindowManager wm;
-    SampleForm f;
-    f.Move(3000, 1500, 6000, 4500);
-    ASSERT_EQ(f.NonClientHeightPixels(), 0) << "no frame known yet";
-    std::vector<double> framed;
-    int resizes = 0;
-    f.Framed.Bind([&](double l, double t, double w, double h) { framed = {l, t, w, h}; });
-    f.Resize.Bind([&] { ++resizes; });
-    wm.answerBeforeShowing = kFrame;
-    f.Show();
-    EXPECT_EQ(framed, (std::vector<double>{0, 0, 0, 0}));
-    EXPECT_EQ(resizes, 1);
-    EXPECT_EQ(f.NonClientHeightPixels(), 25);
-    EXPECT_DOUBLE_EQ(f.Height() - f.ScaleHeight(), 25 * 15.0);
-    EXPECT_DOUBLE_EQ(f.Left(), 3000.0);
-    EXPECT_DOUBLE_EQ(f.Height(), 4500.0);
-    EXPECT_EQ(f.Widget()->windowHandle()->geometry(), QRect(202, 120, 396, 275));
+    struct Case {
+        const char* name;
+        int16_t border;
+        double width, height, scaleHeight;
+        std::vector<double> framed;
+        int resizes;
+    };
+    const Case cases[] = {
+        {"sizable", BorderSizable, 6060, 4875, 4500, {0, 0, 60, 375}, 0},
+        {"fixed", BorderFixedDialog, 6000, 4500, 4125, {0, 0, 0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWindowManager wm;
+        SampleForm f;
+        f.SetBorderStyle(c.border);
+        f.Move(3000, 1500, 6000, 4500);
+        ASSERT_EQ(f.NonClientHeightPixels(), 0) << "no frame known yet";
+        std::vector<double> framed;
+        int resizes = 0;
+        f.Framed.Bind([&](double l, double t, double w, double h) { framed = {l, t, w, h}; });
+        f.Resize.Bind([&] { ++resizes; });
+        wm.answerBeforeShowing = kFrame;
+        f.Show();
+        EXPECT_EQ(framed, c.framed);
+        EXPECT_EQ(resizes, c.resizes);
+        EXPECT_EQ(f.NonClientHeightPixels(), 25);
+        EXPECT_DOUBLE_EQ(f.Left(), 3000.0);
+        EXPECT_DOUBLE_EQ(f.Top(), 1500.0);
+        EXPECT_DOUBLE_EQ(f.Width(), c.width);
+        EXPECT_DOUBLE_EQ(f.Height(), c.height);
+        EXPECT_DOUBLE_EQ(f.ScaleHeight(), c.scaleHeight);
+        EXPECT_EQ(f.Widget()->windowHandle()->geometry().topLeft(), QPoint(202, 120));
+        EXPECT_FALSE(wm.FrameCorner(f)) << "the frame is known: placed by the client area";
+    }
 }
 
 // A window manager frames a maximised window otherwise (without a border) and may give the state
