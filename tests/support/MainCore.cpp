@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "support/FreshState.h"
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    InstallFreshStateListener();
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "support/FreshState.h"
+
 // Window tests run on real widgets without a display.
 int main(int argc, char** argv)
 {
@@ -8,5 +10,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    InstallFreshStateListener();
     return RUN_ALL_TESTS();
 }

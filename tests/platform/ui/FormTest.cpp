@@ -88,9 +88,28 @@ void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint pos
     QCoreApplication::sendEvent(w, &e);
 }
 
+// The sample form starts each test not loaded, with nothing built, destroyed or logged.
+class FormLife : public ::testing::Test {
+protected:
+    void SetUp() override { Forget(); }
+    void TearDown() override { Forget(); }
+
+    static void Forget()
+    {
+        if (SampleForm* form = Sample.Loaded()) {
+            form->refuse = false;
+            Unload(Sample);
+        }
+        DestroyUnloadedForms();
+        g_built = 0;
+        g_destroyed = 0;
+        g_log.clear();
+    }
+};
+
 }  // namespace
 
-TEST(FormLife, LoadedOnFirstTouchAndOnlyOnce)
+TEST_F(FormLife, LoadedOnFirstTouchAndOnlyOnce)
 {
     EXPECT_FALSE(Sample.IsLoaded());
     Sample->SetCaption(QStringLiteral("x"));  // the first touch builds the form and raises Load
@@ -101,7 +120,7 @@ TEST(FormLife, LoadedOnFirstTouchAndOnlyOnce)
     EXPECT_EQ(g_log, std::vector<QString>{QStringLiteral("Load ")});
 }
 
-TEST(FormLife, UnloadFromItsOwnClickHandler)
+TEST_F(FormLife, UnloadFromItsOwnClickHandler)
 {
     SampleForm& f = Load(Sample);
     f.Show();
@@ -123,7 +142,7 @@ TEST(FormLife, UnloadFromItsOwnClickHandler)
     EXPECT_EQ(g_built, 2);
 }
 
-TEST(FormLife, QueryUnloadMayCancel)
+TEST_F(FormLife, QueryUnloadMayCancel)
 {
     Sample->refuse = true;
     EXPECT_FALSE(Unload(Sample));
@@ -133,7 +152,7 @@ TEST(FormLife, QueryUnloadMayCancel)
     EXPECT_FALSE(Unload(Sample));  // unloading a form that is not loaded does nothing
 }
 
-TEST(FormLife, CloseButtonAsksWithControlMenuMode)
+TEST_F(FormLife, CloseButtonAsksWithControlMenuMode)
 {
     Sample->Show();
     g_log.clear();
@@ -143,7 +162,7 @@ TEST(FormLife, CloseButtonAsksWithControlMenuMode)
     EXPECT_FALSE(Sample.IsLoaded());
 }
 
-TEST(FormLife, HandlerExceptionsStopAtTheEventBoundary)
+TEST_F(FormLife, HandlerExceptionsStopAtTheEventBoundary)
 {
     SampleForm f;
     int after = 0;
@@ -1357,7 +1376,7 @@ TEST(FormGeometry, TheWindowManagerIsToldTheSizesTheUserMayGiveTheWindow)
 // A window manager may give the keyboard back to a window a moment after the program hid it, or
 // while the program unloads it (a window that shows meanwhile runs the event loop): that window
 // does not become the active form again, and its Activate does not run on a form on its way out.
-TEST(FormLife, AWindowGivenTheKeyboardWhileItIsUnloadedIsNotActivated)
+TEST_F(FormLife, AWindowGivenTheKeyboardWhileItIsUnloadedIsNotActivated)
 {
     SampleForm next;
     auto gone = std::make_unique<SampleForm>();
@@ -1379,7 +1398,7 @@ TEST(FormLife, AWindowGivenTheKeyboardWhileItIsUnloadedIsNotActivated)
 // A dialog (a window kept out of the taskbar) belongs to the program's window that was active
 // when it showed, so the window manager keeps it above that window; a window in the taskbar
 // belongs to none.
-TEST(FormLife, ADialogBelongsToTheWindowActiveWhenItShows)
+TEST_F(FormLife, ADialogBelongsToTheWindowActiveWhenItShows)
 {
     SampleForm main;
     main.Show();
