@@ -952,6 +952,12 @@ class App:
 # ---- several starts of one program (single instance) ----
 
 MAIN_TITLES = {"zolvecal": "ゾルベ電卓", "zolvecm": "ゾルベ電卓Ｍ"}
+SETTINGS_FILES = {"zolvecal": "Zolvecal.ini", "zolvecm": "Qxm.ini"}
+
+
+def program_exe(args):
+    """The executable of the program a case names with --program."""
+    return args.zolvecal if args.program == "zolvecal" else args.zolvecm
 
 
 def start_in_session(desk, exe, args, data_home, runtime):
@@ -1030,7 +1036,7 @@ class SessionStarts:
 
     def __init__(self, desk, args):
         self.desk = desk
-        self.exe = args.zolvecal if args.program == "zolvecal" else args.zolvecm
+        self.exe = program_exe(args)
         self.program = args.program
         self.title = MAIN_TITLES[args.program]
         self.data_home = desk.data_home({"MultiRun": 0})

@@ -11,19 +11,18 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (MAIN_TITLES, CaseFailure, case_arguments, fresh_data_home,  # noqa: E402
-                     run_case, single_instance_arguments, wait_for)
-
-SETTINGS = {"zolvecal": "Zolvecal.ini", "zolvecm": "Qxm.ini"}
+from desktop import (MAIN_TITLES, SETTINGS_FILES, CaseFailure, case_arguments,  # noqa: E402
+                     fresh_data_home, program_exe, run_case, single_instance_arguments,
+                     wait_for)
 
 
 def main():
     args = case_arguments(__doc__, single_instance_arguments)
-    settings = SETTINGS[args.program]
+    settings = SETTINGS_FILES[args.program]
 
     def body(desk):
         data = fresh_data_home(desk, args.program)
-        exe = args.zolvecal if args.program == "zolvecal" else args.zolvecm
+        exe = program_exe(args)
         app = desk.start_program(exe, [], data_home=data)
         title = MAIN_TITLES[args.program]
         win = app.window(title)

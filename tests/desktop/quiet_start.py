@@ -12,7 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (MAIN_TITLES, App, CaseFailure, case_arguments,  # noqa: E402
+from desktop import (MAIN_TITLES, App, CaseFailure, case_arguments, program_exe,  # noqa: E402
                      run_case, session_runtime, single_instance_arguments)
 
 STARTS = 2
@@ -20,7 +20,7 @@ STARTS = 2
 
 def main():
     args = case_arguments(__doc__, single_instance_arguments)
-    exe = args.zolvecal if args.program == "zolvecal" else args.zolvecm
+    exe = program_exe(args)
     title = MAIN_TITLES[args.program]
 
     def body(desk):

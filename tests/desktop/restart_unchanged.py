@@ -25,7 +25,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import CaseFailure, case_arguments, read_ini, run_case  # noqa: E402
+from desktop import SETTINGS_FILES, CaseFailure, case_arguments, read_ini, run_case  # noqa: E402
 
 ROUNDS = 10
 FILES = ("Zolvecal.ini", "Qx_pos.ini", "Qxm.ini")
@@ -71,7 +71,7 @@ def saved(folder):
 def saved_place(values, program):
     """Where the last exit saved the main window, in pixels: {key: value} of [SCREEN] Left, Top
     and, when saved, Width and Height."""
-    name = "Qxm.ini" if program == "zolvecm" else "Zolvecal.ini"
+    name = SETTINGS_FILES[program]
     place = {}
     for key in ("Left", "Top", "Width", "Height"):
         value = values.get((name, "SCREEN", key))

@@ -35,13 +35,13 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (MAIN_TITLES, CaseFailure, case_arguments, fresh_data_home,  # noqa: E402
-                     run_case, signal_text, single_instance_arguments, wait_for)
+from desktop import (MAIN_TITLES, SETTINGS_FILES, CaseFailure, case_arguments,  # noqa: E402
+                     fresh_data_home, program_exe, run_case, signal_text,
+                     single_instance_arguments, wait_for)
 
 SIGNALS = {"term": signal.SIGTERM, "hup": signal.SIGHUP, "int": signal.SIGINT,
            "asked": signal.SIGTERM}
 MEMO_NOT_KEPT = "zolvecal: メモの変更は保存されていません。"
-SETTINGS = {"zolvecal": "Zolvecal.ini", "zolvecm": "Qxm.ini"}
 DISPLAY_ENDINGS = ["display", "display-quiet", "display-memo"]
 
 
@@ -91,11 +91,11 @@ class SessionManager:
 
 def main():
     args = case_arguments(__doc__, arguments)
-    settings = SETTINGS[args.program]
+    settings = SETTINGS_FILES[args.program]
 
     def body(desk):
         data = fresh_data_home(desk, args.program)
-        exe = args.zolvecal if args.program == "zolvecal" else args.zolvecm
+        exe = program_exe(args)
         manager = None
         if args.ending == "logout":
             if not args.session_manager:

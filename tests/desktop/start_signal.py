@@ -26,10 +26,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (CaseFailure, case_arguments, fresh_data_home, read_ini,  # noqa: E402
-                     run_case, signal_text, single_instance_arguments, wait_for)
+from desktop import (SETTINGS_FILES, CaseFailure, case_arguments, fresh_data_home,  # noqa: E402
+                     program_exe, read_ini, run_case, signal_text, single_instance_arguments,
+                     wait_for)
 
-SETTINGS = {"zolvecal": "Zolvecal.ini", "zolvecm": "Qxm.ini"}
 # The files each program may leave in its data folder.
 OWN_FILES = {
     "zolvecal": {"Zolvecal.ini", "Qx_Formula.dat", "Qx_MFormula.dat", "Qx_Memo.dat", "Qx_FVal.dat",
@@ -67,7 +67,7 @@ def start_up_message(app):
 
 def main():
     args = case_arguments(__doc__, arguments)
-    settings = SETTINGS[args.program]
+    settings = SETTINGS_FILES[args.program]
 
     def body(desk):
         data = fresh_data_home(desk, args.program)
@@ -76,7 +76,7 @@ def main():
         if args.when == "message":
             os.remove(settings_path)
             os.makedirs(settings_path)
-        exe = args.zolvecal if args.program == "zolvecal" else args.zolvecm
+        exe = program_exe(args)
         app = desk.start_program(exe, [], data_home=data)
         if args.when == "message":
             start_up_message(app)
