@@ -25,10 +25,6 @@ namespace {
 [[gnu::used, gnu::section(".preinit_array")]] void (*const kGuardEndFirst)(int, char**, char**) =
     [](int, char**, char**) { platform::shell::GuardEnd(); };
 
-}  // namespace
-
-namespace {
-
 // The save from memory, for the end without a display and for the session manager's save; what it
 // could not write is told on standard error (nobody attends either), and so is memo text that
 // the end loses.

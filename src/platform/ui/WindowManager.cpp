@@ -127,7 +127,6 @@ constexpr std::array<const char*, AtomCount> kAtomNames = {
     "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS", "_NET_SUPPORTED",
     "_NET_SUPPORTING_WM_CHECK"};
 
-
 // How long a round trip through the window manager waits for its answer before the window system's
 // word stands: as long as the placement waits for a window manager's word.
 constexpr int kRoundTripBoundMs = detail::WindowPlacement::kAnswerWaitMs;
@@ -403,7 +402,7 @@ public:
             if (manager_.check != XCB_WINDOW_NONE && e->window == manager_.check)
                 ManagerChanged();
             else if (Entry* entry = Find(e->window))
-                *entry = Entry{entry->id, std::move(entry->news)};  // what was read of it is not the next one's
+                entry->Forget(entry->id);  // what was read of it is not the next one's
             break;
         }
         default:
@@ -425,6 +424,15 @@ private:
         bool frameDirty = true;
         uint32_t reported = 0;   // sequence of the last report of the window's place and size
         uint32_t requested = 0;  // sequence marking the program's last request
+
+        // Forgets what was read, for the X window `made` (the window's news stay whom they tell).
+        void Forget(xcb_window_t made)
+        {
+            Entry fresh;
+            fresh.id = made;
+            fresh.news = std::move(news);
+            *this = std::move(fresh);
+        }
     };
 
     // The X window a window is made as, without making it; nothing when it is not made.
@@ -447,7 +455,7 @@ private:
             return nullptr;
         Entry& entry = found->second;
         if (entry.id != *id)
-            entry = Entry{*id, std::move(entry.news)};
+            entry.Forget(*id);
         return &entry;
     }
     Entry* Find(xcb_window_t id)
@@ -465,38 +473,26 @@ private:
             entry.news();
     }
 
-    // A window of the link's own, never mapped: a window manager carries out a move of it (one it
-    // does not manage) in the order of its queue.
+    // A window of the link's own, off the screen and never mapped: a window manager carries out a
+    // move of it (one it does not manage) in the order of its queue.
     void MakeOwnWindow()
     {
-        if (mirror_ == XCB_WINDOW_NONE)
-            mirror_ = MakeRoundTripWindow(connection_, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+        if (mirror_ != XCB_WINDOW_NONE)
+            return;
+        mirror_ = xcb_generate_id(connection_);
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, mirror_, root_, 0, kRoundTripY, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
     }
 
     // Moves the link's own window to the next of its places, which it returns.
     int MoveOwnWindow()
     {
         MakeOwnWindow();
-        return MoveToNextPlace(connection_, mirror_, roundTripsAsked_);
-    }
-
-    // An unmapped window off the screen, made on the connection, that tells the given events.
-    static xcb_window_t MakeRoundTripWindow(xcb_connection_t* connection, uint32_t mask)
-    {
-        const xcb_window_t window = xcb_generate_id(connection);
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, 0, kRoundTripY, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
-        return window;
-    }
-
-    // Moves a round-trip window to the next of its places (counted by `moves`), which it returns.
-    static int MoveToNextPlace(xcb_connection_t* connection, xcb_window_t window, uint32_t& moves)
-    {
-        const int place = -int(++moves % kRoundTripPlaces) - 1;
+        const int place = -int(++roundTripsAsked_ % kRoundTripPlaces) - 1;
         const uint32_t values[] = {uint32_t(place), uint32_t(kRoundTripY)};
-        xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-        xcb_flush(connection);
+        xcb_configure_window(connection_, mirror_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        xcb_flush(connection_);
         return place;
     }
 
