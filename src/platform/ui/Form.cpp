@@ -245,9 +245,10 @@ public:
     void StartWait(int milliseconds) override
     {
         Form* form = &form_;
-        CurrentWindowManagerLink().StartWait(*form_.window_, milliseconds, [form] { form->WaitEnded(); });
+        CurrentWindowManagerLink().StartWait(*form_.window_, WindowManagerLink::Wait::Word, milliseconds,
+                                             [form] { form->WaitEnded(); });
     }
-    void StopWait() override { CurrentWindowManagerLink().StopWait(*form_.window_); }
+    void StopWait() override { CurrentWindowManagerLink().StopWait(*form_.window_, WindowManagerLink::Wait::Word); }
     void FrameLearnt(const QMargins& frame) override { form_.FrameLearnt(frame); }
     void Resized() override { form_.Resize.Raise(); }
     void Framed(double left, double top, double width, double height) override
@@ -381,12 +382,21 @@ void Form::AskManager()
 {
     const int asked = ++answersAsked_;
     Link().RoundTrip(*window_, [this, asked] { ManagerAnswered(asked); });
+    // A stalled window manager answers nothing (and one may never carry out such a request):
+    // once the wait is given up, the window system's word stands, as with an answer.
+    Link().StartWait(*window_, WindowManagerLink::Wait::Answer, detail::WindowPlacement::kAnswerWaitMs,
+                     [this, asked] { ManagerAnswered(asked); });
 }
 
 void Form::ManagerAnswered(int asked)
 {
-    // An answer to a question asked before the last one tells less than the last one's will.
-    if (asked != answersAsked_ || !window_->isVisible())
+    // An answer to a question asked before the last one tells less than the last one's will, and
+    // the last one is taken in once (answered, or its wait given up).
+    if (asked != answersAsked_ || asked == answersTaken_)
+        return;
+    answersTaken_ = asked;
+    Link().StopWait(*window_, WindowManagerLink::Wait::Answer);
+    if (!window_->isVisible())
         return;
     Link().ReadBack(*window_);
     const detail::WindowNews news = GatherNews(false);
@@ -394,8 +404,10 @@ void Form::ManagerAnswered(int asked)
     placement_->Answered(news);
     // The window manager has taken in a window mapped by its frame's corner, and answered: from
     // now on the window is placed by its client area, where it stands.
-    if (byFrameCorner_ && news.state && window_->isVisible())
-        AskGeometry(news.client);
+    if (byFrameCorner_ && news.state && window_->isVisible()) {
+        byFrameCorner_ = false;
+        Link().PlaceByClientArea(*window_);
+    }
 }
 
 void Form::WaitEnded()
@@ -547,29 +559,28 @@ void Form::AskGeometry(const QRect& client)
     // and a size alone goes with the place the window system was last told: either may be the
     // window manager's place of a state the window is leaving. The whole geometry is asked for,
     // before the widget takes it.
-    QWindow* handle = window_->windowHandle();
-    if (handle && window_->testAttribute(Qt::WA_WState_Created)) {
-        if (handle->geometry() != client)
-            handle->setGeometry(client);
-        else if (byFrameCorner_)
-            handle->resize(client.size());  // the same geometry, kept by the client area from now on
+    // A window mapped by its frame's corner is placed by its client area from now on, before the
+    // window system is asked anything.
+    if (byFrameCorner_) {
+        byFrameCorner_ = false;
+        Link().PlaceByClientArea(*window_);
     }
+    QWindow* handle = window_->windowHandle();
+    if (handle && window_->testAttribute(Qt::WA_WState_Created) && handle->geometry() != client)
+        handle->setGeometry(client);
     window_->setGeometry(client);
-    byFrameCorner_ = false;
 }
 
 void Form::PlaceFrameCorner()
 {
-    QWindow* handle = window_->windowHandle();
-    if (!handle)
-        return;
     const QRect client = placement_->Placed();
     const QMargins frame = placement_->Frame();
     const QRect atCorner(client.topLeft() - QPoint(frame.left(), frame.top()), client.size());
-    // The widget stands where its window is made to stand, or showing it would ask the window
-    // system for the widget's place again.
+    // The window stands at the frame's corner as it is mapped (and the widget where its window
+    // stands, or showing it would ask the window system for the widget's place again).
+    if (QWindow* handle = window_->windowHandle(); handle && handle->geometry() != atCorner)
+        handle->setGeometry(atCorner);
     window_->setGeometry(atCorner);
-    Link().PlaceFrameCorner(*window_, atCorner.topLeft());
     byFrameCorner_ = true;
 }
 
@@ -699,6 +710,10 @@ void MapShownForms()
 
 void Form::ShowWindow(bool activate)
 {
+    // The window belongs to the program's window active now, when it is shown, whatever is
+    // activated before it is mapped.
+    if (!window_->isVisible() && !mapPending_)
+        showOwner_ = g_ownerForm && g_ownerForm->Visible() ? g_ownerForm->window_ : nullptr;
     if (window_->isVisible()) {
         if (activate) {
             window_->raise();
@@ -734,6 +749,9 @@ void Form::MapPending()
 
 void Form::CancelMap()
 {
+    // A map asked before (by this show) is not carried out: Hide, an unload and the form's end
+    // come here.
+    ++showGeneration_;
     mapPending_ = mapActivate_ = false;
     auto& forms = FormsToMap();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
@@ -741,7 +759,12 @@ void Form::CancelMap()
 
 void Form::MapWindow(bool activate)
 {
+    // The frame told meanwhile is heard of (Framed) before the window shows; a handler of it may
+    // hide or unload the form, or show it anew (which maps it then).
+    const int shown = showGeneration_;
     SettleExpectedFrame();
+    if (shown != showGeneration_ || !loaded_)
+        return;
     BelongToOwner();
     window_->winId();
     Link().Watch(*window_, [this] { NewsArrived(); });
@@ -755,31 +778,34 @@ void Form::MapWindow(bool activate)
                             << (byCorner ? "by its corner" : "");
     if (byCorner)
         PlaceFrameCorner();
-    if (activate) {
-        window_->show();
-        window_->raise();
-        window_->activateWindow();
-    } else {
-        const bool had = window_->testAttribute(Qt::WA_ShowWithoutActivating);
-        window_->setAttribute(Qt::WA_ShowWithoutActivating, true);
-        window_->show();
-        window_->setAttribute(Qt::WA_ShowWithoutActivating, had);
-    }
+    Link().Map(*window_, byCorner, [this, activate] {
+        if (activate) {
+            window_->show();
+            window_->raise();
+            window_->activateWindow();
+        } else {
+            const bool had = window_->testAttribute(Qt::WA_ShowWithoutActivating);
+            window_->setAttribute(Qt::WA_ShowWithoutActivating, true);
+            window_->show();
+            window_->setAttribute(Qt::WA_ShowWithoutActivating, had);
+        }
+    });
     SettleNews();
 }
 
 void Form::BelongToOwner()
 {
     // A window kept out of the taskbar (a dialog, a popup) belongs to the program's window that
-    // was active last: the window manager keeps it above that window, and shows and hides it
-    // with it. Without an owner the window system makes it belong to the program as a whole,
-    // and a click on the main window would raise the main window over its own dialog.
-    if (!window_->windowFlags().testFlag(Qt::Tool) || !g_ownerForm || g_ownerForm == this ||
-        !g_ownerForm->Visible())
+    // was active when it was shown: the window manager keeps it above that window, and shows and
+    // hides it with it. Without an owner the window system makes it belong to the program as a
+    // whole, and a click on the main window would raise the main window over its own dialog.
+    QWidget* owner = showOwner_;
+    showOwner_ = nullptr;
+    if (!window_->windowFlags().testFlag(Qt::Tool) || !owner || owner == window_)
         return;
     window_->winId();
     if (QWindow* handle = window_->windowHandle())
-        handle->setTransientParent(g_ownerForm->window_->windowHandle());
+        handle->setTransientParent(owner->windowHandle());
 }
 
 void Form::Hide()
