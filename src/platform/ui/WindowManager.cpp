@@ -169,16 +169,15 @@ public:
     void Watch(QWidget& window, std::function<void()> news) override
     {
         window.winId();  // made on the window system
-        const bool watched = windows_.count(&window) != 0;
         windows_[&window].news = std::move(news);
-        if (!watched)
-            window.installEventFilter(&idWatch_);
-        Find(window);
+        Rewatch(window);
     }
     void Forget(QWidget& window) override
     {
         if (const auto found = windows_.find(&window); found != windows_.end()) {
             window.removeEventFilter(&idWatch_);
+            if (QWindow* handle = window.windowHandle())
+                handle->removeEventFilter(&idWatch_);
             Unindex(found->second.id, window);
             windows_.erase(found);
         }
@@ -289,9 +288,7 @@ public:
 
     void Map(QWidget& window, bool byFrameCorner, const std::function<void()>& show) override
     {
-        window.winId();  // made on the window system
-        const std::optional<xcb_window_t> id = MadeId(window);
-        if (!byFrameCorner || !id) {
+        if (!byFrameCorner) {
             show();
             return;
         }
@@ -300,9 +297,11 @@ public:
         // hints as it maps the window (static gravity: the window's place is its own); they are
         // written again, before the window manager can read them at the map request: the X
         // server carries out nobody else's requests meanwhile.
+        // The X window is the one mapped: the toolkit may make it anew as it shows the window.
         xcb_grab_server(connection_);
         show();
-        SetGravity(*id, XCB_GRAVITY_NORTH_WEST);
+        if (const std::optional<xcb_window_t> id = MadeId(window))
+            SetGravity(*id, XCB_GRAVITY_NORTH_WEST);
         xcb_ungrab_server(connection_);
         xcb_flush(connection_);
     }
@@ -411,7 +410,9 @@ private:
         }
     };
 
-    // Tells the link when the toolkit makes a watched window anew (or destroys its X window).
+    // Tells the link when the toolkit makes a watched window anew on the window system, or destroys
+    // its X window: the widget may be given another window (WinIdChange), or its window may make
+    // its X window anew (a platform surface made).
     class IdWatch final : public QObject {
     public:
         explicit IdWatch(X11Link& link) : link_(link) {}
@@ -419,8 +420,14 @@ private:
     protected:
         bool eventFilter(QObject* watched, QEvent* event) override
         {
-            if (event->type() == QEvent::WinIdChange)
-                link_.Find(*static_cast<QWidget*>(watched));
+            if (event->type() == QEvent::WinIdChange) {
+                link_.Rewatch(*static_cast<QWidget*>(watched));
+            } else if (event->type() == QEvent::PlatformSurface) {
+                for (auto& [widget, entry] : link_.windows_) {
+                    if (widget->windowHandle() == watched)
+                        link_.Find(*widget);
+                }
+            }
             return false;
         }
 
@@ -428,12 +435,25 @@ private:
         X11Link& link_;
     };
 
-    // The X window a window is made as, without making it; nothing when it is not made.
+    // The X window a window is made as, without making it; nothing when it is not made. The
+    // toolkit's window holds it: it may make its X window anew while the widget keeps its former
+    // id.
     static std::optional<xcb_window_t> MadeId(const QWidget& window)
     {
-        if (!window.internalWinId())
+        const QWindow* handle = window.windowHandle();
+        if (!handle || !handle->handle())
             return std::nullopt;
-        return xcb_window_t(window.internalWinId());
+        return xcb_window_t(handle->winId());
+    }
+
+    // Hears of the watched window made anew from now on, and indexes it by the X window it is
+    // made as now.
+    void Rewatch(QWidget& window)
+    {
+        window.installEventFilter(&idWatch_);  // once: installing again only moves it first
+        if (QWindow* handle = window.windowHandle())
+            handle->installEventFilter(&idWatch_);
+        Find(window);
     }
 
     // A watched window's entry, for the X window it is made as now: the toolkit may make a window

@@ -410,8 +410,8 @@ TEST_F(X11LinkTest, TheFrameInAVirtualRootIsTheWindowsOwn)
 }
 
 // What the window manager says of a window reaches the one watching it, also once the toolkit has
-// made the window anew : the news of the X window it is
-// made as now.
+// made the window anew (the widget given another window, or its window making its X window anew):
+// the news of the X window it is made as now.
 TEST_F(X11LinkTest, NewsOfAWindowMadeAnewReachItsWatcher)
 {
     TestManager wm({.tellsFrames = true, .answersFrameRequests = false});
@@ -433,9 +433,17 @@ TEST_F(X11LinkTest, NewsOfAWindowMadeAnewReachItsWatcher)
     news = 0;
     wm.Say(second);
     EXPECT_TRUE(Until(wm, [&] { return news > 0; }));
+    // The toolkit's window makes its X window anew, the widget kept.
+    window.windowHandle()->destroy();
+    window.windowHandle()->create();
+    const xcb_window_t third = xcb_window_t(window.windowHandle()->winId());
+    ASSERT_NE(third, second);
+    news = 0;
+    wm.Say(third);
+    EXPECT_TRUE(Until(wm, [&] { return news > 0; })) << "news of the X window made anew by the toolkit's window";
     Link().Forget(window);
     news = 0;
-    wm.Say(second);
+    wm.Say(third);
     wm.Run();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     EXPECT_EQ(news, 0) << "news of a window no more watched";
