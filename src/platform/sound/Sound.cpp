@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/runtime/ApplicationEnd.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/Dialogs.h"
 
@@ -25,11 +26,12 @@ std::vector<PlayedSound>& Log()
 
 bool g_simulatedPlaying = false;
 
-// One effect per file, kept for the run so that a sound played again starts at once.
+// One effect per file, kept for the run so that a sound played again starts at once; the effects
+// end with the application object, not in an exit handler.
 std::map<QString, std::unique_ptr<QSoundEffect>>& Effects()
 {
-    static std::map<QString, std::unique_ptr<QSoundEffect>> effects;
-    return effects;
+    static platform::KeptForRun<std::map<QString, std::unique_ptr<QSoundEffect>>> effects;
+    return effects.Get();
 }
 
 bool HasWaveHeader(const QString& path)

@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/runtime/ApplicationEnd.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Menu.h"
@@ -127,8 +128,8 @@ Form* g_ownerForm = nullptr;
 
 std::vector<std::unique_ptr<Form>>& Graveyard()
 {
-    static std::vector<std::unique_ptr<Form>> forms;
-    return forms;
+    static KeptForRun<std::vector<std::unique_ptr<Form>>> forms;
+    return forms.Get();
 }
 bool g_sweepScheduled = false;
 
@@ -1128,17 +1129,28 @@ void Form::PopupMenu(Menu& menu) { detail::ExecPopupMenu(menu); }
 
 FormRefBase::~FormRefBase()
 {
-    if (!form_)
-        return;
-    form_->owner_ = nullptr;
-    if (!QCoreApplication::instance())
-        (void)form_.release();  // the window system is gone; the process ends anyway
+    // The process ends: what is left of the form is the process's, whether the application
+    // object has ended or not (an exit() under it).
+    if (form_) {
+        form_->owner_ = nullptr;
+        (void)form_.release();
+    }
 }
 
 Form* FormRefBase::Adopt(std::unique_ptr<Form> form)
 {
     form_ = std::move(form);
     form_->owner_ = this;
+    if (!endsWithApplication_) {
+        endsWithApplication_ = true;
+        AtApplicationEnd([this] {
+            endsWithApplication_ = false;
+            if (form_) {
+                form_->owner_ = nullptr;
+                form_.reset();
+            }
+        });
+    }
     LoadForm(*form_);
     return form_.get();
 }

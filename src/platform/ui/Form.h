@@ -352,7 +352,9 @@ private:
     std::optional<std::pair<int, bool>> frameAsked_;
 };
 
-// Owner of one form instance; see FormRef.
+// Owner of one form instance; see FormRef. A form still loaded when the application object ends
+// is destroyed then, while the toolkit still stands (runtime/ApplicationEnd.h); the reference,
+// which lives in static storage, never destroys it at the end of the process.
 class FormRefBase {
 public:
     FormRefBase() = default;
@@ -370,6 +372,7 @@ protected:
 private:
     friend bool UnloadForm(Form& form, int16_t mode);
     std::unique_ptr<Form> form_;
+    bool endsWithApplication_ = false;
 };
 
 // The global reference to a form: touching it loads the form.
