@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/runtime/FileAccess.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/Dialogs.h"
 
 namespace platform::sound {
@@ -24,6 +25,9 @@ std::vector<PlayedSound>& Log()
 }
 
 bool g_simulatedPlaying = false;
+
+// A fresh start (tests) empties the log and plays for real again.
+const FreshStart freshLog(Log(), g_simulatedPlaying);
 
 // One effect per file, kept for the run so that a sound played again starts at once.
 std::map<QString, std::unique_ptr<QSoundEffect>>& Effects()

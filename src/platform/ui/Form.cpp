@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/runtime/FreshStart.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Menu.h"
@@ -168,6 +169,9 @@ void DestroyUnloadedForms()
     dead.swap(Graveyard());
     dead.clear();
 }
+
+// A fresh start (tests) destroys the forms unloaded before it, once they are all unloaded.
+static const FreshStart destroyUnloaded(FreshStage::Disposal, [] { DestroyUnloadedForms(); });
 
 // ---------------------------------------------------------------------------------------------
 // Construction.
