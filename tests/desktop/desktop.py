@@ -496,13 +496,19 @@ class Desktop:
 
     # ---- the window manager ----
 
+    def record_requests(self):
+        """Records from now on the windows asked to map (App.map_requested), the key presses and
+        the pings with the X server's times (xserver.MapRequests); returns the record."""
+        if self.map_requests is None:
+            self.map_requests = xserver.MapRequests(self.display).start()
+        return self.map_requests
+
     def stop_window_manager(self):
         """Stops the window manager (SIGSTOP): a window that a program maps meanwhile stays
         unmapped, without frame, until continue_window_manager(); its frame comes late, after
         the program has shown the window, as under a manager that answers late. Windows asked
-        to map from now on are recorded (App.map_requested)."""
-        if self.map_requests is None:
-            self.map_requests = xserver.MapRequests(self.display).start()
+        to map from now on are recorded (record_requests)."""
+        self.record_requests()
         os.kill(self.wm.pid, signal.SIGSTOP)
 
     def continue_window_manager(self):
@@ -827,12 +833,12 @@ class App:
         return self.desk.conn.windows(self.proc.pid, title)
 
     def map_requested(self, title):
-        """While the window manager is stopped: waits until the program has made its window with
-        this title and asked to map it (the window stays unmapped until the window manager
-        goes on) and returns the window."""
+        """Waits until the program has made its window with this title and asked to map it since
+        the desktop records requests (Desktop.record_requests; while the window manager is
+        stopped the window stays unmapped until it goes on) and returns the window."""
         recorded = self.desk.map_requests
         if recorded is None:
-            raise CaseFailure("map requests are recorded only while the window manager is stopped")
+            raise CaseFailure("map requests are recorded only once Desktop.record_requests ran")
 
         def asked():
             return next((w for w in self.windows_made(title) if recorded.asked(w)), None)
