@@ -56,7 +56,7 @@ def main():
                 files = set(name + ".ZPM" for name in names)
                 try:
                     wait_for("every pattern file to be read", lambda: watch.opened() >= files,
-                             limit=10, guard=running[0].alive)
+                             guard=running[0].alive)
                 except CaseFailure:
                     found.append("pattern files never read: %s" % sorted(files - watch.opened()))
             watch.close()

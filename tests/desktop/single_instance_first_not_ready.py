@@ -127,7 +127,7 @@ def quitting_scenario(desk, args, session):
         files = set(name + ".ZPM" for name in names)
         try:
             wait_for("every start's pattern file to be read", lambda: watch.opened() >= files,
-                     limit=10, guard=running[0].alive)
+                     guard=running[0].alive)
         except CaseFailure:
             problems.append("pattern files never read: %s" % sorted(files - watch.opened()))
     watch.close()

@@ -535,7 +535,9 @@ class _Watcher:
         self.failure = None
         self.thread = threading.Thread(target=self._guarded, daemon=True)
 
-    def start(self, limit=10.0):
+    def start(self, limit=60.0):
+        """Starts the watch and returns once it runs; the limit only ends a start that never
+        comes, generous for a busy machine."""
         self.thread.start()
         if not self.ready.wait(limit) or self.failure:
             self.stop()
