@@ -11,6 +11,7 @@
 #include "platform/shell/NotWritten.h"
 #include "platform/shell/ProgramEnd.h"
 #include "platform/ui/Screen.h"
+#include "support/WaitLimit.h"
 #include "support/WriteCalls.h"
 
 #include "companion/windows/CommandExecution.h"
@@ -370,7 +371,7 @@ QString EndBySignal()
     test_hooks::RequestEnd(EndCause::Signal, {EndOnRequest, {}});
     QElapsedTimer clock;
     clock.start();
-    while (ProcessEndRequested == 0 && clock.elapsed() < 10000)
+    while (ProcessEndRequested == 0 && clock.elapsed() < kWaitLimitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
 }
