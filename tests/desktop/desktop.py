@@ -46,7 +46,8 @@ faulthandler.enable()  # a crash of the harness itself shows where it happened
 # Seconds a condition may take before the case fails: only a bound for a wait that never ends,
 # never a decision; generous, as a busy machine can hold a program or a window manager for long.
 WAIT_LIMIT = 60.0
-WM_START_LIMIT = 2 * WAIT_LIMIT  # a window manager's start (xfwm4 starts its settings daemon)
+WM_START_LIMIT = 2 * WAIT_LIMIT  # the X server's or a window manager's start (xfwm4 starts its
+# settings daemon)
 POLL = 0.03
 TRACE = bool(os.environ.get("DESKTOP_TRACE"))  # prints how long each wait took
 
@@ -308,7 +309,7 @@ class Desktop:
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self._log("xvfb"))
         os.close(write_end)
         number = b""
-        deadline = time.monotonic() + WAIT_LIMIT
+        deadline = time.monotonic() + WM_START_LIMIT
         while not number.endswith(b"\n"):
             left = deadline - time.monotonic()
             if left <= 0 or self.xvfb.poll() is not None:
@@ -764,8 +765,11 @@ class Desktop:
             return
         os.makedirs(self.artifacts, exist_ok=True)
         shot = os.path.join(self.artifacts, "%s.%s.png" % (self.name, tag))
-        subprocess.run(["import", "-window", "root", shot], env=self.base_env(),
-                       capture_output=True, timeout=WAIT_LIMIT)
+        try:
+            subprocess.run(["import", "-window", "root", shot], env=self.base_env(),
+                           capture_output=True, timeout=WAIT_LIMIT)
+        except subprocess.TimeoutExpired:
+            return  # evidence only: the failure is told without it
         if os.path.exists(shot):
             self.evidence.append(shot)
 
@@ -993,6 +997,21 @@ def windows_titled(desk, title):
 def ended_or_shown(apps, title):
     """Whether each of the programs has ended or shows a window with this title."""
     return all(app.proc.poll() is not None or app.windows(title) for app in apps)
+
+
+def wait_ended_or_shown(what, apps, title):
+    """Waits until each of the programs has ended or shows a window with this title. Many starts
+    at once take long on a busy machine, but go on ending one by one: the time limit is for the
+    next one to end or show its window, and runs anew with each one that does."""
+    def waiting():
+        return [app for app in apps if not ended_or_shown([app], title)]
+
+    left = waiting()
+    while left:
+        count = len(left)
+        wait_for("%s (%d of %d still running without a window)" % (what, count, len(apps)),
+                 lambda: len(waiting()) < count)
+        left = waiting()
 
 
 class FileOpenWatch:

@@ -19,8 +19,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (TRACE as DESKTOP_TRACE, WAIT_LIMIT, CaseFailure,  # noqa: E402
-                     SessionStarts, case_arguments, ended_or_shown, run_case, signal_text,
-                     single_instance_arguments, wait_for)
+                     SessionStarts, case_arguments, run_case, signal_text,
+                     single_instance_arguments, wait_ended_or_shown, wait_for)
 
 
 def arguments(parser):
@@ -47,8 +47,8 @@ def main():
         os.kill(first.proc.pid, signal.SIGSTOP)
         try:
             burst = [session.start(name) for name in burst_names]
-            wait_for("each start of the burst to end or show its window",
-                     lambda: ended_or_shown(burst, session.title), limit=60)
+            wait_ended_or_shown("each start of the burst to end or show its window", burst,
+                                session.title)
         finally:
             os.kill(first.proc.pid, signal.SIGCONT)
         problems = []
