@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/profile/Profile.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/NotWritten.h"
 #include "platform/shell/ProgramEnd.h"
 #include "platform/ui/Screen.h"
@@ -113,6 +114,20 @@ TEST_F(CompanionWindowTest, NewSettingsFileCentresAndOpensTheSelfTestOnce)
 
 TEST_F(CompanionWindowTest, SecurityOpensTheSelfTestAtEveryStart)
 {
+    Open(QStringLiteral("Security=1\r\n"));
+    PaintTheFace();
+    PaintTheFace();
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+// A test that paints the face without running the event loop leaves the self-test's opening
+// asked for: the fresh start before the next test forgets it, and that test's window opens the
+// self-test once, as in a process of its own.
+TEST_F(CompanionWindowTest, ASelfTestAskedBeforeAFreshStartIsNotOpenedAfterIt)
+{
+    PaintFace();  // no settings read: the self-test is asked for once the paint has returned
+    platform::FreshStart::Run();
+    SetUp();
     Open(QStringLiteral("Security=1\r\n"));
     PaintTheFace();
     PaintTheFace();
