@@ -14,11 +14,16 @@
 #include "mainwin/EditTarget.h"
 #include "mainwin/EditorWindow.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/Screens.h"
 #include "platform/ui/TextBox.h"
 #include "userfunc/UserFunEditorServices.h"
 
 platform::FormRef<FrmQXFill> FrmQXFillForm;
+
+// A fresh start unloads the popup if it was left loaded: it holds no files.
+static const platform::FreshStart unload(platform::FreshStage::Forms,
+                                         [] { platform::Unload(FrmQXFillForm); });
 
 namespace {
 

@@ -46,7 +46,8 @@ faulthandler.enable()  # a crash of the harness itself shows where it happened
 # Seconds a condition may take before the case fails: only a bound for a wait that never ends,
 # never a decision; generous, as a busy machine can hold a program or a window manager for long.
 WAIT_LIMIT = 60.0
-WM_START_LIMIT = 2 * WAIT_LIMIT  # a window manager's start (xfwm4 starts its settings daemon)
+WM_START_LIMIT = 2 * WAIT_LIMIT  # the X server's or a window manager's start (xfwm4 starts its
+# settings daemon)
 POLL = 0.03
 TRACE = bool(os.environ.get("DESKTOP_TRACE"))  # prints how long each wait took
 
@@ -308,7 +309,7 @@ class Desktop:
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self._log("xvfb"))
         os.close(write_end)
         number = b""
-        deadline = time.monotonic() + WAIT_LIMIT
+        deadline = time.monotonic() + WM_START_LIMIT
         while not number.endswith(b"\n"):
             left = deadline - time.monotonic()
             if left <= 0 or self.xvfb.poll() is not None:
@@ -496,13 +497,19 @@ class Desktop:
 
     # ---- the window manager ----
 
+    def record_requests(self):
+        """Records from now on the windows asked to map (App.map_requested), the key presses and
+        the pings with the X server's times (xserver.MapRequests); returns the record."""
+        if self.map_requests is None:
+            self.map_requests = xserver.MapRequests(self.display).start()
+        return self.map_requests
+
     def stop_window_manager(self):
         """Stops the window manager (SIGSTOP): a window that a program maps meanwhile stays
         unmapped, without frame, until continue_window_manager(); its frame comes late, after
         the program has shown the window, as under a manager that answers late. Windows asked
-        to map from now on are recorded (App.map_requested)."""
-        if self.map_requests is None:
-            self.map_requests = xserver.MapRequests(self.display).start()
+        to map from now on are recorded (record_requests)."""
+        self.record_requests()
         os.kill(self.wm.pid, signal.SIGSTOP)
 
     def continue_window_manager(self):
@@ -758,8 +765,11 @@ class Desktop:
             return
         os.makedirs(self.artifacts, exist_ok=True)
         shot = os.path.join(self.artifacts, "%s.%s.png" % (self.name, tag))
-        subprocess.run(["import", "-window", "root", shot], env=self.base_env(),
-                       capture_output=True, timeout=WAIT_LIMIT)
+        try:
+            subprocess.run(["import", "-window", "root", shot], env=self.base_env(),
+                           capture_output=True, timeout=WAIT_LIMIT)
+        except subprocess.TimeoutExpired:
+            return  # evidence only: the failure is told without it
         if os.path.exists(shot):
             self.evidence.append(shot)
 
@@ -827,12 +837,12 @@ class App:
         return self.desk.conn.windows(self.proc.pid, title)
 
     def map_requested(self, title):
-        """While the window manager is stopped: waits until the program has made its window with
-        this title and asked to map it (the window stays unmapped until the window manager
-        goes on) and returns the window."""
+        """Waits until the program has made its window with this title and asked to map it since
+        the desktop records requests (Desktop.record_requests; while the window manager is
+        stopped the window stays unmapped until it goes on) and returns the window."""
         recorded = self.desk.map_requests
         if recorded is None:
-            raise CaseFailure("map requests are recorded only while the window manager is stopped")
+            raise CaseFailure("map requests are recorded only once Desktop.record_requests ran")
 
         def asked():
             return next((w for w in self.windows_made(title) if recorded.asked(w)), None)
@@ -987,6 +997,21 @@ def windows_titled(desk, title):
 def ended_or_shown(apps, title):
     """Whether each of the programs has ended or shows a window with this title."""
     return all(app.proc.poll() is not None or app.windows(title) for app in apps)
+
+
+def wait_ended_or_shown(what, apps, title):
+    """Waits until each of the programs has ended or shows a window with this title. Many starts
+    at once take long on a busy machine, but go on ending one by one: the time limit is for the
+    next one to end or show its window, and runs anew with each one that does."""
+    def waiting():
+        return [app for app in apps if not ended_or_shown([app], title)]
+
+    left = waiting()
+    while left:
+        count = len(left)
+        wait_for("%s (%d of %d still running without a window)" % (what, count, len(apps)),
+                 lambda: len(waiting()) < count)
+        left = waiting()
 
 
 class FileOpenWatch:

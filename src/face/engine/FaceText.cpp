@@ -12,11 +12,15 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Fonts.h"
 #include "platform/runtime/ApplicationEnd.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/Screen.h"
 
 QString CompletionFontName = QStringLiteral("ＭＳ Ｐゴシック");
+
+// A fresh start puts it back as the program starts with it.
+static const platform::FreshStart fresh(CompletionFontName);
 
 namespace {
 

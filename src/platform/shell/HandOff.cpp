@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include "platform/runtime/Descriptor.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/Dialogs.h"
 
 namespace platform::shell {
@@ -122,6 +123,9 @@ QString& UserRuntimeRoot()
     static QString root = QStringLiteral("/run/user");
     return root;
 }
+
+// A fresh start (tests) puts the usual root back.
+const FreshStart freshRoot(UserRuntimeRoot());
 
 // A text as it may stand in a file name: percent-encoded.
 QString SafeForName(const QString& text)
@@ -1148,5 +1152,11 @@ void SetHandOffReceiver(std::function<bool(const QString&)> receiver)
     State().receiver = std::move(receiver);
     DeliverWaiting();
 }
+
+// A fresh start (tests): no listener and no receiver.
+static const FreshStart freshHandOff(FreshStage::Values, [] {
+    StopHandOffListener();
+    SetHandOffReceiver(nullptr);
+});
 
 }  // namespace platform::shell

@@ -12,6 +12,7 @@
 
 #include "platform/runtime/ApplicationEnd.h"
 #include "platform/runtime/FileAccess.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/Dialogs.h"
 
 namespace platform::sound {
@@ -25,6 +26,9 @@ std::vector<PlayedSound>& Log()
 }
 
 bool g_simulatedPlaying = false;
+
+// A fresh start (tests) empties the log and plays for real again.
+const FreshStart freshLog(Log(), g_simulatedPlaying);
 
 // One effect per file, kept for the run so that a sound played again starts at once; the effects
 // end with the application object, not in an exit handler.

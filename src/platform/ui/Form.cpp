@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "platform/runtime/ApplicationEnd.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Menu.h"
@@ -169,6 +170,9 @@ void DestroyUnloadedForms()
     dead.swap(Graveyard());
     dead.clear();
 }
+
+// A fresh start (tests) destroys the forms unloaded before it, once they are all unloaded.
+static const FreshStart destroyUnloaded(FreshStage::Disposal, [] { DestroyUnloadedForms(); });
 
 // ---------------------------------------------------------------------------------------------
 // Construction.

@@ -32,6 +32,7 @@
 #include "platform/ui/Timer.h"
 #include "support/FakeWindowManager.h"
 #include "support/QStringPrinting.h"
+#include "support/WaitLimit.h"
 
 using namespace platform;
 
@@ -540,7 +541,7 @@ TEST(Timers, OneShotArmedAgainBeforeItFiresRunsOnce)
         t.SetInterval(60);
         t.SetEnabled(true);
     }
-    while (ticks == 0 && clock.elapsed() < 30000)
+    while (ticks == 0 && clock.elapsed() < kWaitLimitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_EQ(ticks, 1);
     EXPECT_GE(tickedAt, 54);
@@ -566,7 +567,7 @@ TEST(Timers, SilentWithoutIntervalOrWhileDisabled)
         QCoreApplication::processEvents();
     EXPECT_EQ(ticks, 0);
     t.SetInterval(5);
-    while (clock.elapsed() < 5000 && ticks < 2)
+    while (clock.elapsed() < kWaitLimitMs && ticks < 2)
         QCoreApplication::processEvents();
     EXPECT_GE(ticks, 2);
     t.SetEnabled(false);
