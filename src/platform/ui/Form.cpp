@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "platform/ui/Buttons.h"
+#include "platform/ui/HeldKeys.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Screen.h"
@@ -179,6 +180,7 @@ Form::Form(const QString& name)
       placement_(std::make_unique<detail::WindowPlacement>(*placementPort_))
 {
     NewsBeforeInput::Install();
+    detail::InstallHeldKeys();
     window_ = new detail::FormWindow(this);
     client_ = new detail::SurfaceWidget(surface_.get(), window_);
     surface_->SetBackColor(backColor_);
