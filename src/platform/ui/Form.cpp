@@ -1,6 +1,11 @@
 #include "platform/ui/Form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWheelEvent>
 #include <QDebug>
 #include <QIcon>
 #include <QPixmap>
@@ -87,7 +92,11 @@ std::vector<Form*>& FormsToMap()
 }
 
 // Input to the program's windows is handled after the news that came before it: a key pressed the
-// moment a window comes up acts on the window as the window manager has framed it by then.
+// moment a window comes up acts on the window as the window manager has framed it by then. The
+// news is taken in once per event, before its first receiver (the window, then the control it
+// goes on to), and what the program does with it may take the receiver away (a control unloaded,
+// a window made anew as another kind): the toolkit is then not let go on to it, and the event
+// goes to where it goes now.
 class NewsBeforeInput final : public QObject {
 public:
     static void Install()
@@ -101,24 +110,112 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        switch (event->type()) {
+        if (!TakesNewsFirst(event->type()) || FormsWithNews().empty() || SettledFor(event))
+            return false;
+        settled_ = {event, event->type(), event->isInputEvent() ? static_cast<QInputEvent*>(event)->timestamp() : 0};
+        const QPointer<QObject> alive(receiver);
+        const QPointer<QWidget> window = WindowOf(receiver);
+        SettleWindowNews();
+        if (alive)
+            return false;
+        Repost(*event, window);
+        event->accept();
+        return true;
+    }
+
+private:
+    static bool TakesNewsFirst(QEvent::Type type)
+    {
+        switch (type) {
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
         case QEvent::Wheel:
-            if (!FormsWithNews().empty())
-                SettleWindowNews();
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+        case QEvent::Close:
+        case QEvent::WindowActivate:
+        case QEvent::FocusIn:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // The same event on its way to its next receiver (a stack-made event's place may be that of an
+    // earlier one: its kind and time tell them apart).
+    bool SettledFor(const QEvent* event) const
+    {
+        const quint64 stamp = event->isInputEvent() ? static_cast<const QInputEvent*>(event)->timestamp() : 0;
+        return settled_.event == event && settled_.type == event->type() && settled_.stamp == stamp;
+    }
+
+    // The program's window an event's receiver belongs to.
+    static QWidget* WindowOf(QObject* receiver)
+    {
+        if (auto* widget = qobject_cast<QWidget*>(receiver))
+            return widget->window();
+        if (auto* window = qobject_cast<QWindow*>(receiver)) {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->windowHandle() == window)
+                    return top;
+        }
+        return nullptr;
+    }
+
+    // An event whose receiver has gone goes again, from the event loop, to the window it came to as
+    // that window stands now (a key to the window that has the keyboard when that one has gone
+    // too). What concerned only the receiver (its activation, focus, close, context menu, a touch
+    // or pen on it) goes with it.
+    static void Repost(const QEvent& event, QWidget* top)
+    {
+        QWindow* window = top ? top->windowHandle() : nullptr;
+        switch (event.type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (!window)
+                window = QGuiApplication::focusWindow();
+            if (window)
+                QCoreApplication::postEvent(window, event.clone());
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+            if (window) {
+                const auto& e = static_cast<const QMouseEvent&>(event);
+                QCoreApplication::postEvent(
+                    window, new QMouseEvent(e.type(), window->mapFromGlobal(e.globalPosition()), e.globalPosition(),
+                                            e.button(), e.buttons(), e.modifiers(), e.pointingDevice()));
+            }
+            break;
+        case QEvent::Wheel:
+            if (window) {
+                const auto& e = static_cast<const QWheelEvent&>(event);
+                QCoreApplication::postEvent(
+                    window, new QWheelEvent(window->mapFromGlobal(e.globalPosition()), e.globalPosition(), e.pixelDelta(),
+                                            e.angleDelta(), e.buttons(), e.modifiers(), e.phase(), e.inverted(),
+                                            e.source(), e.pointingDevice()));
+            }
             break;
         default:
             break;
         }
-        return false;
     }
+
+    struct Settled {
+        const QEvent* event = nullptr;
+        QEvent::Type type = QEvent::None;
+        quint64 stamp = 0;
+    };
+    Settled settled_;
 };
 
 Form* g_activeForm = nullptr;
