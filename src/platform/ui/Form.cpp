@@ -43,6 +43,7 @@ namespace detail {
 class FormWindow : public QWidget {
 public:
     explicit FormWindow(Form* form) : form_(form) {}
+    Form* OfForm() const { return form_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override
@@ -91,19 +92,24 @@ std::vector<Form*>& FormsToMap()
     return forms;
 }
 
-// Input to the program's windows is handled after the news that came before it: a key pressed the
-// moment a window comes up acts on the window as the window manager has framed it by then. The
-// news is taken in once per event, before its first receiver (the window, then the control it
-// goes on to), and what the program does with it may take the receiver away (a control unloaded,
-// a window made anew as another kind): the toolkit is then not let go on to it, and the event
-// goes to where it goes now.
-class NewsBeforeInput final : public QObject {
+// Input to the program's windows.
+//
+// A key that reaches a window that takes no keyboard (a window manager that gives the keyboard to
+// whatever window is under the pointer sends it there) goes to the program's window that has the
+// keyboard, as it would have gone with the pointer elsewhere.
+//
+// Input is handled after the news that came before it: a key pressed the moment a window comes up
+// acts on the window as the window manager has framed it by then. The news is taken in once per
+// event, before its first receiver (the window, then the control it goes on to), and what the
+// program does with it may take the receiver away (a control unloaded): the toolkit is then not
+// let go on to it, and the event goes to where it goes now.
+class FormsInput final : public QObject {
 public:
     static void Install()
     {
-        static NewsBeforeInput* filter = nullptr;
+        static FormsInput* filter = nullptr;
         if (!filter && QCoreApplication::instance()) {
-            filter = new NewsBeforeInput;
+            filter = new FormsInput;
             filter->setParent(QCoreApplication::instance());
             QCoreApplication::instance()->installEventFilter(filter);
         }
@@ -112,6 +118,8 @@ public:
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
+        if (ToTheKeyboardWindow(receiver, event))
+            return true;
         if (!TakesNewsFirst(event->type()) || FormsWithNews().empty() || SettledFor(event))
             return false;
         settled_ = {event, event->type(), event->isInputEvent() ? static_cast<QInputEvent*>(event)->timestamp() : 0};
@@ -126,6 +134,22 @@ protected:
     }
 
 private:
+    static bool ToTheKeyboardWindow(QObject* receiver, QEvent* event)
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        auto* window = qobject_cast<QWindow*>(receiver);
+        auto* formWindow = dynamic_cast<detail::FormWindow*>(window ? WindowOf(window) : nullptr);
+        if (!formWindow || formWindow->OfForm()->TakesFocus())
+            return false;
+        Form* keyboard = Form::ActiveForm();
+        QWindow* to = keyboard && keyboard->Widget() ? keyboard->Widget()->windowHandle() : nullptr;
+        if (!to || to == window)
+            return false;
+        QCoreApplication::sendEvent(to, event);
+        return true;
+    }
+
     static bool TakesNewsFirst(QEvent::Type type)
     {
         switch (type) {
@@ -276,7 +300,7 @@ Form::Form(const QString& name)
       placementPort_(std::make_unique<detail::FormPlacementPort>(*this)),
       placement_(std::make_unique<detail::WindowPlacement>(*placementPort_))
 {
-    NewsBeforeInput::Install();
+    FormsInput::Install();
     detail::InstallHeldKeys();
     window_ = new detail::FormWindow(this);
     client_ = new detail::SurfaceWidget(surface_.get(), window_);
@@ -365,14 +389,14 @@ namespace {
 // A size step larger than any screen.
 constexpr int kUnreachableStep = 0x7fff;
 
-// A kind of window, as the window manager frames it: by its flags (staying on top or not makes
-// no other frame) and whether it can be sized.
+// A kind of window, as the window manager frames it: by its flags (staying on top or not, or
+// taking the keyboard or not, makes no other frame) and whether it can be sized.
 using FrameKind = std::pair<int, bool>;
 
 FrameKind KindOf(const QWidget* window, bool sizable)
 {
-    const Qt::WindowFlags flags =
-        window->windowFlags() & ~(Qt::WindowStaysOnTopHint | Qt::WindowStaysOnBottomHint);
+    const Qt::WindowFlags flags = window->windowFlags() & ~(Qt::WindowStaysOnTopHint | Qt::WindowStaysOnBottomHint |
+                                                            Qt::WindowDoesNotAcceptFocus);
     return FrameKind(int(flags), sizable);
 }
 
@@ -909,7 +933,8 @@ Form* Form::ActiveForm() { return g_activeForm; }
 
 void Form::MakeActive()
 {
-    if (g_activeForm == this || !loaded_)
+    // A window that takes no keyboard leaves it with the form that has it.
+    if (g_activeForm == this || !loaded_ || !takesFocus_)
         return;
     Form* previous = g_activeForm;
     g_activeForm = this;
@@ -970,6 +995,8 @@ void Form::ApplyWindowFlags()
     }
     if (topMost_)
         flags |= Qt::WindowStaysOnTopHint;
+    if (!takesFocus_)
+        flags |= Qt::WindowDoesNotAcceptFocus;
     const Qt::WindowFlags was = window_->windowFlags();
     if (was == flags)
         return;
@@ -1036,6 +1063,14 @@ void Form::SetTopMost(bool on)
         return;
     topMost_ = on;
     ApplyWindowFlags();
+}
+
+void Form::SetTakesFocus(bool on)
+{
+    if (on == takesFocus_)
+        return;
+    takesFocus_ = on;
+    ApplyKind();
 }
 
 void Form::ApplyStyleBits(uint32_t style)

@@ -951,6 +951,44 @@ TEST(FormShow, AnEventWhoseReceiverWentWithTheNewsGoesWhereItGoesNow)
     }
 }
 
+// A window that takes no keyboard (a list popping up at a box's caret) is never given it, and a
+// key that reaches it all the same (a window manager that sends the keys to the window under the
+// pointer) goes to the window that has the keyboard: the box typed in keeps every key. Its
+// controls still take clicks.
+TEST(FormShow, AWindowThatTakesNoKeyboardHandsItsKeysToTheWindowThatHasIt)
+{
+    FakeWindowManager wm;
+    SampleForm editor;
+    TextBox box(&editor, QStringLiteral("Box"));
+    editor.Move(3000, 1500, 6000, 4500);
+    editor.Show();
+    box.SetFocus();
+    SampleForm list;
+    TextBox inList(&list, QStringLiteral("InList"));
+    list.SetBorderStyle(BorderNone);
+    list.SetShowInTaskbar(false);
+    list.SetTakesFocus(false);
+    list.Move(3600, 2100, 1500, 1500);
+    list.ShowWithoutActivation();
+    FakeWindowManager::Settle();
+    EXPECT_TRUE(list.Widget()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    std::vector<QString> got;
+    box.KeyPress.Bind([&](int16_t& key) { got.push_back(QStringLiteral("box %1").arg(key)); });
+    inList.KeyPress.Bind([&](int16_t& key) { got.push_back(QStringLiteral("list %1").arg(key)); });
+    inList.MouseDown.Bind([&](int16_t, int16_t, double, double) { got.push_back(QStringLiteral("list click")); });
+    for (const char* text : {"F", "u"}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString::fromLatin1(text));
+        QCoreApplication::sendEvent(list.Widget()->windowHandle(), &press);
+    }
+    EXPECT_EQ(Form::ActiveForm(), &editor);
+    const QPointF at(5, 5);
+    QMouseEvent click(QEvent::MouseButtonPress, at, inList.Widget()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(inList.Widget(), &click);
+    EXPECT_EQ(got, (std::vector<QString>{QStringLiteral("box 70"), QStringLiteral("box 117"),
+                                         QStringLiteral("list click")}));
+    EXPECT_EQ(Form::ActiveForm(), &editor);
+}
+
 // A frame told after the program measured its window but before the window shows (a window
 // manager's answer comes when it comes) goes round the window as one told once it shows does: a
 // window the user can size keeps its client area, laid out as it was, and grows round it (Framed
