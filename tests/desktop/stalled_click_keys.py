@@ -31,6 +31,9 @@ def main():
         main_win = app.settled(MAIN).win
         for key, title in SHORTCUTS:
             desk.activate(main_win)
+            # The pointer leaves the key first: a move with --sync to where it stands already
+            # would wait for a motion that never comes.
+            desk.park_pointer()
             desk.stop_window_manager()
             try:
                 desk.click(main_win, *SEVEN)
