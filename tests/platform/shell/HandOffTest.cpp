@@ -66,7 +66,17 @@ struct TestRuntimeRoot {
         qputenv("HANDOFF_USER_RUNTIME_ROOT", QFile::encodeName(dir.path()));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     }
+    // A death test's child ends by exit() and so runs the destructors of the statics it shares
+    // with this process: only the process that made the folders removes them.
+    ~TestRuntimeRoot()
+    {
+        if (::getpid() != maker) {
+            dir.setAutoRemove(false);
+            cache.setAutoRemove(false);
+        }
+    }
     QString UserFolder() const { return dir.path() + QLatin1Char('/') + QString::number(geteuid()); }
+    pid_t maker = ::getpid();
 };
 const TestRuntimeRoot g_runtimeRoot;
 
