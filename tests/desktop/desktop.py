@@ -970,15 +970,17 @@ def program_exe(args):
     return args.zolvecal if args.program == "zolvecal" else args.zolvecm
 
 
-def start_in_session(desk, exe, args, data_home, runtime):
+def start_in_session(desk, exe, args, data_home, runtime, env_changes=None):
     """Starts a program like Desktop.start_program, but in a given data folder and runtime folder,
     so that several starts meet each other as one user's starts in one session do. With runtime
-    None the program starts without XDG_RUNTIME_DIR, as from an environment that lacks it."""
+    None the program starts without XDG_RUNTIME_DIR, as from an environment that lacks it;
+    env_changes sets further variables of its environment."""
     env = desk.base_env()
     env.update(QT_QPA_PLATFORM="xcb", XDG_DATA_HOME=data_home, XDG_RUNTIME_DIR=runtime,
                QT_ACCESSIBILITY="0")
     if runtime is None:
         del env["XDG_RUNTIME_DIR"]
+    env.update(env_changes or {})
     app = App(desk, exe, list(args), data_home, env)
     desk.apps.append(app)
     return app
@@ -1075,12 +1077,13 @@ class SessionStarts:
         self.patterns = os.path.join(desk.home, "patterns")
         os.makedirs(self.patterns)
 
-    def start(self, name, gate=None, own_group=False, runtime=True):
+    def start(self, name, gate=None, own_group=False, runtime=True, env_changes=None):
         """Starts the program naming NAME.ZPM; behind a StartGate, it waits there first. A start
         in a process group of its own may be stopped (SIGSTOP): the system sends a stopped
         process SIGHUP when its group loses its last tie to the session (as this script's group
         may, when the shell that started it ends), and so it must not share the script's. With
-        runtime False it starts without XDG_RUNTIME_DIR (start_in_session)."""
+        runtime False it starts without XDG_RUNTIME_DIR, and env_changes sets further variables
+        of its environment (start_in_session)."""
         path = os.path.join(self.patterns, name + ".ZPM")
         if not os.path.exists(path):
             with open(path, "w", encoding="utf-8") as f:
@@ -1094,7 +1097,7 @@ class SessionStarts:
             return app
         if gate is None:
             return start_in_session(self.desk, self.exe, [path], self.data_home,
-                                    self.runtime if runtime else None)
+                                    self.runtime if runtime else None, env_changes)
         app = start_in_session(self.desk, "/bin/sh",
                                ["-c", 'flock -s "$0" true && exec "$@"', gate.path, self.exe, path],
                                self.data_home, self.runtime)
