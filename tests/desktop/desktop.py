@@ -669,9 +669,17 @@ class Desktop:
         self.x(["xdotool", "keyup", name], check=True)
 
     def click(self, win, x, y):
-        """A left click at (x, y) of a window's client area."""
-        self.x(["xdotool", "mousemove", "--window", str(win), "--sync", str(x), str(y),
-                "click", "1"], check=True)
+        """A left click at (x, y) of a window's client area: the pointer is moved there, and the
+        click made once the X server shows it there (xdotool's own --sync waits for a motion from
+        where the pointer stood, which need not come)."""
+        where = self.conn.info(win)
+        if where is None:
+            raise CaseFailure("window 0x%x is gone: no click on it" % win)
+        target = (where["x"] + x, where["y"] + y)
+        self.x(["xdotool", "mousemove", str(target[0]), str(target[1])], check=True)
+        wait_for("the pointer at (%d,%d)" % target, lambda: self.conn.pointer() == target,
+                 detail=self.conn.pointer)
+        self.x(["xdotool", "click", "1"], check=True)
 
     def drag(self, start, end, steps=8):
         """Presses the left button at a point of the screen, moves the pointer to another in a few

@@ -31,8 +31,8 @@ def main():
         main_win = app.settled(MAIN).win
         for key, title in SHORTCUTS:
             desk.activate(main_win)
-            # The pointer leaves the key first: a move with --sync to where it stands already
-            # would wait for a motion that never comes.
+            # The pointer leaves the key first, so that the click comes with a motion onto the
+            # key, as a hand's does.
             desk.park_pointer()
             desk.stop_window_manager()
             try:

@@ -79,6 +79,10 @@ _x11.XCreateSimpleWindow.restype = ctypes.c_ulong
 _x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
                                      ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
                                      ctypes.c_ulong]
+_x11.XQueryPointer.argtypes = [
+    ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+    ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+    ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_uint)]
 _x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 _x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 _x11.XMoveWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int]
@@ -327,6 +331,15 @@ class Connection:
             return None
         return {"viewable": attributes.map_state == _IS_VIEWABLE, "x": x.value, "y": y.value,
                 "width": attributes.width, "height": attributes.height}
+
+    def pointer(self):
+        """Where the mouse pointer stands on the screen, (x, y)."""
+        root, child = ctypes.c_ulong(), ctypes.c_ulong()
+        x, y, wx, wy, mask = ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_uint()
+        _x11.XQueryPointer(self.handle, self.root, ctypes.byref(root), ctypes.byref(child),
+                           ctypes.byref(x), ctypes.byref(y), ctypes.byref(wx), ctypes.byref(wy),
+                           ctypes.byref(mask))
+        return x.value, y.value
 
     def parent(self, win):
         root, parent = ctypes.c_ulong(), ctypes.c_ulong()
