@@ -15,6 +15,7 @@
 #include "common/services/MainWindowServices.h"
 #include "common/services/UserFunctionServices.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/TextFile.h"
 
@@ -25,6 +26,9 @@ QString& CommandLineStore()
     static QString text;
     return text;
 }
+
+// A fresh start puts the command line back as the program starts with it.
+const platform::FreshStart freshCommandLine(CommandLineStore());
 
 const QString kPatternExt = QStringLiteral(".ZPM");
 const QChar kQuote = u'"';
@@ -192,6 +196,9 @@ QStringList& ArgumentStore()
     static QStringList arguments;
     return arguments;
 }
+
+// A fresh start puts the arguments back as the program starts with them.
+const platform::FreshStart freshArguments(ArgumentStore());
 }  // namespace
 
 void SetProgramArguments(const QStringList& arguments)

@@ -3,6 +3,7 @@
 
 #include "common/Settings.h"
 #include "common/services/EditingServices.h"
+#include "platform/runtime/FreshStart.h"
 
 QString TypedPrefix;
 int32_t PrefixStart = 0;
@@ -42,6 +43,14 @@ QString DragText;
 int16_t LineSelectPending = 0;
 int16_t LeftPressed = 0;
 int16_t PopUpState = 0;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(TypedPrefix, PrefixStart, RefillPending, CompletionTookKey,
+    FillOwnerTop, FillOwnerLeft, AutoResultBlock, UndoSnapshotPending, CalcOnChange,
+    KeepCaretColumn, CalcLineMode, BackspaceCalc, KeepFormatting, TypedNumberChar, EnterKeyFlag,
+    CtrlEnterAdd, ShiftSpaceBack, ShiftTab, ShiftEnter, KeyShiftState, FontStepped, WheelFontStep,
+    EditorKeyChange, AutoIndentCount, SavedCaretColumn, SavedCaretPos, ComCtlVersion, DragSelValid,
+    DragSelStart, DragSelExtent, DragText, LineSelectPending, LeftPressed, PopUpState);
 
 void ExchangeEnterKey(int16_t& keyAscii)
 {

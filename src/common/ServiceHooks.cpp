@@ -9,6 +9,7 @@
 #include "common/services/MainWindowServices.h"
 #include "common/services/MemoServices.h"
 #include "common/services/UserFunctionServices.h"
+#include "platform/runtime/FreshStart.h"
 
 CalcState CalcStates[4];
 
@@ -57,6 +58,15 @@ int32_t CallDepth = 0;
 int32_t UserCallCount = 0;
 int16_t UserFunEditorOpen = 0;
 QString DebugText;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(CalcStates, EntryRestart, EntryConverting, DisplayColor,
+    OperatorInProgress, UnaryResult, DisplayStage, JoinState, JoinPending, JoinCount, PanelOrigin,
+    MemRow, MemFocus, MarkPopupPending, MemoryPopupRow, AngleKeysLive, KeywordList, RunArguments,
+    WindowFitBusy, LayoutBusy, HoverShown, SkinHoverShown, MoveButton, PressPointX, PressPointY,
+    CursorAnimTick, PopupActivated, RunningKey, AllBarsOpen, KeyDownState, HintOwner, FaceInput,
+    BaseFontSize, RegMemShown, ProgramKeyFlag, AlphaMode, AlphaKeys, UserFunSource, PatternSource,
+    CallDepth, UserCallCount, UserFunEditorOpen, DebugText);
 
 KeypadServices& KeypadHooks()
 {
@@ -125,3 +135,8 @@ MemoServices& MemoHooks()
     static MemoServices hooks;
     return hooks;
 }
+
+// A fresh start puts the service tables back as the program starts with them: a routine a test
+// installed may point into a test that has ended.
+static const platform::FreshStart freshHooks(KeypadHooks(), FormulaHooks(), UserFunctionHooks(),
+    FaceHooks(), EditingHooks(), MainWindowHooks(), MemoHooks());

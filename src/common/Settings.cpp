@@ -1,7 +1,11 @@
 #include "common/Settings.h"
+#include "platform/runtime/FreshStart.h"
 
 EnvBlockRecord EnvBlock{};
 int16_t Repeat = 0;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(EnvBlock, Repeat);
 
 namespace {
 

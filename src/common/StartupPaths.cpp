@@ -8,6 +8,7 @@
 #include "common/Settings.h"
 #include "common/StateStore.h"
 #include "common/WindowMetrics.h"
+#include "platform/runtime/FreshStart.h"
 
 // Globals of the start-up, the command line and the shut-down.
 CalcWindow* MainForm = nullptr;
@@ -35,6 +36,12 @@ int16_t EditTarget = 0;
 int16_t TwipsPerPixelX = 15;
 int16_t TwipsPerPixelY = 15;
 
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(MainForm, NFaceFlag, FirstActivation, StyleSwitch,
+    CarriedGeometry, StartCommandLine, HandOffText, ResetSwitch, ResizeDelay, SkinSizeName,
+    NoMaxButton, FindHistory, ReplaceHistory, ValCarry, FavoriteCarry, BackUpRing, NormalGeometry,
+    FocusBox, EditTarget, TwipsPerPixelX, TwipsPerPixelY);
+
 namespace {
 
 const QString kSettingsName = QStringLiteral("Zolvecal.ini");
@@ -51,6 +58,9 @@ QString& ProgramFolderOverride()
     static QString folder;
     return folder;
 }
+
+// A fresh start puts the folder back as the program starts with it.
+const platform::FreshStart freshFolder(ProgramFolderOverride());
 
 }  // namespace
 

@@ -10,12 +10,16 @@
 #include "common/services/MainWindowServices.h"
 #include "common/services/MemoServices.h"
 #include "common/services/UserFunctionServices.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/Screens.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Screen.h"
 
 int16_t BusyCursor = 0;
 platform::shell::CustomColorTable CustomColors{};
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(BusyCursor, CustomColors);
 
 namespace {
 

@@ -14,10 +14,14 @@
 #include "face/engine/SkinPictures.h"
 #include "mainwin/MainWindowState.h"
 #include "mainwin/PopupPlacement.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/runtime/TextFile.h"
 
 platform::FormRef<FrmQXExEnv> FrmQXExEnvForm;
 int16_t PageScrollPos = 0;
+
+// A fresh start puts it back as the program starts with it.
+static const platform::FreshStart fresh(PageScrollPos);
 
 namespace {
 

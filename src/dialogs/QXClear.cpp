@@ -8,9 +8,14 @@
 #include "dialogs/FacePopups.h"
 #include "face/engine/FaceButton.h"
 #include "keypad/Keypad.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/ui/KeyCodes.h"
 
 platform::FormRef<QXClear> QXClearForm;
+
+// A fresh start unloads the popup if it was left loaded: it holds no files.
+static const platform::FreshStart unload(platform::FreshStage::Forms,
+                                         [] { platform::Unload(QXClearForm); });
 
 QXClear::QXClear() : Form(QStringLiteral("QXClear"))
 {

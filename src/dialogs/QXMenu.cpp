@@ -11,8 +11,13 @@
 #include "face/engine/FaceButton.h"
 #include "keypad/Keypad.h"
 #include "mainwin/PopupPlacement.h"
+#include "platform/runtime/FreshStart.h"
 
 platform::FormRef<QXMenu> QXMenuForm;
+
+// A fresh start unloads the popup if it was left loaded: it holds no files.
+static const platform::FreshStart unload(platform::FreshStage::Forms,
+                                         [] { platform::Unload(QXMenuForm); });
 
 namespace {
 

@@ -8,8 +8,13 @@
 #include "dialogs/FacePopups.h"
 #include "face/engine/FaceButton.h"
 #include "keypad/Keypad.h"
+#include "platform/runtime/FreshStart.h"
 
 platform::FormRef<QXOpr> QXOprForm;
+
+// A fresh start unloads the popup if it was left loaded: it holds no files.
+static const platform::FreshStart unload(platform::FreshStage::Forms,
+                                         [] { platform::Unload(QXOprForm); });
 
 namespace {
 

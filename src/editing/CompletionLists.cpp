@@ -28,6 +28,7 @@
 #include "mainwin/EditorWindow.h"
 #include "mainwin/PopupPlacement.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/Screens.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/TextBox.h"
@@ -36,6 +37,9 @@
 
 QString FillPrefix;
 QString SavedPrefix;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(FillPrefix, SavedPrefix);
 
 namespace {
 

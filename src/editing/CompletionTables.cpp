@@ -2,9 +2,13 @@
 
 #include "common/BaseConversion.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/FreshStart.h"
 
 QString CharCodeTable[CharCodeTableSize];
 int32_t CharCodeLast = 0;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(CharCodeTable, CharCodeLast);
 
 namespace {
 

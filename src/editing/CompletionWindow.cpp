@@ -14,11 +14,16 @@
 #include "mainwin/EditTarget.h"
 #include "mainwin/EditorWindow.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/Screens.h"
 #include "platform/ui/TextBox.h"
 #include "userfunc/UserFunEditorServices.h"
 
 platform::FormRef<FrmQXFill> FrmQXFillForm;
+
+// A fresh start unloads the popup if it was left loaded: it holds no files.
+static const platform::FreshStart unload(platform::FreshStage::Forms,
+                                         [] { platform::Unload(FrmQXFillForm); });
 
 namespace {
 
@@ -45,6 +50,10 @@ FrmQXFill::FrmQXFill() : Form(QStringLiteral("FrmQXFill"))
     SetBorderStyle(platform::BorderNone);
     SetShowInTaskbar(false);
     SetControlBox(false);
+    // The keys stay with the box the list completes, under any window manager's focus policy (one
+    // whose focus follows the pointer would give it to the list popping up under the pointer);
+    // the box hands the list its keys (arrows, Enter, Tab), and the list still takes clicks.
+    SetTakesFocus(false);
     SetFontName(QStringLiteral("ＭＳ 明朝"));
     SetFontSize(9);
     // The list has the window's face; its size follows the box being edited.

@@ -9,12 +9,16 @@
 #include "editing/LineHelpers.h"
 #include "editing/SelectionAccess.h"
 #include "mainwin/EditorHistory.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/ui/ComboBox.h"
 #include "userfunc/UserFunEditorServices.h"
 
 int16_t FindOpen = 0;
 int16_t MatchSelected = 0;
 int16_t LastFindHit = 0;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(FindOpen, MatchSelected, LastFindHit);
 
 namespace {
 

@@ -31,11 +31,16 @@
 #include "mainwin/EditorWindow.h"
 #include "mainwin/MainMenus.h"
 #include "mainwin/PopupPlacement.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/Clipboard.h"
 #include "userfunc/ScriptState.h"
 #include "userfunc/UserFunEditorServices.h"
 
 platform::FormRef<FrmQXPopUp> FrmQXPopUpForm;
+
+// A fresh start unloads the popup if it was left loaded: it holds no files.
+static const platform::FreshStart unload(platform::FreshStage::Forms,
+                                         [] { platform::Unload(FrmQXPopUpForm); });
 
 namespace {
 

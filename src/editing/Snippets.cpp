@@ -11,10 +11,14 @@
 #include "editing/LineHelpers.h"
 #include "editing/SelectionAccess.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/FreshStart.h"
 #include "userfunc/ScriptServices.h"
 
 QString KeywordTable[KeywordTableSize];
 int32_t LastKeyword = 0;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(KeywordTable, LastKeyword);
 
 namespace {
 

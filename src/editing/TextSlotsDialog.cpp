@@ -21,7 +21,9 @@
 #include "mainwin/EditorHistory.h"
 #include "mainwin/MainWindowState.h"
 #include "platform/shell/Clipboard.h"
+#include "platform/runtime/FileAccess.h"
 #include "platform/shell/FileGuard.h"
+#include "platform/shell/NotWritten.h"
 #include "userfunc/UserFunEditorServices.h"
 
 #include <QFileInfo>
@@ -305,7 +307,8 @@ void SelectFile::DeleteMarkedSlots()
 
 void SelectFile::ReportWriteFailure(const QString& path)
 {
-    MainWindowHooks().SetTxtMessageText(platform::shell::NotWrittenText({path}));
+    if (!platform::IsFileLeftAsItIs(path))
+        platform::shell::TellNotWritten({path}, MainCaption, Widget());
 }
 
 bool SelectFile::RunSlotAction()

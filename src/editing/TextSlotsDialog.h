@@ -74,7 +74,8 @@ private:
     // Makes a line current without changing which lines are selected.
     void MakeCurrent(int32_t line);
     std::vector<int32_t> SelectedLines() const;
-    // Reports a file that could not be written in the main window's message line.
+    // Tells the user, in a box over the dialog, of a file that could not be written (NotWritten.h);
+    // not of a file left as it is for the run, which the user was told of when it was found.
     void ReportWriteFailure(const QString& path);
 
     int16_t DeletePending = 0;

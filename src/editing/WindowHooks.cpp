@@ -7,7 +7,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "common/CalcWindow.h"
 #include "common/Settings.h"
@@ -17,6 +16,7 @@
 #include "editing/EditShortcuts.h"
 #include "mainwin/EditorHistory.h"
 #include "mainwin/EditorWindow.h"
+#include "platform/runtime/ApplicationEnd.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Form.h"
@@ -53,7 +53,8 @@ public:
     }
 };
 
-std::unique_ptr<PaintFreeze> g_paintFreeze;
+// The filter ends with the application object, not in an exit handler.
+platform::KeptForRun<PaintFreeze> g_paintFreeze;
 QPointer<QWidget> g_frozenWidget;
 
 platform::TextBox* EditorOfHook(int16_t which)
@@ -118,13 +119,11 @@ void HookTxtFormula()
     platform::TextBox* box = EditorOfHook(1);
     if (!box || !box->Widget())
         return;
-    if (!g_paintFreeze)
-        g_paintFreeze = std::make_unique<PaintFreeze>();
     // The box paints on its viewport.
     QWidget* paints = box->Widget();
     if (auto* area = paints->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport")))
         paints = area;
-    paints->installEventFilter(g_paintFreeze.get());
+    paints->installEventFilter(&g_paintFreeze.Get());
     g_frozenWidget = paints;
 }
 
@@ -142,8 +141,8 @@ void UnhookWndProc(int16_t which)
     }
     if (platform::TextBox* box = EditorOfHook(which))
         box->MouseWheel.Unbind();
-    if (which == 1 && g_frozenWidget && g_paintFreeze)
-        g_frozenWidget->removeEventFilter(g_paintFreeze.get());
+    if (which == 1 && g_frozenWidget && g_paintFreeze.Made())
+        g_frozenWidget->removeEventFilter(g_paintFreeze.Made());
 }
 
 void HookTxtUserFun(platform::UiObject& box)

@@ -26,9 +26,13 @@
 #include "formula/ResultDisplay.h"
 #include "formula/Statements.h"
 #include "formula/StatisticsReports.h"
+#include "platform/runtime/FreshStart.h"
 
 QString ArgSeparator;
 LineResultsRecord LineResults;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(ArgSeparator, LineResults);
 
 namespace {
 

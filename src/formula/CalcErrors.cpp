@@ -4,11 +4,15 @@
 #include "common/services/MainWindowServices.h"
 #include "formula/ExpressionReducer.h"
 #include "formula/TimeValues.h"
+#include "platform/runtime/FreshStart.h"
 
 CalcError CalcErr;
 CalcError FunErr;
 CalcError CompileErr;
 int16_t InUserFun = 0;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(CalcErr, FunErr, CompileErr, InUserFun);
 
 void SetCalcError(const QString& message)
 {

@@ -13,8 +13,12 @@
 #include "formula/Literals.h"
 #include "formula/OperatorTokens.h"
 #include "formula/Statements.h"
+#include "platform/runtime/FreshStart.h"
 
 int16_t CompareEnabled = 0;
+
+// A fresh start puts it back as the program starts with it.
+static const platform::FreshStart fresh(CompareEnabled);
 
 namespace {
 

@@ -3,9 +3,13 @@
 #include "common/TextHelpers.h"
 #include "common/services/MainWindowServices.h"
 #include "formula/ExpressionReducer.h"
+#include "platform/runtime/FreshStart.h"
 
 QString FunctionListText;
 QString WordTable[WordTableSize];
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(FunctionListText, WordTable);
 
 namespace {
 // FillCatalogueList stops after this entry.

@@ -10,8 +10,12 @@
 #include "formula/CalcDrivers.h"
 #include "formula/CalcErrors.h"
 #include "formula/Statements.h"
+#include "platform/runtime/FreshStart.h"
 
 QString QuickTipText[2];
+
+// A fresh start puts it back as the program starts with it.
+static const platform::FreshStart fresh(QuickTipText);
 
 namespace {
 

@@ -13,8 +13,12 @@
 #include "common/services/UserFunctionServices.h"
 #include "formula/FormulaNumbers.h"
 #include "formula/ResultDisplay.h"
+#include "platform/runtime/FreshStart.h"
 
 int32_t ReportCount = 0;
+
+// A fresh start puts it back as the program starts with it.
+static const platform::FreshStart fresh(ReportCount);
 
 namespace {
 

@@ -9,12 +9,16 @@
 #include "common/services/MainWindowServices.h"
 #include "keypad/Keypad.h"
 #include "keypad/KeypadInternal.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/Clipboard.h"
 
 using namespace keypad_detail;
 
 QString ClipHeads[14];
 QString ClipFoots[14];
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(ClipHeads, ClipFoots);
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "formula/Literals.h"
 #include "keypad/Keypad.h"
 #include "keypad/KeypadInternal.h"
+#include "platform/runtime/FreshStart.h"
 
 using namespace keypad_detail;
 
@@ -20,6 +21,10 @@ int16_t DisplayFontSize = 22;
 int16_t MemFontSize = 13;
 QString ShownDisplayText = QStringLiteral("0.");
 QString ShownMemText[5];
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(DisplayCapacity, DisplayFontSize, MemFontSize,
+    ShownDisplayText, ShownMemText);
 
 namespace {
 

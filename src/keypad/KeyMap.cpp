@@ -8,9 +8,13 @@
 #include "common/services/FaceServices.h"
 #include "common/services/MainWindowServices.h"
 #include "keypad/Keypad.h"
+#include "platform/runtime/FreshStart.h"
 
 KeyAssign KeyMap1[191];
 KeyAssign KeyMap2[191];
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(KeyMap1, KeyMap2);
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "keypad/Keypad.h"
 #include "keypad/KeypadInternal.h"
 #include "keypad/UserAction.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/Desktop.h"
 
 int16_t PercentDone = 0;
@@ -17,6 +18,10 @@ int16_t PopupArg = 0;
 int16_t JoinMode = 0;
 QString JoinLastText;
 int32_t JoinLastLength = 0;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(PercentDone, PercentDivState, BarLineBackward, PopupArg,
+    JoinMode, JoinLastText, JoinLastLength);
 
 namespace {
 int ActionDepth = 0;

@@ -13,12 +13,16 @@
 #include "formula/FlatEvaluator.h"
 #include "mainwin/EditorHistory.h"
 #include "mainwin/EditorWindow.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/Screens.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TextBox.h"
 #include "userfunc/UserFunEditorServices.h"
 
 int32_t CursorPos[2] = {0, 0};
+
+// A fresh start puts it back as the program starts with it.
+static const platform::FreshStart fresh(CursorPos);
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "mainwin/EditTarget.h"
 #include "mainwin/EditorWindow.h"
 #include "mainwin/HistoryCombos.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TextBox.h"
@@ -24,6 +25,9 @@
 
 int16_t TimerCtrlMode = 0;
 int16_t FormulaPaintFreeze = 0;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(TimerCtrlMode, FormulaPaintFreeze);
 
 namespace {
 

@@ -14,9 +14,16 @@
 #include "mainwin/MainWindowState.h"
 #include "mainwin/PopupPlacement.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/runtime/FreshStart.h"
 
 platform::FormRef<Hint> HintForm;
 FaceButton HintKey;
+
+// A fresh start puts it back as the program starts with it.
+static const platform::FreshStart fresh(HintKey);
+// A fresh start unloads the popup if it was left loaded: it holds no files.
+static const platform::FreshStart unload(platform::FreshStage::Forms,
+                                         [] { platform::Unload(HintForm); });
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "mainwin/PopupPlacement.h"
 #include "mainwin/N_ZolveCalc.h"
 #include "mainwin/ZolveCalc.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/ui/DataObject.h"
 #include "platform/ui/Screen.h"
 
@@ -31,6 +32,11 @@ int16_t FaceRestyling = 0;
 int16_t MainUnloaded = 0;
 HeldFrameRecord HeldFrame;
 QString AppHelpFile;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(FaceReady, FirstKeyFocus, ResizeFallback, MainActive,
+    KeyDownSeen, RepeatLock, FacePainted, CsrBlinkPhase, FindLoaded, SettingsPage, FaceRestyling,
+    MainUnloaded, HeldFrame, AppHelpFile);
 
 bool MainWindowBase::StandInLayout()
 {

@@ -14,11 +14,15 @@
 #include "common/services/WindowRegistry.h"
 #include "mainwin/HintWindow.h"
 #include "mainwin/N_ZolveCalc.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/Screens.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Control.h"
 
 int16_t MemoRow = 0;
+
+// A fresh start puts it back as the program starts with it.
+static const platform::FreshStart fresh(MemoRow);
 
 namespace {
 

@@ -6,11 +6,15 @@
 #include "common/TextHelpers.h"
 #include "common/WindowMetrics.h"
 #include "common/services/CommandServices.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/Screen.h"
 
 C_RichEdit* MemoRichEdit = nullptr;
+
+// A fresh start puts it back as the program starts with it.
+static const platform::FreshStart fresh(MemoRichEdit);
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "mainwin/MainWindowState.h"
 #include "memo/MemoDialogs.h"
 #include "memo/SyntaxColor.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/ProgramEnd.h"
 #include "platform/shell/Screens.h"
@@ -28,6 +29,9 @@
 
 int16_t ColorMode = 0;
 int16_t MemoTextMode = 0;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(ColorMode, MemoTextMode);
 platform::FormRef<F_RichMemo> F_RichMemoForm;
 
 namespace {

@@ -8,6 +8,7 @@
 #include "memo/SyntaxColor.h"
 #include "platform/runtime/TextFile.h"
 #include "platform/shell/Dialogs.h"
+#include "platform/shell/NotWritten.h"
 
 namespace {
 
@@ -163,8 +164,7 @@ bool F_RichMemo::MnuSave_Click()
         content = memo.Text();
     if (!content || !WriteTextFile(path, *content)) {
         // Nothing counts as saved: the text stays changed under its old name.
-        MsgBox_(Bracketed(path) + QStringLiteral("このファイルに書き込めませんでした。"), vbExclamation | vbOKOnly,
-                QStringLiteral(" 保存"));
+        MsgBox_(platform::shell::NotWrittenText({path}), vbExclamation | vbOKOnly, QStringLiteral(" 保存"));
         return false;
     }
     memo.Change_Flag = 0;

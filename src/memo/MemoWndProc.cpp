@@ -16,12 +16,16 @@
 #include "memo/SyntaxColor.h"
 #include "mainwin/EditTarget.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/RichTextBox.h"
 
 int32_t LastTextLength = 0;
 int16_t ShiftDown = 0;
 int16_t CtrlDown = 0;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(LastTextLength, ShiftDown, CtrlDown);
 
 namespace {
 

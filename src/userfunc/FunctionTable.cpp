@@ -10,6 +10,7 @@
 #include "formula/FunctionCatalogue.h"
 #include "formula/Literals.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/FreshStart.h"
 #include "userfunc/Executor.h"
 #include "userfunc/ScriptSearch.h"
 #include "userfunc/ScriptServices.h"
@@ -20,6 +21,10 @@ UserFunEntry UserFunctionTable[UserFunctionTableSize];
 QString NormalizedSource;
 QString CompiledKeyList = QStringLiteral("\r\n");
 QString FunctionComboNames = QStringLiteral("\r\n");
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(UserFunctionTable, NormalizedSource, CompiledKeyList,
+    FunctionComboNames);
 
 namespace {
 

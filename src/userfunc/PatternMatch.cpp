@@ -10,11 +10,15 @@
 #include "common/services/UserFunctionServices.h"
 #include "formula/CalcErrors.h"
 #include "formula/ExpressionReducer.h"
+#include "platform/runtime/FreshStart.h"
 #include "userfunc/Executor.h"
 #include "userfunc/ScriptState.h"
 
 QString LastPatternKey;
 PatternAnswer LastPatternAnswer;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(LastPatternKey, LastPatternAnswer);
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "common/TextHelpers.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/FreshStart.h"
 #include "userfunc/UserFunEditorServices.h"
 
 int16_t UserFunMode = 0;
@@ -24,6 +25,11 @@ int32_t BlockNesting = 0;
 int32_t NestedAborts = 0;
 int32_t ErrMessageCount = 0;
 
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(UserFunMode, MemoOpen, CurrentFunction, ErrorJumpLine,
+    ErrorJumpPending, DebugScrollPending, SkipEditorChangeOnError, SkipEditorChange,
+    KeepVariablesView, EditorHasFocus, ElseIfFailed, BlockNesting, NestedAborts, ErrMessageCount);
+
 UserFunEditorServices& UserFunEditorHooks()
 {
     static UserFunEditorServices hooks;
@@ -35,6 +41,9 @@ LocalTable* GlobalLocals()
     static LocalTable global{{}, true};
     return &global;
 }
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart freshTables(UserFunEditorHooks(), *GlobalLocals());
 
 QString NarrowLower(const QString& text)
 {

@@ -5,8 +5,6 @@
 #include <QElapsedTimer>
 
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include "IniFixture.h"
@@ -17,6 +15,7 @@
 #include "common/services/MainWindowServices.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/HandOff.h"
+#include "platform/shell/LocalSocketAt.h"
 
 namespace {
 
@@ -51,6 +50,10 @@ struct PrivateRuntime {
     }
 };
 
+// The longest a test waits for an answer that must come: only a fault lets it run out, however
+// busy the machine.
+constexpr int kPatientMs = 120000;
+
 // A later start's side of the hand-off, by hand: it sends its text, hears that it is held and
 // confirms. Answer() then gives what it hears next ('K' taken, 'N' not taken, 'E' turned away; 0
 // nothing yet), with the event loop running meanwhile.
@@ -59,12 +62,8 @@ public:
     explicit RawStart(const QString& text)
     {
         const auto place = platform::shell::MakePrivateHandOffFolder(QStringLiteral("zolvecal"));
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray path = place ? QFile::encodeName(place->socket) : QByteArray();
-        std::memcpy(address.sun_path, path.constData(), std::min<size_t>(path.size(), sizeof address.sun_path - 1));
-        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        fd_ = place ? ConnectTo(place->socket) : -1;
+        if (fd_ < 0)
             return;
         const QByteArray bytes = text.toUtf8();
         QByteArray frame("ZHO2");
@@ -73,7 +72,7 @@ public:
         frame += bytes;
         char held = 0;
         pollfd ready{fd_, POLLIN, 0};
-        held_ = ::write(fd_, frame.constData(), frame.size()) == frame.size() && ::poll(&ready, 1, 5000) == 1 &&
+        held_ = ::write(fd_, frame.constData(), frame.size()) == frame.size() && ::poll(&ready, 1, kPatientMs) == 1 &&
                 ::recv(fd_, &held, 1, 0) == 1 && held == 'H' && ::write(fd_, "C", 1) == 1;
     }
     ~RawStart() { ::close(fd_); }
@@ -243,7 +242,7 @@ TEST(ProgramStart, AHandOffDuringTheWindowsLoadWaitsForTheLoadedWindow)
     EXPECT_TRUE(taken.isEmpty());
     MainWindowTakesHandOffs();
     EXPECT_EQ(taken, QStringList{QStringLiteral("\"NEW.ZPM\"")});
-    EXPECT_EQ(second->Answer(30000), 'K');
+    EXPECT_EQ(second->Answer(kPatientMs), 'K');
 
     // While the window is replaced (a window-style switch) texts wait for the next window.
     MainWindowLeaves(false);
@@ -251,7 +250,7 @@ TEST(ProgramStart, AHandOffDuringTheWindowsLoadWaitsForTheLoadedWindow)
     ASSERT_TRUE(third.Held());
     EXPECT_EQ(third.Answer(300), 0);
     MainWindowTakesHandOffs();
-    EXPECT_EQ(third.Answer(30000), 'K');
+    EXPECT_EQ(third.Answer(kPatientMs), 'K');
     EXPECT_EQ(taken.size(), 2);
 
     // When the program ends, a text still waiting, and every later start, are turned away.
@@ -259,7 +258,7 @@ TEST(ProgramStart, AHandOffDuringTheWindowsLoadWaitsForTheLoadedWindow)
     RawStart fourth(QStringLiteral("fourth"));
     ASSERT_TRUE(fourth.Held());
     MainWindowLeaves(true);
-    EXPECT_EQ(fourth.Answer(30000), 'E');
+    EXPECT_EQ(fourth.Answer(kPatientMs), 'E');
     MainWindowTakesHandOffs();
     EXPECT_EQ(taken.size(), 2);
     MainForm = nullptr;
@@ -304,7 +303,7 @@ TEST(ProgramStart, AHandedOverCommandLineNoWindowActsOnIsToldToItsStart)
         MainWindowTakesHandOffs();
         RawStart start(QString::fromUtf8(c.what));
         ASSERT_TRUE(start.Held());
-        EXPECT_EQ(start.Answer(30000), c.answer);
+        EXPECT_EQ(start.Answer(kPatientMs), c.answer);
         EXPECT_EQ(taken, c.answer == 'K' ? QStringList{QString::fromUtf8(c.what)} : QStringList());
     }
     MainWindowLeaves(true);

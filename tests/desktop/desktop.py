@@ -46,7 +46,8 @@ faulthandler.enable()  # a crash of the harness itself shows where it happened
 # Seconds a condition may take before the case fails: only a bound for a wait that never ends,
 # never a decision; generous, as a busy machine can hold a program or a window manager for long.
 WAIT_LIMIT = 60.0
-WM_START_LIMIT = 2 * WAIT_LIMIT  # a window manager's start (xfwm4 starts its settings daemon)
+WM_START_LIMIT = 2 * WAIT_LIMIT  # the X server's or a window manager's start (xfwm4 starts its
+# settings daemon)
 POLL = 0.03
 TRACE = bool(os.environ.get("DESKTOP_TRACE"))  # prints how long each wait took
 
@@ -308,7 +309,7 @@ class Desktop:
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self._log("xvfb"))
         os.close(write_end)
         number = b""
-        deadline = time.monotonic() + WAIT_LIMIT
+        deadline = time.monotonic() + WM_START_LIMIT
         while not number.endswith(b"\n"):
             left = deadline - time.monotonic()
             if left <= 0 or self.xvfb.poll() is not None:
@@ -496,13 +497,19 @@ class Desktop:
 
     # ---- the window manager ----
 
+    def record_requests(self):
+        """Records from now on the windows asked to map (App.map_requested), the key presses and
+        the pings with the X server's times (xserver.MapRequests); returns the record."""
+        if self.map_requests is None:
+            self.map_requests = xserver.MapRequests(self.display).start()
+        return self.map_requests
+
     def stop_window_manager(self):
         """Stops the window manager (SIGSTOP): a window that a program maps meanwhile stays
         unmapped, without frame, until continue_window_manager(); its frame comes late, after
         the program has shown the window, as under a manager that answers late. Windows asked
-        to map from now on are recorded (App.map_requested)."""
-        if self.map_requests is None:
-            self.map_requests = xserver.MapRequests(self.display).start()
+        to map from now on are recorded (record_requests)."""
+        self.record_requests()
         os.kill(self.wm.pid, signal.SIGSTOP)
 
     def continue_window_manager(self):
@@ -662,9 +669,17 @@ class Desktop:
         self.x(["xdotool", "keyup", name], check=True)
 
     def click(self, win, x, y):
-        """A left click at (x, y) of a window's client area."""
-        self.x(["xdotool", "mousemove", "--window", str(win), "--sync", str(x), str(y),
-                "click", "1"], check=True)
+        """A left click at (x, y) of a window's client area: the pointer is moved there, and the
+        click made once the X server shows it there (xdotool's own --sync waits for a motion from
+        where the pointer stood, which need not come)."""
+        where = self.conn.info(win)
+        if where is None:
+            raise CaseFailure("window 0x%x is gone: no click on it" % win)
+        target = (where["x"] + x, where["y"] + y)
+        self.x(["xdotool", "mousemove", str(target[0]), str(target[1])], check=True)
+        wait_for("the pointer at (%d,%d)" % target, lambda: self.conn.pointer() == target,
+                 detail=self.conn.pointer)
+        self.x(["xdotool", "click", "1"], check=True)
 
     def drag(self, start, end, steps=8):
         """Presses the left button at a point of the screen, moves the pointer to another in a few
@@ -758,8 +773,11 @@ class Desktop:
             return
         os.makedirs(self.artifacts, exist_ok=True)
         shot = os.path.join(self.artifacts, "%s.%s.png" % (self.name, tag))
-        subprocess.run(["import", "-window", "root", shot], env=self.base_env(),
-                       capture_output=True, timeout=WAIT_LIMIT)
+        try:
+            subprocess.run(["import", "-window", "root", shot], env=self.base_env(),
+                           capture_output=True, timeout=WAIT_LIMIT)
+        except subprocess.TimeoutExpired:
+            return  # evidence only: the failure is told without it
         if os.path.exists(shot):
             self.evidence.append(shot)
 
@@ -827,12 +845,12 @@ class App:
         return self.desk.conn.windows(self.proc.pid, title)
 
     def map_requested(self, title):
-        """While the window manager is stopped: waits until the program has made its window with
-        this title and asked to map it (the window stays unmapped until the window manager
-        goes on) and returns the window."""
+        """Waits until the program has made its window with this title and asked to map it since
+        the desktop records requests (Desktop.record_requests; while the window manager is
+        stopped the window stays unmapped until it goes on) and returns the window."""
         recorded = self.desk.map_requests
         if recorded is None:
-            raise CaseFailure("map requests are recorded only while the window manager is stopped")
+            raise CaseFailure("map requests are recorded only once Desktop.record_requests ran")
 
         def asked():
             return next((w for w in self.windows_made(title) if recorded.asked(w)), None)
@@ -960,15 +978,17 @@ def program_exe(args):
     return args.zolvecal if args.program == "zolvecal" else args.zolvecm
 
 
-def start_in_session(desk, exe, args, data_home, runtime):
+def start_in_session(desk, exe, args, data_home, runtime, env_changes=None):
     """Starts a program like Desktop.start_program, but in a given data folder and runtime folder,
     so that several starts meet each other as one user's starts in one session do. With runtime
-    None the program starts without XDG_RUNTIME_DIR, as from an environment that lacks it."""
+    None the program starts without XDG_RUNTIME_DIR, as from an environment that lacks it;
+    env_changes sets further variables of its environment."""
     env = desk.base_env()
     env.update(QT_QPA_PLATFORM="xcb", XDG_DATA_HOME=data_home, XDG_RUNTIME_DIR=runtime,
                QT_ACCESSIBILITY="0")
     if runtime is None:
         del env["XDG_RUNTIME_DIR"]
+    env.update(env_changes or {})
     app = App(desk, exe, list(args), data_home, env)
     desk.apps.append(app)
     return app
@@ -987,6 +1007,21 @@ def windows_titled(desk, title):
 def ended_or_shown(apps, title):
     """Whether each of the programs has ended or shows a window with this title."""
     return all(app.proc.poll() is not None or app.windows(title) for app in apps)
+
+
+def wait_ended_or_shown(what, apps, title):
+    """Waits until each of the programs has ended or shows a window with this title. Many starts
+    at once take long on a busy machine, but go on ending one by one: the time limit is for the
+    next one to end or show its window, and runs anew with each one that does."""
+    def waiting():
+        return [app for app in apps if not ended_or_shown([app], title)]
+
+    left = waiting()
+    while left:
+        count = len(left)
+        wait_for("%s (%d of %d still running without a window)" % (what, count, len(apps)),
+                 lambda: len(waiting()) < count)
+        left = waiting()
 
 
 class FileOpenWatch:
@@ -1050,12 +1085,13 @@ class SessionStarts:
         self.patterns = os.path.join(desk.home, "patterns")
         os.makedirs(self.patterns)
 
-    def start(self, name, gate=None, own_group=False, runtime=True):
+    def start(self, name, gate=None, own_group=False, runtime=True, env_changes=None):
         """Starts the program naming NAME.ZPM; behind a StartGate, it waits there first. A start
         in a process group of its own may be stopped (SIGSTOP): the system sends a stopped
         process SIGHUP when its group loses its last tie to the session (as this script's group
         may, when the shell that started it ends), and so it must not share the script's. With
-        runtime False it starts without XDG_RUNTIME_DIR (start_in_session)."""
+        runtime False it starts without XDG_RUNTIME_DIR, and env_changes sets further variables
+        of its environment (start_in_session)."""
         path = os.path.join(self.patterns, name + ".ZPM")
         if not os.path.exists(path):
             with open(path, "w", encoding="utf-8") as f:
@@ -1069,7 +1105,7 @@ class SessionStarts:
             return app
         if gate is None:
             return start_in_session(self.desk, self.exe, [path], self.data_home,
-                                    self.runtime if runtime else None)
+                                    self.runtime if runtime else None, env_changes)
         app = start_in_session(self.desk, "/bin/sh",
                                ["-c", 'flock -s "$0" true && exec "$@"', gate.path, self.exe, path],
                                self.data_home, self.runtime)

@@ -10,14 +10,22 @@ version, so that no self-test comes up), and the user types 4242 on its keypad. 
                   save counter Repeat counts the save. Nothing is said on standard error.
   display         the X server is killed under the running program. The program must end with
                   status 1, not by a signal, and what its windows held is saved all the same.
-  display-quiet   (zolvecal) the same with the toolkit's log off (QT_LOGGING_RULES='*=false'):
-                  the program knows its display has gone from the connection itself.
-  display-memo    (zolvecal) the same, the memo window holding text not saved: the program says
-                  on standard error that the memo's changes were not kept.
+                  It says why it ended on standard error, once, in its own words (besides what
+                  the toolkit says of its display).
+  display-quiet   the same with the toolkit's log off (QT_LOGGING_RULES='*=false'): the program
+                  knows its display has gone from the connection itself.
+  display-fatal   the same with the toolkit's warnings made fatal (QT_FATAL_WARNINGS=1): the
+                  program still ends with status 1, not by SIGABRT, and saves.
+  display-memo    (zolvecal) the same as display, the memo window holding text not saved: the
+                  program also says on standard error that the memo's changes were not kept.
   asked           (zolvecal) the user has also typed into the memo window and closed it, which
                   asks whether to save the memo; SIGTERM comes while the question waits. The
                   question goes without an answer, the program ends with status 0 and its exit
                   save, and says on standard error (only) that the memo's changes were not kept.
+  manager-gone    the program runs in a session (--session-manager). After 42 the session
+                  manager is killed (kill -9), as when it crashes. The program must run on as one
+                  without a session manager: the user types 42 more, which it takes, and SIGTERM
+                  then ends it with status 0 and its exit save (4242 in STATE), nothing said.
   logout          the program runs in a session (--session-manager, which speaks XSMP to it).
                   After 42 the session manager asks for a checkpoint of the session, which goes
                   on: the program must save (42 in STATE, Repeat 1) and run on; then the user
@@ -36,18 +44,20 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (MAIN_TITLES, SETTINGS_FILES, CaseFailure, case_arguments,  # noqa: E402
-                     fresh_data_home, program_exe, run_case, signal_text,
-                     single_instance_arguments, wait_for)
+                     fresh_data_home, program_exe, run_case, session_runtime, signal_text,
+                     single_instance_arguments, start_in_session, wait_for)
 
 SIGNALS = {"term": signal.SIGTERM, "hup": signal.SIGHUP, "int": signal.SIGINT,
            "asked": signal.SIGTERM}
-MEMO_NOT_KEPT = "zolvecal: メモの変更は保存されていません。"
-DISPLAY_ENDINGS = ["display", "display-quiet", "display-memo"]
+MEMO_NOT_KEPT = "メモの変更は保存されていません。"
+DISPLAY_GONE = "ディスプレイとの接続が切れたため、終了します。"
+DISPLAY_ENDINGS = ["display", "display-quiet", "display-fatal", "display-memo"]
+SESSION_ENDINGS = ["logout", "manager-gone"]
 
 
 def arguments(parser):
     single_instance_arguments(parser)
-    parser.add_argument("--ending", choices=sorted(SIGNALS) + DISPLAY_ENDINGS + ["logout"],
+    parser.add_argument("--ending", choices=sorted(SIGNALS) + DISPLAY_ENDINGS + SESSION_ENDINGS,
                         required=True)
     parser.add_argument("--session-manager", help="the test session manager (XSMP)")
 
@@ -89,6 +99,24 @@ class SessionManager:
         self.proc.wait()
 
 
+def program_lines(app):
+    """What the program itself said (its lines begin with its name; the toolkit says things of
+    its own), without its name."""
+    with open(app.log_path, encoding="utf-8", errors="replace") as f:
+        said = f.read().splitlines()
+    prefix = app.program + ": "
+    return [line[len(prefix):] for line in said if line.startswith(prefix)], "\n".join(said).strip()
+
+
+def start_with_fatal_warnings(desk, exe, data):
+    """Starts the program with the toolkit's warnings made fatal (the desktop's own environment
+    leaves such settings out)."""
+    app = start_in_session(desk, "/usr/bin/env", ["QT_FATAL_WARNINGS=1", exe], data,
+                           session_runtime(desk))
+    app.program = os.path.basename(exe)
+    return app
+
+
 def main():
     args = case_arguments(__doc__, arguments)
     settings = SETTINGS_FILES[args.program]
@@ -97,7 +125,7 @@ def main():
         data = fresh_data_home(desk, args.program)
         exe = program_exe(args)
         manager = None
-        if args.ending == "logout":
+        if args.ending in SESSION_ENDINGS:
             if not args.session_manager:
                 raise CaseFailure("--session-manager is needed")
             manager = SessionManager(args.session_manager)
@@ -106,7 +134,10 @@ def main():
         if args.ending == "display-quiet":
             os.environ["QT_LOGGING_RULES"] = "*=false"
         try:
-            app = desk.start_program(exe, [], data_home=data)
+            if args.ending == "display-fatal":
+                app = start_with_fatal_warnings(desk, exe, data)
+            else:
+                app = desk.start_program(exe, [], data_home=data)
         finally:
             os.environ.pop("SESSION_MANAGER", None)
             if logging is None:
@@ -142,8 +173,10 @@ def main():
                  guard=app.alive)
         desk.keys("4", "2")
         desk.round_trip(win, guard=app.alive)
-        if manager:
+        if args.ending == "logout":
             checkpoint(app, manager)
+        elif args.ending == "manager-gone":
+            manager.stop()
         desk.keys("4", "2")
         desk.round_trip(win, guard=app.alive)
         memo_unsaved = args.program == "zolvecal" and args.ending in ("asked", "logout",
@@ -175,7 +208,8 @@ def main():
             if manager.expect("saved", guard=app.alive) != "saved 1":
                 problems.append("%s said its save failed" % app.program)
         else:
-            app.proc.send_signal(SIGNALS[args.ending])
+            app.alive()
+            app.proc.send_signal(SIGNALS.get(args.ending, signal.SIGTERM))
         wait_for("%s to end" % app.program, lambda: app.proc.poll() is not None)
         code = app.proc.returncode
         if args.ending in DISPLAY_ENDINGS:
@@ -192,15 +226,15 @@ def main():
             repeat = saved.get("ENVIRONMENT", {}).get("Repeat")
             if repeat != "1":
                 problems.append("Zolvecal.ini holds Repeat=%s after the first save, not 1" % repeat)
-        with open(app.log_path, encoding="utf-8", errors="replace") as f:
-            said = f.read().strip()
-        if args.ending == "display-memo":
+        own, said = program_lines(app)
+        if args.ending in DISPLAY_ENDINGS:
             # Besides what the toolkit says of its display.
-            if MEMO_NOT_KEPT not in said.splitlines():
-                problems.append("%s said: %r, without %r" % (app.program, said, MEMO_NOT_KEPT))
-        elif args.ending != "display":
+            expected = [DISPLAY_GONE] + ([MEMO_NOT_KEPT] if memo_unsaved else [])
+            if own != expected:
+                problems.append("%s said: %r, expected its lines %r" % (app.program, said, expected))
+        else:
             # The user answered the question at the logout: nothing more is said of the memo.
-            expected = MEMO_NOT_KEPT if memo_unsaved and args.ending != "logout" else ""
+            expected = app.program + ": " + MEMO_NOT_KEPT if memo_unsaved and args.ending != "logout" else ""
             if said != expected:
                 problems.append("%s said: %r, expected %r" % (app.program, said, expected))
         if problems:

@@ -15,7 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (CaseFailure, SessionStarts, StartGate, case_arguments,  # noqa: E402
-                     ended_or_shown, run_case, signal_text, single_instance_arguments,
+                     run_case, signal_text, single_instance_arguments, wait_ended_or_shown,
                      wait_for)
 
 
@@ -40,8 +40,7 @@ def main():
             gate = StartGate(desk)
             apps = [session.start(name, gate) for name in names]
             gate.open()
-            wait_for("each start to end or show its window",
-                     lambda: ended_or_shown(apps, session.title))
+            wait_ended_or_shown("each start to end or show its window", apps, session.title)
             shown = session.windows()
             tally[len(shown)] = tally.get(len(shown), 0) + 1
             found = []
@@ -56,7 +55,7 @@ def main():
                 files = set(name + ".ZPM" for name in names)
                 try:
                     wait_for("every pattern file to be read", lambda: watch.opened() >= files,
-                             limit=10, guard=running[0].alive)
+                             guard=running[0].alive)
                 except CaseFailure:
                     found.append("pattern files never read: %s" % sorted(files - watch.opened()))
             watch.close()

@@ -20,9 +20,9 @@ import stat
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (CaseFailure, SessionStarts, case_arguments, ended_or_shown,  # noqa: E402
-                     run_case, signal_text, single_instance_arguments, start_in_session,
-                     wait_for)
+from desktop import (CaseFailure, SessionStarts, case_arguments, run_case,  # noqa: E402
+                     signal_text, single_instance_arguments, start_in_session,
+                     wait_ended_or_shown, wait_for)
 
 
 def arguments(parser):
@@ -112,8 +112,7 @@ def quitting_scenario(desk, args, session):
              guard=none_beside_it)
     if first.proc.returncode != 0:
         raise CaseFailure("the first instance %s" % signal_text(first.proc.returncode))
-    wait_for("each start to end or show its window",
-             lambda: ended_or_shown(starts, session.title), limit=60)
+    wait_ended_or_shown("each start to end or show its window", starts, session.title)
     running = [app for app in starts if app.proc.poll() is None]
     problems = []
     shown = session.windows()
@@ -127,7 +126,7 @@ def quitting_scenario(desk, args, session):
         files = set(name + ".ZPM" for name in names)
         try:
             wait_for("every start's pattern file to be read", lambda: watch.opened() >= files,
-                     limit=10, guard=running[0].alive)
+                     guard=running[0].alive)
         except CaseFailure:
             problems.append("pattern files never read: %s" % sorted(files - watch.opened()))
     watch.close()

@@ -15,6 +15,13 @@ With --tmpdir different each start also names a temporary folder (TMPDIR) of its
 without XDG_RUNTIME_DIR, and one with it and one without, either way round. They meet all the
 same (where the system keeps no runtime folder for the user, only the user's cache folder is
 theirs in common).
+
+With --cache long both starts name a cache folder (XDG_CACHE_HOME) of over 100 characters, and
+neither names XDG_RUNTIME_DIR, each with a temporary folder of its own: they can meet only in
+that cache folder, where the socket's path is longer than a socket's address holds.
+
+With --display zero-padded the two starts name one X display in two spellings, ":N" and ":0N"
+(either way round), with one runtime folder: they meet all the same.
 """
 
 import contextlib
@@ -33,6 +40,12 @@ def arguments(parser):
                         help="save the screen after each round (<artifacts>/<case>.<round>.png)")
     parser.add_argument("--tmpdir", choices=("same", "different"), default="same",
                         help="whether the two starts name one temporary folder or one each")
+    parser.add_argument("--cache", choices=("usual", "long"), default="usual",
+                        help="a cache folder of the harness's, or one of over 100 characters "
+                             "(each start then names a temporary folder of its own)")
+    parser.add_argument("--display", choices=("same", "zero-padded"), default="same",
+                        help="whether the second start spells the display as the first does or "
+                             "with a leading zero (and the other way round)")
 
 
 @contextlib.contextmanager
@@ -56,18 +69,34 @@ def main():
 
     def body(desk):
         session = SessionStarts(desk, args)
-        own_tmp = args.tmpdir == "different"
-        # (whether the first start names XDG_RUNTIME_DIR, whether the second does)
-        rounds = [(False, False), (True, False), (False, True)] if own_tmp else [(True, False), (False, True)]
-        for number, (first_runtime, second_runtime) in enumerate(rounds, 1):
-            what = "round %d (the first start %s XDG_RUNTIME_DIR, the second %s it%s)" % (
+        own_tmp = args.tmpdir == "different" or args.cache == "long"
+        first_env, second_env = {}, {}
+        if args.cache == "long":
+            cache = os.path.join(desk.home, "c" * max(1, 110 - len(desk.home) - len("//cache")), "cache")
+            os.makedirs(cache, mode=0o700)
+            first_env["XDG_CACHE_HOME"] = second_env["XDG_CACHE_HOME"] = cache
+        # (whether the first start names XDG_RUNTIME_DIR, whether the second does, the first's
+        # environment beyond that, the second's)
+        if args.cache == "long":
+            rounds = [(False, False, first_env, second_env)]
+        elif args.display == "zero-padded":
+            padded = {"DISPLAY": ":0" + desk.display.lstrip(":")}
+            rounds = [(True, True, {}, padded), (True, True, padded, {})]
+        elif own_tmp:
+            rounds = [(False, False, {}, {}), (True, False, {}, {}), (False, True, {}, {})]
+        else:
+            rounds = [(True, False, {}, {}), (False, True, {}, {})]
+        for number, (first_runtime, second_runtime, first_env, second_env) in enumerate(rounds, 1):
+            what = "round %d (the first start %s XDG_RUNTIME_DIR, the second %s it%s%s)" % (
                 number, "with" if first_runtime else "without", "with" if second_runtime else "without",
-                ", each with a TMPDIR of its own" if own_tmp else "")
+                ", each with a TMPDIR of its own" if own_tmp else "",
+                "".join(", the %s with %s=%s" % (which, k, v) for which, env in
+                        (("first", first_env), ("second", second_env)) for k, v in sorted(env.items())))
             first_tmp, second_tmp = (None, None)
             if own_tmp:
                 first_tmp, second_tmp = [tempfile.mkdtemp(prefix="tmp-", dir=desk.home) for _ in range(2)]
             with temporary_folder(first_tmp):
-                first = session.start("first%d" % number, runtime=first_runtime)
+                first = session.start("first%d" % number, runtime=first_runtime, env_changes=first_env)
             first_win = first.settled(session.title).win
             # The second start's pattern file is there before the watch begins: from then on, an
             # opened file is one that the first instance read.
@@ -76,7 +105,7 @@ def main():
                 f.write("'%s\r\n" % name)
             watch = session.watch()
             with temporary_folder(second_tmp):
-                second = session.start(name, runtime=second_runtime)
+                second = session.start(name, runtime=second_runtime, env_changes=second_env)
             wait_for("the second start to end or show its window",
                      lambda: ended_or_shown([second], session.title))
             code = second.proc.poll()
@@ -105,8 +134,10 @@ def main():
                 raise CaseFailure("%s: %s" % (what, "; ".join(problems)))
             first.close_and_wait(first_win)
 
-    run_case("SingleInstanceMeetingPlace.%s%s" % ("tmpdir." if args.tmpdir == "different" else "", args.program),
-             args, body)
+    variant = "".join(part for part, chosen in (("tmpdir.", args.tmpdir == "different"),
+                                               ("longcache.", args.cache == "long"),
+                                               ("display.", args.display == "zero-padded")) if chosen)
+    run_case("SingleInstanceMeetingPlace.%s%s" % (variant, args.program), args, body)
 
 
 if __name__ == "__main__":

@@ -18,9 +18,9 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (TRACE as DESKTOP_TRACE, CaseFailure, SessionStarts,  # noqa: E402
-                     case_arguments, ended_or_shown, run_case, signal_text,
-                     single_instance_arguments, wait_for)
+from desktop import (TRACE as DESKTOP_TRACE, WAIT_LIMIT, CaseFailure,  # noqa: E402
+                     SessionStarts, case_arguments, run_case, signal_text,
+                     single_instance_arguments, wait_ended_or_shown, wait_for)
 
 
 def arguments(parser):
@@ -47,8 +47,8 @@ def main():
         os.kill(first.proc.pid, signal.SIGSTOP)
         try:
             burst = [session.start(name) for name in burst_names]
-            wait_for("each start of the burst to end or show its window",
-                     lambda: ended_or_shown(burst, session.title), limit=60)
+            wait_ended_or_shown("each start of the burst to end or show its window", burst,
+                                session.title)
         finally:
             os.kill(first.proc.pid, signal.SIGCONT)
         problems = []
@@ -81,7 +81,7 @@ def main():
         for name in names:
             app = session.start(name)
             try:
-                code = app.proc.wait(20)
+                code = app.proc.wait(WAIT_LIMIT)
             except subprocess.TimeoutExpired:
                 code = None
             if code != 0:
@@ -95,7 +95,7 @@ def main():
             later = set(name + ".ZPM" for name in names)
             try:
                 wait_for("the later starts' pattern files to be read",
-                         lambda: watch.opened() >= later, limit=10, guard=first.alive)
+                         lambda: watch.opened() >= later, guard=first.alive)
             except CaseFailure:
                 problems.append("the later starts' command lines never reached the first")
             # The later starts came after the burst: what the first instance does with the
@@ -103,7 +103,7 @@ def main():
             files = set(name + ".ZPM" for name, _ in handed)
             try:
                 wait_for("the pattern files of the starts that handed over to be read",
-                         lambda: watch.opened() >= files, limit=10, guard=first.alive)
+                         lambda: watch.opened() >= files, guard=first.alive)
             except CaseFailure:
                 problems.append("%d starts of the burst ended with status 0, but the first "
                                 "instance never read their files" % len(files - watch.opened()))

@@ -4,6 +4,9 @@
 The program (--program) starts on a fresh data folder (the companion's with settings of this
 version, so that no self-test comes up) and gets SIGTERM (--when):
 
+  preload         in its first instants: the constructor of a library preloaded into it
+                  (--early-signal) sends it, after the program's own first instructions and
+                  before the start-up code of its other libraries runs;
   0.05, 0.2, 0.5  that many seconds after it was started (the moment the signal is sent, not a
                   wait for anything): somewhere in the start-up code of its libraries, its
                   connection to the display, its start or its first moments on the screen. A
@@ -27,8 +30,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (SETTINGS_FILES, CaseFailure, case_arguments, fresh_data_home,  # noqa: E402
-                     program_exe, read_ini, run_case, signal_text, single_instance_arguments,
-                     wait_for)
+                     program_exe, read_ini, run_case, session_runtime, signal_text,
+                     single_instance_arguments, start_in_session, wait_for)
 
 # The files each program may leave in its data folder.
 OWN_FILES = {
@@ -40,7 +43,10 @@ OWN_FILES = {
 
 def arguments(parser):
     single_instance_arguments(parser)
-    parser.add_argument("--when", choices=["0.05", "0.2", "0.5", "message"], required=True)
+    parser.add_argument("--when", choices=["preload", "0.05", "0.2", "0.5", "message"],
+                        required=True)
+    parser.add_argument("--early-signal",
+                        help="the preloaded library that sends SIGTERM in the first instants")
 
 
 def catches_sigterm(pid):
@@ -77,17 +83,27 @@ def main():
             os.remove(settings_path)
             os.makedirs(settings_path)
         exe = program_exe(args)
-        app = desk.start_program(exe, [], data_home=data)
+        if args.when == "preload":
+            if not args.early_signal:
+                raise CaseFailure("--early-signal is needed")
+            # The library is preloaded into the program alone, not into the tools of the case.
+            app = start_in_session(desk, "/usr/bin/env",
+                                   ["LD_PRELOAD=" + os.path.abspath(args.early_signal), exe],
+                                   data, session_runtime(desk))
+            app.program = os.path.basename(exe)
+        else:
+            app = desk.start_program(exe, [], data_home=data)
         if args.when == "message":
             start_up_message(app)
-        else:
+        elif args.when != "preload":
             time.sleep(max(0.0, app.started + float(args.when) - time.monotonic()))
             # Before the program's first instruction (the dynamic loader still maps and links
             # its libraries, which on a busy machine can take longer than the delay) no program
             # can keep a signal: it is sent once the program catches it, at once in most runs.
             wait_for("%s to catch SIGTERM" % app.program, lambda: catches_sigterm(app.proc.pid),
                      guard=app.alive)
-        app.proc.send_signal(signal.SIGTERM)
+        if args.when != "preload":
+            app.proc.send_signal(signal.SIGTERM)
         wait_for("%s to end" % app.program, lambda: app.proc.poll() is not None)
 
         problems = []
@@ -96,6 +112,7 @@ def main():
             problems.append("%s %s at a SIGTERM %s" % (
                 app.program, signal_text(code),
                 "while its start-up message waited" if args.when == "message"
+                else "in its first instants" if args.when == "preload"
                 else "%s s after its start" % args.when))
         left = desk.conn.windows(app.proc.pid)
         if left:

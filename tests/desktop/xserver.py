@@ -10,7 +10,10 @@ of its own:
 `MapRequests` records every MapWindow request that any client sends (the RECORD extension). A
 program's window that it has asked to map, while the window manager is stopped, stays unmapped
 (the window manager holds the map until it runs again), so this is the one sign that the
-program has shown its window and now waits for the window manager.
+program has shown its window and now waits for the window manager. It also notes the key
+presses and the _NET_WM_PING messages and their answers, each with the time at which the X
+server handled it: how long a program took from a key to its map request, or to answer a ping,
+measured by the server's clock and not by when the harness got to read it.
 
 `MapEvents` notes the moment each top-level window is mapped (MapNotify), the way a user sees a
 window come up: for timing a start or the opening of a dialog.
@@ -76,6 +79,10 @@ _x11.XCreateSimpleWindow.restype = ctypes.c_ulong
 _x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
                                      ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
                                      ctypes.c_ulong]
+_x11.XQueryPointer.argtypes = [
+    ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+    ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+    ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_uint)]
 _x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 _x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 _x11.XMoveWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int]
@@ -165,9 +172,11 @@ _xtst.XRecordFreeContext.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 _xtst.XRecordFreeData.argtypes = [ctypes.POINTER(_RecordInterceptData)]
 _xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 
-_X_MAP_WINDOW = 8  # core request
+_X_MAP_WINDOW, _X_SEND_EVENT = 8, 25  # core requests
+_KEY_PRESS = 2
 _RECORD_ALL_CLIENTS = 3
-_RECORD_FROM_CLIENT = 1
+_RECORD_FROM_SERVER, _RECORD_FROM_CLIENT = 0, 1
+_RECORD_FROM_SERVER_TIME, _RECORD_FROM_CLIENT_TIME = 1, 2  # datum flags: the server's times
 _RECORD_START_OF_DATA = 4
 _RECORD_END_OF_DATA = 5
 _CREATE_NOTIFY, _DESTROY_NOTIFY, _UNMAP_NOTIFY, _MAP_NOTIFY = 16, 17, 18, 19
@@ -331,6 +340,15 @@ class Connection:
             return None
         return (attributes.x, attributes.y, attributes.width, attributes.height)
 
+    def pointer(self):
+        """Where the mouse pointer stands on the screen, (x, y)."""
+        root, child = ctypes.c_ulong(), ctypes.c_ulong()
+        x, y, wx, wy, mask = ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_uint()
+        _x11.XQueryPointer(self.handle, self.root, ctypes.byref(root), ctypes.byref(child),
+                           ctypes.byref(x), ctypes.byref(y), ctypes.byref(wx), ctypes.byref(wy),
+                           ctypes.byref(mask))
+        return x.value, y.value
+
     def parent(self, win):
         root, parent = ctypes.c_ulong(), ctypes.c_ulong()
         items, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
@@ -390,6 +408,7 @@ class Connection:
             return True
         self._pings = getattr(self, "_pings", 0) + 1
         stamp = 0x5A000000 + self._pings  # stands in for the timestamp, to know the answer by
+        self.last_ping = stamp  # for MapRequests.ping_time
         protocols, ping = self.atom("WM_PROTOCOLS"), self.atom("_NET_WM_PING")
         # The answer goes to the root window for the window manager's redirect and for those
         # who watch the root's structure (some toolkits) or its children's (others).
@@ -537,7 +556,9 @@ class _Watcher:
         self.failure = None
         self.thread = threading.Thread(target=self._guarded, daemon=True)
 
-    def start(self, limit=10.0):
+    def start(self, limit=60.0):
+        """Starts the watch and returns once it runs; the limit only ends a start that never
+        comes, generous for a busy machine."""
         self.thread.start()
         if not self.ready.wait(limit) or self.failure:
             self.stop()
@@ -570,30 +591,63 @@ class _Watcher:
             select.select([fd], [], [], 0.05)
 
 
+def server_ms(later, earlier):
+    """Milliseconds from one X server time to a later one (the server's clock wraps at 2**32)."""
+    return ((later - earlier + 2**31) % 2**32) - 2**31
+
+
 class MapRequests(_Watcher):
-    """Records the windows that any client asks to map, from start() on."""
+    """Records, from start() on, the windows that any client asks to map, the key presses and
+    the _NET_WM_PING messages sent to windows and their answers, with the X server's times."""
 
     def __init__(self, display):
         super().__init__(display)
         self.mapped = {}  # window id -> monotonic time of its first MapWindow request
+        self._map_times = {}  # window id -> server time of that request
+        self._presses = []  # server times of the key presses, in order
+        self._pings = {}  # ping stamp -> [server time sent, server time answered or None]
 
     def asked(self, win):
         with self.lock:
             return win in self.mapped
+
+    def asked_at(self, win):
+        """The server time of the window's first MapWindow request (None before it)."""
+        with self.lock:
+            return self._map_times.get(win)
+
+    def presses(self):
+        """The server times of the key presses recorded so far."""
+        with self.lock:
+            return list(self._presses)
+
+    def ping_time(self, stamp):
+        """Milliseconds from a ping (Connection.last_ping) to its answer, by the server's
+        clock; None while it is not recorded as answered."""
+        with self.lock:
+            sent, answered = self._pings.get(stamp, (None, None))
+        return None if sent is None or answered is None else server_ms(answered, sent)
 
     def _run(self):
         control, data = _open(self.display), _open(self.display)
         context = 0
         ended = threading.Event()
         try:
-            span = _xtst.XRecordAllocRange()
-            if not span:
+            protocols = _x11.XInternAtom(control, b"WM_PROTOCOLS", 0)
+            ping = _x11.XInternAtom(control, b"_NET_WM_PING", 0)
+            root = _x11.XDefaultRootWindow(control)
+            # Two ranges: core_requests (the first member) MapWindow; SendEvent, with
+            # device_events (at byte 18) the key presses.
+            maps, sends = _xtst.XRecordAllocRange(), _xtst.XRecordAllocRange()
+            if not maps or not sends:
                 raise WatchError("XRecordAllocRange failed")
-            # core_requests is the first member: a range of request codes (first, last).
-            ctypes.memmove(span, bytes([_X_MAP_WINDOW, _X_MAP_WINDOW]), 2)
+            ctypes.memmove(maps, bytes([_X_MAP_WINDOW, _X_MAP_WINDOW]), 2)
+            ctypes.memmove(sends, bytes([_X_SEND_EVENT, _X_SEND_EVENT]), 2)
+            ctypes.memmove(sends + 18, bytes([_KEY_PRESS, _KEY_PRESS]), 2)
             clients = (ctypes.c_ulong * 1)(_RECORD_ALL_CLIENTS)
-            spans = (ctypes.c_void_p * 1)(span)
-            context = _xtst.XRecordCreateContext(control, 0, clients, 1, spans, 1)
+            spans = (ctypes.c_void_p * 2)(maps, sends)
+            context = _xtst.XRecordCreateContext(
+                control, _RECORD_FROM_SERVER_TIME | _RECORD_FROM_CLIENT_TIME, clients, 1, spans, 2)
             _x11.XSync(control, 0)
             if not context:
                 raise WatchError("the X server has no RECORD extension")
@@ -605,12 +659,30 @@ class MapRequests(_Watcher):
                     self.ready.set()
                 elif item.category == _RECORD_END_OF_DATA:
                     ended.set()
-                elif item.category == _RECORD_FROM_CLIENT and item.data_len >= 2:
-                    raw = bytes(item.data[0:8])
-                    if raw[0] == _X_MAP_WINDOW:
-                        win = int.from_bytes(raw[4:8], "big" if item.client_swapped else "little")
+                elif item.category == _RECORD_FROM_SERVER and item.data_len >= 1:
+                    if item.data[0] & 0x7F == _KEY_PRESS:
                         with self.lock:
-                            self.mapped.setdefault(win, time.monotonic())
+                            self._presses.append(item.server_time)
+                elif item.category == _RECORD_FROM_CLIENT and item.data_len >= 2:
+                    raw = bytes(item.data[0:min(item.data_len, 11) * 4])
+                    order = "big" if item.client_swapped else "little"
+
+                    def word(at):
+                        return int.from_bytes(raw[at:at + 4], order)
+
+                    if raw[0] == _X_MAP_WINDOW:
+                        with self.lock:
+                            if word(4) not in self.mapped:
+                                self.mapped[word(4)] = time.monotonic()
+                                self._map_times[word(4)] = item.server_time
+                    elif (raw[0] == _X_SEND_EVENT and len(raw) == 44
+                          and raw[12] & 0x7F == _CLIENT_MESSAGE and word(20) == protocols
+                          and word(24) == ping):
+                        # A ping goes to the program's window; its answer, the same message,
+                        # back to the root window.
+                        with self.lock:
+                            times = self._pings.setdefault(word(28), [None, None])
+                            times[1 if word(4) == root else 0] = item.server_time
                 _xtst.XRecordFreeData(record)
 
             if not _xtst.XRecordEnableContextAsync(data, context, note, None):

@@ -262,6 +262,8 @@ TEST_F(SlotDialog, ResetTitlesAndSelectAll)
 
 TEST_F(SlotDialog, AFailedWriteKeepsTheOldFilesAndSaysSo)
 {
+    platform::shell::answers::SetUnattended(true);
+    const auto& told = platform::shell::answers::Log();
     ShowEditor(0);
     form->TxtFormula.SetText(QStringLiteral("first"));
     SelectFile& dialog = Open(1);
@@ -277,7 +279,11 @@ TEST_F(SlotDialog, AFailedWriteKeepsTheOldFilesAndSaysSo)
     EXPECT_TRUE(SelectFileForm.IsLoaded());
     EXPECT_EQ(File(QStringLiteral("Qx_EditTitle.dat")), titles);
     EXPECT_EQ(File(QStringLiteral("Qx_Edit0.dat")), QByteArray("first\r\n"));
-    EXPECT_EQ(form->TxtMessage.Text(), QStringLiteral("ファイル[Qx_Edit1.dat]に書き込めませんでした。"));
+    // Told in a box over the dialog, which stays open: the main window's message line may be
+    // closed.
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.back().title, QStringLiteral("ゾルベ電卓"));
+    EXPECT_EQ(told.back().text, QStringLiteral("ファイル[Qx_Edit1.dat]に書き込めませんでした。"));
     // The dialog's list still matches its entries: the chosen entry is first, without a stamp.
     EXPECT_EQ(fail.ListFile.ItemData(0), 1);
     EXPECT_EQ(fail.ListFile.ListIndex(), 0);
@@ -293,7 +299,8 @@ TEST_F(SlotDialog, AFailedWriteKeepsTheOldFilesAndSaysSo)
     EXPECT_FALSE(half.RunSlotAction());
     EXPECT_EQ(File(QStringLiteral("Qx_Edit0.dat")), QByteArray("first\r\n"));
     EXPECT_EQ(File(QStringLiteral("Qx_EditTitle.dat")), titles);
-    EXPECT_EQ(form->TxtMessage.Text(), QStringLiteral("ファイル[Qx_Edit0.dat]に書き込めませんでした。"));
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told.back().text, QStringLiteral("ファイル[Qx_Edit0.dat]に書き込めませんでした。"));
 }
 
 // A title file that is there and cannot be read (a pipe, a device node or a link to one, a file
@@ -341,14 +348,14 @@ TEST_F(SlotDialog, ATitleFileThatCannotBeReadIsKeptAndTheUserIsTold)
         Choose(load, 3);
         EXPECT_TRUE(load.RunSlotAction());
         EXPECT_EQ(form->TxtFormula.Text(), QStringLiteral("slot three"));
-        EXPECT_EQ(form->TxtMessage.Text(), QStringLiteral("ファイル[Qx_EditTitle.dat]に書き込めませんでした。"));
+        EXPECT_EQ(log.size(), 1u);  // its titles not written: the file left as it is was told of
 
         form->TxtFormula.SetText(QStringLiteral("saved"));
         SelectFile& save = Open(1);
         Choose(save, 5);
         EXPECT_FALSE(save.RunSlotAction());
         EXPECT_EQ(own.Bytes(QStringLiteral("Qx_Edit5.dat")), QByteArray("saved\r\n"));
-        EXPECT_EQ(form->TxtMessage.Text(), QStringLiteral("ファイル[Qx_EditTitle.dat]に書き込めませんでした。"));
+        EXPECT_EQ(log.size(), 1u);  // its titles not written: the file left as it is was told of
         platform::Unload(SelectFileForm);
 
         EXPECT_EQ(IdentityOf(title), identity);

@@ -23,6 +23,7 @@
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/MainWindowState.h"
+#include "support/WaitLimit.h"
 #include "userfunc/ScriptServices.h"
 
 namespace {
@@ -86,7 +87,7 @@ protected:
         do {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::msleep(1);
-        } while (w.TimerCtrl.Enabled() && clock.elapsed() < 30000);
+        } while (w.TimerCtrl.Enabled() && clock.elapsed() < kWaitLimitMs);
         QCoreApplication::processEvents();
     }
 

@@ -21,6 +21,7 @@
 #include "mainwin/MainWindowState.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Form.h"
+#include "support/WaitLimit.h"
 
 inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 
@@ -93,7 +94,7 @@ protected:
         do {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::msleep(1);
-        } while (w.TimerCtrl.Enabled() && clock.elapsed() < 2000);
+        } while (w.TimerCtrl.Enabled() && clock.elapsed() < kWaitLimitMs);
         QCoreApplication::processEvents();
     }
 

@@ -32,6 +32,7 @@
 #include "support/FilePermissions.h"
 #include "support/FolderEntries.h"
 #include "support/OddFiles.h"
+#include "support/WaitLimit.h"
 #include "userfunc/ScriptServices.h"
 #include "support/SmallDisk.h"
 #include "support/WriteCalls.h"
@@ -322,7 +323,7 @@ TEST(MainWindowLife, ExitEndsTheEventLoop)
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    guard.start(5000);
+    guard.start(kWaitLimitMs);
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_EQ(MainForm, nullptr);
     EXPECT_TRUE(QFile::exists(f.UserFile("Qx_Formula.dat")));
@@ -554,7 +555,7 @@ void EndBySignal()
                                             {}});
     QElapsedTimer clock;
     clock.start();
-    while (MainForm && clock.elapsed() < 10000)
+    while (MainForm && clock.elapsed() < kWaitLimitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
@@ -674,7 +675,7 @@ TEST(MainWindowLife, FixedWindowFallsBackToTheSkinnedOne)
     fixed->Move(fixed->Left(), fixed->Top(), fixed->Width() + 300, fixed->Height());  // a resize fails
     QElapsedTimer clock;
     clock.start();
-    while (NFaceFlag != 1 && clock.elapsed() < 30000)
+    while (NFaceFlag != 1 && clock.elapsed() < kWaitLimitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     FaceHooks().ApplyBarVisibility.Reset();
     ASSERT_EQ(NFaceFlag, 1);

@@ -12,6 +12,7 @@
 #include "platform/shell/ProgramEnd.h"
 #include "platform/ui/Screen.h"
 #include "support/TempFolder.h"
+#include "support/WaitLimit.h"
 
 using namespace platform::shell;
 
@@ -339,7 +340,7 @@ TEST_F(MemoWindow, AnUnattendedEndClosesTheMemoWithoutAsking)
                                                 {[&] { kept = MemoHooks().KeepRichMemoOpen(); }, {}});
         QElapsedTimer clock;
         clock.start();
-        while (kept && clock.elapsed() < 10000)
+        while (kept && clock.elapsed() < kWaitLimitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
         const QString said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
         platform::shell::test_hooks::RequestEnd(platform::shell::EndCause::None);

@@ -278,8 +278,7 @@ TEST_F(MemoDocuments, FailedWritesAndReadsAreSaidAndChangeNothing)
     SaveAs(memo, DataFile(QStringLiteral("no/such/folder/x.txt")), 1);
     EXPECT_EQ(Memo().Change_Flag, 1);
     EXPECT_EQ(Memo().FileName, QStringLiteral("kept.txt"));
-    EXPECT_TRUE(Messages().last().startsWith(QStringLiteral(" 保存|[ ")));
-    EXPECT_TRUE(Messages().last().endsWith(U(u"このファイルに書き込めませんでした。")));
+    EXPECT_EQ(Messages().last(), QStringLiteral(" 保存|ファイル[x.txt]に書き込めませんでした。"));
     // A file that cannot be read: the memo keeps its text and its document.
     Memo().Change_Flag = 0;
     LoadFrom(memo, DataFile(QStringLiteral("missing.txt")));
@@ -291,7 +290,7 @@ TEST_F(MemoDocuments, FailedWritesAndReadsAreSaidAndChangeNothing)
     SaveAs(memo, DataFile(QStringLiteral("rich.rtf")), 2);
     Memo().SetEnabled(-1);
     EXPECT_FALSE(QFile::exists(DataFile(QStringLiteral("rich.rtf"))));
-    EXPECT_TRUE(Messages().last().endsWith(U(u"このファイルに書き込めませんでした。")));
+    EXPECT_EQ(Messages().last(), QStringLiteral(" 保存|ファイル[rich.rtf]に書き込めませんでした。"));
     // Over an existing document, the write fails half-way: the document keeps every byte.
     const QString old = DataFile(QStringLiteral("old.txt"));
     QFile oldFile(old);
@@ -307,7 +306,7 @@ TEST_F(MemoDocuments, FailedWritesAndReadsAreSaidAndChangeNothing)
     }
     EXPECT_EQ(Bytes(old), QByteArray("old\r\n"));
     EXPECT_EQ(Memo().Change_Flag, 1);
-    EXPECT_TRUE(Messages().last().endsWith(U(u"このファイルに書き込めませんでした。")));
+    EXPECT_EQ(Messages().last(), QStringLiteral(" 保存|ファイル[old.txt]に書き込めませんでした。"));
     // A pipe or a device is no document: it is refused at once, not waited on or read forever.
     const QString pipe = DataFile(QStringLiteral("pipe.txt"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);

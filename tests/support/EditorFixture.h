@@ -23,6 +23,7 @@
 #include "platform/ui/TextBox.h"
 #include "platform/ui/Timer.h"
 #include "support/QStringPrinting.h"
+#include "support/WaitLimit.h"
 
 inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 
@@ -139,7 +140,7 @@ protected:
     {
         QElapsedTimer clock;
         clock.start();
-        while (form->TimerCtrl.Enabled() && clock.elapsed() < 1000) {
+        while (form->TimerCtrl.Enabled() && clock.elapsed() < kWaitLimitMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::msleep(1);
         }

@@ -2,19 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/runtime/FreshStart.h"
+
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace {
-
-std::vector<void (*)()>& Routines()
-{
-    static std::vector<void (*)()> routines;
-    return routines;
-}
 
 using Environment = std::map<std::string, std::string>;
 
@@ -58,19 +53,13 @@ private:
     void Reset() const
     {
         RestoreEnvironment(start_);
-        for (void (*routine)() : Routines())
-            routine();
+        platform::FreshStart::Run();
     }
 
     const Environment start_;
 };
 
 }  // namespace
-
-FreshStateRoutine::FreshStateRoutine(void (*routine)())
-{
-    Routines().push_back(routine);
-}
 
 void InstallFreshStateListener()
 {

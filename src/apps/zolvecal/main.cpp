@@ -22,8 +22,9 @@ namespace {
 
 // SIGTERM, SIGHUP and SIGINT are kept from before the start-up code of the libraries and of the
 // program's own static objects runs, which takes a good part of the start, not only from main().
-[[gnu::used, gnu::section(".preinit_array")]] void (*const kGuardEndFirst)(int, char**, char**) =
-    [](int, char**, char**) { platform::shell::GuardEnd(); };
+// The entry runs before any library is initialised: it touches only constant-initialised data.
+[[gnu::used, gnu::section(".preinit_array")]] void (*const kKeepEndSignalsFirst)(int, char**, char**) =
+    [](int, char**, char**) { platform::shell::KeepEndSignals(); };
 
 // The save from memory, for the end without a display and for the session manager's save; what it
 // could not write is told on standard error (nobody attends either), and so is memo text that
@@ -39,8 +40,7 @@ void SaveFromMemory(SaveFor purpose)
 
 int main(int argc, char** argv)
 {
-    // Signals are kept until the program can end in order, and the exit is guarded (already so
-    // before main(), above).
+    // Signals are kept until the program can end in order (already so before main(), above).
     platform::shell::GuardEnd();
     // The whole command line belongs to the program's own switches: the toolkit sees only the
     // program's name, so that it neither takes "-icon" or "-title" (with the word after them)
@@ -57,6 +57,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
         environmentSet = true;
     }
+    // Without a display there is no program to run: it says so and ends.
+    if (!platform::shell::DisplayOpens(QStringLiteral("zolvecal")))
+        return platform::shell::EndOfMain(1);
     // The forms keep their menu bars in their windows, never in a desktop's global menu (each
     // form turns that off for its bar); said before any bar is made, it also spares each one the
     // look-up of a global menu.

@@ -12,8 +12,9 @@ namespace {
 
 // SIGTERM, SIGHUP and SIGINT are kept from before the start-up code of the libraries and of the
 // program's own static objects runs, which takes a good part of the start, not only from main().
-[[gnu::used, gnu::section(".preinit_array")]] void (*const kGuardEndFirst)(int, char**, char**) =
-    [](int, char**, char**) { platform::shell::GuardEnd(); };
+// The entry runs before any library is initialised: it touches only constant-initialised data.
+[[gnu::used, gnu::section(".preinit_array")]] void (*const kKeepEndSignalsFirst)(int, char**, char**) =
+    [](int, char**, char**) { platform::shell::KeepEndSignals(); };
 
 }  // namespace
 
@@ -21,9 +22,11 @@ namespace {
 // with its value and memories.
 int main(int argc, char** argv)
 {
-    // Signals are kept until the program can end in order, and the exit is guarded (already so
-    // before main(), above).
+    // Signals are kept until the program can end in order (already so before main(), above).
     platform::shell::GuardEnd();
+    // Without a display there is no program to run: it says so and ends.
+    if (!platform::shell::DisplayOpens(QStringLiteral("zolvecm")))
+        return platform::shell::EndOfMain(1);
     // The whole command line belongs to the program's own switches: the toolkit sees only the
     // program's name, so that it takes none of them ("-reverse", "-title" ...) for its own.
     QStringList arguments;

@@ -9,10 +9,14 @@
 #include "companion/core/DisplayValues.h"
 #include "companion/core/FormulaEvaluator.h"
 #include "platform/runtime/Decimal.h"
+#include "platform/runtime/FreshStart.h"
 
 namespace companion {
 
 int16_t FormulaRestorePending = 0;
+
+// A fresh start puts it back as the program starts with it.
+static const platform::FreshStart fresh(FormulaRestorePending);
 
 namespace {
 

@@ -2,11 +2,15 @@
 
 #include "common/IniAccess.h"
 #include "companion/core/CompanionSettings.h"
+#include "platform/runtime/FreshStart.h"
 
 namespace companion {
 
 KeySlots KeyAssignA;
 KeySlots KeyAssignB;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(KeyAssignA, KeyAssignB);
 
 const std::array<CommandInfo, CommandCount> CommandTable = {{
     {"ZERO", u"０入力", "0 T0", {0, 48}, {0, 96}, 0},  // 0

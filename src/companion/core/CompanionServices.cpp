@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/Desktop.h"
 
 namespace companion {
 
 int16_t MemoryPanelShown = 0;
+
+// A fresh start puts it back as the program starts with it.
+static const platform::FreshStart fresh(MemoryPanelShown);
 
 namespace {
 
@@ -112,6 +116,12 @@ ClipboardServices& CompanionClipboardHooks()
     static ClipboardServices hooks;
     return hooks;
 }
+
+// A fresh start puts the services and the formula box and window kept in memory back as the
+// program starts with them.
+static const platform::FreshStart freshServices(CompanionFaceHooks(), CompanionWindowHooks(),
+    CompanionClipboardHooks(), DefaultFormulaBox(), DefaultMainWindow(), installedBox,
+    installedWindow);
 
 void InstallDesktopServices()
 {

@@ -14,6 +14,7 @@
 #include "companion/core/CompanionServices.h"
 #include "companion/core/FormulaEvaluator.h"
 #include "platform/profile/Profile.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/FileGuard.h"
 
 namespace companion {
@@ -26,6 +27,10 @@ int16_t SettingsVersion = 0;
 QString SoundFiles[3];
 int16_t DisplayDigits = 14;
 int16_t KeySetLoaded = 0;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(EnvSettings, KeypadState, IniPath, LoadPhase,
+    SettingsVersion, SoundFiles, DisplayDigits, KeySetLoaded);
 
 namespace {
 

@@ -17,12 +17,16 @@
 #include "companion/windows/MainWindowToolbar.h"
 #include "companion/windows/ZolveCalc.h"
 #include "platform/runtime/FileAccess.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/NotWritten.h"
 
 namespace companion {
 
 int16_t EnvPage = 0;
+
+// A fresh start puts it back as the program starts with it.
+static const platform::FreshStart fresh(EnvPage);
 platform::FormRef<Env> EnvForm;
 
 namespace {

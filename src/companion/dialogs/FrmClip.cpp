@@ -4,10 +4,14 @@
 #include "companion/core/CompanionServices.h"
 #include "companion/dialogs/DialogPlacement.h"
 #include "companion/windows/ZolveCalc.h"
+#include "platform/runtime/FreshStart.h"
 
 namespace companion {
 
 std::array<QString, 3> ClipRing;
+
+// A fresh start puts it back as the program starts with it.
+static const platform::FreshStart fresh(ClipRing);
 platform::FormRef<FrmClip> FrmClipForm;
 
 namespace {

@@ -9,6 +9,7 @@
 #include "companion/dialogs/SelectFile.h"
 #include "companion/windows/MainWindowLifecycle.h"
 #include "companion/windows/ZolveCalc.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/ui/KeyCodes.h"
 
 namespace companion {
@@ -16,6 +17,9 @@ namespace companion {
 KeySlots KeyAssignEditA;
 KeySlots KeyAssignEditB;
 int16_t KeyDialogMode = 0;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(KeyAssignEditA, KeyAssignEditB, KeyDialogMode);
 platform::FormRef<Key> KeyForm;
 
 namespace {

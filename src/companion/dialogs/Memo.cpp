@@ -10,11 +10,15 @@
 #include "companion/windows/CompanionWindowState.h"
 #include "companion/windows/MainWindowLifecycle.h"
 #include "companion/windows/ZolveCalc.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/ui/KeyCodes.h"
 
 namespace companion {
 
 int16_t MemoIndex = 0;
+
+// A fresh start puts it back as the program starts with it.
+static const platform::FreshStart fresh(MemoIndex);
 platform::FormRef<Memo> MemoForm;
 
 namespace {

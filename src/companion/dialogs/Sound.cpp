@@ -5,12 +5,16 @@
 #include "companion/dialogs/DialogPlacement.h"
 #include "companion/dialogs/Env.h"
 #include "companion/windows/ZolveCalc.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/sound/Sound.h"
 #include "platform/ui/KeyCodes.h"
 
 namespace companion {
 
 int16_t SoundSlot = 0;
+
+// A fresh start puts it back as the program starts with it.
+static const platform::FreshStart fresh(SoundSlot);
 platform::FormRef<Sound> SoundForm;
 
 namespace {

@@ -1,4 +1,5 @@
 #include "companion/windows/CompanionDialogHooks.h"
+#include "platform/runtime/FreshStart.h"
 
 namespace companion {
 
@@ -7,5 +8,8 @@ CompanionDialogServices& CompanionDialogHooks()
     static CompanionDialogServices hooks;
     return hooks;
 }
+
+// A fresh start puts the table back as the program starts with it.
+static const platform::FreshStart fresh(CompanionDialogHooks());
 
 }  // namespace companion

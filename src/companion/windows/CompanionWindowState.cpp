@@ -1,4 +1,5 @@
 #include "companion/windows/CompanionWindowState.h"
+#include "platform/runtime/FreshStart.h"
 
 namespace companion {
 
@@ -28,5 +29,11 @@ int16_t LastButton = 0;
 float MouseX = 0;
 float MouseY = 0;
 int16_t IdleTicks = 0;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(MainShown, MainActive, DialogActivated, ToolbarBusy,
+    FirstPaint, WindowsMajor, FrameWidth, FrameHeight, ReloadLeft, ReloadTop, KeyDownFlag,
+    FormulaKeyChar, PressRect, KeyShownPressed, PressMode, PendingCommand, FireOn, DrawPressed,
+    HintCommand, LastButton, MouseX, MouseY, IdleTicks);
 
 }  // namespace companion

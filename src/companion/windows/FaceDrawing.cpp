@@ -10,6 +10,7 @@
 #include "companion/windows/CompanionDialogHooks.h"
 #include "companion/windows/Hint.h"
 #include "companion/windows/ZolveCalc.h"
+#include "platform/runtime/FreshStart.h"
 #include "resources/CompanionFaceLayout.h"
 #include "resources/CompanionPictures.h"
 
@@ -254,13 +255,22 @@ void HideMemoryPanel(int16_t reset)
 
 namespace {
 
+// The openings of the self-test asked for and not yet done. A fresh start (tests) forgets them:
+// one asked before it opens nothing after it.
+int selfTestsAsked = 0;
+const platform::FreshStart freshSelfTests(selfTestsAsked);
+
 // Opens the self-test once the paint that asked for it has returned. A window opened from inside
 // a paint runs the event loop while the face is being painted, and there the main window's
 // activation makes it always on top, which re-creates its native window and takes away the
 // backing store that the running paint is drawing into.
 void OpenSelfTestAfterPaint()
 {
+    ++selfTestsAsked;
     auto open = [] {
+        if (selfTestsAsked == 0)
+            return;
+        --selfTestsAsked;
         if (MainWindow() != nullptr)
             CompanionDialogHooks().OpenDialog(CompanionDialog::Security);
     };

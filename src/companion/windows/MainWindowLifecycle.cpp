@@ -19,6 +19,7 @@
 #include "companion/windows/Hint.h"
 #include "companion/windows/ZolveCalc.h"
 #include "platform/runtime/FileAccess.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/HandOff.h"
 #include "platform/shell/NotWritten.h"
 #include "platform/shell/ProgramEnd.h"
@@ -32,6 +33,9 @@ namespace companion {
 
 int16_t ProcessEndRequested = 0;
 int16_t StationBlocked = 0;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(ProcessEndRequested, StationBlocked);
 
 namespace {
 

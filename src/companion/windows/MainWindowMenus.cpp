@@ -10,12 +10,16 @@
 #include "companion/windows/MainWindowLifecycle.h"
 #include "companion/windows/MainWindowToolbar.h"
 #include "companion/windows/ZolveCalc.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/Desktop.h"
 #include "platform/shell/Dialogs.h"
 
 namespace companion {
 
 QString HomePageAddress;
+
+// A fresh start puts it back as the program starts with it.
+static const platform::FreshStart fresh(HomePageAddress);
 
 namespace {
 

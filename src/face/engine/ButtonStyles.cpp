@@ -4,10 +4,14 @@
 #include "common/Startup.h"
 #include "face/engine/FaceButton.h"
 #include "face/engine/PanelServices.h"
+#include "platform/runtime/FreshStart.h"
 
 std::array<int32_t, 33> ButtonColors = {};
 QString ButtonFont;
 int16_t BevelSizeClass = 0;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(ButtonColors, ButtonFont, BevelSizeClass);
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "face/engine/TaskBar.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Fonts.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Image.h"
@@ -27,6 +28,10 @@ int32_t HoverColor = 0;
 int16_t ButtonFontMargin = 0;
 QString ButtonFontSpacer;
 int16_t ButtonPressState = 0;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(PanelBack, PanelKeys, MouseKey, EchoKey, HoverColor,
+    ButtonFontMargin, ButtonFontSpacer, ButtonPressState);
 
 namespace {
 

@@ -16,14 +16,21 @@
 #include "face/engine/Pointers.h"
 #include "face/engine/PanelServices.h"
 #include "keypad/Keypad.h"
+#include "platform/runtime/FreshStart.h"
 
 int16_t PiKeyLive = 0;
+
+// A fresh start puts it back as the program starts with it.
+static const platform::FreshStart fresh(PiKeyLive);
 
 SkinnedFaceBranches& SkinnedBranches()
 {
     static SkinnedFaceBranches branches;
     return branches;
 }
+
+// A fresh start puts the table back as the program starts with it.
+static const platform::FreshStart freshBranches(SkinnedBranches());
 
 namespace {
 

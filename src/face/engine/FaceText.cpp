@@ -11,11 +11,16 @@
 #include "common/WindowHelpers.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Fonts.h"
+#include "platform/runtime/ApplicationEnd.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/Screen.h"
 
 QString CompletionFontName = QStringLiteral("ＭＳ Ｐゴシック");
+
+// A fresh start puts it back as the program starts with it.
+static const platform::FreshStart fresh(CompletionFontName);
 
 namespace {
 
@@ -45,7 +50,9 @@ const CachedFont& CachedFontOf(const platform::Font& font)
             return qHash(k.name) ^ (size_t(k.pixels) << 2) ^ (k.bold ? 1 : 0) ^ (k.italic ? 2 : 0);
         }
     };
-    static std::unordered_map<Key, std::unique_ptr<CachedFont>, KeyHash> cache;
+    // Fonts end with the application object, not in an exit handler.
+    static platform::KeptForRun<std::unordered_map<Key, std::unique_ptr<CachedFont>, KeyHash>> fonts;
+    auto& cache = fonts.Get();
     Key key{font.name, platform::FontPixelSize(font), font.bold, font.italic};
     auto it = cache.find(key);
     if (it == cache.end()) {

@@ -9,9 +9,13 @@
 #include "face/engine/FaceButton.h"
 #include "face/engine/FaceInputState.h"
 #include "face/engine/Pointers.h"
+#include "platform/runtime/FreshStart.h"
 #include "resources/FixedFaceTables.h"
 
 int16_t HoverPending = 0;
+
+// A fresh start puts it back as the program starts with it.
+static const platform::FreshStart fresh(HoverPending);
 
 void FixedDrawHover(int32_t top, int32_t left, int32_t height, int32_t width, int32_t mode)
 {

@@ -3,6 +3,7 @@
 #include "common/Settings.h"
 #include "common/Startup.h"
 #include "common/services/FaceServices.h"
+#include "platform/runtime/FreshStart.h"
 
 FacePanelServices& FacePanelHooks()
 {
@@ -15,6 +16,9 @@ FixedFaceServices& FixedFaceHooks()
     static FixedFaceServices hooks;
     return hooks;
 }
+
+// A fresh start puts the tables back as the program starts with them.
+static const platform::FreshStart freshHooks(FacePanelHooks(), FixedFaceHooks());
 
 void ShowModeKeypad(int16_t mode)
 {

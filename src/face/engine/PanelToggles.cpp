@@ -3,8 +3,12 @@
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
 #include "common/services/FaceServices.h"
+#include "platform/runtime/FreshStart.h"
 
 int16_t SavedBars[8] = {};
+
+// A fresh start puts it back as the program starts with it.
+static const platform::FreshStart fresh(SavedBars);
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
 #include "mainwin/N_ZolveCalc.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/Screens.h"
 #include "platform/ui/DataObject.h"
@@ -27,6 +28,9 @@ using namespace FacePanels;
 
 DropTargetRecord DropTargets[21];
 int16_t DragOverFace = 0;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(DropTargets, DragOverFace);
 
 namespace {
 

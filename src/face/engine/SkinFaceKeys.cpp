@@ -18,10 +18,14 @@
 #include "face/engine/FaceInputState.h"
 #include "face/engine/Pointers.h"
 #include "keypad/Keypad.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/Screens.h"
 
 int16_t MemHintShown = 0;
 int32_t HintCursor[2] = {0, 0};
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(MemHintShown, HintCursor);
 
 namespace skinkeys {
 

@@ -101,10 +101,22 @@ QFont ToQFont(const Font& font)
 }
 
 namespace {
+// The thread that reads the font configuration while the toolkit starts. An exit() made before
+// it is joined (the toolkit's, during its start) waits for it instead of ending the process by
+// std::terminate.
+struct ConfigurationLoader {
+    std::thread thread;
+    ~ConfigurationLoader()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
 std::thread& FontConfigurationLoader()
 {
-    static std::thread loader;
-    return loader;
+    static ConfigurationLoader loader;
+    return loader.thread;
 }
 }  // namespace
 

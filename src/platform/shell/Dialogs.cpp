@@ -1,4 +1,5 @@
 #include "platform/shell/Dialogs.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/ProgramEnd.h"
 
 #include <QAbstractButton>
@@ -37,6 +38,9 @@ AnswerQueues& Queues()
     static AnswerQueues queues;
     return queues;
 }
+
+// A fresh start (tests) empties the queues: no answer is left for a later question.
+const FreshStart freshQueues(Queues());
 
 // Takes the next queued answer; `fallback` when none is queued.
 template <typename T>

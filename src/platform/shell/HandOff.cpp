@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include "platform/runtime/Descriptor.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/Dialogs.h"
 
 namespace platform::shell {
@@ -57,7 +58,6 @@ constexpr char kTooLong = 'L';
 constexpr char kEnding = 'E';
 constexpr int kPeerTimeoutMs = 10000;  // a start that sends or confirms nothing for this long is dropped
 constexpr int kListenQueue = 50;       // connections the system holds until the listener takes them
-constexpr size_t kMaxPeers = 64;       // connections the listener reads at once
 constexpr size_t kMaxWaiting = 64;     // texts that wait for the window at once
 constexpr int kAcceptPauseMs = 100;    // the listener's pause when it cannot take a connection
 constexpr int kUnwokenPollMs = 100;    // the listener's longest wait when nothing can wake it
@@ -85,21 +85,13 @@ bool PeerIsSameUser(int descriptor)
 #endif
 }
 
-// A socket file that an ended instance of this user left behind.
-bool IsOwnSocketFile(const QString& path)
-{
-    struct stat info {};
-    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return false;
-    return S_ISSOCK(info.st_mode) && info.st_uid == geteuid();
-}
-
 // A folder the socket may live in. Only a folder that nobody but this user can enter will do:
 // in a folder that others may write to, or that another user made under the name we look for,
 // another user could take the socket's name first and so start a second instance beside ours.
 struct Candidate {
     QString path;
-    bool ours;  // a folder of our own naming: made when missing, closed when others may enter
+    bool ours;    // a folder of our own naming: made when missing, closed when others may enter
+    bool probed;  // looked for whatever the environment says: its absence is nothing to tell
 };
 
 // The user's name for the folder in the temporary folder, as the toolkit names its own runtime
@@ -123,14 +115,33 @@ QString& UserRuntimeRoot()
     return root;
 }
 
+// A fresh start (tests) puts the usual root back.
+const FreshStart freshRoot(UserRuntimeRoot());
+
+// Where the machine's name and identity are read: the system's host name (when this is empty)
+// and the file that holds the machine's identity.
+struct MachineSources {
+    QString hostName;
+    QString identityFile = QStringLiteral("/etc/machine-id");
+};
+
+MachineSources& Machine()
+{
+    static MachineSources sources;
+    return sources;
+}
+
+// A fresh start (tests) reads the system's own name and identity again.
+const FreshStart freshMachine(Machine());
+
 // A text as it may stand in a file name: percent-encoded.
 QString SafeForName(const QString& text)
 {
     return QString::fromLatin1(text.toUtf8().toPercentEncoding());
 }
 
-// A part of a name that is kept short, so that the whole name still fits a socket's address: a
-// long one goes by its digest, after `longMark`.
+// A part of a name that is kept short, so that the whole name stays well within a file name's
+// length: a long one goes by its digest, after `longMark`.
 QString Shortened(const QString& part, QChar longMark)
 {
     if (part.size() <= 40)
@@ -139,15 +150,27 @@ QString Shortened(const QString& part, QChar longMark)
                           QCryptographicHash::hash(part.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
 }
 
-// The machine's name, as it goes into the folder in the cache folder: a home folder that several
-// machines share (over the network) holds a folder for each, since a local socket reaches only
-// the programs of its own machine, while a lock in a shared folder may hold on every machine.
-QString MachineName()
+// The machine, as it goes into the folder in the cache folder: its name and, where the system
+// keeps one, its identity. A home folder that several machines share (over the network) holds a
+// folder for each, since a local socket reaches only the programs of its own machine while a
+// lock in a shared folder may hold on every machine; machines of one name (cloned, or all named
+// "localhost") are told apart by their identities.
+QString MachinePart()
 {
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
-        return QString();
-    return Shortened(SafeForName(QString::fromLocal8Bit(name)), QLatin1Char('h'));
+    QString host = Machine().hostName;
+    if (host.isEmpty()) {
+        char name[256] = {};
+        if (::gethostname(name, sizeof name - 1) == 0)
+            host = QString::fromLocal8Bit(name);
+    }
+    QString identity;
+    QFile file(Machine().identityFile);
+    if (file.open(QIODevice::ReadOnly))
+        identity = QString::fromLatin1(file.read(256)).section(QLatin1Char('\n'), 0, 0).trimmed();
+    QString part = host.isEmpty() ? QString() : Shortened(SafeForName(host), QLatin1Char('h'));
+    if (!identity.isEmpty())
+        part += QLatin1Char('-') + Shortened(SafeForName(identity), QLatin1Char('m'));
+    return part;
 }
 
 std::vector<Candidate> Candidates()
@@ -156,35 +179,46 @@ std::vector<Candidate> Candidates()
     // The user's runtime folder that the system keeps while the user is logged in: every start
     // of the user finds it, whatever its environment says.
     const QString system = UserRuntimeRoot() + QLatin1Char('/') + QString::number(geteuid());
-    candidates.push_back({system, false});
+    candidates.push_back({system, false, true});
     // The session's runtime folder, when it is set (and another).
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QDir::cleanPath(runtime) != system)
-        candidates.push_back({QDir::cleanPath(runtime), false});
+        candidates.push_back({QDir::cleanPath(runtime), false, false});
     // The folder the toolkit's runtime location falls back to (tmp/runtime-<user>), and one in
     // the user's own cache folder, where no other user can make anything and which starts with
     // different temporary folders share.
-    candidates.push_back({QDir::tempPath() + QStringLiteral("/runtime-") + UserNameForFolder(), true});
+    candidates.push_back({QDir::tempPath() + QStringLiteral("/runtime-") + UserNameForFolder(), true, false});
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (!cache.isEmpty()) {
-        const QString machine = MachineName();
+        const QString machine = MachinePart();
         candidates.push_back({cache + QStringLiteral("/zolvecal-runtime-") + QString::number(geteuid()) +
                                   (machine.isEmpty() ? QString() : QLatin1Char('@') + machine),
-                              true});
+                              true, false});
     }
     return candidates;
 }
+
+// A folder that has been checked, held open: what is in it is reached from this descriptor
+// (openat, fstatat, unlinkat, and the sockets through /proc/self/fd), never by its path again,
+// so that what is used is the folder that was checked, however long its path.
+struct HeldFolder {
+    Descriptor fd;
+    QString path;  // as the user knows it: in messages and in the paths given out
+    dev_t device = 0;
+    ino_t inode = 0;
+};
 
 // What a folder is looked at for: to hold this start's claim and socket, or to meet an instance
 // that runs there.
 enum class FolderUse { Claim, Meeting };
 
-// Why the folder will not do; empty when it will: a folder itself (not a link to one), owned by
-// this user and closed to everybody else; for a claim also one this user can write. For a claim,
-// a folder of our own naming is made (0700) when missing, and closed (0700) when others may enter
-// it. A meeting changes nothing: a folder the user can no longer write (or whose lock file has
-// been closed) after an instance began listening there still holds that instance's socket.
-QString FolderRefusal(const Candidate& candidate, FolderUse use)
+// Opens the folder and tells why it will not do; empty when it will (`held` then holds it): a
+// folder itself (not a link to one), owned by this user and closed to everybody else; for a
+// claim also one this user can write. For a claim, a folder of our own naming is made (0700)
+// when missing, and closed (0700) when others may enter it. A meeting changes nothing: a folder
+// the user can no longer write (or whose lock file has been closed) after an instance began
+// listening there still holds that instance's socket.
+QString OpenFolder(const Candidate& candidate, FolderUse use, HeldFolder& held)
 {
     const bool claim = use == FolderUse::Claim;
     const QByteArray native = QFile::encodeName(candidate.path);
@@ -195,8 +229,8 @@ QString FolderRefusal(const Candidate& candidate, FolderUse use)
     }
     // Opened without following a link and only as a folder (never a pipe that could block), so
     // that what is checked and closed is the folder itself.
-    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    Descriptor fd(::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.Valid()) {
         if (errno == ENOENT)
             return QStringLiteral("ありません");
         if (errno == ELOOP || errno == ENOTDIR)
@@ -204,47 +238,79 @@ QString FolderRefusal(const Candidate& candidate, FolderUse use)
         return QStringLiteral("開けません");
     }
     struct stat info {};
-    QString refusal;
-    if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode))
-        refusal = QStringLiteral("フォルダーではありません");
-    else if (info.st_uid != geteuid())
-        refusal = QStringLiteral("他のユーザーのものです");
-    else if (claim && candidate.ours && (info.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
-        refusal = QStringLiteral("他のユーザーも使えます");
-    else if ((!claim || !candidate.ours) && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        refusal = QStringLiteral("他のユーザーも使えます");
-    else if (claim && ::faccessat(AT_FDCWD, native.constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        refusal = QStringLiteral("書き込めません");
-    ::close(fd);
-    return refusal;
+    if (::fstat(fd.Get(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return QStringLiteral("フォルダーではありません");
+    if (info.st_uid != geteuid())
+        return QStringLiteral("他のユーザーのものです");
+    if (claim && candidate.ours && (info.st_mode & 07777) != 0700 && ::fchmod(fd.Get(), 0700) != 0)
+        return QStringLiteral("他のユーザーも使えます");
+    if ((!claim || !candidate.ours) && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return QStringLiteral("他のユーザーも使えます");
+    if (claim && ::faccessat(fd.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return QStringLiteral("書き込めません");
+    held = {std::move(fd), candidate.path, info.st_dev, info.st_ino};
+    return QString();
 }
 
-// True when the socket's name in the folder is free or holds a socket of this user's (one that
-// runs, or one an ended instance left behind).
-bool SocketNameUsable(const QString& path)
+// The address of a name in a held folder: through the folder's descriptor
+// (/proc/self/fd/<n>/<name>), which fits an address whatever the folder's path and leads to the
+// folder that was checked; where the system offers no such path, the folder's own path, when it
+// still leads to that folder and the whole fits. False when neither will do.
+bool AddressIn(const HeldFolder& folder, const QByteArray& name, sockaddr_un& address)
+{
+    const auto same = [&](const QByteArray& path) {
+        struct stat info {};
+        return ::stat(path.constData(), &info) == 0 && info.st_dev == folder.device && info.st_ino == folder.inode;
+    };
+    const QByteArray viaDescriptor = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(folder.fd.Get());
+    QByteArray path;
+    if (same(viaDescriptor))
+        path = viaDescriptor + '/' + name;
+    else if (same(QFile::encodeName(folder.path)))
+        path = QFile::encodeName(folder.path) + '/' + name;
+    if (path.isEmpty() || static_cast<size_t>(path.size()) >= sizeof address.sun_path)
+        return false;
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    return true;
+}
+
+// A socket file of this user's in the folder (one that runs, or one an ended instance left
+// behind).
+bool IsOwnSocketIn(const HeldFolder& folder, const QByteArray& name)
 {
     struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+    return ::fstatat(folder.fd.Get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISSOCK(info.st_mode) && info.st_uid == geteuid();
+}
+
+// True when the socket's name in the folder is free or holds a socket of this user's.
+bool SocketNameUsable(const HeldFolder& folder, const QByteArray& name)
+{
+    struct stat info {};
+    if (::fstatat(folder.fd.Get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT;
-    return IsOwnSocketFile(path);
+    return IsOwnSocketIn(folder, name);
 }
 
-// Opens (and makes when missing) the lock file: only a plain file of this user's, never through
-// a link. An invalid descriptor when that cannot be had.
-int OpenLockFile(const QString& path)
+// Opens (and makes when missing) the lock file in the folder: only a plain file of this user's,
+// never through a link. An invalid descriptor when that cannot be had.
+Descriptor OpenLockFile(const HeldFolder& folder, const QByteArray& name)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    Descriptor fd(::openat(folder.fd.Get(), name.constData(),
+                           O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     struct stat info {};
-    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid())) {
-        ::close(fd);
-        return -1;
-    }
+    if (fd.Valid() && (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()))
+        return Descriptor();
     return fd;
 }
 
 // The display's part of the names: the X display without its screen ("x0", "x10@localhost"),
-// else the Wayland display ("wl-wayland-0"); a long one by its digest.
+// else the Wayland display ("wl-wayland-0"); a long one by its digest. An X display is named
+// one way however it is written: ":0", ":00", ":0.0" and "unix:0" are one display (the number
+// without its leading zeros), while a display of a host ("localhost:10", as over ssh) is another
+// server than the local one of the same number.
 QString DisplayPart()
 {
     QString part;
@@ -257,6 +323,9 @@ QString DisplayPart()
         const qsizetype dot = number.indexOf(QLatin1Char('.'));
         if (dot >= 0)
             number.truncate(dot);
+        const bool digits = std::all_of(number.cbegin(), number.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        while (digits && number.size() > 1 && number.startsWith(QLatin1Char('0')))
+            number.remove(0, 1);
         if (host == u"unix")
             host.clear();
         part = QStringLiteral("x") + SafeForName(number) +
@@ -267,83 +336,124 @@ QString DisplayPart()
     return Shortened(part, QLatin1Char('d'));
 }
 
-HandOffPlace PlaceIn(const QString& folder, const QString& appKey)
+// The names of the application's socket and lock file in a folder.
+struct PlaceNames {
+    QByteArray socket;
+    QByteArray lock;
+};
+
+PlaceNames NamesOf(const QString& appKey)
 {
     const QString display = DisplayPart();
-    const QString stem = folder + QLatin1Char('/') + appKey + QLatin1Char('-') + QString::number(geteuid()) +
+    const QString stem = appKey + QLatin1Char('-') + QString::number(geteuid()) +
                          (display.isEmpty() ? QString() : QLatin1Char('-') + display);
-    return {stem + QStringLiteral(".handoff"), stem + QStringLiteral(".lock")};
+    return {QFile::encodeName(stem + QStringLiteral(".handoff")), QFile::encodeName(stem + QStringLiteral(".lock"))};
 }
 
-bool NameFitsSocket(const QString& path)
+HandOffPlace PathsIn(const QString& folder, const PlaceNames& names)
 {
-    return static_cast<size_t>(QFile::encodeName(path).size()) < sizeof(sockaddr_un::sun_path);
+    return {folder + QLatin1Char('/') + QFile::decodeName(names.socket),
+            folder + QLatin1Char('/') + QFile::decodeName(names.lock)};
 }
 
-// Why the folder will not hold the application's claim and socket; empty when it will.
-QString PlaceRefusal(const Candidate& candidate, const HandOffPlace& place)
+// True when one of the places is in the folder (a folder reached by two names comes once).
+template <typename Place>
+bool HoldsFolder(const std::vector<Place>& places, const HeldFolder& folder)
 {
-    if (!NameFitsSocket(place.socket))
-        return QStringLiteral("名前が長すぎます");
-    QString refusal = FolderRefusal(candidate, FolderUse::Claim);
+    return std::any_of(places.begin(), places.end(), [&](const Place& place) {
+        return place.folder.device == folder.device && place.folder.inode == folder.inode;
+    });
+}
+
+// A folder that will not do, and why, as the user is told.
+QString RefusedFolder(const Candidate& candidate, const QString& refusal)
+{
+    return candidate.path + QStringLiteral("（") + refusal + QStringLiteral("）");
+}
+
+// Opens the folder for the application's claim and socket and tells why it will not hold them;
+// empty when it will (`held` then holds it).
+QString PlaceRefusal(const Candidate& candidate, const PlaceNames& names, HeldFolder& held)
+{
+    QString refusal = OpenFolder(candidate, FolderUse::Claim, held);
     if (!refusal.isEmpty())
         return refusal;
-    if (!SocketNameUsable(place.socket))
-        return QStringLiteral("引き継ぎの名前がほかのファイルに使われています");
-    const int lock = OpenLockFile(place.lock);
-    if (lock < 0)
-        return QStringLiteral("ロックファイルを開けません");
-    ::close(lock);
-    return QString();
+    sockaddr_un address;
+    if (!AddressIn(held, names.socket, address))
+        refusal = QStringLiteral("名前が長すぎます");
+    else if (!SocketNameUsable(held, names.socket))
+        refusal = QStringLiteral("引き継ぎの名前がほかのファイルに使われています");
+    else if (!OpenLockFile(held, names.lock).Valid())
+        refusal = QStringLiteral("ロックファイルを開けません");
+    if (!refusal.isEmpty())
+        held = HeldFolder();
+    return refusal;
 }
 
-// A folder that holds this start's claim and socket, with the folder's identity.
+// A folder that holds this start's claim and socket.
 struct ClaimPlace {
-    HandOffPlace names;
-    dev_t device;
-    ino_t inode;
+    HeldFolder folder;
+    PlaceNames names;
+};
+
+// Every folder this start may claim the single instance in, and each folder refused (the path
+// and why) that is there to be used or that the environment names.
+struct ClaimPlaces {
+    std::vector<ClaimPlace> places;
+    QStringList refused;
 };
 
 // Every folder this start may claim the single instance in: each candidate that will do. An
 // instance listens in all of them, so that a later start finds it as long as it looks in any one
 // of them, whatever its own environment names. They come in the order of their identities, which
 // is the order every start takes their claims in, and a folder reached by two names comes once.
-std::vector<ClaimPlace> ClaimPlaces(const QString& appKey)
+ClaimPlaces FindClaimPlaces(const QString& appKey)
 {
-    std::vector<ClaimPlace> places;
+    ClaimPlaces found;
+    const PlaceNames names = NamesOf(appKey);
     for (const Candidate& candidate : Candidates()) {
-        const HandOffPlace names = PlaceIn(candidate.path, appKey);
-        struct stat info {};
-        if (!PlaceRefusal(candidate, names).isEmpty() ||
-            ::lstat(QFile::encodeName(candidate.path).constData(), &info) != 0)
+        HeldFolder folder;
+        const QString refusal = PlaceRefusal(candidate, names, folder);
+        if (!refusal.isEmpty()) {
+            // A folder that is only looked for: that it is not there is nothing to tell.
+            struct stat info {};
+            const bool absent =
+                ::lstat(QFile::encodeName(candidate.path).constData(), &info) != 0 && errno == ENOENT;
+            if (!(candidate.probed && absent))
+                found.refused << RefusedFolder(candidate, refusal);
             continue;
-        const bool known = std::any_of(places.begin(), places.end(), [&](const ClaimPlace& place) {
-            return place.device == info.st_dev && place.inode == info.st_ino;
-        });
-        if (!known)
-            places.push_back({names, info.st_dev, info.st_ino});
+        }
+        if (!HoldsFolder(found.places, folder))
+            found.places.push_back({std::move(folder), names});
     }
-    std::sort(places.begin(), places.end(), [](const ClaimPlace& a, const ClaimPlace& b) {
-        return std::pair(a.device, a.inode) < std::pair(b.device, b.inode);
+    std::sort(found.places.begin(), found.places.end(), [](const ClaimPlace& a, const ClaimPlace& b) {
+        return std::pair(a.folder.device, a.folder.inode) < std::pair(b.folder.device, b.folder.inode);
     });
-    return places;
+    return found;
 }
+
+// A folder a running instance may be met in, and its socket's name there.
+struct MeetingPlace {
+    HeldFolder folder;
+    QByteArray socket;
+};
 
 // The sockets of the user's in every folder a running instance may be met in, in the order of
 // the candidates: also a folder that no longer takes a claim (made read-only, its lock file
 // closed) and one this start's environment would not choose first.
-QStringList MeetingSockets(const QString& appKey)
+std::vector<MeetingPlace> MeetingPlaces(const QString& appKey)
 {
-    QStringList sockets;
+    std::vector<MeetingPlace> places;
+    const QByteArray socket = NamesOf(appKey).socket;
     for (const Candidate& candidate : Candidates()) {
-        const QString socket = PlaceIn(candidate.path, appKey).socket;
-        if (NameFitsSocket(socket) && !sockets.contains(socket) &&
-            FolderRefusal(candidate, FolderUse::Meeting).isEmpty() && IsOwnSocketFile(socket))
-            sockets << socket;
+        HeldFolder folder;
+        if (!OpenFolder(candidate, FolderUse::Meeting, folder).isEmpty() || !IsOwnSocketIn(folder, socket))
+            continue;
+        if (!HoldsFolder(places, folder))
+            places.push_back({std::move(folder), socket});
     }
-    return sockets;
+    return places;
 }
-
 QByteArray Frame(const QString& text)
 {
     const QByteArray payload = text.toUtf8();
@@ -362,18 +472,6 @@ void Answer(int fd, char answer)
     do
         n = ::send(fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     while (n < 0 && errno == EINTR);
-}
-
-// The socket address of a path; false when the path does not fit one.
-bool SocketAddress(const QString& path, sockaddr_un& address)
-{
-    const QByteArray native = QFile::encodeName(path);
-    if (native.isEmpty() || static_cast<size_t>(native.size()) >= sizeof address.sun_path)
-        return false;
-    address = sockaddr_un{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, native.constData(), static_cast<size_t>(native.size()));
-    return true;
 }
 
 // The milliseconds left until the deadline of a clock (never below 0).
@@ -398,14 +496,14 @@ bool WaitReady(int fd, short events, int timeoutMs)
     }
 }
 
-// One try to connect to the listener on the path: the connected socket, or none when nobody
-// listens there (yet, or any more: `nobodyListens` is then set), when the listener's queue is
-// full, or when the time is up.
-Descriptor ConnectOnce(const QString& path, int timeoutMs, bool& nobodyListens)
+// One try to connect to the listener in the meeting place: the connected socket, or none when
+// nobody listens there (yet, or any more: `nobodyListens` is then set), when the listener's queue
+// is full, or when the time is up.
+Descriptor ConnectOnce(const MeetingPlace& place, int timeoutMs, bool& nobodyListens)
 {
     nobodyListens = false;
     sockaddr_un address;
-    if (!SocketAddress(path, address))
+    if (!AddressIn(place.folder, place.socket, address))
         return Descriptor();
     Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!socket.Valid())
@@ -531,7 +629,7 @@ private:
                 peers.clear();
             }
             const SteadyClock::time_point now = SteadyClock::now();
-            const bool accepting = now >= acceptPausedUntil && (ending || (peers.size() < kMaxPeers && waiting < kMaxWaiting));
+            const bool accepting = now >= acceptPausedUntil && (ending || (peers.size() < kHandOffPeersAtOnce && waiting < kMaxWaiting));
             std::vector<pollfd> fds;
             fds.push_back({wake_.Get(), POLLIN, 0});
             for (const int listening : listening_)
@@ -582,7 +680,7 @@ private:
     // reported the same connection at once again).
     bool AcceptPending(int listening, std::vector<Peer>& peers, bool ending)
     {
-        for (int taken = 0; taken < kListenQueue && (ending || peers.size() < kMaxPeers);) {
+        for (int taken = 0; taken < kListenQueue && (ending || peers.size() < kHandOffPeersAtOnce);) {
             const int fd = ::accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
                 if (errno == EINTR || errno == ECONNABORTED)
@@ -690,11 +788,12 @@ private:
     std::thread thread_;
 };
 
-// A listening socket of this instance, bound at `path` (the socket file there is the one with
-// this identity while it is still ours).
+// A listening socket of this instance, bound under `name` in the held folder (the socket file
+// there is the one with this identity while it is still ours).
 struct Endpoint {
     Descriptor socket;
-    QString path;
+    HeldFolder folder;
+    QByteArray name;
     dev_t device = 0;
     ino_t inode = 0;
 };
@@ -829,9 +928,9 @@ enum class Claim { Taken, HeldElsewhere, Failed };
 // Takes the claim of the first instance: an exclusive lock on the lock file, which the system
 // gives up when the descriptor is closed or the process ends in any way. The lock file is never
 // removed (a start could otherwise lock a file that has just lost its name).
-Claim TakeClaim(const QString& lockPath, Descriptor& held)
+Claim TakeClaim(const ClaimPlace& place, Descriptor& held)
 {
-    Descriptor lock(OpenLockFile(lockPath));
+    Descriptor lock = OpenLockFile(place.folder, place.names.lock);
     if (!lock.Valid())
         return Claim::Failed;
     while (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
@@ -859,46 +958,75 @@ void StopAtExit()
     (void)registered;
 }
 
-// Binds a listening socket at the path, in a folder whose claim this process holds: a socket
-// file that an ended instance left there is removed first. Only the owner may connect (the folder
-// is private too); nobody can before listen(). An invalid endpoint when that fails.
-Endpoint BindListening(const QString& path)
+// Binds a listening socket in a folder whose claim this process holds: a socket file that an
+// ended instance left there is removed first. Only the owner may connect (the folder is private
+// too); nobody can before listen(). An invalid endpoint when that fails.
+Endpoint BindListening(ClaimPlace& place)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const int folder = place.folder.fd.Get();
+    const QByteArray& name = place.names.socket;
     struct stat info {};
-    if (::lstat(native.constData(), &info) == 0) {
-        if (!IsOwnSocketFile(path) || ::unlink(native.constData()) != 0)
+    if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!IsOwnSocketIn(place.folder, name) || ::unlinkat(folder, name.constData(), 0) != 0)
             return {};
     }
     sockaddr_un address;
-    if (!SocketAddress(path, address))
+    if (!AddressIn(place.folder, name, address))
         return {};
     Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!socket.Valid() ||
         ::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         return {};
-    if (::lstat(native.constData(), &info) != 0 || ::chmod(native.constData(), S_IRUSR | S_IWUSR) != 0 ||
+    if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISSOCK(info.st_mode) ||
+        ::fchmodat(folder, name.constData(), S_IRUSR | S_IWUSR, 0) != 0 ||
         ::listen(socket.Get(), kListenQueue) != 0) {
-        ::unlink(native.constData());
+        ::unlinkat(folder, name.constData(), 0);
         return {};
     }
-    return {std::move(socket), path, info.st_dev, info.st_ino};
+    return {std::move(socket), std::move(place.folder), name, info.st_dev, info.st_ino};
+}
+
+// The program's name in what it says: the application's, or `fallback` without one.
+QString ProgramName(const QString& fallback)
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationName() : fallback;
+}
+
+void Say(const QString& line)
+{
+    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+// Tells, once in the process, which folders could not be used while the instance listens in
+// others: a start whose environment leads only to one of those would not find this instance.
+void SayRefusedOnce(const QStringList& refused, const QString& appKey)
+{
+    static bool said = false;
+    if (said || refused.isEmpty())
+        return;
+    said = true;
+    Say(ProgramName(appKey) +
+        QStringLiteral(": 次のフォルダーは起動中のプログラムへの引き継ぎに使えないため、ほかのフォルダーで待ち受けます: ") +
+        refused.join(QStringLiteral("、")));
 }
 
 // Claims the first instance in every place and, holding the claims, listens in each of them. The
 // claims are taken in the places' order, which every start shares: one held elsewhere means that
 // another start is (or is becoming) the first instance, and every claim taken so far goes again.
 // A place whose claim or socket cannot be had is left out; nothing is kept when none can, so that
-// a held claim always means a listener (or one about to listen).
-Claim Listen(const std::vector<ClaimPlace>& places)
+// a held claim always means a listener (or one about to listen). With `tell`, a start that asked
+// for the single instance, the folders refused meanwhile are told.
+Claim Listen(const QString& appKey, bool tell)
 {
     ListenerState& state = State();
     if (!state.endpoints.empty())
         return Claim::Taken;
-    std::vector<std::pair<const ClaimPlace*, Descriptor>> claimed;
-    for (const ClaimPlace& place : places) {
+    ClaimPlaces found = FindClaimPlaces(appKey);
+    std::vector<std::pair<ClaimPlace*, Descriptor>> claimed;
+    for (ClaimPlace& place : found.places) {
         Descriptor claim;
-        switch (TakeClaim(place.names.lock, claim)) {
+        switch (TakeClaim(place, claim)) {
         case Claim::Taken:
             claimed.emplace_back(&place, std::move(claim));
             break;
@@ -911,7 +1039,7 @@ Claim Listen(const std::vector<ClaimPlace>& places)
     std::vector<Descriptor> claims;
     std::vector<Endpoint> endpoints;
     for (auto& [place, claim] : claimed) {
-        Endpoint endpoint = BindListening(place->names.socket);
+        Endpoint endpoint = BindListening(*place);
         if (!endpoint.socket.Valid())
             continue;  // its claim goes: no start is to wait there for a socket
         claims.push_back(std::move(claim));
@@ -931,13 +1059,9 @@ Claim Listen(const std::vector<ClaimPlace>& places)
     state.listener = std::make_unique<Listener>(std::move(listening), state.context);
     state.claims = std::move(claims);
     state.endpoints = std::move(endpoints);
+    if (tell)
+        SayRefusedOnce(found.refused, appKey);
     return Claim::Taken;
-}
-
-void Say(const QString& line)
-{
-    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
 }
 
 }  // namespace
@@ -946,10 +1070,11 @@ std::optional<HandOffPlace> MakePrivateHandOffFolder(const QString& appKey)
 {
     // The first candidate that will do. Each start finds the same one, as long as nobody changes
     // the folders in between.
+    const PlaceNames names = NamesOf(appKey);
     for (const Candidate& candidate : Candidates()) {
-        const HandOffPlace place = PlaceIn(candidate.path, appKey);
-        if (PlaceRefusal(candidate, place).isEmpty())
-            return place;
+        HeldFolder folder;
+        if (PlaceRefusal(candidate, names, folder).isEmpty())
+            return PathsIn(candidate.path, names);
     }
     return std::nullopt;
 }
@@ -965,11 +1090,13 @@ QStringList HandOffFolders()
 bool ReportNoPrivateHandOffFolder(const QString& appKey, const QString& caption)
 {
     QStringList refused;
+    const PlaceNames names = NamesOf(appKey);
     for (const Candidate& candidate : Candidates()) {
-        const QString refusal = PlaceRefusal(candidate, PlaceIn(candidate.path, appKey));
+        HeldFolder folder;
+        const QString refusal = PlaceRefusal(candidate, names, folder);
         if (refusal.isEmpty())
             return false;
-        refused << candidate.path + QStringLiteral("（") + refusal + QStringLiteral("）");
+        refused << RefusedFolder(candidate, refusal);
     }
     MsgBox(QStringLiteral("起動中のプログラムへの引き継ぎに使う自分専用のフォルダーを用意できませんでした。"
                           "次のフォルダーはどれも使えません。\n\n") +
@@ -981,6 +1108,11 @@ bool ReportNoPrivateHandOffFolder(const QString& appKey, const QString& caption)
 QString HandOffDisplayName() { return DisplayPart(); }
 
 void SetUserRuntimeRoot(const QString& root) { UserRuntimeRoot() = root; }
+
+void SetMachineIdentitySources(const QString& hostName, const QString& identityFile)
+{
+    Machine() = {hostName, identityFile};
+}
 
 StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int waitMs, int endingWaitMs)
 {
@@ -995,9 +1127,9 @@ StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int
         // closed since, is found.
         bool endingNow = false;
         bool listened = false;  // an instance listens (it may not have taken the text)
-        for (const QString& socketPath : MeetingSockets(appKey)) {
+        for (const MeetingPlace& place : MeetingPlaces(appKey)) {
             bool nobodyListens = false;
-            const Descriptor socket = ConnectOnce(socketPath, MillisecondsLeft(clock, waitMs), nobodyListens);
+            const Descriptor socket = ConnectOnce(place, MillisecondsLeft(clock, waitMs), nobodyListens);
             if (!socket.Valid()) {
                 // A full queue, or no time left: an instance listens there all the same.
                 listened = listened || !nobodyListens;
@@ -1029,7 +1161,7 @@ StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int
         // claim (it does not listen yet, or no longer: it is ending). Until that one holds the
         // text this start tries again; when the holder ends meanwhile, the next round claims.
         if (!listened) {
-            switch (Listen(ClaimPlaces(appKey))) {
+            switch (Listen(appKey, true)) {
             case Claim::Taken:
                 return StartRole::First;
             case Claim::Failed:
@@ -1059,7 +1191,7 @@ StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int
 
 int EndOfHandedOverStart(StartRole role, const QString& caption)
 {
-    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationName() : caption;
+    const QString program = ProgramName(caption);
     switch (role) {
     case StartRole::Held:
         Say(program + QStringLiteral(": 起動中の") + caption +
@@ -1091,7 +1223,7 @@ int EndOfHandedOverStart(StartRole role, const QString& caption)
 
 bool StartHandOffListener(const QString& appKey)
 {
-    return Listen(ClaimPlaces(appKey)) == Claim::Taken;
+    return Listen(appKey, false) == Claim::Taken;
 }
 
 void StopTakingHandOffs()
@@ -1120,11 +1252,11 @@ void StopListening(bool keepClaim)
     for (Endpoint& endpoint : state.endpoints) {
         // A name is removed only while it is still the socket bound here: a socket that has
         // taken the name since belongs to someone else.
-        const QByteArray native = QFile::encodeName(endpoint.path);
+        const int folder = endpoint.folder.fd.Get();
         struct stat info {};
-        if (::lstat(native.constData(), &info) == 0 && S_ISSOCK(info.st_mode) &&
-            info.st_dev == endpoint.device && info.st_ino == endpoint.inode)
-            ::unlink(native.constData());
+        if (::fstatat(folder, endpoint.name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISSOCK(info.st_mode) && info.st_dev == endpoint.device && info.st_ino == endpoint.inode)
+            ::unlinkat(folder, endpoint.name.constData(), 0);
     }
     state.endpoints.clear();
     // Texts no receiver took will not be taken here: their starts that still wait go on.
@@ -1148,5 +1280,11 @@ void SetHandOffReceiver(std::function<bool(const QString&)> receiver)
     State().receiver = std::move(receiver);
     DeliverWaiting();
 }
+
+// A fresh start (tests): no listener and no receiver.
+static const FreshStart freshHandOff(FreshStage::Values, [] {
+    StopHandOffListener();
+    SetHandOffReceiver(nullptr);
+});
 
 }  // namespace platform::shell

@@ -45,8 +45,17 @@
 // the first instance. Starts take the claims in one order (by the folders' identities), so that
 // of several starts at once exactly one holds them all.
 //
-// The names hold the application key, the user id and the display, the socket file allows only
-// its owner, and both ends check that the other end runs as the same user before any text passes.
+// A folder is used only through the descriptor it was checked by: the lock file is opened in it,
+// and the socket bound and reached through /proc/self/fd/<descriptor>/<name>, so that a folder of
+// any path length serves, and what is used is what was checked. The folder in the cache folder
+// is named for the machine (its host name and, where the system keeps one, its identity from
+// /etc/machine-id), so that machines that share a home folder, even of one name, never share it.
+// When a folder is refused while others serve, a first instance that claimed the single instance
+// says so once on standard error.
+//
+// The names hold the application key, the user id and the display (written one way however the
+// environment spells it), the socket file allows only its owner, and both ends check that the
+// other end runs as the same user before any text passes.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -73,17 +82,25 @@ QStringList HandOffFolders();
 bool ReportNoPrivateHandOffFolder(const QString& appKey, const QString& caption);
 
 // The display a start shows its windows on, as it goes into the names: starts of one user on
-// one display meet, starts on another display do not. ":0", ":0.0" and "unix:0" are one display;
-// without an X display the Wayland display counts; empty when there is none.
+// one display meet, starts on another display do not. ":0", ":00", ":0.0" and "unix:0" are one
+// display; "localhost:10" (a display over ssh) is another than ":10"; without an X display the
+// Wayland display counts; empty when there is none.
 QString HandOffDisplayName();
 // The folder that holds the users' runtime folders ("/run/user"); a test puts it elsewhere.
 void SetUserRuntimeRoot(const QString& root);
+// Where the machine's name and identity come from: the host name (empty: the system's) and the
+// file that holds the machine's identity ("/etc/machine-id"); a test gives others.
+void SetMachineIdentitySources(const QString& hostName = QString(),
+                               const QString& identityFile = QStringLiteral("/etc/machine-id"));
 
 // The longest a start waits for a running instance that does not answer, or whose window does
 // not take the text (it then stays with the running instance until its window can take it).
 constexpr int kHandOffWaitMs = 5000;
 // The longest a start waits for a running instance that is ending to end.
 constexpr int kHandOffEndingWaitMs = 120000;
+// The starts a running instance reads at once; further ones wait in the system's queue, and
+// once that is full too, a start finds the instance busy.
+constexpr size_t kHandOffPeersAtOnce = 64;
 
 // What a start of a single-instance program is.
 enum class StartRole {

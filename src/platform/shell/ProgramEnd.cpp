@@ -13,9 +13,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <X11/ICE/ICElib.h>
+#include <xcb/xcb.h>
 
 #include "platform/ui/Events.h"
 
@@ -40,8 +42,7 @@ struct EndState {
     bool quitRun = false;      // the quit has run, or runs: it ends the program
     bool exitSaved = false;
     bool orderly = false;      // main() returns
-    bool exitGuarded = false;
-    bool exiting = false;      // an exit() guarded here runs
+    bool exiting = false;      // an exit() under the windows runs
     bool sessionSaveRuns = false;
     bool savingForSession = false;
     bool sessionEndCalledOff = false;
@@ -55,8 +56,19 @@ EndState& State()
     return state;
 }
 
-// The pipe from the signal handler to the event loop: the handler writes each signal's number.
-int g_signalPipe[2] = {-1, -1};
+// What the process's first instants touch (KeepEndSignals): constant-initialised, made before
+// any code runs. The pipe from the signal handler to the event loop: the handler writes each
+// signal's number.
+constinit int g_signalPipe[2] = {-1, -1};
+// The signals are kept; those the program was started to ignore (bit 1 << signal) stay ignored.
+constinit bool g_signalsKept = false;
+constinit unsigned g_leftIgnored = 0;
+
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// The toolkit's message handler before the program's own.
+constinit QtMessageHandler g_earlierMessageHandler = nullptr;
+constinit bool g_messagesWatched = false;
 
 extern "C" void OnEndSignal(int signal)
 {
@@ -206,8 +218,7 @@ protected:
 };
 
 // Whether the connection to the X display has broken: the state the display library keeps for
-// it, which the toolkit reads before it ends the process. Asked of the library the toolkit has
-// loaded, when the program runs on an X display at all.
+// it, which the toolkit reads before it ends the process.
 bool DisplayConnectionBroken()
 {
     if (State().displayBroken)
@@ -218,68 +229,147 @@ bool DisplayConnectionBroken()
         return false;
     auto* x11 = gui->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
-        return false;
-    using HasError = int (*)(xcb_connection_t*);
-    static const HasError hasError = [] {
-        void* library = ::dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
-        return library ? reinterpret_cast<HasError>(::dlsym(library, "xcb_connection_has_error")) : nullptr;
-    }();
-    return hasError && hasError(connection) != 0;
+    return connection && xcb_connection_has_error(connection) != 0;
 #else
     return false;
 #endif
 }
 
-// An exit() after the guard but main()'s own return: the process ends with its status, before
-// any exit handler; when the display has gone, the program first saves what its windows hold.
-[[noreturn]] void EndWithoutExitHandlers(int status, bool lostDisplay)
+// Whether the calling thread is the one of the windows.
+bool OnWindowsThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// An exit() on the windows' thread while the application object exists, but main()'s own
+// return: the toolkit's when its display has gone, or a library's. Runs before every exit
+// handler; says why the program ends and saves what the windows hold, from memory.
+void EndUnderWindows()
 {
     EndState& s = State();
-    const bool guiThread =
-        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-    if (lostDisplay && guiThread && !s.exiting) {
-        s.exiting = true;
-        s.cause = EndCause::LostDisplay;
-        if (!s.exitSaved && s.actions.saveWithoutDisplay)
-            s.actions.saveWithoutDisplay();
-    }
-    std::fflush(nullptr);
-    ::_exit(status);
+    if (s.orderly || s.exiting || !OnWindowsThread())
+        return;
+    s.exiting = true;
+    const bool lostDisplay = DisplayConnectionBroken();
+    s.cause = lostDisplay ? EndCause::LostDisplay : EndCause::Exit;
+    SayOnStandardError(lostDisplay ? QStringLiteral("ディスプレイとの接続が切れたため、終了します。")
+                                   : QStringLiteral("使用しているライブラリが終了を求めたため、終了します。"));
+    if (!s.exitSaved && s.actions.saveWithoutDisplay)
+        s.actions.saveWithoutDisplay();
 }
 
-// The guard of every exit() made in the process (see exit() below): returns for the usual exit.
-void GuardedExit(int status)
+// The objects of thread storage of the thread that calls exit() end before every object of
+// static storage and every function given to atexit: this one, of the windows' thread, notices
+// the exit while everything the save uses still stands.
+struct ExitUnderWindows {
+    ~ExitUnderWindows() { EndUnderWindows(); }
+};
+
+void NoticeExitUnderWindows()
 {
+    thread_local ExitUnderWindows notice;
+    (void)notice;
+}
+
+// Every message of the toolkit comes here too. One that comes while the display connection has
+// broken comes from a toolkit that ends the process next, with exit(1), or at once where its
+// messages are made fatal: the program ends it first, the same way, and saves (above).
+void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (g_earlierMessageHandler)
+        g_earlierMessageHandler(type, context, text);
     const EndState& s = State();
-    if (!s.exitGuarded || s.orderly)
+    if (s.orderly || s.exiting || !OnWindowsThread() || !DisplayConnectionBroken())
         return;
-    EndWithoutExitHandlers(status, !s.exiting && DisplayConnectionBroken());
+    std::exit(1);
 }
 
-void CatchEndSignals()
+// Stops the toolkit's watch of a socket whose connection has broken, at the watch's next turn
+// (the socket stays open, and tells its end again and again, until its owner closes it).
+class BrokenSocketWatch final : public QObject {
+public:
+    BrokenSocketWatch(int socket, QObject* application) : QObject(application), socket_(socket)
+    {
+        application->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::SockAct)
+            return false;
+        auto* notifier = qobject_cast<QSocketNotifier*>(watched);
+        if (!notifier || notifier->socket() != qintptr(socket_))
+            return false;
+        notifier->setEnabled(false);
+        QCoreApplication::instance()->removeEventFilter(this);
+        deleteLater();
+        return true;
+    }
+
+private:
+    const int socket_;
+};
+
+void StopWatchingBrokenSocket(int socket)
 {
-    if (g_signalPipe[0] >= 0 || ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        new BrokenSocketWatch(socket, app);
+}
+
+// The session manager's connection has broken (it was killed, or crashed): the program stops
+// listening to it and runs on as one started without a session manager; the library's own
+// handler would end the process. The connection itself stays with the toolkit, which closes it
+// when the application object ends. While the toolkit opens it, the open only fails.
+extern "C" void OnSessionConnectionBroken(IceConn connection)
+{
+    if (State().requestsWatched)
+        StopWatchingBrokenSocket(IceConnectionNumber(connection));
+}
+
+void SetEndHandler(int signal)
+{
     struct sigaction action {};
     action.sa_handler = OnEndSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
-        struct sigaction old {};
-        // A signal the program was started to ignore (nohup) stays ignored.
-        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
-            continue;
-        ::sigaction(signal, &action, nullptr);
-    }
+    ::sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
 
+void KeepEndSignals()
+{
+    if (g_signalsKept || ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    g_signalsKept = true;
+    for (const int signal : kEndSignals) {
+        struct sigaction old {};
+        // A signal the program was started to ignore (nohup) stays ignored.
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
+            g_leftIgnored |= 1u << signal;
+            continue;
+        }
+        SetEndHandler(signal);
+    }
+}
+
 void GuardEnd()
 {
-    CatchEndSignals();
-    State().exitGuarded = true;
+    if (!g_signalsKept) {
+        KeepEndSignals();
+    } else {
+        // A library's start-up code may have put a handler of its own since the first instants.
+        for (const int signal : kEndSignals) {
+            struct sigaction now {};
+            if ((g_leftIgnored & (1u << signal)) == 0 && ::sigaction(signal, nullptr, &now) == 0 &&
+                now.sa_handler != OnEndSignal)
+                SetEndHandler(signal);
+        }
+    }
+    State();
+    IceSetIOErrorHandler(OnSessionConnectionBroken);
 }
 
 void WatchEndRequests()
@@ -290,6 +380,11 @@ void WatchEndRequests()
     if (!app || s.requestsWatched == app)
         return;
     s.requestsWatched = app;
+    NoticeExitUnderWindows();
+    if (!g_messagesWatched) {
+        g_messagesWatched = true;
+        g_earlierMessageHandler = qInstallMessageHandler(OnToolkitMessage);
+    }
     if (g_signalPipe[0] >= 0) {
         // A signal caught before is in the pipe already: it is taken at the loop's first turn.
         auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, app);
@@ -329,12 +424,39 @@ int EndOfMain(int status)
     return status;
 }
 
-void SayOnStandardError(const QString& text)
+void SayOnStandardError(const QString& text, const QString& program)
 {
-    const QString program = ProgramName();
-    const QString line = (program.isEmpty() ? text : program + QStringLiteral(": ") + text) + u'\n';
+    const QString name = program.isEmpty() ? ProgramName() : program;
+    const QString line = (name.isEmpty() ? text : name + QStringLiteral(": ") + text) + u'\n';
     std::fputs(line.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
+}
+
+bool DisplayOpens(const QString& program)
+{
+    QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
+    if (platforms.isEmpty()) {
+        // The toolkit's own choice: the X11 platform, but in a Wayland session.
+        if (qgetenv("XDG_SESSION_TYPE") == "wayland")
+            return true;
+        platforms = "xcb";
+    }
+    // Another platform in the list is the toolkit's to find.
+    for (const QByteArray& entry : platforms.split(';')) {
+        if (entry.split(':').constFirst().trimmed() != "xcb")
+            return true;
+    }
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool reached = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    if (reached)
+        return true;
+    const QString display = qEnvironmentVariable("DISPLAY");
+    SayOnStandardError(display.isEmpty()
+                           ? QStringLiteral("ディスプレイが指定されていないため、起動できません。")
+                           : QStringLiteral("ディスプレイ %1 を開けないため、起動できません。").arg(display),
+                       program);
+    return false;
 }
 
 namespace test_hooks {
@@ -380,22 +502,8 @@ bool SessionEndCalledOff() { return State().sessionEndCalledOff; }
 
 void StandInDisplayBroken(std::optional<bool> broken) { State().displayBroken = broken; }
 
+void SessionConnectionBroken(int socket) { StopWatchingBrokenSocket(socket); }
+
 }  // namespace test_hooks
 
 }  // namespace platform::shell
-
-// Every exit() the process makes comes here first, before any exit handler has run, also one a
-// library makes (the toolkit's, when its display has gone): this definition stands in front of
-// the C library's for the whole process. Once the exit is guarded (GuardEnd), an exit() but
-// main()'s own return ends the process as described in the header; every other goes on to the C
-// library's exit(), with its handlers.
-extern "C" void exit(int status) noexcept
-{
-    platform::shell::GuardedExit(status);
-    using Exit = void (*)(int);
-    static const Exit libraryExit = reinterpret_cast<Exit>(::dlsym(RTLD_NEXT, "exit"));
-    if (libraryExit)
-        libraryExit(status);
-    std::fflush(nullptr);
-    ::_exit(status);
-}

@@ -1,9 +1,10 @@
 #pragma once
 // How the programs end when nobody asks them to in their windows: a signal (SIGTERM, SIGHUP,
 // SIGINT: a logout, a shutdown, `kill`, a closed terminal), the session manager's request to
-// save, or the loss of the display.
+// save, the loss of the display, or an exit() that a library makes.
 //
-// The signals are caught from the first thing main() does (GuardEnd): from then on none of them
+// The signals are caught from the first instants of the process (KeepEndSignals, from before the
+// start-up code of the libraries runs) and again in main() (GuardEnd): from then on none of them
 // ends the process by itself. The signal handler only writes the signal's number into a pipe;
 // once the application object exists (WatchEndRequests) the event loop watches that pipe, and a
 // signal caught before is taken then. Signals and the session manager's word to go end the
@@ -23,14 +24,20 @@
 // first lets the program ask its user what would otherwise be lost (askForSession), when the
 // session manager allows it; then it saves what the program keeps of its session, asking nothing,
 // and the program runs on. When the session then ends, the session manager tells the program to
-// go, and it ends as for a signal.
+// go, and it ends as for a signal. A session manager that goes away (killed, or crashed) ends
+// nothing: its connection breaks, the program stops listening to it and runs on as one started
+// without a session manager, and a later end saves as usual.
 //
-// When the toolkit loses its display it ends the process with exit(1). The program decides so
-// from the display connection's own state, when that exit() is called: it saves what it can
-// without its windows, and the process ends at once with that status. No exit handler runs on
-// such an end, whenever it was registered: they would destroy windows after the toolkit has gone,
-// and what the save uses. Any other exit() made after GuardEnd, but main()'s own return
-// (EndOfMain), ends the process the same way, without them.
+// An exit() made while the application object exists, but main()'s own return (EndOfMain), ends
+// the program under its windows: the toolkit's own when its display has gone (decided from the
+// display connection's own state), or any library's. On the thread of the windows it is noticed
+// before every exit handler (objects of that thread's storage end first): one line on standard
+// error says why the program ends, and what the program keeps of its session is saved from
+// memory, without touching a window, unless the program's exit save has already run. Then the
+// exit handlers run as usual, and do no harm: whatever holds toolkit objects ends with the
+// application object, never in an exit handler (runtime/ApplicationEnd.h). A message of the
+// toolkit that comes while the display connection has broken ends the process the same way,
+// with status 1, before the toolkit does (also where its messages are made fatal).
 #include <QString>
 #include <functional>
 #include <optional>
@@ -42,12 +49,13 @@ enum class EndCause {
     Signal,       // SIGTERM, SIGHUP or SIGINT
     Session,      // the session manager tells the program to go: the session ends
     LostDisplay,  // the connection to the display broke
+    Exit,         // a library ended the process with exit() under the program's windows
 };
 
 struct EndActions {
     // The program's own quit, as its File → Exit does it.
     std::function<void()> quit = {};
-    // Saves what the program keeps of its session, without touching a window: the display is
+    // Saves what the program keeps of its session, without touching a window: the display may be
     // gone. Not called when the program's exit save has already run (NoteExitSaved).
     std::function<void()> saveWithoutDisplay = {};
     // Saves what the program keeps of its session now, while it runs on: the session manager's
@@ -60,33 +68,47 @@ struct EndActions {
     std::function<bool(const std::function<bool()>& mayAsk)> askForSession = {};
 };
 
-// First thing in main(): SIGTERM, SIGHUP and SIGINT (but those the program was started to
-// ignore) are kept from now on, and the exit is guarded as described above.
+// From the process's first instants (the programs' .preinit_array entry, before the start-up
+// code of any library): SIGTERM, SIGHUP and SIGINT (but those the program was started to ignore)
+// are kept from now on. Touches nothing but the signal pipe and constant-initialised flags.
+void KeepEndSignals();
+// First thing in main(): the signals are kept as above, and kept again where a library's start-up
+// code put a handler of its own in between; a session manager that goes away ends nothing.
 void GuardEnd();
 // Once the application object exists: the signals kept and caught from now on, and the session
-// manager's requests, are taken from the event loop. Until InstallEndRequests a request to end
-// is noted (the program ends unattended from then on) and waits for the quit.
+// manager's requests, are taken from the event loop; an exit() under the windows is noticed, and
+// so is a message of the toolkit while the display connection has broken. Until
+// InstallEndRequests a request to end is noted (the program ends unattended from then on) and
+// waits for the quit.
 void WatchEndRequests();
 // The program is ready to end: from now on the requests to end run `quit` as described above (a
 // request noted during the start too), the session manager's request to save runs `askForSession`
-// and `saveForSession`, and the loss of the display runs `saveWithoutDisplay`. Called once, when
-// the program has started, before its event loop runs; it guards and watches as the two above.
+// and `saveForSession`, and an exit() under the windows runs `saveWithoutDisplay`. Called once,
+// when the program has started, before its event loop runs; it guards and watches as the two
+// above.
 void InstallEndRequests(EndActions actions);
+
+// Before the application object: whether the toolkit will find its display. When every platform
+// the toolkit would try is the X11 one and no X server can be reached at the display named (or
+// none is named), says so on standard error in one line, as `program`, and gives false: the
+// program then ends with status 1.
+bool DisplayOpens(const QString& program);
 
 // What ends the program; None while it runs on or while its user quits it.
 EndCause EndUnderWay();
-// Whether the end under way is one nobody attends (a signal, the session's end, a lost display),
-// or a save the session manager asked for runs.
+// Whether the end under way is one nobody attends (a signal, the session's end, a lost display,
+// a library's exit), or a save the session manager asked for runs.
 bool EndUnattended();
 
-// The program's exit save has run: a display lost later in the end saves nothing again.
+// The program's exit save has run: an exit() later in the end saves nothing again.
 void NoteExitSaved();
 
 // main() returns: the orderly end, whose exit handlers run as usual.
 int EndOfMain(int status);
 
-// Writes "<program>: <text>" as one line on standard error.
-void SayOnStandardError(const QString& text);
+// Writes "<program>: <text>" as one line on standard error (the application's name, or
+// `program` where given).
+void SayOnStandardError(const QString& text, const QString& program = {});
 
 namespace test_hooks {
 // Forgets everything above but the guard itself: no end under way, no actions, no exit saved.
@@ -99,9 +121,12 @@ void RequestEnd(EndCause cause, EndActions actions = {});
 void SaveForSession(EndActions actions, bool mayAsk = false);
 // Whether the session manager was told to call the end of the session off by the last save.
 bool SessionEndCalledOff();
-// Stands in for the display connection's state that an exit() after GuardEnd reads (true: it
-// has broken); nullopt reads the real one again.
+// Stands in for the display connection's state that an exit() and a toolkit's message read
+// (true: it has broken); nullopt reads the real one again.
 void StandInDisplayBroken(std::optional<bool> broken);
+// The session manager's connection, whose socket is `socket`, has broken (as its I/O error
+// handler hears it): the toolkit's watch of that socket is stopped at its next turn.
+void SessionConnectionBroken(int socket);
 }  // namespace test_hooks
 
 }  // namespace platform::shell

@@ -4,11 +4,16 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
+#include "platform/runtime/FreshStart.h"
+
 namespace platform::shell {
 
 namespace {
 
 TrayDouble* g_double = nullptr;
+
+// A fresh start (tests) takes the stand-in away.
+const FreshStart freshDouble(g_double);
 
 int MessageOfReason(QSystemTrayIcon::ActivationReason reason)
 {

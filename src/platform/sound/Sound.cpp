@@ -10,7 +10,9 @@
 #include <map>
 #include <memory>
 
+#include "platform/runtime/ApplicationEnd.h"
 #include "platform/runtime/FileAccess.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/Dialogs.h"
 
 namespace platform::sound {
@@ -25,11 +27,15 @@ std::vector<PlayedSound>& Log()
 
 bool g_simulatedPlaying = false;
 
-// One effect per file, kept for the run so that a sound played again starts at once.
+// A fresh start (tests) empties the log and plays for real again.
+const FreshStart freshLog(Log(), g_simulatedPlaying);
+
+// One effect per file, kept for the run so that a sound played again starts at once; the effects
+// end with the application object, not in an exit handler.
 std::map<QString, std::unique_ptr<QSoundEffect>>& Effects()
 {
-    static std::map<QString, std::unique_ptr<QSoundEffect>> effects;
-    return effects;
+    static platform::KeptForRun<std::map<QString, std::unique_ptr<QSoundEffect>>> effects;
+    return effects.Get();
 }
 
 bool HasWaveHeader(const QString& path)

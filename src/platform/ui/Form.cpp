@@ -1,6 +1,11 @@
 #include "platform/ui/Form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWheelEvent>
 #include <QDebug>
 #include <QIcon>
 #include <QPixmap>
@@ -17,7 +22,10 @@
 #include <map>
 #include <optional>
 
+#include "platform/runtime/ApplicationEnd.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/HeldKeys.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Screen.h"
@@ -37,6 +45,7 @@ namespace detail {
 class FormWindow : public QWidget {
 public:
     explicit FormWindow(Form* form) : form_(form) {}
+    Form* OfForm() const { return form_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override
@@ -85,39 +94,154 @@ std::vector<Form*>& FormsToMap()
     return forms;
 }
 
-// Input to the program's windows is handled after the news that came before it: a key pressed the
-// moment a window comes up acts on the window as the window manager has framed it by then.
-class NewsBeforeInput final : public QObject {
+// Input to the program's windows.
+//
+// A key that reaches a window that takes no keyboard (a window manager that gives the keyboard to
+// whatever window is under the pointer sends it there) goes to the program's window that has the
+// keyboard, as it would have gone with the pointer elsewhere.
+//
+// Input is handled after the news that came before it: a key pressed the moment a window comes up
+// acts on the window as the window manager has framed it by then. The news is taken in once per
+// event, before its first receiver (the window, then the control it goes on to), and what the
+// program does with it may take the receiver away (a control unloaded): the toolkit is then not
+// let go on to it, and the event goes to where it goes now.
+class FormsInput final : public QObject {
 public:
     static void Install()
     {
-        static NewsBeforeInput* filter = nullptr;
+        static FormsInput* filter = nullptr;
         if (!filter && QCoreApplication::instance()) {
-            filter = new NewsBeforeInput;
+            filter = new FormsInput;
             filter->setParent(QCoreApplication::instance());
             QCoreApplication::instance()->installEventFilter(filter);
         }
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        switch (event->type()) {
+        if (ToTheKeyboardWindow(receiver, event))
+            return true;
+        if (!TakesNewsFirst(event->type()) || FormsWithNews().empty() || SettledFor(event))
+            return false;
+        settled_ = {event, event->type(), event->isInputEvent() ? static_cast<QInputEvent*>(event)->timestamp() : 0};
+        const QPointer<QObject> alive(receiver);
+        const QPointer<QWidget> window = WindowOf(receiver);
+        SettleWindowNews();
+        if (alive)
+            return false;
+        Repost(*event, window);
+        event->accept();
+        return true;
+    }
+
+private:
+    static bool ToTheKeyboardWindow(QObject* receiver, QEvent* event)
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        auto* window = qobject_cast<QWindow*>(receiver);
+        auto* formWindow = dynamic_cast<detail::FormWindow*>(window ? WindowOf(window) : nullptr);
+        if (!formWindow || formWindow->OfForm()->TakesFocus())
+            return false;
+        Form* keyboard = Form::ActiveForm();
+        QWindow* to = keyboard && keyboard->Widget() ? keyboard->Widget()->windowHandle() : nullptr;
+        if (!to || to == window)
+            return false;
+        QCoreApplication::sendEvent(to, event);
+        return true;
+    }
+
+    static bool TakesNewsFirst(QEvent::Type type)
+    {
+        switch (type) {
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
         case QEvent::Wheel:
-            if (!FormsWithNews().empty())
-                SettleWindowNews();
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+        case QEvent::Close:
+        case QEvent::WindowActivate:
+        case QEvent::FocusIn:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // The same event on its way to its next receiver (a stack-made event's place may be that of an
+    // earlier one: its kind and time tell them apart).
+    bool SettledFor(const QEvent* event) const
+    {
+        const quint64 stamp = event->isInputEvent() ? static_cast<const QInputEvent*>(event)->timestamp() : 0;
+        return settled_.event == event && settled_.type == event->type() && settled_.stamp == stamp;
+    }
+
+    // The program's window an event's receiver belongs to.
+    static QWidget* WindowOf(QObject* receiver)
+    {
+        if (auto* widget = qobject_cast<QWidget*>(receiver))
+            return widget->window();
+        if (auto* window = qobject_cast<QWindow*>(receiver)) {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->windowHandle() == window)
+                    return top;
+        }
+        return nullptr;
+    }
+
+    // An event whose receiver has gone goes again, from the event loop, to the window it came to as
+    // that window stands now (a key to the window that has the keyboard when that one has gone
+    // too). What concerned only the receiver (its activation, focus, close, context menu, a touch
+    // or pen on it) goes with it.
+    static void Repost(const QEvent& event, QWidget* top)
+    {
+        QWindow* window = top ? top->windowHandle() : nullptr;
+        switch (event.type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (!window)
+                window = QGuiApplication::focusWindow();
+            if (window)
+                QCoreApplication::postEvent(window, event.clone());
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+            if (window) {
+                const auto& e = static_cast<const QMouseEvent&>(event);
+                QCoreApplication::postEvent(
+                    window, new QMouseEvent(e.type(), window->mapFromGlobal(e.globalPosition()), e.globalPosition(),
+                                            e.button(), e.buttons(), e.modifiers(), e.pointingDevice()));
+            }
+            break;
+        case QEvent::Wheel:
+            if (window) {
+                const auto& e = static_cast<const QWheelEvent&>(event);
+                QCoreApplication::postEvent(
+                    window, new QWheelEvent(window->mapFromGlobal(e.globalPosition()), e.globalPosition(), e.pixelDelta(),
+                                            e.angleDelta(), e.buttons(), e.modifiers(), e.phase(), e.inverted(),
+                                            e.source(), e.pointingDevice()));
+            }
             break;
         default:
             break;
         }
-        return false;
     }
+
+    struct Settled {
+        const QEvent* event = nullptr;
+        QEvent::Type type = QEvent::None;
+        quint64 stamp = 0;
+    };
+    Settled settled_;
 };
 
 Form* g_activeForm = nullptr;
@@ -127,8 +251,8 @@ Form* g_ownerForm = nullptr;
 
 std::vector<std::unique_ptr<Form>>& Graveyard()
 {
-    static std::vector<std::unique_ptr<Form>> forms;
-    return forms;
+    static KeptForRun<std::vector<std::unique_ptr<Form>>> forms;
+    return forms.Get();
 }
 bool g_sweepScheduled = false;
 
@@ -169,6 +293,9 @@ void DestroyUnloadedForms()
     dead.clear();
 }
 
+// A fresh start (tests) destroys the forms unloaded before it, once they are all unloaded.
+static const FreshStart destroyUnloaded(FreshStage::Disposal, [] { DestroyUnloadedForms(); });
+
 // ---------------------------------------------------------------------------------------------
 // Construction.
 
@@ -178,7 +305,8 @@ Form::Form(const QString& name)
       placementPort_(std::make_unique<detail::FormPlacementPort>(*this)),
       placement_(std::make_unique<detail::WindowPlacement>(*placementPort_))
 {
-    NewsBeforeInput::Install();
+    FormsInput::Install();
+    detail::InstallHeldKeys();
     window_ = new detail::FormWindow(this);
     client_ = new detail::SurfaceWidget(surface_.get(), window_);
     surface_->SetBackColor(backColor_);
@@ -267,14 +395,14 @@ namespace {
 // A size step larger than any screen.
 constexpr int kUnreachableStep = 0x7fff;
 
-// A kind of window, as the window manager frames it: by its flags (staying on top or not makes
-// no other frame) and whether it can be sized.
+// A kind of window, as the window manager frames it: by its flags (staying on top or not, or
+// taking the keyboard or not, makes no other frame) and whether it can be sized.
 using FrameKind = std::pair<int, bool>;
 
 FrameKind KindOf(const QWidget* window, bool sizable)
 {
-    const Qt::WindowFlags flags =
-        window->windowFlags() & ~(Qt::WindowStaysOnTopHint | Qt::WindowStaysOnBottomHint);
+    const Qt::WindowFlags flags = window->windowFlags() & ~(Qt::WindowStaysOnTopHint | Qt::WindowStaysOnBottomHint |
+                                                            Qt::WindowDoesNotAcceptFocus);
     return FrameKind(int(flags), sizable);
 }
 
@@ -836,7 +964,8 @@ Form* Form::ActiveForm() { return g_activeForm; }
 
 void Form::MakeActive()
 {
-    if (g_activeForm == this || !loaded_)
+    // A window that takes no keyboard leaves it with the form that has it.
+    if (g_activeForm == this || !loaded_ || !takesFocus_)
         return;
     Form* previous = g_activeForm;
     g_activeForm = this;
@@ -897,6 +1026,8 @@ void Form::ApplyWindowFlags()
     }
     if (topMost_)
         flags |= Qt::WindowStaysOnTopHint;
+    if (!takesFocus_)
+        flags |= Qt::WindowDoesNotAcceptFocus;
     const Qt::WindowFlags was = window_->windowFlags();
     if (was == flags)
         return;
@@ -963,6 +1094,14 @@ void Form::SetTopMost(bool on)
         return;
     topMost_ = on;
     ApplyWindowFlags();
+}
+
+void Form::SetTakesFocus(bool on)
+{
+    if (on == takesFocus_)
+        return;
+    takesFocus_ = on;
+    ApplyKind();
 }
 
 void Form::ApplyStyleBits(uint32_t style)
@@ -1154,17 +1293,28 @@ void Form::PopupMenu(Menu& menu) { detail::ExecPopupMenu(menu); }
 
 FormRefBase::~FormRefBase()
 {
-    if (!form_)
-        return;
-    form_->owner_ = nullptr;
-    if (!QCoreApplication::instance())
-        (void)form_.release();  // the window system is gone; the process ends anyway
+    // The process ends: what is left of the form is the process's, whether the application
+    // object has ended or not (an exit() under it).
+    if (form_) {
+        form_->owner_ = nullptr;
+        (void)form_.release();
+    }
 }
 
 Form* FormRefBase::Adopt(std::unique_ptr<Form> form)
 {
     form_ = std::move(form);
     form_->owner_ = this;
+    if (!endsWithApplication_) {
+        endsWithApplication_ = true;
+        AtApplicationEnd([this] {
+            endsWithApplication_ = false;
+            if (form_) {
+                form_->owner_ = nullptr;
+                form_.reset();
+            }
+        });
+    }
     LoadForm(*form_);
     return form_.get();
 }

@@ -164,6 +164,11 @@ public:
     // Keeps the window above all others.
     bool TopMost() const { return topMost_; }
     void SetTopMost(bool on);
+    // A window that never takes the keyboard: neither the window manager (whatever its focus
+    // policy: a window under the pointer included) nor a click on it gives it the focus; it still
+    // takes clicks, and the keys stay with the window that has them.
+    bool TakesFocus() const { return takesFocus_; }
+    void SetTakesFocus(bool on);
     // Applies window style bits (caption, system menu, sizing frame, minimise and maximise
     // boxes) as a window style value gives them.
     void ApplyStyleBits(uint32_t style);
@@ -337,6 +342,7 @@ private:
     bool loadRaised_ = false;
     bool unloading_ = false;
     bool topMost_ = false;
+    bool takesFocus_ = true;
     // True while news of the window waits to be taken in.
     bool newsWaiting_ = false;
     // Shown while event handlers ran: the window is mapped once they have returned (activated
@@ -361,7 +367,9 @@ private:
     QPointer<QWidget> showOwner_;
 };
 
-// Owner of one form instance; see FormRef.
+// Owner of one form instance; see FormRef. A form still loaded when the application object ends
+// is destroyed then, while the toolkit still stands (runtime/ApplicationEnd.h); the reference,
+// which lives in static storage, never destroys it at the end of the process.
 class FormRefBase {
 public:
     FormRefBase() = default;
@@ -379,6 +387,7 @@ protected:
 private:
     friend bool UnloadForm(Form& form, int16_t mode);
     std::unique_ptr<Form> form_;
+    bool endsWithApplication_ = false;
 };
 
 // The global reference to a form: touching it loads the form.

@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <cmath>
 
+#include "platform/runtime/FreshStart.h"
+
 namespace platform {
 
 namespace {
@@ -12,6 +14,9 @@ std::optional<ScreenMetrics>& Override()
     static std::optional<ScreenMetrics> value;
     return value;
 }
+
+// A fresh start (tests) takes the override away.
+const FreshStart freshOverride(Override());
 
 int16_t TwipsPerPixelForDpi(double dpi)
 {

@@ -821,15 +821,14 @@ WindowManagerLink& CurrentWindowManagerLink()
 {
     if (g_testLink)
         return *g_testLink;
-    static std::unique_ptr<WindowManagerLink> link = [] {
-        std::unique_ptr<WindowManagerLink> made;
+    // Kept to the end of the process, never destroyed by an exit handler: it owns no toolkit
+    // object, and its filter goes with the application object.
+    static WindowManagerLink* const link = []() -> WindowManagerLink* {
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
             if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
-                made = std::make_unique<X11Link>(x11->connection());
+                return new X11Link(x11->connection());
         }
-        if (!made)
-            made = std::make_unique<PlainLink>();
-        return made;
+        return new PlainLink();
     }();
     return *link;
 }

@@ -10,6 +10,7 @@
 #include "common/services/UserFunctionServices.h"
 #include "formula/TextBoxAccess.h"
 #include "mainwin/PopupPlacement.h"
+#include "platform/runtime/FreshStart.h"
 #include "userfunc/ScriptState.h"
 #include "userfunc/UserFunEditorServices.h"
 #include "userfunc/editor/FrmUserFun.h"
@@ -19,6 +20,10 @@ float AutoUpdate = 1;
 int16_t EditorTimerMode = 0;
 int16_t EditorDummyPainted = 0;
 int16_t NoAutoUpdateOnce = 0;
+
+// A fresh start puts these back as the program starts with them.
+static const platform::FreshStart fresh(UndoSnaps, AutoUpdate, EditorTimerMode, EditorDummyPainted,
+    NoAutoUpdateOnce);
 
 platform::FormRef<FrmUserFun> UserFunEditorWindow;
 

@@ -213,7 +213,7 @@ TEST_F(CompanionDialogTest, SoundChoiceStaysWhateverEnvDoes)
     Open();
     const QString ding = MakeWav(QStringLiteral("ding.wav"));
     MakeWav(QStringLiteral("dong.WAV"));
-    WriteText(UserFolder() + QStringLiteral("notes.txt"), QStringLiteral("x"));
+    WriteText(SoundFolder() + QStringLiteral("notes.txt"), QStringLiteral("x"));
     SoundFiles[1] = ding;
     Env& env = OpenDialog(EnvForm, CompanionDialog::Env);
     env.CmdSoundInput.SetValue(true);
@@ -221,29 +221,29 @@ TEST_F(CompanionDialogTest, SoundChoiceStaysWhateverEnvDoes)
     EXPECT_EQ(SoundSlot, 1);
     // The stored path is shown and the lists stand in its folder.
     EXPECT_EQ(sound.TextSoundFile.Text(), ding);
-    EXPECT_EQ(sound.DirSound.Path() + u'/', UserFolder());
-    EXPECT_EQ(sound.DriveSound.Drive(), QStorageInfo(UserFolder()).rootPath());
+    EXPECT_EQ(sound.DirSound.Path() + u'/', SoundFolder());
+    EXPECT_EQ(sound.DriveSound.Drive(), QStorageInfo(SoundFolder()).rootPath());
     QStringList files;
     for (int i = 0; i < sound.FileSound.ListCount(); ++i)
         files << sound.FileSound.List(i);
     EXPECT_EQ(files, QStringList({QStringLiteral("ding.wav"), QStringLiteral("dong.WAV")}));
     // A file chosen in the list is tried out and confirmed.
     sound.FileSound.SetListIndex(1);
-    EXPECT_EQ(sound.TextSoundFile.Text(), UserFolder() + QStringLiteral("dong.WAV"));
+    EXPECT_EQ(sound.TextSoundFile.Text(), SoundFolder() + QStringLiteral("dong.WAV"));
     platform::sound::ClearPlayedLog();
     sound.CmdTest.SetValue(true);
     ASSERT_EQ(platform::sound::PlayedLog().size(), 1u);
     EXPECT_EQ(platform::sound::PlayedLog()[0].Flags, 3);
     sound.CmdOK.SetValue(true);
-    EXPECT_EQ(SoundFiles[1], UserFolder() + QStringLiteral("dong.WAV"));
+    EXPECT_EQ(SoundFiles[1], SoundFolder() + QStringLiteral("dong.WAV"));
     env.CmdCancel.SetValue(true);
-    EXPECT_EQ(SoundFiles[1], UserFolder() + QStringLiteral("dong.WAV"));
+    EXPECT_EQ(SoundFiles[1], SoundFolder() + QStringLiteral("dong.WAV"));
 
     // Cancel keeps the sound; OK with an empty path turns it off.
     OpenDialog(EnvForm, CompanionDialog::Env).CmdSoundInput.SetValue(true);
     SoundForm->TextSoundFile.SetText(QString());
     SoundForm->CmdCancel.SetValue(true);
-    EXPECT_EQ(SoundFiles[1], UserFolder() + QStringLiteral("dong.WAV"));
+    EXPECT_EQ(SoundFiles[1], SoundFolder() + QStringLiteral("dong.WAV"));
     EnvForm->CmdSoundInput.SetValue(true);
     SoundForm->TextSoundFile.SetText(QString());
     SoundForm->CmdOK.SetValue(true);

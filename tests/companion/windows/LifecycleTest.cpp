@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 
 #include "platform/profile/Profile.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/NotWritten.h"
 #include "platform/shell/ProgramEnd.h"
 #include "platform/ui/Screen.h"
 #include "support/FakeWindowManager.h"
+#include "support/WaitLimit.h"
 #include "support/WriteCalls.h"
 
 #include "companion/windows/CommandExecution.h"
@@ -137,6 +139,20 @@ TEST_F(CompanionWindowTest, NewSettingsFileCentresAndOpensTheSelfTestOnce)
 
 TEST_F(CompanionWindowTest, SecurityOpensTheSelfTestAtEveryStart)
 {
+    Open(QStringLiteral("Security=1\r\n"));
+    PaintTheFace();
+    PaintTheFace();
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+// A test that paints the face without running the event loop leaves the self-test's opening
+// asked for: the fresh start before the next test forgets it, and that test's window opens the
+// self-test once, as in a process of its own.
+TEST_F(CompanionWindowTest, ASelfTestAskedBeforeAFreshStartIsNotOpenedAfterIt)
+{
+    PaintFace();  // no settings read: the self-test is asked for once the paint has returned
+    platform::FreshStart::Run();
+    SetUp();
     Open(QStringLiteral("Security=1\r\n"));
     PaintTheFace();
     PaintTheFace();
@@ -395,7 +411,7 @@ QString EndBySignal()
     test_hooks::RequestEnd(EndCause::Signal, {EndOnRequest, {}});
     QElapsedTimer clock;
     clock.start();
-    while (ProcessEndRequested == 0 && clock.elapsed() < 10000)
+    while (ProcessEndRequested == 0 && clock.elapsed() < kWaitLimitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
 }

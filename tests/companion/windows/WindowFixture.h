@@ -80,10 +80,12 @@ protected:
         return *companion::MainWindow();
     }
 
-    // A small sound file of the given name in the data folder.
+    // A small sound file of the given name, in a folder of the test's own whose path is short
+    // whatever the temporary folder's is: a sound file's path is read back from the settings as
+    // a profile string, of at most 98 bytes.
     QString MakeWav(const QString& name) const
     {
-        const QString path = UserFolder() + name;
+        const QString path = sounds_.filePath(name);
         QByteArray data("RIFF", 4);
         data.append(QByteArray::fromHex("24000000"));
         data.append("WAVEfmt ");
@@ -93,6 +95,13 @@ protected:
             f.write(data);
         return path;
     }
+
+    // The folder MakeWav makes its files in, with a trailing "/".
+    QString SoundFolder() const { return sounds_.path() + QLatin1Char('/'); }
+
+    // The folder of the sound files: in the temporary folder when its path is short, else in /tmp.
+    QTemporaryDir sounds_{(QDir::tempPath().size() <= 40 ? QDir::tempPath() : QStringLiteral("/tmp")) +
+                          QStringLiteral("/zolve-XXXXXX")};
 
     static QWidget* FaceWidget()
     {

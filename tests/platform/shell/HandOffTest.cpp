@@ -31,6 +31,7 @@
 
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/HandOff.h"
+#include "platform/shell/LocalSocketAt.h"
 #include "support/QStringPrinting.h"
 
 using namespace platform::shell;
@@ -66,14 +67,30 @@ struct TestRuntimeRoot {
         qputenv("HANDOFF_USER_RUNTIME_ROOT", QFile::encodeName(dir.path()));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     }
+    // A death test's child ends by exit() and so runs the destructors of the statics it shares
+    // with this process: only the process that made the folders removes them.
+    ~TestRuntimeRoot()
+    {
+        if (::getpid() != maker) {
+            dir.setAutoRemove(false);
+            cache.setAutoRemove(false);
+        }
+    }
     QString UserFolder() const { return dir.path() + QLatin1Char('/') + QString::number(geteuid()); }
+    pid_t maker = ::getpid();
 };
 const TestRuntimeRoot g_runtimeRoot;
 
-// A key of its own per test, so that no running program and no other test is disturbed.
+// The longest a test waits for something that must come, and the wait it gives a start that is
+// not to give up: only a fault lets it run out, however busy the machine.
+constexpr int kPatientMs = 120000;
+
+// A key of its own per test and run, so that no running program, no other test and no earlier
+// run of the same test (--gtest_repeat) is disturbed.
 QString TestKey(const char* name)
 {
-    return QStringLiteral("zolvetest-%1-%2").arg(QCoreApplication::applicationPid()).arg(name);
+    static int runs = 0;
+    return QStringLiteral("zolvetest-%1-%2-%3").arg(QCoreApplication::applicationPid()).arg(++runs).arg(name);
 }
 
 // The hand-off's socket path for a key; empty when no private folder can be had.
@@ -93,7 +110,7 @@ QString SocketName(const QString& key)
 
 // Waits (spinning the event loop) until the condition holds or the time is up.
 template <typename Condition>
-bool WaitFor(Condition condition, int ms = 30000)
+bool WaitFor(Condition condition, int ms = kPatientMs)
 {
     QElapsedTimer clock;
     clock.start();
@@ -109,7 +126,7 @@ QStringList Lines(QByteArray& collected, QProcess& process)
 }
 
 // Waits until the process has printed the line.
-bool WaitForLine(QProcess& process, QByteArray& output, const QString& line, int ms = 30000)
+bool WaitForLine(QProcess& process, QByteArray& output, const QString& line, int ms = kPatientMs)
 {
     return WaitFor([&] {
         process.waitForReadyRead(50);
@@ -130,7 +147,7 @@ QString RunHelperIn(const QProcessEnvironment& environment, const QStringList& a
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), args);
-    if (!process.waitForFinished(15000))
+    if (!process.waitForFinished(kPatientMs))
         return QStringLiteral("TIMEOUT");
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
@@ -297,11 +314,10 @@ TEST(HandOffTest, SecondAndThirdStartsReachTheFirstInstancesReceiver)
     clock.start();
     EXPECT_EQ(RunHelper({key, "0", second}), "SENT");
     EXPECT_GE(clock.elapsed(), 400);
-    first.waitForReadyRead(2000);
-    EXPECT_TRUE(Lines(output, first).contains("RECEIVED:" + second)) << output.constData();
+    EXPECT_TRUE(WaitForLine(first, output, "RECEIVED:" + second)) << output.constData();
 
     EXPECT_EQ(RunHelper({key, "0", "third", "start"}), "SENT");
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_EQ(Lines(output, first),
               (QStringList{"LISTENING", "RECEIVED:" + second, "RECEIVED:third start"}));
@@ -316,7 +332,7 @@ TEST(HandOffTest, AnEmptyCommandLineIsHandedOverToo)
     QByteArray output;
     ASSERT_TRUE(StartFirst(first, output, {key, "1"}));
     EXPECT_EQ(RunHelper({key, "0"}), "SENT");
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
     EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:"}));
 }
 
@@ -352,15 +368,19 @@ TEST(HandOffTest, StartsMeetPerDisplay)
         wayland ? qputenv("WAYLAND_DISPLAY", wayland) : qunsetenv("WAYLAND_DISPLAY");
         return SocketPath(key);
     };
-    // One display however it is written, with its screen or without.
+    // One display however it is written: with its screen or without, its number with leading
+    // zeros or without.
     const QString local = pathOn(":5");
-    EXPECT_EQ(pathOn(":5.0"), local);
-    EXPECT_EQ(pathOn(":5.1"), local);
-    EXPECT_EQ(pathOn("unix:5"), local);
+    for (const char* same : {":5.0", ":5.1", "unix:5", ":05", ":005.0", "unix:05", ":0005.1"}) {
+        EXPECT_EQ(pathOn(same), local) << same;
+    }
     EXPECT_EQ(pathOn(":5", "wayland-1"), local);  // a Wayland session's X display counts
-    // Other displays are other places.
-    const QStringList others = {local, pathOn(":6"), pathOn("localhost:5"), pathOn("other/host:5"),
-                                pathOn(nullptr, "wayland-1"), pathOn(nullptr, "wayland-2"), pathOn(nullptr)};
+    EXPECT_EQ(pathOn(":0"), pathOn(":00"));
+    EXPECT_EQ(pathOn("localhost:05.0"), pathOn("localhost:5"));
+    // Other displays are other places: a display of a host (as over ssh) is not the local one.
+    const QStringList others = {local, pathOn(":6"), pathOn(":50"), pathOn(":0"), pathOn("localhost:5"),
+                                pathOn("other/host:5"), pathOn(nullptr, "wayland-1"), pathOn(nullptr, "wayland-2"),
+                                pathOn(nullptr)};
     EXPECT_EQ(QSet<QString>(others.begin(), others.end()).size(), others.size()) << others.join('\n').toStdString();
     for (const QString& path : others)
         EXPECT_EQ(QFileInfo(path).path(), QFileInfo(local).path());
@@ -372,8 +392,8 @@ TEST(HandOffTest, StartsMeetPerDisplay)
     QByteArray output;
     ASSERT_TRUE(StartFirst(first, output, {key, "1"}));
     EXPECT_EQ(RunHelperIn(With({{"DISPLAY", ":8"}, {"HANDOFF_WAIT_MS", "300"}}), {key, "0", "eight"}), "LISTENING");
-    EXPECT_EQ(RunHelperIn(With({{"DISPLAY", ":7.0"}}), {key, "0", "seven"}), "SENT");
-    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(RunHelperIn(With({{"DISPLAY", ":07"}}), {key, "0", "seven"}), "SENT");
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
     EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:seven"}));
     qputenv("DISPLAY", saved);
     qputenv("WAYLAND_DISPLAY", savedWayland);
@@ -388,14 +408,8 @@ TEST(HandOffTest, NoInstanceMeansNothingIsSentAndAListenerTakesOverAStaleSocket)
     StopHandOffListener();
 
     // A socket file left behind by an instance that ended without removing it.
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const int fd = BindAt(path, -1);
     ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray encoded = QFile::encodeName(path);
-    ASSERT_LT(static_cast<size_t>(encoded.size()), sizeof address.sun_path);
-    std::memcpy(address.sun_path, encoded.constData(), static_cast<size_t>(encoded.size()));
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(fd);
     ASSERT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(ClaimOrHandOver(key, "x", 500), StartRole::First);
@@ -412,7 +426,7 @@ TEST(HandOffTest, ASecondListenerForTheSameNameIsRefused)
     EXPECT_FALSE(StartHandOffListener(key));
     EXPECT_FALSE(HandOffListening());
     EXPECT_EQ(RunHelper({key, "0", "end"}), "SENT");
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
 }
 
 namespace {
@@ -421,21 +435,6 @@ namespace {
 int OpenDescriptors()
 {
     return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
-}
-
-// A plain connection to the listener, as a peer that may behave in any way has it.
-int RawConnection(const QString& path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray encoded = QFile::encodeName(path);
-    std::memcpy(address.sun_path, encoded.constData(), static_cast<size_t>(encoded.size()));
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 QByteArray RawFrame(const QByteArray& text, const char* magic = "ZHO2")
@@ -448,7 +447,7 @@ QByteArray RawFrame(const QByteArray& text, const char* magic = "ZHO2")
 
 // The next answer byte on a raw connection, the event loop running meanwhile (the "taken" comes
 // from the GUI thread); 0 when none came in the time, -1 when the connection ended.
-int AnswerOn(int fd, int ms = 30000)
+int AnswerOn(int fd, int ms = kPatientMs)
 {
     int answer = 0;
     WaitFor([&] {
@@ -495,7 +494,7 @@ TEST(HandOffTest, TextsWaitForTheReceiverAndTheirStartsHearOnlyThenThatTheyWereT
         {QByteArray("ZHO2\x00\x10\x00\x01", 8), 'L'},  // one byte beyond 1 MiB
     };
     for (const auto& [junk, answer] : junks) {
-        const int fd = RawConnection(path);
+        const int fd = ConnectTo(path);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, junk.constData(), junk.size()), junk.size());
         EXPECT_EQ(AnswerOn(fd), answer);
@@ -507,12 +506,12 @@ TEST(HandOffTest, TextsWaitForTheReceiverAndTheirStartsHearOnlyThenThatTheyWereT
 
     // A whole text is held at once (this test's event loop does not even run); the start
     // confirms; it is taken only once a receiver is installed, and the start hears so then.
-    const int start = RawConnection(path);
+    const int start = ConnectTo(path);
     ASSERT_GE(start, 0);
     const QByteArray frame = RawFrame(QStringLiteral("保留").toUtf8());
     ASSERT_EQ(::write(start, frame.constData(), frame.size()), frame.size());
     pollfd ready{start, POLLIN, 0};
-    ASSERT_EQ(::poll(&ready, 1, 5000), 1);
+    ASSERT_EQ(::poll(&ready, 1, kPatientMs), 1);
     char held = 0;
     ASSERT_EQ(::recv(start, &held, 1, 0), 1);
     EXPECT_EQ(held, 'H');
@@ -534,7 +533,7 @@ TEST(HandOffTest, TextsWaitForTheReceiverAndTheirStartsHearOnlyThenThatTheyWereT
     });
     QProcess last;
     last.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "last"});
-    EXPECT_TRUE(WaitFor([&] { return last.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return last.state() == QProcess::NotRunning; }));
     EXPECT_EQ(QString::fromUtf8(last.readAllStandardOutput()).trimmed(), "SENT");
     EXPECT_EQ(received, (QStringList{QStringLiteral("保留"), "last"}));
     EXPECT_FALSE(HandOffListening());
@@ -557,10 +556,10 @@ TEST(HandOffTest, PeersThatStallEndEarlyOrWithdrawLeaveTheListenerServingAndNoth
 
     // A peer that sends part of a header and then nothing holds nobody up: a whole message from
     // another peer is taken meanwhile, and the start that sent it is answered.
-    const int stalled = RawConnection(path);
+    const int stalled = ConnectTo(path);
     ASSERT_GE(stalled, 0);
     ASSERT_EQ(::write(stalled, "ZH", 2), 2);
-    const int next = RawConnection(path);
+    const int next = ConnectTo(path);
     ASSERT_GE(next, 0);
     const QByteArray nextFrame = RawFrame(QStringLiteral("次").toUtf8());
     ASSERT_EQ(::write(next, nextFrame.constData(), nextFrame.size()), nextFrame.size());
@@ -575,7 +574,7 @@ TEST(HandOffTest, PeersThatStallEndEarlyOrWithdrawLeaveTheListenerServingAndNoth
     // middle of a message: nothing is delivered from them.
     const QByteArray frame = RawFrame("withdrawn");
     for (const QByteArray& after : {QByteArray(), QByteArray("X")}) {
-        const int withdrawn = RawConnection(path);
+        const int withdrawn = ConnectTo(path);
         ASSERT_GE(withdrawn, 0);
         ASSERT_EQ(::write(withdrawn, frame.constData(), frame.size()), frame.size());
         EXPECT_EQ(AnswerOn(withdrawn), 'H');
@@ -584,7 +583,7 @@ TEST(HandOffTest, PeersThatStallEndEarlyOrWithdrawLeaveTheListenerServingAndNoth
         }
         ::close(withdrawn);
     }
-    const int ended = RawConnection(path);
+    const int ended = ConnectTo(path);
     ASSERT_GE(ended, 0);
     ASSERT_EQ(::write(ended, frame.constData(), frame.size() - 1), frame.size() - 1);
     ::close(ended);
@@ -612,25 +611,26 @@ TEST(HandOffTest, AStartAtAnInstanceWhoseWindowIsNotReadyLeavesItsTextHeldForThe
     QByteArray output;
     ASSERT_TRUE(StartFirst(first, output, {key, "2"}));
 
-    // A start whose wait ends before the window is ready: its text is held, and it ends.
+    // A start whose wait (the program's) ends before the window is ready: its text is held, and
+    // it ends.
     QProcess held;
-    held.setProcessEnvironment(WaitOf(3000));
+    held.setProcessEnvironment(WaitOf(kHandOffWaitMs));
     held.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "early"});
-    ASSERT_TRUE(held.waitForFinished(15000));
+    ASSERT_TRUE(held.waitForFinished(kPatientMs));
     EXPECT_EQ(QString::fromUtf8(held.readAllStandardOutput()).trimmed(), "HELD");
     EXPECT_EQ(held.exitCode(), 0);
 
     // A start that waits longer hears "taken" once the window has loaded and taken both texts,
     // in the order they came.
     QProcess patient;
-    patient.setProcessEnvironment(WaitOf(30000));
+    patient.setProcessEnvironment(WaitOf(kPatientMs));
     patient.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "patient"});
     ASSERT_TRUE(patient.waitForStarted());
     EXPECT_FALSE(patient.waitForFinished(500));
     Touch(loaded);
-    ASSERT_TRUE(patient.waitForFinished(15000));
+    ASSERT_TRUE(patient.waitForFinished(kPatientMs));
     EXPECT_EQ(QString::fromUtf8(patient.readAllStandardOutput()).trimmed(), "SENT");
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
     EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "LOADED", "RECEIVED:early", "RECEIVED:patient"}));
 }
 
@@ -645,7 +645,7 @@ TEST(HandOffTest, AStartThatGivesUpOnAStoppedInstanceSaysSoAndItsTextIsNeverActe
     start.setProcessEnvironment(WaitOf(300));
     start.setProcessChannelMode(QProcess::SeparateChannels);
     start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "withdrawn"});
-    const bool finished = start.waitForFinished(15000);
+    const bool finished = start.waitForFinished(kPatientMs);
     ::kill(static_cast<pid_t>(first.processId()), SIGCONT);
     ASSERT_TRUE(finished);
     EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "NOTREACHED");
@@ -654,7 +654,7 @@ TEST(HandOffTest, AStartThatGivesUpOnAStoppedInstanceSaysSoAndItsTextIsNeverActe
     // Going on, the first instance finds the withdrawn text in its queue and drops it; the next
     // start's text is the one it receives.
     EXPECT_EQ(RunHelper({key, "0", "later"}), "SENT");
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
     EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:later"}));
 }
 
@@ -675,7 +675,8 @@ TEST(HandOffTest, StartsWhileTheFirstInstanceEndsWaitForItsEndAndOneOfThemTakesI
     std::vector<std::unique_ptr<QProcess>> starts;
     starts.push_back(std::make_unique<QProcess>());
     QProcess& waiting = *starts.back();
-    waiting.setProcessEnvironment(With({{"HANDOFF_WAIT_MS", "30000"}, {"HANDOFF_ENDING_WAIT_MS", "60000"}}));
+    waiting.setProcessEnvironment(With({{"HANDOFF_WAIT_MS", QString::number(kPatientMs)},
+                                        {"HANDOFF_ENDING_WAIT_MS", QString::number(kPatientMs)}}));
     waiting.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "3", "start0"});
     ASSERT_TRUE(waiting.waitForStarted());
     EXPECT_FALSE(waiting.waitForFinished(300));
@@ -683,28 +684,30 @@ TEST(HandOffTest, StartsWhileTheFirstInstanceEndsWaitForItsEndAndOneOfThemTakesI
     Touch(end);
     ASSERT_TRUE(WaitForLine(first, output, QStringLiteral("ENDING")));
 
-    // Starts made while it ends (its exit save runs) wait beyond their wait for a busy instance.
+    // Starts made while it ends (its exit save runs) wait beyond their wait for a busy instance
+    // (which they would need only to hear that it ends).
+    constexpr int kBusyWaitMs = 3000;
     for (int i = 1; i < 4; ++i) {
         starts.push_back(std::make_unique<QProcess>());
-        starts.back()->setProcessEnvironment(
-            With({{"HANDOFF_WAIT_MS", "1000"}, {"HANDOFF_ENDING_WAIT_MS", "60000"}}));
+        starts.back()->setProcessEnvironment(With(
+            {{"HANDOFF_WAIT_MS", QString::number(kBusyWaitMs)}, {"HANDOFF_ENDING_WAIT_MS", QString::number(kPatientMs)}}));
         starts.back()->start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "3", QStringLiteral("start%1").arg(i)});
     }
     for (auto& start : starts)
         ASSERT_TRUE(start->waitForStarted());
-    EXPECT_FALSE(starts.back()->waitForFinished(1500));
+    EXPECT_FALSE(starts.back()->waitForFinished(kBusyWaitMs + 1000));
     for (auto& start : starts)
         EXPECT_FALSE(start->waitForFinished(1));
     EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "ENDING"}));
 
     // Once it has ended, one of them is the first instance and receives the others' texts.
     Touch(ended);
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
     int listeners = 0;
     QStringList texts;
     for (int i = 0; i < 4; ++i) {
         QProcess& start = *starts[i];
-        ASSERT_TRUE(start.waitForFinished(30000));
+        ASSERT_TRUE(start.waitForFinished(kPatientMs));
         const QStringList lines = QString::fromUtf8(start.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         const QString own = QStringLiteral("start%1").arg(i);
         if (lines.value(0) == "LISTENING") {
@@ -901,7 +904,7 @@ TEST(HandOffTest, AStartWithoutARuntimeFolderMeetsTheSessionsInstanceInTheUsersR
     ASSERT_TRUE(StartFirst(first, output, {key, "1"}));
     NoRuntimeFolder session;
     EXPECT_EQ(RunHelperIn(session.environment, {key, "0", "bare"}), "SENT");
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
     EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:bare"}));
     QDir(system).removeRecursively();
 }
@@ -928,7 +931,7 @@ TEST(HandOffTest, AnotherUsersNamesInTheTemporaryFolderDoNotBreakTheSingleInstan
     QByteArray output;
     ASSERT_TRUE(StartFirst(first, output, {key, "1", "first"})) << output.constData();
     EXPECT_EQ(RunHelperIn(session.environment, {key, "0", "second"}), "SENT");
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
     EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:second"}));
     EXPECT_TRUE(QDir(others.path()).isEmpty());
 }
@@ -996,22 +999,6 @@ bool LockIsFree(const QString& lockPath)
     return true;
 }
 
-// A listening socket bound at the path by hand, as another program's would be.
-int BindRaw(const QString& path, int queue)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray encoded = QFile::encodeName(path);
-    std::memcpy(address.sun_path, encoded.constData(), static_cast<size_t>(encoded.size()));
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd, queue) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // The inode at the path (0 when there is nothing).
 ino_t InodeAt(const QString& path)
 {
@@ -1053,7 +1040,7 @@ TEST(HandOffTest, AStartThatFindsTheClaimHeldWaitsForTheHoldersSocketAndNeverLis
     ASSERT_GE(claim, 0);
 
     QProcess second;
-    second.setProcessEnvironment(WaitOf(20000));
+    second.setProcessEnvironment(WaitOf(kPatientMs));
     second.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "early"});
     ASSERT_TRUE(second.waitForStarted());
     // The second start neither binds a socket of its own nor ends.
@@ -1061,10 +1048,10 @@ TEST(HandOffTest, AStartThatFindsTheClaimHeldWaitsForTheHoldersSocketAndNeverLis
     EXPECT_EQ(InodeAt(place->socket), ino_t(0));
 
     // Now the first instance listens: the second start reaches it and hands its text over.
-    const int listener = BindRaw(place->socket, 5);
+    const int listener = BindAt(place->socket, 5);
     ASSERT_GE(listener, 0);
     pollfd ready{listener, POLLIN, 0};
-    ASSERT_EQ(::poll(&ready, 1, 10000), 1);
+    ASSERT_EQ(::poll(&ready, 1, kPatientMs), 1);
     const int peer = ::accept(listener, nullptr, nullptr);
     ASSERT_GE(peer, 0);
     const QByteArray frame = RawFrame("early");
@@ -1076,7 +1063,7 @@ TEST(HandOffTest, AStartThatFindsTheClaimHeldWaitsForTheHoldersSocketAndNeverLis
     ASSERT_EQ(::recv(peer, &confirmed, 1, MSG_WAITALL), 1);
     EXPECT_EQ(confirmed, 'C');
     ASSERT_EQ(::send(peer, "K", 1, MSG_NOSIGNAL), 1);
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(kPatientMs));
     EXPECT_EQ(QString::fromUtf8(second.readAllStandardOutput()).trimmed(), "SENT");
     ::close(peer);
     ::close(listener);
@@ -1092,15 +1079,15 @@ TEST(HandOffTest, AStartQueuedAtAnInstanceThatEndsBecomesTheFirstInstanceItself)
     ASSERT_TRUE(place);
     const int claim = HoldClaim(place->lock);
     ASSERT_GE(claim, 0);
-    const int listener = BindRaw(place->socket, 5);
+    const int listener = BindAt(place->socket, 5);
     ASSERT_GE(listener, 0);
 
     QProcess second;
-    second.setProcessEnvironment(WaitOf(20000));
+    second.setProcessEnvironment(WaitOf(kPatientMs));
     QByteArray output;
     second.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "1", "queued"});
     pollfd queued{listener, POLLIN, 0};
-    ASSERT_EQ(::poll(&queued, 1, 10000), 1);
+    ASSERT_EQ(::poll(&queued, 1, kPatientMs), 1);
     ::close(listener);
     ::unlink(QFile::encodeName(place->socket).constData());
     ::close(claim);
@@ -1125,44 +1112,55 @@ TEST(HandOffTest, StartsAtAFirstInstanceWhoseQueueIsFullWaitAndNeverTakeItsPlace
         return true;
     });
 
-    // Peers that connect and send nothing fill what the first instance reads at once and then
-    // its queue, until the system refuses more (and goes on refusing: the listener has taken
-    // all it takes).
-    std::vector<int> queued;
-    QElapsedTimer refused;
-    while (queued.size() < 400) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray encoded = QFile::encodeName(path);
-        std::memcpy(address.sun_path, encoded.constData(), static_cast<size_t>(encoded.size()));
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-            queued.push_back(fd);
-            refused.invalidate();
-            continue;
+    // Peers that connect and send nothing fill what the first instance reads at once, and then
+    // its queue until the system refuses more. A start meanwhile waits, gives up after its wait
+    // and ends: it neither listens nor takes the socket's name. (The first instance drops a peer
+    // that sends nothing after a while: a round in which it dropped one before the start was
+    // done says nothing, and is made again.)
+    const int before = OpenDescriptors();
+    for (int round = 0;; ++round) {
+        ASSERT_LT(round, 5);
+        std::vector<int> queued;
+        QElapsedTimer filling;
+        filling.start();
+        for (;;) {
+            const int fd = ConnectTo(path, SOCK_NONBLOCK);
+            if (fd >= 0) {
+                queued.push_back(fd);
+                continue;
+            }
+            ASSERT_EQ(errno, EAGAIN);
+            // The queue is full; it stays so once the first instance reads all the peers it
+            // reads at once (their connections are this process's descriptors too).
+            const int read = OpenDescriptors() - before - static_cast<int>(queued.size());
+            if (read >= static_cast<int>(kHandOffPeersAtOnce))
+                break;
+            ASSERT_LT(filling.elapsed(), kPatientMs);
+            ::usleep(1000);
         }
-        EXPECT_EQ(errno, EAGAIN);
-        ::close(fd);
-        if (!refused.isValid())
-            refused.start();
-        else if (refused.elapsed() > 2000)
+        const QString outcome = RunHelperIn(WaitOf(300), {key, "0", "refused"});
+        const bool dropped = std::any_of(queued.begin(), queued.end(), [](int fd) {
+            pollfd entry{fd, POLLIN, 0};
+            return ::poll(&entry, 1, 0) != 0;
+        });
+        for (const int fd : queued)
+            ::close(fd);
+        EXPECT_EQ(InodeAt(path), inode);
+        EXPECT_TRUE(HandOffListening());
+        if (!dropped) {
+            EXPECT_EQ(outcome, "NOTREACHED");
             break;
-        ::usleep(20000);
+        }
+        // The start may have reached it then: its text is not counted below.
+        EXPECT_TRUE(WaitFor([&] { return OpenDescriptors() == before; }));
+        QCoreApplication::processEvents();
+        received.clear();
     }
-    ASSERT_LT(queued.size(), 400u);
-
-    // A start meanwhile waits, gives up after its wait and ends: it neither listens nor takes
-    // the socket's name.
-    EXPECT_EQ(RunHelperIn(WaitOf(300), {key, "0", "refused"}), "NOTREACHED");
-    EXPECT_EQ(InodeAt(path), inode);
-    EXPECT_TRUE(HandOffListening());
 
     // Once the first instance gets to its queue, it is still the one a later start reaches.
-    for (const int fd : queued)
-        ::close(fd);
     QProcess later;
     later.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "later"});
-    EXPECT_TRUE(WaitFor([&] { return later.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return later.state() == QProcess::NotRunning; }));
     EXPECT_EQ(QString::fromUtf8(later.readAllStandardOutput()).trimmed(), "SENT");
     EXPECT_EQ(received, QStringList{"later"});
     StopHandOffListener();
@@ -1179,7 +1177,7 @@ TEST(HandOffTest, TheClaimOfAnInstanceThatDiedIsFreeForTheNextStart)
     ASSERT_TRUE(place);
     EXPECT_FALSE(LockIsFree(place->lock));
     first.kill();  // no clean-up: its socket file stays behind
-    ASSERT_TRUE(first.waitForFinished(5000));
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
     EXPECT_TRUE(QFileInfo::exists(place->socket));
     EXPECT_EQ(ClaimOrHandOver(key, "next", 2000), StartRole::First);
     EXPECT_TRUE(HandOffListening());
@@ -1196,13 +1194,13 @@ TEST(HandOffTest, AStartWhoseTextWasHeldByAnInstanceThatDiedBecomesTheFirstInsta
     QByteArray output;
     ASSERT_TRUE(StartFirst(first, output, {key, "1"}));
     QProcess second;
-    second.setProcessEnvironment(WaitOf(30000));
+    second.setProcessEnvironment(WaitOf(kPatientMs));
     QByteArray secondOutput;
     second.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "1", "orphan"});
     ASSERT_TRUE(second.waitForStarted());
     EXPECT_FALSE(second.waitForFinished(300));
     first.kill();
-    ASSERT_TRUE(first.waitForFinished(5000));
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
     EXPECT_TRUE(WaitForLine(second, secondOutput, QStringLiteral("LISTENING"))) << secondOutput.constData();
     second.kill();
     second.waitForFinished();
@@ -1215,7 +1213,7 @@ TEST(HandOffTest, TheEndOfTheListenerLeavesANameThatIsNoLongerItsSocket)
     const QString path = SocketPath(key);
     // Something else has taken the name meanwhile.
     ASSERT_EQ(::unlink(QFile::encodeName(path).constData()), 0);
-    const int other = BindRaw(path, 1);
+    const int other = BindAt(path, 1);
     ASSERT_GE(other, 0);
     const ino_t inode = InodeAt(path);
     StopHandOffListener();
@@ -1243,7 +1241,7 @@ void ExpectOneListenerAmongStartsAtOnce(const QString& key, const std::vector<QP
         int listeners = 0;
         QStringList texts;
         for (int i = 0; i < count; ++i) {
-            ASSERT_TRUE(starts[i]->waitForFinished(30000));
+            ASSERT_TRUE(starts[i]->waitForFinished(kPatientMs));
             const QStringList lines =
                 QString::fromUtf8(starts[i]->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
             if (lines.value(0) == "LISTENING") {
@@ -1332,7 +1330,7 @@ TEST(HandOffTest, ALaterStartFindsTheFirstInstanceWhateverItsEnvironmentOrThePer
         QProcessEnvironment later = environment(c.laterNamesRuntime);
         later.insert(QStringLiteral("HANDOFF_FILE_MODES_HOLD"), QStringLiteral("1"));
         EXPECT_EQ(RunHelperIn(later, {key, "0", "later"}), "SENT");
-        EXPECT_TRUE(first.waitForFinished(10000));
+        EXPECT_TRUE(first.waitForFinished(kPatientMs));
         EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:later"}));
         first.kill();
         first.waitForFinished();
@@ -1429,7 +1427,7 @@ TEST(HandOffTest, TwoStartsMeetWhateverTemporaryOrRuntimeFolderTheyNameThroughTh
         QByteArray output;
         ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << output.constData();
         EXPECT_EQ(RunHelperIn(folders.Environment(c.later, folders.tempB), {key, "0", "later"}), "SENT");
-        EXPECT_TRUE(first.waitForFinished(10000));
+        EXPECT_TRUE(first.waitForFinished(kPatientMs));
         EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:later"}));
         c.check(folders);
         first.kill();
@@ -1452,7 +1450,7 @@ TEST(HandOffTest, AFolderInTheCacheFolderThatIsNotTheUsersOwnIsNeitherClaimedNor
     QTemporaryDir elsewhere;
     int stranger = -1;  // a socket listening under the name a start looks for, not the first's
     const auto squat = [&](const QString& folder, const QString& key, bool ownedByOther) {
-        stranger = BindRaw(folder + QLatin1Char('/') + SocketName(key), 5);
+        stranger = BindAt(folder + QLatin1Char('/') + SocketName(key), 5);
         return stranger >= 0 &&
                (!ownedByOther || ::lchown(QFile::encodeName(folder + QLatin1Char('/') + SocketName(key)).constData(),
                                           kOtherUser, kOtherUser) == 0);
@@ -1501,7 +1499,7 @@ TEST(HandOffTest, AFolderInTheCacheFolderThatIsNotTheUsersOwnIsNeitherClaimedNor
             {key, "0", "later"});
         if (c.sameTemp) {
             EXPECT_EQ(later, "SENT");
-            EXPECT_TRUE(first.waitForFinished(10000));
+            EXPECT_TRUE(first.waitForFinished(kPatientMs));
             EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:later"}));
         } else {
             // The later start is a first instance of its own (and ends at once).
@@ -1532,7 +1530,7 @@ TEST(HandOffTest, ACommandLineBeyondTheLimitIsToldTooLongAndOneAtTheLimitIsHande
     QProcess tooLong;
     tooLong.setProcessEnvironment(With({{"HANDOFF_PAD_BYTES", QString::number((1 << 20) + 1)}}));
     tooLong.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0"});
-    ASSERT_TRUE(tooLong.waitForFinished(15000));
+    ASSERT_TRUE(tooLong.waitForFinished(kPatientMs));
     EXPECT_EQ(QString::fromUtf8(tooLong.readAllStandardOutput()).trimmed(), "TOOLONG");
     EXPECT_EQ(tooLong.exitCode(), 7);
     // The running instance took nothing from it and is still the one a start reaches. (What it
@@ -1543,9 +1541,9 @@ TEST(HandOffTest, ACommandLineBeyondTheLimitIsToldTooLongAndOneAtTheLimitIsHande
     EXPECT_TRUE(WaitFor([&] {
         Lines(output, first);
         return atLimit.state() == QProcess::NotRunning;
-    }, 15000));
+    }));
     EXPECT_EQ(QString::fromUtf8(atLimit.readAllStandardOutput()).trimmed(), "SENT");
-    ASSERT_TRUE(WaitFor([&] { return first.state() == QProcess::NotRunning; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return first.state() == QProcess::NotRunning; }));
     const QStringList lines = Lines(output, first);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], "LISTENING");
@@ -1561,10 +1559,10 @@ TEST(HandOffTest, ACommandLineTheReceiverCouldNotActOnIsToldNotTaken)
     ASSERT_TRUE(StartFirst(first, output, {key, "1"}));
     QProcess start;
     start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "dropped"});
-    ASSERT_TRUE(start.waitForFinished(15000));
+    ASSERT_TRUE(start.waitForFinished(kPatientMs));
     EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "NOTTAKEN");
     EXPECT_EQ(start.exitCode(), 6);
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
     EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "DROPPED:dropped"}));
 }
 
@@ -1582,7 +1580,7 @@ TEST(HandOffTest, AListenerWithoutAWakeUpDescriptorServesAndStopsAtOnce)
     });
     QProcess start;
     start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "unwoken"});
-    EXPECT_TRUE(WaitFor([&] { return start.state() == QProcess::NotRunning; }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return start.state() == QProcess::NotRunning; }));
     EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "SENT");
     EXPECT_EQ(received, QStringList{"unwoken"});
 
@@ -1594,11 +1592,176 @@ TEST(HandOffTest, AListenerWithoutAWakeUpDescriptorServesAndStopsAtOnce)
         StopHandOffListener();
         stopped.set_value();
     });
-    const bool ended = done.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    const bool ended = done.wait_for(std::chrono::milliseconds(kPatientMs)) == std::future_status::ready;
     EXPECT_TRUE(ended);
     if (ended)
         stopper.join();
     else
         stopper.detach();
     SetHandOffReceiver({});
+}
+
+namespace {
+
+// The machine's name and identity as a test gives them, while it lives; the helpers it starts
+// get them through their environment (Machine::Environment).
+class Machine {
+public:
+    Machine(const QString& host, const QString& identityFile) : host_(host), identityFile_(identityFile)
+    {
+        SetMachineIdentitySources(host, identityFile);
+    }
+    ~Machine() { SetMachineIdentitySources(); }
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+    QProcessEnvironment Environment(QProcessEnvironment environment) const
+    {
+        if (!host_.isEmpty())
+            environment.insert(QStringLiteral("HANDOFF_HOST_NAME"), host_);
+        environment.insert(QStringLiteral("HANDOFF_MACHINE_ID_FILE"), identityFile_);
+        return environment;
+    }
+
+private:
+    QString host_;
+    QString identityFile_;
+};
+
+}  // namespace
+
+TEST(HandOffTest, StartsMeetInTheCacheFolderHoweverLongTheSocketsPathIs)
+{
+    // Two starts of one user, each with a temporary folder of its own and neither with a runtime
+    // folder: they can meet only in the folder of the machine in the cache folder. What makes the
+    // socket's path there longer than a socket's address holds: the cache folder's path, the
+    // host name, a display over ssh. The first start listens there all the same, and the later
+    // start's command line reaches it whole.
+    struct Case {
+        const char* what;
+        int cacheLength;   // the cache folder's path is made at least this long
+        const char* host;  // nullptr: the system's
+        const char* display;
+    };
+    const Case cases[] = {
+        {"a cache folder of 103 characters", 103, nullptr, ":3"},
+        {"a host name of 34 characters and a display over ssh", 0, "build-agent-07.ci.example-corp.net",
+         "localhost:10"},
+        {"a cache folder of 200 characters, a host name of 63 and a display over ssh", 200,
+         "a-machine-cloned-from-an-image-with-a-long-name.lab.example.org", "localhost:10"},
+    };
+    const QString text = QStringLiteral("/VALUE=12 \"C:\\データ\\パターン 1.ZPM\"  ＺＰＭ end");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFolders folders;
+        if (folders.cache.size() < c.cacheLength)
+            folders.cache += QLatin1Char('/') + QString(c.cacheLength - folders.cache.size() - 1, QLatin1Char('c'));
+        const Machine machine(c.host ? QString::fromLatin1(c.host) : QString(), QStringLiteral("/etc/machine-id"));
+        EnvironmentChange display;
+        display.Set("DISPLAY", QString::fromLatin1(c.display));
+        const auto environment = [&](const QTemporaryDir& temp) {
+            QProcessEnvironment environment =
+                machine.Environment(folders.Environment(StartFolders::Runtime::None, temp));
+            environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
+            return environment;
+        };
+        const QString key = TestKey("longpath");
+        QProcess first;
+        first.setProcessEnvironment(environment(folders.tempA));
+        QByteArray output;
+        ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << output.constData();
+        // The folder used: the machine's in the cache folder, where the socket's path is longer
+        // than an address holds.
+        const QString socket = folders.Meeting() + QLatin1Char('/') + SocketName(key);
+        EXPECT_GE(static_cast<size_t>(QFile::encodeName(socket).size()), sizeof(sockaddr_un::sun_path));
+        EXPECT_TRUE(IsPrivateFolder(folders.Meeting()));
+        struct stat info {};
+        EXPECT_TRUE(::lstat(QFile::encodeName(socket).constData(), &info) == 0 && S_ISSOCK(info.st_mode));
+        // No word lost.
+        EXPECT_EQ(RunHelperIn(environment(folders.tempB), {key, "0", text}), "SENT");
+        EXPECT_TRUE(first.waitForFinished(kPatientMs));
+        EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:" + text}));
+    }
+}
+
+TEST(HandOffTest, MachinesOfOneNameThatShareTheCacheFolderKeepAFolderEachThere)
+{
+    // Two machines of one name ("localhost") share the user's home folder, and with it the
+    // cache folder, over the network: a lock there may hold on both, a socket reaches only its
+    // own machine. Each machine keeps a folder of its own there, named for its identity, so that
+    // a start on one never meets (or waits for) the other's instance. Here the machines are
+    // starts that read their identities from different files.
+    StartFolders folders;
+    QTemporaryDir identities;
+    const QString a = identities.filePath(QStringLiteral("a"));
+    const QString b = identities.filePath(QStringLiteral("b"));
+    for (const auto& [path, identity] : {std::pair(a, "3f1c0a5e9b7d4e21a8c6f0d2b4e6a8c0\n"),
+                                         std::pair(b, "9d2e4b6a8c0f1e3d5b7a9c1e3f5d7b9a\n")}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(identity);
+    }
+    const QString host = QStringLiteral("localhost");
+    const auto on = [&](const QString& identity, const QTemporaryDir& temp) {
+        const Machine machine(host, identity);
+        return machine.Environment(folders.Environment(StartFolders::Runtime::None, temp));
+    };
+    const QString key = TestKey("machines");
+    QProcess first;
+    first.setProcessEnvironment(on(a, folders.tempA));
+    QByteArray output;
+    ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << output.constData();
+    // A start on the other machine is a first instance of its own there (and ends at once),
+    // while one on the first's machine reaches the first.
+    EXPECT_EQ(RunHelperIn(on(b, folders.tempB), {key, "0", "other"}), "LISTENING");
+    EXPECT_EQ(RunHelperIn(on(a, folders.tempB), {key, "0", "same"}), "SENT");
+    EXPECT_TRUE(first.waitForFinished(kPatientMs));
+    EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:same"}));
+
+    // The folders side by side in the cache folder, each private; a machine that keeps no
+    // identity goes by its name alone.
+    const auto folderOf = [&](const QString& identity) {
+        const Machine machine(host, identity);
+        return folders.Meeting();
+    };
+    const QString folderA = folderOf(a);
+    const QString folderB = folderOf(b);
+    EXPECT_NE(folderA, folderB);
+    for (const QString& folder : {folderA, folderB}) {
+        EXPECT_EQ(QFileInfo(folder).path(), folders.cache);
+        EXPECT_TRUE(folder.contains(QStringLiteral("@localhost"))) << folder.toStdString();
+        EXPECT_TRUE(IsPrivateFolder(folder)) << folder.toStdString();
+    }
+    EXPECT_TRUE(folderOf(identities.filePath(QStringLiteral("missing"))).endsWith(QStringLiteral("@localhost")));
+}
+
+TEST(HandOffTest, AFolderRefusedWhileAnotherServesIsToldOnceOnStandardError)
+{
+    // The runtime folder that the first start's environment names is open to others: the first
+    // instance listens in the other folders (a later start reaches it), and says once on its
+    // standard error which folder it does not use and why. Where every folder serves, it says
+    // nothing of the kind.
+    StartFolders folders;
+    ASSERT_EQ(::chmod(QFile::encodeName(folders.openRuntime.path()).constData(), 0755), 0);
+    const QString told = QStringLiteral("待ち受けます");
+    const QString key = TestKey("told");
+    QProcess first;
+    first.setProcessEnvironment(folders.Environment(StartFolders::Runtime::OpenToOthers, folders.tempA));
+    QByteArray output;
+    ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << output.constData();
+    EXPECT_EQ(RunHelperIn(folders.Environment(StartFolders::Runtime::None, folders.tempA), {key, "0", "later"}),
+              "SENT");
+    EXPECT_TRUE(first.waitForFinished(kPatientMs));
+    EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:later"}));
+    const QString said = QString::fromUtf8(first.readAllStandardError());
+    EXPECT_EQ(said.count(told), 1) << said.toStdString();
+    EXPECT_EQ(said.count(folders.openRuntime.path() + QStringLiteral("（他のユーザーも使えます）")), 1)
+        << said.toStdString();
+
+    QProcess quiet;
+    quiet.setProcessEnvironment(folders.Environment(StartFolders::Runtime::Private, folders.tempB));
+    quiet.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {TestKey("quiet"), "0"});
+    ASSERT_TRUE(quiet.waitForFinished(kPatientMs));
+    EXPECT_EQ(QString::fromUtf8(quiet.readAllStandardOutput()).trimmed(), "LISTENING");
+    const QString quietSaid = QString::fromUtf8(quiet.readAllStandardError());
+    EXPECT_FALSE(quietSaid.contains(told)) << quietSaid.toStdString();
 }

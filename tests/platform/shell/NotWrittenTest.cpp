@@ -10,6 +10,7 @@
 #include "platform/shell/NotWritten.h"
 #include "platform/shell/ProgramEnd.h"
 #include "support/QStringPrinting.h"
+#include "support/WaitLimit.h"
 
 using namespace platform::shell;
 
@@ -54,7 +55,7 @@ TEST_F(NotWrittenTest, UnsavedFilesAreToldInABoxOrOnStandardError)
                                               }});
     QElapsedTimer clock;
     clock.start();
-    while (!told && clock.elapsed() < 10000)
+    while (!told && clock.elapsed() < kWaitLimitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     ASSERT_TRUE(told);
     const QString name = QCoreApplication::applicationName();

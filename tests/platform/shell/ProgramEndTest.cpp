@@ -1,5 +1,5 @@
 // The end of a program that nobody asks to end in its windows: a signal, the session manager's
-// request to save, the loss of the display, an exit() made by a library.
+// request to save or its going away, the loss of the display, an exit() made by a library.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,17 +7,21 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <functional>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "ShellFixture.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/ProgramEnd.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Label.h"
 #include "support/QStringPrinting.h"
 #include "support/TempFolder.h"
 
@@ -52,6 +56,29 @@ struct QuitLog {
         }};
     }
 };
+
+// A form held in static storage, as the programs hold theirs.
+class KeptForm : public platform::Form {
+public:
+    KeptForm() : Form(QStringLiteral("KeptForm")) {}
+    platform::Label Lbl{this, QStringLiteral("Lbl")};
+};
+platform::FormRef<KeptForm> g_keptForm;
+
+// What a child process that ends by exit() leaves to be read: the save from memory's file, and
+// the file an exit handler writes (what the save had done, and the end under way, by then).
+QString g_savedPath;
+QString g_handlerPath;
+
+void Touch(const QString& path) { QFile(path).open(QIODevice::WriteOnly); }
+
+void NoteInExitHandler()
+{
+    QFile file(g_handlerPath);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray(QFile::exists(g_savedPath) ? "saved" : "not saved") + " " +
+                   QByteArray::number(int(EndUnderWay())));
+}
 
 QString Said(const QString& text) { return QCoreApplication::applicationName() + QStringLiteral(": ") + text + u'\n'; }
 
@@ -220,69 +247,131 @@ TEST_F(ProgramEndTest, BeforeTheSessionsSaveTheUserIsAskedWhereTheSessionManager
     }
 }
 
-// When the display connection has broken, the exit() that ends the process saves what the windows
-// hold first; the process ends at once with its status, and no exit handler runs, also one
-// registered after the guard (here one that would crash). The same during the start, with nothing
-// to save yet; and nothing is saved twice once the exit save has run.
-TEST_F(ProgramEndTest, ALostDisplaySavesAndEndsWithAStatusBeforeEveryExitHandler)
+// An exit() made while the application object exists, but main()'s own return: a library's (the
+// display intact), or the toolkit's when its display has gone. The program says why it ends and
+// saves what the windows hold from memory before any exit handler runs; then the exit handlers
+// run, also with a form of static storage loaded and shown, and end the process with the exit's
+// own status. Nothing is saved once the exit save has run, or during the start (nothing
+// installed yet); main()'s own return says and saves nothing.
+TEST_F(ProgramEndTest, AnExitUnderTheWindowsSavesFromMemoryThenRunsTheExitHandlers)
 {
-    TempFolder folder;
-    const QString saved = folder.Path("saved");
-    const auto save = [saved] { QFile(saved).open(QIODevice::WriteOnly); };
-    EXPECT_EXIT(
-        {
-            test_hooks::ResetEnd();
-            std::atexit([] { std::abort(); });
-            InstallEndRequests({.quit = [] {}, .saveWithoutDisplay = save});
-            std::atexit([] { std::abort(); });
-            test_hooks::StandInDisplayBroken(true);
-            std::exit(1);
-        },
-        testing::ExitedWithCode(1), "");
-    EXPECT_TRUE(QFile::exists(saved));
-    QFile::remove(saved);
-    EXPECT_EXIT(
-        {
-            test_hooks::ResetEnd();
-            GuardEnd();
-            std::atexit([] { std::abort(); });
-            test_hooks::StandInDisplayBroken(true);
-            std::exit(1);
-        },
-        testing::ExitedWithCode(1), "");
-    EXPECT_EXIT(
-        {
-            test_hooks::ResetEnd();
-            InstallEndRequests({.quit = [] {}, .saveWithoutDisplay = save});
-            NoteExitSaved();
-            test_hooks::StandInDisplayBroken(true);
-            std::exit(1);
-        },
-        testing::ExitedWithCode(1), "");
-    EXPECT_FALSE(QFile::exists(saved));
+    enum Moment { Running, ExitSaved, Starting, MainReturns };
+    const struct {
+        const char* what;
+        Moment moment;
+        bool displayBroken;
+        int status;
+        const char* said;     // the line on standard error (a regular expression)
+        const char* handler;  // what the exit handler saw: the save, and the end under way
+    } cases[] = {
+        {"a library's exit", Running, false, 3, "使用しているライブラリが終了を求めたため、終了します。", "saved 4"},
+        {"a lost display", Running, true, 1, "ディスプレイとの接続が切れたため、終了します。", "saved 3"},
+        {"after the exit save", ExitSaved, false, 3, "使用しているライブラリが終了を求めたため", "not saved 4"},
+        {"during the start", Starting, true, 1, "ディスプレイとの接続が切れたため", "not saved 3"},
+        {"main's return", MainReturns, false, 0, "", "not saved 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        g_savedPath = folder.Path("saved");
+        g_handlerPath = folder.Path("handler");
+        EXPECT_EXIT(
+            {
+                test_hooks::ResetEnd();
+                GuardEnd();
+                WatchEndRequests();
+                if (c.moment != Starting)
+                    InstallEndRequests({.quit = [] {}, .saveWithoutDisplay = [] { Touch(g_savedPath); }});
+                if (c.moment == ExitSaved)
+                    NoteExitSaved();
+                g_keptForm->SetVisible(true);
+                QCoreApplication::processEvents();
+                std::atexit(NoteInExitHandler);
+                test_hooks::StandInDisplayBroken(c.displayBroken);
+                std::exit(c.moment == MainReturns ? EndOfMain(c.status) : c.status);
+            },
+            testing::ExitedWithCode(c.status), c.said);
+        EXPECT_EQ(folder.Bytes(QStringLiteral("handler")), QByteArray(c.handler));
+    }
 }
 
-// An exit() but main()'s own return ends the process with its status, before every exit handler
-// (they would destroy windows after the toolkit), whenever it was registered; main()'s return runs
-// them as usual. A library's exit() comes to the same place: it is the one the process has.
-TEST_F(ProgramEndTest, OnlyMainsReturnRunsTheExitHandlers)
+// A message of the toolkit while the display connection has broken comes from a toolkit about
+// to end the process (by exit(1), or at once when its messages are fatal): the process ends with
+// status 1 first, having said why and saved. While the connection holds, a message changes
+// nothing.
+TEST_F(ProgramEndTest, AToolkitMessageAfterTheDisplayBrokeEndsWithStatusOneAndSaves)
+{
+    for (const bool fatal : {false, true}) {
+        SCOPED_TRACE(fatal ? "a fatal message" : "a warning");
+        TempFolder folder;
+        g_savedPath = folder.Path("saved");
+        EXPECT_EXIT(
+            {
+                test_hooks::ResetEnd();
+                InstallEndRequests({.quit = [] {}, .saveWithoutDisplay = [] { Touch(g_savedPath); }});
+                test_hooks::StandInDisplayBroken(true);
+                if (fatal)
+                    qFatal("The X11 connection broke");
+                else
+                    qWarning("The X11 connection broke");
+                std::_Exit(9);
+            },
+            testing::ExitedWithCode(1), "ディスプレイとの接続が切れたため、終了します。");
+        EXPECT_TRUE(QFile::exists(g_savedPath));
+    }
+    bool saved = false;
+    InstallEndRequests({.quit = [] {}, .saveWithoutDisplay = [&saved] { saved = true; }});
+    qWarning("a message while the display is there");
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(EndUnderWay(), EndCause::None);
+}
+
+// A library's start-up code that puts its own handler of SIGTERM after the process's first
+// instants does not take the signal from the program: main()'s guard keeps it again.
+TEST_F(ProgramEndTest, TheGuardInMainKeepsTheSignalsALibraryTookInBetween)
 {
     EXPECT_EXIT(
         {
-            test_hooks::ResetEnd();
-            std::atexit([] { std::abort(); });
+            KeepEndSignals();
+            std::signal(SIGTERM, SIG_DFL);  // a library's start-up code
             GuardEnd();
-            std::atexit([] { std::abort(); });
-            std::exit(3);
+            QuitLog log;
+            InstallEndRequests(log.Actions());
+            std::raise(SIGTERM);
+            std::_Exit(ProcessUntil([&] { return log.runs > 0; }) ? 5 : 6);
         },
-        testing::ExitedWithCode(3), "");
-    EXPECT_EXIT(
-        {
-            test_hooks::ResetEnd();
-            GuardEnd();
-            std::atexit([] { std::_Exit(7); });
-            std::exit(EndOfMain(0));
-        },
-        testing::ExitedWithCode(7), "");
-    EXPECT_EQ(::dlsym(RTLD_DEFAULT, "exit"), reinterpret_cast<void*>(&::exit));
+        testing::ExitedWithCode(5), "");
+}
+
+// The session manager's connection has broken: the toolkit's watch of its socket, which would
+// report the socket's end again and again, stops at its next turn without reporting it; the
+// watches of other sockets go on.
+TEST_F(ProgramEndTest, TheWatchOfABrokenSessionConnectionStops)
+{
+    int broken[2];
+    int other[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, broken), 0);
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, other), 0);
+    int brokenTurns = 0;
+    int otherTurns = 0;
+    {
+        QSocketNotifier brokenWatch(broken[0], QSocketNotifier::Read);
+        QObject::connect(&brokenWatch, &QSocketNotifier::activated, [&] { ++brokenTurns; });
+        QSocketNotifier otherWatch(other[0], QSocketNotifier::Read);
+        QObject::connect(&otherWatch, &QSocketNotifier::activated, [&] {
+            char byte;
+            if (::read(other[0], &byte, 1) == 1)
+                ++otherTurns;
+        });
+        ::close(broken[1]);  // the session manager has gone: the socket reads its end from now on
+        test_hooks::SessionConnectionBroken(broken[0]);
+        for (const int turn : {1, 2}) {
+            ASSERT_EQ(::write(other[1], "x", 1), 1);
+            ASSERT_TRUE(ProcessUntil([&] { return otherTurns == turn; }));
+        }
+        EXPECT_FALSE(brokenWatch.isEnabled());
+        EXPECT_EQ(brokenTurns, 0);
+    }
+    for (const int fd : {broken[0], other[0], other[1]})
+        ::close(fd);
 }

@@ -4,11 +4,17 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QPointingDevice>
+#include <QTabletEvent>
+#include <QTouchEvent>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QWidget>
+#include <QPointer>
 #include <QWindow>
 #include <QAction>
 #include <QAbstractItemView>
@@ -32,10 +38,37 @@
 #include "platform/ui/Timer.h"
 #include "support/FakeWindowManager.h"
 #include "support/QStringPrinting.h"
+#include "support/WaitLimit.h"
 
 using namespace platform;
 
 namespace {
+
+// Calls `seen` when an event of the type reaches the object (after the application's filters).
+class EventSpy final : public QObject {
+public:
+    EventSpy(QObject* watched, QEvent::Type type, std::function<void()> seen)
+        : watched_(watched), type_(type), seen_(std::move(seen))
+    {
+        watched_->installEventFilter(this);
+    }
+    ~EventSpy() override
+    {
+        if (watched_)
+            watched_->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == type_)
+            seen_();
+        return false;
+    }
+
+private:
+    QPointer<QObject> watched_;
+    QEvent::Type type_;
+    std::function<void()> seen_;
+};
 
 int g_built = 0;
 int g_destroyed = 0;
@@ -540,7 +573,7 @@ TEST(Timers, OneShotArmedAgainBeforeItFiresRunsOnce)
         t.SetInterval(60);
         t.SetEnabled(true);
     }
-    while (ticks == 0 && clock.elapsed() < 30000)
+    while (ticks == 0 && clock.elapsed() < kWaitLimitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_EQ(ticks, 1);
     EXPECT_GE(tickedAt, 54);
@@ -566,7 +599,7 @@ TEST(Timers, SilentWithoutIntervalOrWhileDisabled)
         QCoreApplication::processEvents();
     EXPECT_EQ(ticks, 0);
     t.SetInterval(5);
-    while (clock.elapsed() < 5000 && ticks < 2)
+    while (clock.elapsed() < kWaitLimitMs && ticks < 2)
         QCoreApplication::processEvents();
     EXPECT_GE(ticks, 2);
     t.SetEnabled(false);
@@ -911,6 +944,143 @@ TEST(FormShow, AKeyIsHandledAfterTheNewsBeforeIt)
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QCoreApplication::sendEvent(box.Widget(), &press);
     EXPECT_EQ(nonClient, 25);
+}
+
+// A form shown with a text box in its corner, its frame not told yet.
+struct ShownWithBox {
+    FakeWindowManager wm;
+    SampleForm f;
+    std::unique_ptr<TextBox> box = std::make_unique<TextBox>(&f, QStringLiteral("Box"));
+    ShownWithBox()
+    {
+        box->Move(0, 0, 1500, 300);
+        f.Move(3000, 1500, 6000, 4500);
+        f.Show();
+        FakeWindowManager::Settle();
+    }
+};
+
+// Every kind of input that acts on a window is handled after the news that came before it: the
+// window's close button, its activation and the focus it gives, a context menu, a click on its
+// frame, a touch and a pen as well as keys, clicks and the wheel.
+TEST(FormShow, EveryKindOfInputIsHandledAfterTheNewsBeforeIt)
+{
+    QPointingDevice touchScreen(QStringLiteral("touch"), 101, QInputDevice::DeviceType::TouchScreen,
+                                       QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 10, 0);
+    QPointingDevice pen(QStringLiteral("pen"), 102, QInputDevice::DeviceType::Stylus,
+                               QPointingDevice::PointerType::Pen,
+                               QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 2);
+    const QPointF at(5, 5);
+    const std::vector<std::pair<const char*, std::function<QEvent*()>>> events = {
+        {"key", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); }},
+        {"click", [&] { return new QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, {}); }},
+        {"click on the frame",
+         [&] { return new QMouseEvent(QEvent::NonClientAreaMouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, {}); }},
+        {"close button", [] { return new QCloseEvent; }},
+        {"activation", [] { return new QEvent(QEvent::WindowActivate); }},
+        {"focus", [] { return new QFocusEvent(QEvent::FocusIn, Qt::ActiveWindowFocusReason); }},
+        {"context menu", [] { return new QContextMenuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5)); }},
+        {"touch",
+         [&] {
+             return new QTouchEvent(QEvent::TouchBegin, &touchScreen, Qt::NoModifier,
+                                    {QEventPoint(1, QEventPoint::Pressed, at, at)});
+         }},
+        {"pen",
+         [&] {
+             return new QTabletEvent(QEvent::TabletPress, &pen, at, at, 0.5, 0, 0, 0, 0, 0, Qt::NoModifier,
+                                     Qt::LeftButton, Qt::LeftButton);
+         }},
+    };
+    for (const auto& [name, make] : events) {
+        SCOPED_TRACE(name);
+        ShownWithBox s;
+        ASSERT_EQ(s.f.NonClientHeightPixels(), 0);
+        s.box->Widget()->setAttribute(Qt::WA_AcceptTouchEvents);
+        std::unique_ptr<QEvent> event(make());
+        int nonClient = -1;
+        EventSpy spy(s.box->Widget(), event->type(), [&] { nonClient = s.f.NonClientHeightPixels(); });
+        s.wm.Frame(s.f, kFrame);
+        QCoreApplication::sendEvent(s.box->Widget(), event.get());
+        EXPECT_EQ(nonClient, 25);
+    }
+}
+
+// What the program does with the news before an input event may take the event's receiver away
+// (a control unloaded and another put in its place): the toolkit is not let go on to it, and a
+// click goes to where it goes now, a question whether the control takes a key itself goes with
+// it.
+TEST(FormShow, AnEventWhoseReceiverWentWithTheNewsGoesWhereItGoesNow)
+{
+    const QPointF at(20, 10);
+    const std::vector<std::pair<const char*, std::function<QEvent*(QPointF)>>> events = {
+        {"click",
+         [&](QPointF onScreen) {
+             return new QMouseEvent(QEvent::MouseButtonPress, at, onScreen, Qt::LeftButton, Qt::LeftButton, {});
+         }},
+        {"key question",
+         [](QPointF) { return new QKeyEvent(QEvent::ShortcutOverride, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); }},
+    };
+    for (const auto& [name, make] : events) {
+        SCOPED_TRACE(name);
+        ShownWithBox s;
+        s.box->SetFocus();
+        const QPointer<QWidget> first = s.box->Widget();
+        std::unique_ptr<TextBox> other;
+        std::vector<QString> got;
+        s.f.Framed.Bind([&](double, double, double, double) {
+            s.box.reset();
+            other = std::make_unique<TextBox>(&s.f, QStringLiteral("Other"));
+            other->Move(0, 0, 1500, 300);
+            other->MouseDown.Bind([&](int16_t button, int16_t, double, double) {
+                got.push_back(QStringLiteral("MouseDown %1").arg(button));
+            });
+        });
+        s.wm.Frame(s.f, kFrame);  // the window stands in its frame; the program is told with the event
+        std::unique_ptr<QEvent> event(make(first->mapToGlobal(at)));
+        QCoreApplication::sendEvent(first, event.get());
+        EXPECT_FALSE(first);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(got, event->type() == QEvent::MouseButtonPress ? std::vector<QString>{QStringLiteral("MouseDown 1")}
+                                                                 : std::vector<QString>{});
+    }
+}
+
+// A window that takes no keyboard (a list popping up at a box's caret) is never given it, and a
+// key that reaches it all the same (a window manager that sends the keys to the window under the
+// pointer) goes to the window that has the keyboard: the box typed in keeps every key. Its
+// controls still take clicks.
+TEST(FormShow, AWindowThatTakesNoKeyboardHandsItsKeysToTheWindowThatHasIt)
+{
+    FakeWindowManager wm;
+    SampleForm editor;
+    TextBox box(&editor, QStringLiteral("Box"));
+    editor.Move(3000, 1500, 6000, 4500);
+    editor.Show();
+    box.SetFocus();
+    SampleForm list;
+    TextBox inList(&list, QStringLiteral("InList"));
+    list.SetBorderStyle(BorderNone);
+    list.SetShowInTaskbar(false);
+    list.SetTakesFocus(false);
+    list.Move(3600, 2100, 1500, 1500);
+    list.ShowWithoutActivation();
+    FakeWindowManager::Settle();
+    EXPECT_TRUE(list.Widget()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    std::vector<QString> got;
+    box.KeyPress.Bind([&](int16_t& key) { got.push_back(QStringLiteral("box %1").arg(key)); });
+    inList.KeyPress.Bind([&](int16_t& key) { got.push_back(QStringLiteral("list %1").arg(key)); });
+    inList.MouseDown.Bind([&](int16_t, int16_t, double, double) { got.push_back(QStringLiteral("list click")); });
+    for (const char* text : {"F", "u"}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString::fromLatin1(text));
+        QCoreApplication::sendEvent(list.Widget()->windowHandle(), &press);
+    }
+    EXPECT_EQ(Form::ActiveForm(), &editor);
+    const QPointF at(5, 5);
+    QMouseEvent click(QEvent::MouseButtonPress, at, inList.Widget()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(inList.Widget(), &click);
+    EXPECT_EQ(got, (std::vector<QString>{QStringLiteral("box 70"), QStringLiteral("box 117"),
+                                         QStringLiteral("list click")}));
+    EXPECT_EQ(Form::ActiveForm(), &editor);
 }
 
 // A frame told after the program measured its window but before the window shows (a window

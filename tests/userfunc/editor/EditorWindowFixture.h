@@ -18,6 +18,7 @@
 #include "common/services/UserFunctionServices.h"
 #include "editing/InstallEditingServices.h"
 #include "formula/CalcErrors.h"
+#include "support/WaitLimit.h"
 #include "userfunc/FunctionTable.h"
 #include "userfunc/ScriptServices.h"
 #include "userfunc/ScriptState.h"
@@ -89,7 +90,7 @@ protected:
     {
         QElapsedTimer clock;
         clock.start();
-        while (w.TimerCtrl.Enabled() && clock.elapsed() < 1000) {
+        while (w.TimerCtrl.Enabled() && clock.elapsed() < kWaitLimitMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::msleep(1);
         }

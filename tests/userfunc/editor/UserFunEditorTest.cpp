@@ -7,6 +7,7 @@
 #include "face/engine/FaceButton.h"
 #include "formula/TextBoxAccess.h"
 #include "mainwin/PopupPlacement.h"
+#include "support/WaitLimit.h"
 #include "userfunc/FunctionTable.h"
 #include "userfunc/ScriptServices.h"
 #include "userfunc/ScriptState.h"
@@ -68,7 +69,7 @@ TEST_F(EditorBesideMainWindow, AFunctionWrittenInTheEditorIsUsedByTheFormulaBoxA
     w.TxtUserFun.SetText(QStringLiteral("Func twice(a)\r\n  Debug.Print a+100\r\n  Return a*2\r\nEnd Func\r\n"));
     QElapsedTimer clock;
     clock.start();
-    while (w.TimerCtrl.Enabled() && clock.elapsed() < 30000)
+    while (w.TimerCtrl.Enabled() && clock.elapsed() < kWaitLimitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_EQ(UserFunctionTable[0].Name, QStringLiteral("twice"));
     EXPECT_EQ(Calculate(main, QStringLiteral("twice(21)")), QStringLiteral("42."))

@@ -5,13 +5,20 @@
 // answer: exit status 4), "STILLENDING" (the running instance did not end: exit status 5),
 // "NOTTAKEN" (its receiver could not act on it: exit status 6) or "TOOLONG" (exit status 7).
 // When none runs, it is the first instance: it prints "LISTENING", then "RECEIVED:<text>" for
-// each text handed over, and ends after <count> texts (at once for 0; after 20 seconds at the
-// latest). It prints
-// "NOLISTEN" when nothing can be claimed.
+// each text handed over, and ends after <count> texts (at once for 0), or once its standard
+// input ends (the test that started it is done with it, or has ended in any way: exit status 3).
+// It prints "NOLISTEN" when nothing can be claimed.
 //
 // The environment shapes it:
-//   HANDOFF_WAIT_MS, HANDOFF_ENDING_WAIT_MS  the waits of a later start (default the programs')
+//   HANDOFF_WAIT_MS                          the wait of a later start for a running instance
+//                                            (default two minutes: a start gives up only when a
+//                                            test asks it to, however busy the machine)
+//   HANDOFF_ENDING_WAIT_MS                   its wait for an ending instance (default the
+//                                            program's)
 //   HANDOFF_USER_RUNTIME_ROOT                where the users' runtime folders are looked for
+//   HANDOFF_HOST_NAME                        the machine's name (default the system's)
+//   HANDOFF_MACHINE_ID_FILE                  the file with the machine's identity (default
+//                                            /etc/machine-id)
 //   HANDOFF_RECEIVER_DELAY_MS                the receiver takes that long over each text
 //   HANDOFF_RECEIVER_DROPS                   the receiver acts on no text: it prints
 //                                            "DROPPED:<text>" instead and says it did not
@@ -26,11 +33,16 @@
 //                                            until this file exists, then ends
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+
+#include <poll.h>
+#include <unistd.h>
 
 #include "platform/shell/HandOff.h"
 #include "support/FilePermissions.h"
@@ -54,6 +66,16 @@ bool Exists(const char* variable)
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
+// The test that started the first instance is done with it (or has ended in any way): its
+// standard input, which nothing is written to, has ended. The instance then ends with status 3.
+void EndWhenTestIsDone()
+{
+    pollfd entry{STDIN_FILENO, POLLIN, 0};
+    char bytes[256];
+    if (::poll(&entry, 1, 0) > 0 && ::read(STDIN_FILENO, bytes, sizeof bytes) <= 0)
+        std::_Exit(3);
+}
+
 // Once the file named by HANDOFF_END_WHEN exists, the instance ends as a program does: it takes
 // no texts any more, and its main thread is busy until the file named by HANDOFF_ENDED_WHEN
 // exists. True when it is to end.
@@ -63,8 +85,10 @@ bool EndIfAsked()
         return false;
     platform::shell::StopTakingHandOffs();
     Say(QStringLiteral("ENDING"));
-    while (qEnvironmentVariableIsSet("HANDOFF_ENDED_WHEN") && !Exists("HANDOFF_ENDED_WHEN"))
+    while (qEnvironmentVariableIsSet("HANDOFF_ENDED_WHEN") && !Exists("HANDOFF_ENDED_WHEN")) {
+        EndWhenTestIsDone();
         QThread::msleep(10);
+    }
     return true;
 }
 }  // namespace
@@ -86,8 +110,11 @@ int main(int argc, char** argv)
                          QString(qEnvironmentVariableIntValue("HANDOFF_PAD_BYTES"), QLatin1Char('x'));
     if (qEnvironmentVariableIsSet("HANDOFF_USER_RUNTIME_ROOT"))
         platform::shell::SetUserRuntimeRoot(qEnvironmentVariable("HANDOFF_USER_RUNTIME_ROOT"));
+    platform::shell::SetMachineIdentitySources(
+        qEnvironmentVariable("HANDOFF_HOST_NAME"),
+        qEnvironmentVariable("HANDOFF_MACHINE_ID_FILE", QStringLiteral("/etc/machine-id")));
     using platform::shell::StartRole;
-    switch (platform::shell::ClaimOrHandOver(key, text, Setting("HANDOFF_WAIT_MS", platform::shell::kHandOffWaitMs),
+    switch (platform::shell::ClaimOrHandOver(key, text, Setting("HANDOFF_WAIT_MS", 120000),
                                              Setting("HANDOFF_ENDING_WAIT_MS", platform::shell::kHandOffEndingWaitMs))) {
     case StartRole::HandedOver:
         Say(QStringLiteral("SENT"));
@@ -120,6 +147,7 @@ int main(int argc, char** argv)
         while (!Exists("HANDOFF_LOAD_UNTIL")) {
             if (EndIfAsked())
                 return 0;
+            EndWhenTestIsDone();
             QThread::msleep(10);
         }
         Say(QStringLiteral("LOADED"));
@@ -143,6 +171,7 @@ int main(int argc, char** argv)
     });
     if (qEnvironmentVariableIsSet("HANDOFF_END_WHEN"))
         ending.start(10);
-    QTimer::singleShot(20000, &app, [&app] { app.exit(3); });
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, EndWhenTestIsDone);
     return app.exec();
 }

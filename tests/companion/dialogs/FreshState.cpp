@@ -1,4 +1,0 @@
-// Every test of this binary starts with the companion's state as a new process has it.
-#include "support/CompanionDialogsState.h"
-
-static const FreshStateRoutine fresh(ResetCompanionDialogsState);

@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""A program started without a display says so in one line and ends with status 1.
+
+The program (--program) starts on a fresh data folder, its DISPLAY naming a display that no X
+server serves, or unset; with the toolkit's platform left to its own choice, or named (xcb). It
+must end with status 1, not by a signal (no abort, no core), having written exactly one line:
+its own, in its words, naming the display.
+"""
+
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import (WAIT_LIMIT, CaseFailure, case_arguments, program_exe, run_case,  # noqa: E402
+                     session_runtime, signal_text, single_instance_arguments)
+
+NAMED = "ディスプレイ %s を開けないため、起動できません。"
+UNSET = "ディスプレイが指定されていないため、起動できません。"
+
+
+def served_displays():
+    """The X displays some server listens for here (socket files and abstract sockets)."""
+    served = set()
+    try:
+        for name in os.listdir("/tmp/.X11-unix"):
+            if name.startswith("X"):
+                served.add(name[1:])
+    except OSError:
+        pass
+    with open("/proc/net/unix", encoding="ascii", errors="replace") as f:
+        for line in f:
+            path = line.split()[-1]
+            if "/tmp/.X11-unix/X" in path:
+                served.add(path.rsplit("X", 1)[1])
+    return served
+
+
+def unserved_display():
+    served = served_displays()
+    number = next(n for n in range(9000, 10000)
+                  if str(n) not in served and not os.path.exists("/tmp/.X%d-lock" % n))
+    return ":%d" % number
+
+
+def main():
+    args = case_arguments(__doc__, single_instance_arguments)
+    exe = program_exe(args)
+
+    def body(desk):
+        nobody = unserved_display()
+        starts = [
+            ("DISPLAY=%s" % nobody, {"DISPLAY": nobody}, NAMED % nobody),
+            ("DISPLAY=%s, platform xcb" % nobody, {"DISPLAY": nobody, "QT_QPA_PLATFORM": "xcb"},
+             NAMED % nobody),
+            ("DISPLAY unset", {"DISPLAY": None}, UNSET),
+        ]
+        problems = []
+        for what, change, expected in starts:
+            env = desk.base_env()
+            env.update(XDG_DATA_HOME=os.path.join(desk.home, "data"),
+                       XDG_RUNTIME_DIR=session_runtime(desk))
+            for key, value in change.items():
+                if value is None:
+                    env.pop(key, None)
+                else:
+                    env[key] = value
+            try:
+                ended = subprocess.run([exe], env=env, cwd=desk.home, capture_output=True,
+                                       timeout=WAIT_LIMIT)
+            except subprocess.TimeoutExpired:
+                problems.append("%s: %s did not end" % (what, args.program))
+                continue
+            said = (ended.stdout + ended.stderr).decode("utf-8", "replace").splitlines()
+            if ended.returncode != 1:
+                problems.append("%s: %s %s, not with status 1" % (what, args.program,
+                                                                  signal_text(ended.returncode)))
+            if said != ["%s: %s" % (args.program, expected)]:
+                problems.append("%s: %s said %r" % (what, args.program, said))
+        if problems:
+            raise CaseFailure("; ".join(problems))
+
+    run_case("NoDisplay.%s" % args.program, args, body)
+
+
+if __name__ == "__main__":
+    main()
