@@ -420,7 +420,9 @@ std::map<FrameKind, QMargins>& KnownFrames()
 
 // The frame a window of a kind not framed yet is likely to get: the one of a kind framed before
 // that can be sized as it can, else of any kind framed before (a window manager frames most
-// windows alike), else none.
+// windows alike), else none. A window manager may give a window the user can size a grip along
+// its bottom edge, which a fixed window does not get: a fixed window expects the bottom edge of
+// a frame of a sizable kind no thicker than its sides.
 QMargins LikelyFrame(const FrameKind& kind)
 {
     const QMargins* any = nullptr;
@@ -429,7 +431,12 @@ QMargins LikelyFrame(const FrameKind& kind)
             return frame;
         any = &frame;
     }
-    return any ? *any : QMargins();
+    if (!any)
+        return QMargins();
+    QMargins frame = *any;
+    if (!kind.second)
+        frame.setBottom(std::min(frame.bottom(), std::max(frame.left(), frame.right())));
+    return frame;
 }
 
 WindowManagerLink& Link() { return CurrentWindowManagerLink(); }

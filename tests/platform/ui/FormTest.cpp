@@ -814,7 +814,7 @@ TEST(FormFrame, AWindowFramedOtherwiseThanCountedKeepsItsSizeAndPlace)
         std::vector<double> framed;
     };
     const Case cases[] = {
-        {"mapped by its frame's corner", false, QRect(201, 120, 396, 275), {0, 0, -30, -60}},
+        {"mapped by its frame's corner", false, QRect(201, 120, 396, 278), {0, 0, -30, -15}},
         {"mapped in the frame told for its kind", true, QRect(202, 120, 396, 275), {-15, 0, -30, -60}},
     };
     for (const Case& c : cases) {
@@ -848,8 +848,53 @@ TEST(FormFrame, AWindowFramedOtherwiseThanCountedKeepsItsSizeAndPlace)
         EXPECT_DOUBLE_EQ(f.Top(), outer.y() * 15.0);
         EXPECT_DOUBLE_EQ(f.Width(), outer.width() * 15.0);
         EXPECT_DOUBLE_EQ(f.Height(), outer.height() * 15.0);
-        EXPECT_DOUBLE_EQ(f.ScaleHeight(), 275 * 15.0);
+        EXPECT_DOUBLE_EQ(f.ScaleHeight(), c.client.height() * 15.0);
         EXPECT_EQ(f.NonClientHeightPixels(), 21);
+    }
+}
+
+// A dialog of a kind not framed yet, under a window manager that tells a frame only once it has
+// framed the window, expects the frame of the kind framed before (a main window the user can
+// size) but without the grip that such a window has along its bottom edge when it is fixed: its
+// first opening comes up at the client size of every later one, which count the frame told.
+TEST(FormFrame, AWindowOfAKindNotFramedYetComesUpAtTheSizeOfItsLaterOpenings)
+{
+    struct Case {
+        const char* name;
+        int16_t border;
+        QMargins frame;  // the frame the window manager gives the kind
+        QSize client;    // the client area's size at every opening
+    };
+    const Case cases[] = {
+        {"fixed: no grip", BorderFixedDialog, QMargins(2, 20, 2, 2), QSize(396, 278)},
+        {"sizable: the grip as well", BorderSizable, kFrame, QSize(396, 275)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWindowManager wm;
+        Shown first(wm);  // sizable, framed by kFrame: a grip of 5 pixels along its bottom edge
+        for (const int opening : {1, 2}) {
+            SCOPED_TRACE(opening);
+            SampleForm f;
+            f.SetBorderStyle(c.border);
+            f.SetShowInTaskbar(false);
+            f.Move(3000, 1500, 6000, 4500);
+            int framed = 0;
+            f.Framed.Bind([&](double, double, double, double) { ++framed; });
+            f.Show();
+            FakeWindowManager::Settle();
+            EXPECT_EQ(f.Widget()->windowHandle()->geometry().size(), c.client) << "at the map";
+            wm.Frame(f, c.frame);
+            FakeWindowManager::Settle();
+            wm.Answer();
+            FakeWindowManager::Settle();
+            EXPECT_EQ(f.Widget()->windowHandle()->geometry(),
+                      QRect(QPoint(200 + c.frame.left(), 100 + c.frame.top()), c.client));
+            EXPECT_EQ(framed, 0) << "the frame was not the one counted";
+            EXPECT_DOUBLE_EQ(f.Width(), 6000.0);
+            EXPECT_DOUBLE_EQ(f.Height(), 4500.0);
+            EXPECT_DOUBLE_EQ(f.ScaleHeight(), c.client.height() * 15.0);
+        }
     }
 }
 
