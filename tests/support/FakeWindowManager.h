@@ -143,7 +143,13 @@ public:
         w.readBack = w.held ? *w.held : window.windowHandle()->geometry();
     }
     void RequestState(QWidget& window, int16_t state) override { windows_[&window].asked = state; }
-    void RequestFrame(QWidget&) override {}
+    // The size hints (least and largest size) of the window as the program asked for its frame,
+    // in the order asked.
+    std::vector<std::pair<QSize, QSize>> frameRequests;
+    void RequestFrame(QWidget& window) override
+    {
+        frameRequests.emplace_back(window.minimumSize(), window.maximumSize());
+    }
     std::optional<QMargins> FrameBeforeShowing(QWidget&) override { return answerBeforeShowing; }
     void Map(QWidget& window, bool byFrameCorner, const std::function<void()>& show) override
     {

@@ -607,6 +607,16 @@ QMargins Form::ExpectedFrame(bool& told)
     return LikelyFrame(kind);
 }
 
+void Form::AskFrameAgain()
+{
+    // The window manager tells the frame of a window not shown yet as the window stands when it
+    // reads the request, maybe while the size hints are widened on the way to another size: a
+    // window whose hints changed is asked about again, as it stands now.
+    const FrameKind kind = KindOf(window_, Sizable());
+    if (frameAsked_ == kind && KnownFrames().find(kind) == KnownFrames().end())
+        Link().RequestFrame(*window_);
+}
+
 void Form::ExpectKindFrame()
 {
     if (window_->isVisible())
@@ -670,14 +680,18 @@ void Form::PlaceClient(const QRect& client)
     // (which the toolkit would ask for at the place it knew last, not always the window's now);
     // the whole geometry is asked for, then the hints of that size.
     const QSize size = client.size();
+    const std::pair<QSize, QSize> hinted(window_->minimumSize(), window_->maximumSize());
     if (window_->minimumWidth() > size.width() || window_->minimumHeight() > size.height())
         window_->setMinimumSize(window_->minimumSize().boundedTo(size));
     if (window_->maximumWidth() < size.width() || window_->maximumHeight() < size.height())
         window_->setMaximumSize(window_->maximumSize().expandedTo(size));
     AskGeometry(client);
     ApplySizeHints(size);
-    if (!window_->isVisible())
+    if (!window_->isVisible()) {
+        if (hinted != std::pair(window_->minimumSize(), window_->maximumSize()))
+            AskFrameAgain();
         return;
+    }
     if (asked) {
         qCDebug(lcUi).noquote() << EventSourceName() << "placed at" << client;
         Link().NoteRequest(*window_);

@@ -182,6 +182,7 @@ public:
             windows_.erase(found);
         }
         roundTrips_.Forget(&window);
+        frameRequests_.erase(&window);
         waits_.Forget(window);
     }
 
@@ -282,6 +283,12 @@ public:
             // tells from now on is.
             xcb_delete_property(connection_, *id, atoms_[NetFrameExtents]);
             Send(*id, atoms_[NetRequestFrameExtents], {});
+            // A window manager slow to read its queue may answer a request made before (of the
+            // window as the kind it was made as) after the property was deleted: what the window
+            // holds is this request's answer once the window manager has carried out a move of the
+            // link's own window asked after it.
+            MoveOwnWindow();
+            frameRequests_[&window] = roundTripsAsked_;
         }
         xcb_flush(connection_);
     }
@@ -323,6 +330,11 @@ public:
             return QMargins();  // no window manager frames the window
         if (!manager_.TellsFrames(rules_))
             return std::nullopt;  // known only once the window is framed
+        if (const auto asked = frameRequests_.find(&window); asked != frameRequests_.end()) {
+            if (!CarriedOut(asked->second))
+                return std::nullopt;  // what the window holds may answer an earlier request
+            frameRequests_.erase(asked);
+        }
         const auto id = MadeId(window);
         return id ? Extents(*id) : std::nullopt;
     }
@@ -592,6 +604,23 @@ private:
         return place;
     }
 
+    // Whether the window manager has carried out the `asked`th move of the link's own window (or
+    // one asked after it): the window stands, as the X server has it now, at the place of that
+    // move or of a later one.
+    bool CarriedOut(uint32_t asked)
+    {
+        const Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, mirror_), nullptr));
+        if (!geometry)
+            return false;
+        for (uint32_t n = roundTripsAsked_;
+             int32_t(n - asked) >= 0 && roundTripsAsked_ - n < uint32_t(kRoundTripPlaces); --n) {
+            if (geometry->x == -int(n % kRoundTripPlaces) - 1)
+                return true;
+        }
+        return false;
+    }
+
     // The window manager has carried out the move of the link's own window to `place`, and so has
     // answered every round trip asked up to that one.
     void Answered(int place)
@@ -809,6 +838,10 @@ private:
     xcb_window_t mirror_ = XCB_WINDOW_NONE;
     uint32_t roundTripsAsked_ = 0;
     x11::RoundTrips roundTrips_;
+    // The windows whose frame was asked of the window manager, with the move of the link's own
+    // window asked after the request: until it is carried out, what the window holds may answer
+    // an earlier request.
+    std::map<const QWidget*, uint32_t> frameRequests_;
     TimedWaits waits_;
 };
 

@@ -898,6 +898,24 @@ TEST(FormFrame, AWindowOfAKindNotFramedYetComesUpAtTheSizeOfItsLaterOpenings)
     }
 }
 
+// The window manager tells the frame a window not shown yet will get as the window stands when it
+// reads the request, which may be while the window's size hints are widened on its way to another
+// size: a window of a kind not framed yet whose size changes before it shows is asked about again,
+// held to its new size.
+TEST(FormFrame, AWindowSizedBeforeItShowsIsAskedAboutAsItStandsThen)
+{
+    FakeWindowManager wm;
+    Shown first(wm);
+    SampleForm f;
+    f.SetBorderStyle(BorderFixedDialog);
+    f.SetShowInTaskbar(false);
+    ASSERT_FALSE(wm.frameRequests.empty());
+    f.Move(3000, 1500, 9000, 8400);
+    const QSize size = f.Widget()->size();
+    ASSERT_NE(size, QSize(316, 215)) << "the size it was made at";
+    EXPECT_EQ(wm.frameRequests.back(), std::pair(size, size)) << "asked last as it stood before";
+}
+
 // A window that an event handler shows comes up where the handlers put it: it is mapped once the
 // outermost handler has returned (the program sees it shown and active at once), and a window
 // shown and hidden again meanwhile is never mapped.

@@ -117,7 +117,11 @@ public:
     void Run()
     {
         xcb_flush(connection_);
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        std::vector<xcb_generic_event_t*> events;
+        events.swap(readAhead_);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
+            events.push_back(event);
+        for (xcb_generic_event_t* event : events) {
             switch (event->response_type & 0x7f) {
             case XCB_MAP_REQUEST:
                 TakeIn(reinterpret_cast<xcb_map_request_event_t*>(event)->window);
@@ -137,6 +141,34 @@ public:
             std::free(event);
         }
         xcb_flush(connection_);
+    }
+    // Falls behind, as a busy manager does: reads what it was asked so far, up to a frame request
+    // at least, and works out the frame it will tell for each window asked about as the window
+    // stands now, but tells none and handles nothing yet (Run handles it all later).
+    bool ReadAhead()
+    {
+        xcb_flush(connection_);
+        for (int waited = 0; waited < 60000 && late_.empty(); waited += 2) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+                const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+                if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+                    message->type == Atom("_NET_REQUEST_FRAME_EXTENTS"))
+                    late_.emplace_back(message->window, FrameFor(message->window));
+                readAhead_.push_back(event);
+            }
+            if (late_.empty())
+                QThread::msleep(2);
+        }
+        return !late_.empty();
+    }
+    // Tells the frames worked out while it fell behind, as it stands now (whatever the windows
+    // asked meanwhile), and waits until the X server has them.
+    void TellLateFrames()
+    {
+        for (const auto& [window, frame] : late_)
+            TellFrame(window, frame);
+        late_.clear();
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     }
 
     bool Managed(xcb_window_t window) const { return framed_.count(window) != 0; }
@@ -311,6 +343,9 @@ private:
     xcb_window_t check_ = XCB_WINDOW_NONE;
     xcb_window_t parent_ = XCB_WINDOW_NONE;  // the virtual root, if any
     std::map<xcb_window_t, Framed> framed_;
+    // What it read ahead of handling it, and the frames it worked out then.
+    std::vector<xcb_generic_event_t*> readAhead_;
+    std::vector<std::pair<xcb_window_t, QMargins>> late_;
 };
 
 // Runs the program's events and the window manager's until the condition holds; false when it
@@ -364,6 +399,26 @@ TEST_F(X11LinkTest, AFrameToldForTheWindowAsAnotherKindIsNoAnswer)
     window.setFixedSize(200, 100);
     Link().RequestFrame(window);
     EXPECT_EQ(Link().FrameBeforeShowing(window), std::nullopt) << "the frame told for the window as it could be sized";
+    ASSERT_TRUE(Until(wm, [&] { return Link().FrameBeforeShowing(window).has_value(); }));
+    EXPECT_EQ(Link().FrameBeforeShowing(window), std::optional<QMargins>(TestManager::kFixedFrame));
+}
+
+// A busy window manager works out its answer to a frame request made for the window as it was made
+// (one the user could size), and writes it only after the program asked again for the window as
+// it is now (fixed): what the window then holds is no answer to the last request, until the window
+// manager has handled that one.
+TEST_F(X11LinkTest, AFrameToldLateForAnEarlierRequestIsNoAnswerToTheLast)
+{
+    TestManager wm({.tellsFrames = true, .answersFrameRequests = true});
+    QWidget window;
+    window.resize(200, 100);
+    IdOf(window);
+    Link().RequestFrame(window);
+    ASSERT_TRUE(wm.ReadAhead());
+    window.setFixedSize(200, 100);
+    Link().RequestFrame(window);
+    wm.TellLateFrames();
+    EXPECT_EQ(Link().FrameBeforeShowing(window), std::nullopt) << "the frame told for the request made before";
     ASSERT_TRUE(Until(wm, [&] { return Link().FrameBeforeShowing(window).has_value(); }));
     EXPECT_EQ(Link().FrameBeforeShowing(window), std::optional<QMargins>(TestManager::kFixedFrame));
 }
