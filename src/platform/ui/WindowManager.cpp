@@ -273,6 +273,9 @@ public:
 
     void RequestFrame(QWidget& window) override
     {
+        // Asked of the window manager that runs now, whether or not the news of its start (or of
+        // what it supports) has been heard yet.
+        managerDirty_ = true;
         RefreshManager();
         if (!manager_.alive || !manager_.Supports(atoms_[NetRequestFrameExtents]))
             return;
