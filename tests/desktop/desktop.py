@@ -781,9 +781,54 @@ class Desktop:
         if os.path.exists(shot):
             self.evidence.append(shot)
 
+    def stuck_evidence(self):
+        """What a program still running at a failure is doing, and what its windows and the
+        window manager are: every thread's stack (gdb), the process states and the program's
+        windows, mapped or not. Saved as <artifacts>/<case>.running.txt; None when no program
+        runs."""
+        running = [app for app in self.apps if app.proc.poll() is None]
+        if not running:
+            return None
+        lines = []
+        for what, pid in [("window manager", self.wm.pid if self.wm else None)] + [
+                (app.program, app.proc.pid) for app in running]:
+            if pid is None:
+                continue
+            try:
+                with open("/proc/%d/status" % pid) as f:
+                    state = next((l.strip() for l in f if l.startswith("State:")), "")
+                with open("/proc/%d/wchan" % pid) as f:
+                    state += ", waiting in " + (f.read().strip() or "-")
+            except OSError as error:
+                state = "gone (%s)" % error
+            lines.append("%s (pid %d): %s" % (what, pid, state))
+        for app in running:
+            try:
+                wins = ["0x%x \"%s\" %s" % (w, self.conn.title(w), self.info(w))
+                        for w in self.conn.windows(app.proc.pid)]
+            except Exception as error:  # evidence only: a broken display says nothing more
+                wins = ["(not read: %s)" % error]
+            lines.append("%s's windows: %s" % (app.program, "; ".join(wins) or "none"))
+            try:
+                stacks = subprocess.run(
+                    ["gdb", "-p", str(app.proc.pid), "-batch", "-nx", "-ex", "set pagination off",
+                     "-ex", "thread apply all bt"], capture_output=True, text=True,
+                    timeout=WAIT_LIMIT).stdout
+            except (OSError, subprocess.TimeoutExpired) as error:
+                stacks = "(no stacks: %s)" % error
+            lines.append("%s's threads:\n%s" % (app.program, stacks))
+        os.makedirs(self.artifacts, exist_ok=True)
+        path = os.path.join(self.artifacts, "%s.running.txt" % self.name)
+        with open(path, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        return path
+
     def save_evidence(self):
         self.screenshot("end")
         notes = "".join(" [screen: %s]" % shot for shot in self.evidence)
+        running = self.stuck_evidence()
+        if running:
+            notes += " [still running: %s]" % running
         for i, app in enumerate(self.apps):
             log = os.path.join(self.artifacts, "%s.%s.%d.log" % (self.name, app.program, i))
             try:
