@@ -20,6 +20,10 @@ the change. A manager that keeps window states may take it over maximised: the c
 then. One that keeps none (twm) leaves it in the normal state: the window must then stand at the
 normal state's size, with the default face's panels.
 
+With --dialog 環境設定 (Ctrl+Q) is open when the manager changes, and stays open: the windows are
+not moved for the change (neither while no manager runs nor for the new manager's frames: the new
+manager frames each where it stands, and each frame comes up at its place and size for good).
+
 Under the new manager the case moves the window to (300, 200) (the frame's top left corner, or
 the client area's, as the manager places by the window's gravity) and quits zolvecal: the saved
 [SCREEN] Left, Top, Width and Height must be the place and the size of the frame the window
@@ -33,11 +37,13 @@ import signal
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xserver  # noqa: E402
 from desktop import (WAIT_LIMIT, WINDOW_MANAGERS, CaseFailure, case_arguments,  # noqa: E402
                      run_case, signal_text, wait_for)
 
 TWIPS_PER_PIXEL = 15
 MAIN = "ゾルベ電卓"
+DIALOG = " 環境設定"
 DEFAULT_CLIENT = (537, 296)
 MOVE_TO = (300, 200)
 
@@ -47,6 +53,8 @@ def arguments(parser):
     parser.add_argument("--next", choices=sorted(WINDOW_MANAGERS) + ["none"],
                         help="the manager that takes over (killed, replaced)")
     parser.add_argument("--state", choices=("normal", "maximised"), default="normal")
+    parser.add_argument("--dialog", action="store_true",
+                        help="環境設定 open across the change")
 
 
 def saved_screen(app):
@@ -68,6 +76,37 @@ def frame_problems(what, screen, win):
                 "frame %s), to the pixel" % ((what, screen, expected, win.place) + win.outer
                                             + (win.frame,))]
     return []
+
+
+def moves_across_change(desk, watch, wins):
+    """What moved across the change: each window (what, id, its client size before the change),
+    while it stood on the root window without a frame (given back to it by the manager that
+    ended), moved from where it was given back or sized; each new frame after its map."""
+    watch.caught_up(desk.conn)
+    root = desk.conn.root
+    problems = []
+    for what, win, size in wins:
+        given_back, bare = None, []
+        for kind, w, detail in watch.changes():
+            if w != win:
+                continue
+            if kind == "reparent":
+                given_back = detail[1:] if detail[0] == root else None
+            elif kind == "configure" and given_back:
+                bare.append(detail)
+        moves = [g for g in bare if g[:2] != given_back or g[2:] != size]
+        if moves:
+            problems.append("%s, given back to the root window at %s, was moved to %s" % (
+                what, given_back, ", ".join(str(m) for m in moves)))
+        frame = desk.conn.top_level(win)
+        geometries = watch.frame_geometries(frame)
+        now = desk.conn.geometry(frame)
+        if frame != win and any(g != now for g in geometries):
+            problems.append("%s's new frame stood at %s when mapped, then at %s" % (
+                what, geometries[0], ", ".join(str(g) for g in geometries[1:])))
+    if problems:
+        desk.screenshot("change")
+    return problems
 
 
 def without_manager(desk, exe, app, win):
@@ -126,16 +165,28 @@ def main():
             if args.state == "maximised":
                 desk.request_maximise(win)
                 app.settled(MAIN, expect=lambda w: w.maximised)
-            if args.how == "killed":
-                desk.kill_window_manager()
-                if args.next == "none":
-                    problems = without_manager(desk, args.zolvecal, app, win)
-                    if problems:
-                        raise CaseFailure("; ".join(problems))
-                    return
-                desk.start_window_manager(args.next)
-            else:
-                desk.start_window_manager(args.next, replace=True)
+            dialog = None
+            if args.dialog:
+                desk.activate(win)
+                desk.keys("ctrl+q")
+                dialog = app.settled(DIALOG)
+                before = [("the main window", win, app.settled(MAIN).client),
+                          ("環境設定", dialog.win, dialog.client)]
+            with xserver.RootChanges(desk.display) as watch:
+                if args.how == "killed":
+                    desk.kill_window_manager()
+                    if args.next == "none":
+                        problems = without_manager(desk, args.zolvecal, app, win)
+                        if problems:
+                            raise CaseFailure("; ".join(problems))
+                        return
+                    desk.start_window_manager(args.next)
+                else:
+                    desk.start_window_manager(args.next, replace=True)
+                if dialog:
+                    app.settled(DIALOG)
+                    app.settled(MAIN)
+                    problems += moves_across_change(desk, watch, before)
         manager = desk.wm_name
         # The new manager takes the window in, as it left it or maximised.
         now = app.settled(MAIN)
@@ -170,9 +221,9 @@ def main():
         if problems:
             raise CaseFailure("; ".join(problems))
 
-    name = "ManagerChange.%s%s%s" % (
+    name = "ManagerChange.%s%s%s%s" % (
         args.how, "" if args.how == "late" else ".to-" + args.next,
-        ".maximised" if args.state == "maximised" else "")
+        ".maximised" if args.state == "maximised" else "", ".dialog" if args.dialog else "")
     run_case(name, args, body, first_manager="" if args.how == "late" else None)
 
 

@@ -332,6 +332,14 @@ class Connection:
         return {"viewable": attributes.map_state == _IS_VIEWABLE, "x": x.value, "y": y.value,
                 "width": attributes.width, "height": attributes.height}
 
+    def geometry(self, win):
+        """(x, y, width, height) of a window in its parent, its border excluded, as a
+        ConfigureNotify tells it; None once it is gone."""
+        attributes = _WindowAttributes()
+        if not _x11.XGetWindowAttributes(self.handle, win, ctypes.byref(attributes)):
+            return None
+        return (attributes.x, attributes.y, attributes.width, attributes.height)
+
     def pointer(self):
         """Where the mouse pointer stands on the screen, (x, y)."""
         root, child = ctypes.c_ulong(), ctypes.c_ulong()
@@ -757,7 +765,7 @@ class RootChanges(_RootWatcher):
     def __init__(self, display):
         super().__init__(display)
         # (kind, window, detail): kind "map", "unmap", "destroy" (detail None), "reparent"
-        # (detail: the new parent), "configure" (made, moved or sized; detail: (x, y, width,
+        # (detail: the new parent, and the window's x and y in it), "configure" (made, moved or sized; detail: (x, y, width,
         # height) of the window, border excluded, in the root window).
         self.events = []
 
@@ -775,28 +783,42 @@ class RootChanges(_RootWatcher):
         elif kind == _DESTROY_NOTIFY:
             noted = ("destroy", win, None)
         elif kind == _REPARENT_NOTIFY:
-            noted = ("reparent", win, number(48, 8, False))
+            noted = ("reparent", win, (number(48, 8, False), number(56), number(60)))
         else:
             return
         with self.lock:
             self.events.append(noted)
 
-    def frame_places(self, frame):
-        """Where a root window child stood when it was mapped and every place it was moved to
-        after, as [(x, y)] starting with the place at the map (None when it was made before the
-        watch began and not moved until the map); [] when it was not mapped."""
-        place, places = None, None
+    def caught_up(self, conn, limit=60.0):
+        """Returns once the watch has recorded every change the X server made before the call (it
+        reads them on a thread of its own): a window of the harness's own, made and destroyed
+        now through `conn`, is the last change it records."""
+        own = conn.make_window()
+        win = own.win
+        own.destroy()
+        deadline = time.monotonic() + limit
+        while not any(kind == "destroy" and w == win for kind, w, _ in self.changes()):
+            if time.monotonic() > deadline:
+                raise WatchError("the watch of the root window's children fell behind")
+            time.sleep(0.005)
+
+    def frame_geometries(self, frame):
+        """Where a root window child stood and its size when it was mapped, then every other
+        place and size it was given after, as [(x, y, width, height)] starting with the one at
+        the map (None when it was made before the watch began and not changed until the map);
+        [] when it was not mapped."""
+        geometry, geometries = None, None
         for kind, win, detail in self.changes():
             if win != frame:
                 continue
             if kind == "configure":
-                if places is None:
-                    place = detail[:2]
-                elif detail[:2] != places[-1]:
-                    places.append(detail[:2])
-            elif kind == "map" and places is None:
-                places = [place]
-        return places or []
+                if geometries is None:
+                    geometry = detail
+                elif detail != geometries[-1]:
+                    geometries.append(detail)
+            elif kind == "map" and geometries is None:
+                geometries = [geometry]
+        return geometries or []
 
 
 def send_key(display, name):

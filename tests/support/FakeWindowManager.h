@@ -80,6 +80,8 @@ public:
     }
     // The places the program asked again, as the window system took them for done.
     std::vector<QRect> placedAgain;
+    // How many places and sizes the program has asked of the window system for its shown windows.
+    int requests = 0;
     // Takes in what was said so far, once the window system has handled its own events (showing
     // a window on the screen): the end of a burst of news.
     static void Settle()
@@ -87,7 +89,8 @@ public:
         QCoreApplication::processEvents();
         platform::SettleWindowNews();
     }
-    // The waits for the window manager's word come to their end.
+    // Every wait for the window manager comes to its end (the time passes while it is stalled):
+    // those for its word on a state asked, and those for its answer to a round trip.
     void EndWaits()
     {
         auto waits = std::move(waits_);
@@ -95,7 +98,8 @@ public:
         for (auto& [window, ended] : waits)
             ended();
     }
-    bool Waiting(platform::Form& form) const { return waits_.count(form.Widget()) != 0; }
+    // Whether the form waits for the window manager's word on a state asked.
+    bool Waiting(platform::Form& form) const { return waits_.count({form.Widget(), Wait::Word}) != 0; }
     // The state the program asked of the window manager last (nothing when none).
     std::optional<int16_t> Asked(platform::Form& form) { return Of(form).asked; }
     // From now on frame requests are answered before a window shows, with this frame.
@@ -106,7 +110,8 @@ public:
     void Forget(QWidget& window) override
     {
         windows_.erase(&window);
-        waits_.erase(&window);
+        waits_.erase({&window, Wait::Word});
+        waits_.erase({&window, Wait::Answer});
         roundTrips_.erase(std::remove_if(roundTrips_.begin(), roundTrips_.end(),
                                          [&](const auto& asked) { return asked.first == &window; }),
                           roundTrips_.end());
@@ -119,6 +124,7 @@ public:
     std::optional<int16_t> StateNow(QWidget& window) override { return windows_[&window].state; }
     void NoteRequest(QWidget& window) override
     {
+        ++requests;
         windows_[&window].current = false;
         windows_[&window].readBack.reset();
     }
@@ -137,11 +143,26 @@ public:
         w.readBack = w.held ? *w.held : window.windowHandle()->geometry();
     }
     void RequestState(QWidget& window, int16_t state) override { windows_[&window].asked = state; }
-    void RequestFrame(QWidget&) override {}
+    // The size hints (least and largest size) of the window as the program asked for its frame,
+    // in the order asked.
+    std::vector<std::pair<QSize, QSize>> frameRequests;
+    void RequestFrame(QWidget& window) override
+    {
+        frameRequests.emplace_back(window.minimumSize(), window.maximumSize());
+    }
     std::optional<QMargins> FrameBeforeShowing(QWidget&) override { return answerBeforeShowing; }
-    void PlaceFrameCorner(QWidget& window, const QPoint& corner) override { windows_[&window].corner = corner; }
-    void StartWait(QWidget& window, int, std::function<void()> ended) override { waits_[&window] = std::move(ended); }
-    void StopWait(QWidget& window) override { waits_.erase(&window); }
+    void Map(QWidget& window, bool byFrameCorner, const std::function<void()>& show) override
+    {
+        if (byFrameCorner)
+            windows_[&window].corner = window.windowHandle()->geometry().topLeft();
+        show();
+    }
+    void PlaceByClientArea(QWidget& window) override { windows_[&window].byClientArea = true; }
+    void StartWait(QWidget& window, Wait wait, int, std::function<void()> ended) override
+    {
+        waits_[{&window, wait}] = std::move(ended);
+    }
+    void StopWait(QWidget& window, Wait wait) override { waits_.erase({&window, wait}); }
 
 private:
     struct Window {
@@ -153,6 +174,7 @@ private:
         std::optional<QRect> held;      // where the window manager keeps the window unsaid
         std::optional<QRect> readBack;  // as last read back, until the next report
         std::optional<QPoint> corner;   // where the frame's corner is to stand when framed
+        bool byClientArea = false;      // placed by its client area again after that
     };
     Window& Of(platform::Form& form) { return windows_[form.Widget()]; }
     void Tell(platform::Form& form)
@@ -161,6 +183,6 @@ private:
             news();
     }
     std::map<QWidget*, Window> windows_;
-    std::map<QWidget*, std::function<void()>> waits_;
+    std::map<std::pair<QWidget*, Wait>, std::function<void()>> waits_;
     std::vector<std::pair<QWidget*, std::function<void()>>> roundTrips_;
 };

@@ -142,6 +142,7 @@ ZolveCalc::ZolveCalc() : Form(QStringLiteral("ZolveCalc"))
     Load.Bind(this, &ZolveCalc::Form_Load);
     Activate.Bind(this, &ZolveCalc::Form_Activate);
     Resize.Bind(this, &ZolveCalc::Form_Resize);
+    Framed.Bind(this, &ZolveCalc::Form_Framed);
     Deactivate.Bind(this, &ZolveCalc::Form_Deactivate);
     QueryUnload.Bind(this, &ZolveCalc::Form_QueryUnload);
     Unload.Bind(this, &ZolveCalc::Form_Unload);
@@ -294,6 +295,8 @@ void ZolveCalc::Form_Resize()
         break;
     }
 }
+
+void ZolveCalc::Form_Framed(double, double, double, double) { MeasureFrame(*this); }
 
 void ZolveCalc::Form_Deactivate()
 {

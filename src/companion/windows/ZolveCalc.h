@@ -138,6 +138,9 @@ public:
     void Form_Load();
     void Form_Activate();
     void Form_Resize();
+    // The window manager's frame turned out other than counted: the window kept its client area,
+    // and the frame is measured again.
+    void Form_Framed(double grownLeft, double grownTop, double grownWidth, double grownHeight);
     void Form_Deactivate();
     void Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode);
     void Form_Unload(int16_t& Cancel);

@@ -373,9 +373,10 @@ public:
     void StartWait(int milliseconds) override
     {
         Form* form = &form_;
-        CurrentWindowManagerLink().StartWait(*form_.window_, milliseconds, [form] { form->WaitEnded(); });
+        CurrentWindowManagerLink().StartWait(*form_.window_, WindowManagerLink::Wait::Word, milliseconds,
+                                             [form] { form->WaitEnded(); });
     }
-    void StopWait() override { CurrentWindowManagerLink().StopWait(*form_.window_); }
+    void StopWait() override { CurrentWindowManagerLink().StopWait(*form_.window_, WindowManagerLink::Wait::Word); }
     void FrameLearnt(const QMargins& frame) override { form_.FrameLearnt(frame); }
     void Resized() override { form_.Resize.Raise(); }
     void Framed(double left, double top, double width, double height) override
@@ -419,7 +420,9 @@ std::map<FrameKind, QMargins>& KnownFrames()
 
 // The frame a window of a kind not framed yet is likely to get: the one of a kind framed before
 // that can be sized as it can, else of any kind framed before (a window manager frames most
-// windows alike), else none.
+// windows alike), else none. A window manager may give a window the user can size a grip along
+// its bottom edge, which a fixed window does not get: a fixed window expects the bottom edge of
+// a frame of a sizable kind no thicker than its sides.
 QMargins LikelyFrame(const FrameKind& kind)
 {
     const QMargins* any = nullptr;
@@ -428,7 +431,12 @@ QMargins LikelyFrame(const FrameKind& kind)
             return frame;
         any = &frame;
     }
-    return any ? *any : QMargins();
+    if (!any)
+        return QMargins();
+    QMargins frame = *any;
+    if (!kind.second)
+        frame.setBottom(std::min(frame.bottom(), std::max(frame.left(), frame.right())));
+    return frame;
 }
 
 WindowManagerLink& Link() { return CurrentWindowManagerLink(); }
@@ -509,12 +517,21 @@ void Form::AskManager()
 {
     const int asked = ++answersAsked_;
     Link().RoundTrip(*window_, [this, asked] { ManagerAnswered(asked); });
+    // A stalled window manager answers nothing (and one may never carry out such a request):
+    // once the wait is given up, the window system's word stands, as with an answer.
+    Link().StartWait(*window_, WindowManagerLink::Wait::Answer, detail::WindowPlacement::kAnswerWaitMs,
+                     [this, asked] { ManagerAnswered(asked); });
 }
 
 void Form::ManagerAnswered(int asked)
 {
-    // An answer to a question asked before the last one tells less than the last one's will.
-    if (asked != answersAsked_ || !window_->isVisible())
+    // An answer to a question asked before the last one tells less than the last one's will, and
+    // the last one is taken in once (answered, or its wait given up).
+    if (asked != answersAsked_ || asked == answersTaken_)
+        return;
+    answersTaken_ = asked;
+    Link().StopWait(*window_, WindowManagerLink::Wait::Answer);
+    if (!window_->isVisible())
         return;
     Link().ReadBack(*window_);
     const detail::WindowNews news = GatherNews(false);
@@ -522,8 +539,10 @@ void Form::ManagerAnswered(int asked)
     placement_->Answered(news);
     // The window manager has taken in a window mapped by its frame's corner, and answered: from
     // now on the window is placed by its client area, where it stands.
-    if (byFrameCorner_ && news.state && window_->isVisible())
-        AskGeometry(news.client);
+    if (byFrameCorner_ && news.state && window_->isVisible()) {
+        byFrameCorner_ = false;
+        Link().PlaceByClientArea(*window_);
+    }
 }
 
 void Form::WaitEnded()
@@ -586,6 +605,16 @@ QMargins Form::ExpectedFrame(bool& told)
     }
     told = false;
     return LikelyFrame(kind);
+}
+
+void Form::AskFrameAgain()
+{
+    // The window manager tells the frame of a window not shown yet as the window stands when it
+    // reads the request, maybe while the size hints are widened on the way to another size: a
+    // window whose hints changed is asked about again, as it stands now.
+    const FrameKind kind = KindOf(window_, Sizable());
+    if (frameAsked_ == kind && KnownFrames().find(kind) == KnownFrames().end())
+        Link().RequestFrame(*window_);
 }
 
 void Form::ExpectKindFrame()
@@ -651,14 +680,18 @@ void Form::PlaceClient(const QRect& client)
     // (which the toolkit would ask for at the place it knew last, not always the window's now);
     // the whole geometry is asked for, then the hints of that size.
     const QSize size = client.size();
+    const std::pair<QSize, QSize> hinted(window_->minimumSize(), window_->maximumSize());
     if (window_->minimumWidth() > size.width() || window_->minimumHeight() > size.height())
         window_->setMinimumSize(window_->minimumSize().boundedTo(size));
     if (window_->maximumWidth() < size.width() || window_->maximumHeight() < size.height())
         window_->setMaximumSize(window_->maximumSize().expandedTo(size));
     AskGeometry(client);
     ApplySizeHints(size);
-    if (!window_->isVisible())
+    if (!window_->isVisible()) {
+        if (hinted != std::pair(window_->minimumSize(), window_->maximumSize()))
+            AskFrameAgain();
         return;
+    }
     if (asked) {
         qCDebug(lcUi).noquote() << EventSourceName() << "placed at" << client;
         Link().NoteRequest(*window_);
@@ -675,29 +708,28 @@ void Form::AskGeometry(const QRect& client)
     // and a size alone goes with the place the window system was last told: either may be the
     // window manager's place of a state the window is leaving. The whole geometry is asked for,
     // before the widget takes it.
-    QWindow* handle = window_->windowHandle();
-    if (handle && window_->testAttribute(Qt::WA_WState_Created)) {
-        if (handle->geometry() != client)
-            handle->setGeometry(client);
-        else if (byFrameCorner_)
-            handle->resize(client.size());  // the same geometry, kept by the client area from now on
+    // A window mapped by its frame's corner is placed by its client area from now on, before the
+    // window system is asked anything.
+    if (byFrameCorner_) {
+        byFrameCorner_ = false;
+        Link().PlaceByClientArea(*window_);
     }
+    QWindow* handle = window_->windowHandle();
+    if (handle && window_->testAttribute(Qt::WA_WState_Created) && handle->geometry() != client)
+        handle->setGeometry(client);
     window_->setGeometry(client);
-    byFrameCorner_ = false;
 }
 
 void Form::PlaceFrameCorner()
 {
-    QWindow* handle = window_->windowHandle();
-    if (!handle)
-        return;
     const QRect client = placement_->Placed();
     const QMargins frame = placement_->Frame();
     const QRect atCorner(client.topLeft() - QPoint(frame.left(), frame.top()), client.size());
-    // The widget stands where its window is made to stand, or showing it would ask the window
-    // system for the widget's place again.
+    // The window stands at the frame's corner as it is mapped (and the widget where its window
+    // stands, or showing it would ask the window system for the widget's place again).
+    if (QWindow* handle = window_->windowHandle(); handle && handle->geometry() != atCorner)
+        handle->setGeometry(atCorner);
     window_->setGeometry(atCorner);
-    Link().PlaceFrameCorner(*window_, atCorner.topLeft());
     byFrameCorner_ = true;
 }
 
@@ -827,6 +859,10 @@ void MapShownForms()
 
 void Form::ShowWindow(bool activate)
 {
+    // The window belongs to the program's window active now, when it is shown, whatever is
+    // activated before it is mapped.
+    if (!window_->isVisible() && !mapPending_)
+        showOwner_ = g_ownerForm && g_ownerForm->Visible() ? g_ownerForm->window_ : nullptr;
     if (window_->isVisible()) {
         if (activate) {
             window_->raise();
@@ -862,6 +898,9 @@ void Form::MapPending()
 
 void Form::CancelMap()
 {
+    // A map asked before (by this show) is not carried out: Hide, an unload and the form's end
+    // come here.
+    ++showGeneration_;
     mapPending_ = mapActivate_ = false;
     auto& forms = FormsToMap();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
@@ -869,7 +908,12 @@ void Form::CancelMap()
 
 void Form::MapWindow(bool activate)
 {
+    // The frame told meanwhile is heard of (Framed) before the window shows; a handler of it may
+    // hide or unload the form, or show it anew (which maps it then).
+    const int shown = showGeneration_;
     SettleExpectedFrame();
+    if (shown != showGeneration_ || !loaded_)
+        return;
     BelongToOwner();
     window_->winId();
     Link().Watch(*window_, [this] { NewsArrived(); });
@@ -883,31 +927,34 @@ void Form::MapWindow(bool activate)
                             << (byCorner ? "by its corner" : "");
     if (byCorner)
         PlaceFrameCorner();
-    if (activate) {
-        window_->show();
-        window_->raise();
-        window_->activateWindow();
-    } else {
-        const bool had = window_->testAttribute(Qt::WA_ShowWithoutActivating);
-        window_->setAttribute(Qt::WA_ShowWithoutActivating, true);
-        window_->show();
-        window_->setAttribute(Qt::WA_ShowWithoutActivating, had);
-    }
+    Link().Map(*window_, byCorner, [this, activate] {
+        if (activate) {
+            window_->show();
+            window_->raise();
+            window_->activateWindow();
+        } else {
+            const bool had = window_->testAttribute(Qt::WA_ShowWithoutActivating);
+            window_->setAttribute(Qt::WA_ShowWithoutActivating, true);
+            window_->show();
+            window_->setAttribute(Qt::WA_ShowWithoutActivating, had);
+        }
+    });
     SettleNews();
 }
 
 void Form::BelongToOwner()
 {
     // A window kept out of the taskbar (a dialog, a popup) belongs to the program's window that
-    // was active last: the window manager keeps it above that window, and shows and hides it
-    // with it. Without an owner the window system makes it belong to the program as a whole,
-    // and a click on the main window would raise the main window over its own dialog.
-    if (!window_->windowFlags().testFlag(Qt::Tool) || !g_ownerForm || g_ownerForm == this ||
-        !g_ownerForm->Visible())
+    // was active when it was shown: the window manager keeps it above that window, and shows and
+    // hides it with it. Without an owner the window system makes it belong to the program as a
+    // whole, and a click on the main window would raise the main window over its own dialog.
+    QWidget* owner = showOwner_;
+    showOwner_ = nullptr;
+    if (!window_->windowFlags().testFlag(Qt::Tool) || !owner || owner == window_)
         return;
     window_->winId();
     if (QWindow* handle = window_->windowHandle())
-        handle->setTransientParent(g_ownerForm->window_->windowHandle());
+        handle->setTransientParent(owner->windowHandle());
 }
 
 void Form::Hide()

@@ -27,10 +27,10 @@
 // manager before a window of that kind shows (its answer is read when it has come, never waited
 // for), or learnt from the first one framed. A window whose frame is not told when it shows is
 // mapped by its frame's corner: the window manager frames it where the program put the outer
-// window. A frame that turns out otherwise once the window is shown goes round the window where
-// the program put it: a window the user can size keeps its client area (Framed tells how the
-// outer window grew), a fixed one keeps its outer size and its client area takes what the frame
-// leaves (Resize).
+// window. A frame that turns out otherwise once the window is shown goes round the window as it
+// stands: the window comes up in the frame the window manager gives it, and neither moves nor
+// changes its size for it afterwards; the outer window grows round the client area (Framed tells
+// by how much).
 //
 // Showing: a form shown while event handlers run (its own Load, the command that opens it) is
 // shown and active for the program at once, and its window is mapped once the outermost handler
@@ -40,6 +40,7 @@
 // before it.
 #include <QMargins>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -217,9 +218,9 @@ public:
     // counted (once the window shows, or as it is about to show, when the window manager told the
     // frame after the program measured the window): the outer window grew round the client area,
     // which stays as it was: Left and Top less by the first two values, Width and Height more by
-    // the last two (twips; negative when the frame is smaller). A fixed window keeps its outer
-    // size instead, and its client area takes what the frame leaves (Resize): zeros, or only a
-    // move. Raised with zeros, too, when a window about to show expects another frame than
+    // the last two (twips; negative when the frame is smaller). A fixed window about to show
+    // keeps its outer size instead, and its client area takes what the frame leaves (Resize):
+    // zeros. Raised with zeros, too, when a window about to show expects another frame than
     // before (that of a kind framed meanwhile).
     Event<double, double, double, double> Framed{this, "Framed"};
     Event<> Paint{this, "Paint"};
@@ -268,7 +269,7 @@ private:
     void SettleNews();
     void WaitEnded();
     // A round trip through the window manager; its answer (the last one asked) is taken in with
-    // the window read back from the window system.
+    // the window read back from the window system, or once the wait for it is given up.
     void AskManager();
     void ManagerAnswered(int asked);
     detail::WindowNews GatherNews(bool stateNow);
@@ -294,6 +295,9 @@ private:
     QMargins ExpectedFrame(bool& told);
     // A window not shown takes the frame expected for its kind.
     void ExpectKindFrame();
+    // Asks the window manager again for the frame of a window not shown yet whose size hints
+    // changed since it was asked (while its kind's frame is not known).
+    void AskFrameAgain();
     // Before the window shows: counts the frame the window manager has told meanwhile.
     void SettleExpectedFrame();
     void FrameLearnt(const QMargins& frame);
@@ -307,7 +311,8 @@ private:
     friend void detail::MapShownForms();
     void MapPending();
     void CancelMap();
-    // A window kept out of the taskbar is made to belong to the program's window active last.
+    // A window kept out of the taskbar is made to belong to the program's window that was active
+    // when it was shown.
     void BelongToOwner();
     void ApplyWindowFlags();
     void SetOuter(double left, double top, double width, double height);
@@ -350,12 +355,19 @@ private:
     // The window manager was asked to put the frame's corner at the outer place (the window keeps
     // its place by its frame) and the window system has not been asked for a place since.
     bool byFrameCorner_ = false;
-    // Counts the round trips asked of the window manager: only the last one's answer is taken in.
+    // Counts the round trips asked of the window manager: only the last one's answer is taken in,
+    // once.
     int answersAsked_ = 0;
+    int answersTaken_ = 0;
     std::unique_ptr<detail::FormPlacementPort> placementPort_;
     std::unique_ptr<detail::WindowPlacement> placement_;
     // The kind of window (window flags, sizable) whose frame the window manager was asked for.
     std::optional<std::pair<int, bool>> frameAsked_;
+    // Counts the times the window's map was called off (by Hide, by an unload, or by the form's
+    // end): a map asked before is not carried out after one.
+    int showGeneration_ = 0;
+    // The program's window that was active when the window was shown: the one it belongs to.
+    QPointer<QWidget> showOwner_;
 };
 
 // Owner of one form instance; see FormRef. A form still loaded when the application object ends

@@ -1,12 +1,10 @@
 #include "platform/ui/WindowManager.h"
 
 #include "platform/ui/WindowManagerRules.h"
-#include "platform/ui/WindowPlacement.h"
 #include "platform/ui/WindowStates.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -19,6 +17,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -29,12 +28,13 @@ namespace {
 // The state the window system was asked for.
 int16_t AskedState(const QWidget& window) { return StateOfQt(window.windowState()); }
 
-// Waits on timers of the window's own.
+// Waits on timers of the window's own, one for each kind of wait.
 class TimedWaits {
 public:
-    void Start(QWidget& window, int milliseconds, std::function<void()> ended)
+    using Wait = WindowManagerLink::Wait;
+    void Start(QWidget& window, Wait wait, int milliseconds, std::function<void()> ended)
     {
-        QPointer<QTimer>& timer = timers_[&window];
+        QPointer<QTimer>& timer = timers_[{&window, wait}];
         if (!timer) {
             timer = new QTimer(&window);
             timer->setSingleShot(true);
@@ -43,15 +43,19 @@ public:
         QObject::connect(timer, &QTimer::timeout, timer, std::move(ended));
         timer->start(milliseconds);
     }
-    void Stop(QWidget& window)
+    void Stop(QWidget& window, Wait wait)
     {
-        if (auto found = timers_.find(&window); found != timers_.end() && found->second)
+        if (auto found = timers_.find({&window, wait}); found != timers_.end() && found->second)
             found->second->stop();
     }
-    void Forget(QWidget& window) { timers_.erase(&window); }
+    void Forget(QWidget& window)
+    {
+        for (const Wait wait : {Wait::Word, Wait::Answer})
+            timers_.erase({&window, wait});
+    }
 
 private:
-    std::map<QWidget*, QPointer<QTimer>> timers_;
+    std::map<std::pair<QWidget*, Wait>, QPointer<QTimer>> timers_;
 };
 
 // The frame the window system knows round a window it made; nothing before it made the window.
@@ -82,18 +86,19 @@ public:
     void RequestState(QWidget&, int16_t) override {}
     void RequestFrame(QWidget&) override {}
     std::optional<QMargins> FrameBeforeShowing(QWidget& window) override { return WindowSystemFrame(window); }
-    void PlaceFrameCorner(QWidget&, const QPoint&) override {}
+    void Map(QWidget&, bool, const std::function<void()>& show) override { show(); }
+    void PlaceByClientArea(QWidget&) override {}
     // The window system has done every request when the events before the answer are handled.
     void RoundTrip(QWidget& window, std::function<void()> answered) override
     {
         QTimer::singleShot(0, &window, std::move(answered));
     }
     void ReadBack(QWidget&) override {}
-    void StartWait(QWidget& window, int milliseconds, std::function<void()> ended) override
+    void StartWait(QWidget& window, Wait wait, int milliseconds, std::function<void()> ended) override
     {
-        waits_.Start(window, milliseconds, std::move(ended));
+        waits_.Start(window, wait, milliseconds, std::move(ended));
     }
-    void StopWait(QWidget& window) override { waits_.Stop(window); }
+    void StopWait(QWidget& window, Wait wait) override { waits_.Stop(window, wait); }
 
 private:
     TimedWaits waits_;
@@ -119,17 +124,14 @@ enum AtomId {
     NetRequestFrameExtents,
     NetSupported,
     NetSupportingWmCheck,
+    NetVirtualRoots,
     AtomCount
 };
 constexpr std::array<const char*, AtomCount> kAtomNames = {
     "_NET_WM_STATE",   "_NET_WM_STATE_HIDDEN",       "_NET_WM_STATE_MAXIMIZED_VERT",
     "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN", "WM_STATE",
     "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS", "_NET_SUPPORTED",
-    "_NET_SUPPORTING_WM_CHECK"};
-
-// How long a round trip through the window manager waits for its answer before the window system's
-// word stands: as long as the placement waits for a window manager's word.
-constexpr int kRoundTripBoundMs = detail::WindowPlacement::kAnswerWaitMs;
+    "_NET_SUPPORTING_WM_CHECK", "_NET_VIRTUAL_ROOTS"};
 
 // Where the link's own window is moved for a round trip: off the screen, at one of these places in
 // turn, so that the answer to each move is known by the place.
@@ -138,9 +140,8 @@ constexpr int kRoundTripPlaces = 1024;
 
 class X11Link final : public WindowManagerLink, public QAbstractNativeEventFilter {
 public:
-    explicit X11Link(xcb_connection_t* connection) : connection_(connection)
+    explicit X11Link(xcb_connection_t* connection) : connection_(connection), idWatch_(*this)
     {
-        clock_.start();
         std::array<xcb_intern_atom_cookie_t, AtomCount> cookies;
         for (int i = 0; i < AtomCount; ++i)
             cookies[i] = xcb_intern_atom(connection_, 0, uint16_t(std::strlen(kAtomNames[i])), kAtomNames[i]);
@@ -169,11 +170,19 @@ public:
     {
         window.winId();  // made on the window system
         windows_[&window].news = std::move(news);
+        Rewatch(window);
     }
     void Forget(QWidget& window) override
     {
-        windows_.erase(&window);
+        if (const auto found = windows_.find(&window); found != windows_.end()) {
+            window.removeEventFilter(&idWatch_);
+            if (QWindow* handle = window.windowHandle())
+                handle->removeEventFilter(&idWatch_);
+            Unindex(found->second.id, window);
+            windows_.erase(found);
+        }
         roundTrips_.Forget(&window);
+        frameRequests_.erase(&window);
         waits_.Forget(window);
     }
 
@@ -264,21 +273,55 @@ public:
 
     void RequestFrame(QWidget& window) override
     {
+        // Asked of the window manager that runs now, whether or not the news of its start (or of
+        // what it supports) has been heard yet.
+        managerDirty_ = true;
         RefreshManager();
         if (!manager_.alive || !manager_.Supports(atoms_[NetRequestFrameExtents]))
             return;
         window.winId();  // made on the window system
-        if (const auto id = MadeId(window))
+        if (const auto id = MadeId(window)) {
+            // What the window manager told before (of the window as another kind: a frame it
+            // gave a window it could size, say) is no answer to this request: only a frame it
+            // tells from now on is.
+            xcb_delete_property(connection_, *id, atoms_[NetFrameExtents]);
             Send(*id, atoms_[NetRequestFrameExtents], {});
+            // A window manager slow to read its queue may answer a request made before (of the
+            // window as the kind it was made as) after the property was deleted: what the window
+            // holds is this request's answer once the window manager has carried out a move of the
+            // link's own window asked after it.
+            MoveOwnWindow();
+            frameRequests_[&window] = roundTripsAsked_;
+        }
         xcb_flush(connection_);
     }
 
-    void PlaceFrameCorner(QWidget& window, const QPoint& corner) override
+    void Map(QWidget& window, bool byFrameCorner, const std::function<void()>& show) override
     {
+        if (!byFrameCorner) {
+            show();
+            return;
+        }
         // The window's normal hints say that its place is that of its frame's corner (north-west
-        // gravity, a place the user chose): the window manager frames it there.
-        if (QWindow* handle = window.windowHandle())
-            handle->setFramePosition(corner);
+        // gravity): the window manager frames it there as it takes it in. The toolkit writes the
+        // hints as it maps the window (static gravity: the window's place is its own); they are
+        // written again, before the window manager can read them at the map request: the X
+        // server carries out nobody else's requests meanwhile.
+        // The X window is the one mapped: the toolkit may make it anew as it shows the window.
+        xcb_grab_server(connection_);
+        show();
+        if (const std::optional<xcb_window_t> id = MadeId(window))
+            SetGravity(*id, XCB_GRAVITY_NORTH_WEST);
+        xcb_ungrab_server(connection_);
+        xcb_flush(connection_);
+    }
+
+    void PlaceByClientArea(QWidget& window) override
+    {
+        if (Entry* entry = Find(window)) {
+            SetGravity(entry->id, XCB_GRAVITY_STATIC);
+            xcb_flush(connection_);
+        }
     }
 
     std::optional<QMargins> FrameBeforeShowing(QWidget& window) override
@@ -290,20 +333,18 @@ public:
             return QMargins();  // no window manager frames the window
         if (!manager_.TellsFrames(rules_))
             return std::nullopt;  // known only once the window is framed
+        if (const auto asked = frameRequests_.find(&window); asked != frameRequests_.end()) {
+            if (!CarriedOut(asked->second))
+                return std::nullopt;  // what the window holds may answer an earlier request
+            frameRequests_.erase(asked);
+        }
         const auto id = MadeId(window);
         return id ? Extents(*id) : std::nullopt;
     }
 
     void RoundTrip(QWidget& window, std::function<void()> answered) override
     {
-        roundTrips_.Ask(&window, MoveOwnWindow(), clock_.elapsed(), std::move(answered));
-        if (!bound_) {
-            bound_ = new QTimer(QCoreApplication::instance());
-            bound_->setSingleShot(true);
-            QObject::connect(bound_, &QTimer::timeout, bound_, [this] { EndUnansweredRoundTrips(); });
-        }
-        if (!bound_->isActive())
-            bound_->start(kRoundTripBoundMs);
+        roundTrips_.Ask(&window, MoveOwnWindow(), std::move(answered));
     }
 
     void ReadBack(QWidget& window) override
@@ -321,11 +362,11 @@ public:
             entry->readBack = QRect(place->dst_x, place->dst_y, size->width, size->height);
     }
 
-    void StartWait(QWidget& window, int milliseconds, std::function<void()> ended) override
+    void StartWait(QWidget& window, Wait wait, int milliseconds, std::function<void()> ended) override
     {
-        waits_.Start(window, milliseconds, std::move(ended));
+        waits_.Start(window, wait, milliseconds, std::move(ended));
     }
-    void StopWait(QWidget& window) override { waits_.Stop(window); }
+    void StopWait(QWidget& window, Wait wait) override { waits_.Stop(window, wait); }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
@@ -333,78 +374,27 @@ public:
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         switch (event->response_type & 0x7f) {
-        case XCB_PROPERTY_NOTIFY: {
-            const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-            if (e->window == root_) {
-                if (e->atom == atoms_[NetSupported] || e->atom == atoms_[NetSupportingWmCheck])
-                    ManagerChanged();
-            } else if (e->window == manager_.check && e->window != XCB_WINDOW_NONE) {
-                if (e->atom == atoms_[NetSupportingWmCheck])
-                    ManagerChanged();
-            } else if (Entry* entry = Find(e->window)) {
-                if (e->atom == atoms_[NetWmState]) {
-                    entry->stateDirty = true;
-                } else if (e->atom == atoms_[WmStateAtom]) {
-                    // A window manager that keeps no EWMH state says so when it takes a window in.
-                    entry->wmStateDirty = entry->frameDirty = true;
-                    managerDirty_ = true;
-                } else if (e->atom == atoms_[NetFrameExtents]) {
-                    entry->frameDirty = true;
-                } else {
-                    break;
-                }
-                Tell(*entry);
-            }
+        case XCB_PROPERTY_NOTIFY:
+            PropertyChanged(*reinterpret_cast<const xcb_property_notify_event_t*>(event));
             break;
-        }
-        case XCB_CONFIGURE_NOTIFY: {
-            const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-            if (e->window == mirror_ && mirror_ != XCB_WINDOW_NONE) {
-                Answered(e->x);
-            } else if (Entry* entry = Find(e->window)) {
-                entry->reported = event->full_sequence;
-                entry->readBack.reset();
-                // A window framed by its parent: a real report of it is of its place inside that
-                // frame.
-                if (!(event->response_type & 0x80) && !manager_.TellsFrames(rules_))
-                    entry->frameDirty = true;
-                Tell(*entry);
-            }
+        case XCB_CONFIGURE_NOTIFY:
+            Configured(*event);
             break;
-        }
         case XCB_MAP_NOTIFY:
+            Shown(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window);
+            break;
         case XCB_UNMAP_NOTIFY:
-        case XCB_EXPOSE: {
-            // The window coming onto the screen (or leaving it) is news too: what was said while
-            // the window manager took the window in is taken in once it is shown.
-            const xcb_window_t window = (event->response_type & 0x7f) == XCB_EXPOSE
-                                            ? reinterpret_cast<const xcb_expose_event_t*>(event)->window
-                                            : (event->response_type & 0x7f) == XCB_MAP_NOTIFY
-                                                  ? reinterpret_cast<const xcb_map_notify_event_t*>(event)->window
-                                                  : reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window;
-            if (Entry* entry = Find(window))
-                Tell(*entry);
+            Shown(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window);
             break;
-        }
-        case XCB_REPARENT_NOTIFY: {
-            // The window taken into a new frame (or given back to the root window by a window
-            // manager that ends): the frame is read again, and so is who manages the screen.
-            const auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
-            if (Entry* entry = Find(e->window)) {
-                entry->frameDirty = entry->stateDirty = entry->wmStateDirty = true;
-                managerDirty_ = true;
-                Tell(*entry);
-            }
+        case XCB_EXPOSE:
+            Shown(reinterpret_cast<const xcb_expose_event_t*>(event)->window);
             break;
-        }
-        case XCB_DESTROY_NOTIFY: {
-            const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
-            if (manager_.check != XCB_WINDOW_NONE && e->window == manager_.check)
-                ManagerChanged();
-            else if (Entry* entry = Find(e->window))
-                entry->Forget(entry->id);  // what was read of it is not the next one's
+        case XCB_REPARENT_NOTIFY:
+            Reparented(*reinterpret_cast<const xcb_reparent_notify_event_t*>(event));
             break;
-        }
+        case XCB_DESTROY_NOTIFY:
+            Destroyed(*reinterpret_cast<const xcb_destroy_notify_event_t*>(event));
+            break;
         default:
             break;
         }
@@ -435,7 +425,34 @@ private:
         }
     };
 
-    // The X window a window is made as, without making it; nothing when it is not made.
+    // Tells the link when the toolkit makes a watched window anew on the window system, or destroys
+    // its X window: the widget may be given another window (WinIdChange), or its window may make
+    // its X window anew (a platform surface made).
+    class IdWatch final : public QObject {
+    public:
+        explicit IdWatch(X11Link& link) : link_(link) {}
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::WinIdChange) {
+                link_.Rewatch(*static_cast<QWidget*>(watched));
+            } else if (event->type() == QEvent::PlatformSurface) {
+                for (auto& [widget, entry] : link_.windows_) {
+                    if (widget->windowHandle() == watched)
+                        link_.Find(*widget);
+                }
+            }
+            return false;
+        }
+
+    private:
+        X11Link& link_;
+    };
+
+    // The X window a window is made as, without making it; nothing when it is not made. The
+    // toolkit's window holds it: it may make its X window anew while the widget keeps its former
+    // id.
     static std::optional<xcb_window_t> MadeId(const QWidget& window)
     {
         const QWindow* handle = window.windowHandle();
@@ -444,33 +461,127 @@ private:
         return xcb_window_t(handle->winId());
     }
 
+    // Hears of the watched window made anew from now on, and indexes it by the X window it is
+    // made as now.
+    void Rewatch(QWidget& window)
+    {
+        window.installEventFilter(&idWatch_);  // once: installing again only moves it first
+        if (QWindow* handle = window.windowHandle())
+            handle->installEventFilter(&idWatch_);
+        Find(window);
+    }
+
     // A watched window's entry, for the X window it is made as now: the toolkit may make a window
     // anew (when its kind changes, or as it shows it after that), and what was read of the former
-    // X window is not the new one's.
+    // X window is not the new one's; nor are the news of the former X window.
     Entry* Find(const QWidget& window)
     {
         const auto found = windows_.find(const_cast<QWidget*>(&window));
-        const auto id = MadeId(window);
-        if (found == windows_.end() || !id)
+        if (found == windows_.end())
             return nullptr;
         Entry& entry = found->second;
-        if (entry.id != *id)
-            entry.Forget(*id);
-        return &entry;
+        const auto id = MadeId(window);
+        if (entry.id != id.value_or(XCB_WINDOW_NONE)) {
+            Unindex(entry.id, window);
+            entry.Forget(id.value_or(XCB_WINDOW_NONE));
+            if (id)
+                byId_[*id] = const_cast<QWidget*>(&window);
+        }
+        return id ? &entry : nullptr;
     }
+    // The entry of a watched window made as that X window now; nothing for any other X window.
     Entry* Find(xcb_window_t id)
     {
-        for (auto& [widget, entry] : windows_) {
-            if (entry.id == id || MadeId(*widget) == id)
-                return Find(*widget);
-        }
-        return nullptr;
+        const auto found = byId_.find(id);
+        Entry* entry = found == byId_.end() ? nullptr : Find(*found->second);
+        return entry && entry->id == id ? entry : nullptr;
+    }
+    void Unindex(xcb_window_t id, const QWidget& window)
+    {
+        if (const auto found = byId_.find(id); found != byId_.end() && found->second == &window)
+            byId_.erase(found);
     }
 
     void Tell(Entry& entry)
     {
         if (entry.news)
             entry.news();
+    }
+
+    // ---- The X server's news.
+
+    void PropertyChanged(const xcb_property_notify_event_t& e)
+    {
+        if (e.window == root_) {
+            if (e.atom == atoms_[NetSupported] || e.atom == atoms_[NetSupportingWmCheck] ||
+                e.atom == atoms_[NetVirtualRoots])
+                ManagerChanged();
+            return;
+        }
+        if (e.window == manager_.check && e.window != XCB_WINDOW_NONE) {
+            if (e.atom == atoms_[NetSupportingWmCheck])
+                ManagerChanged();
+            return;
+        }
+        Entry* entry = Find(e.window);
+        if (!entry)
+            return;
+        if (e.atom == atoms_[NetWmState]) {
+            entry->stateDirty = true;
+        } else if (e.atom == atoms_[WmStateAtom]) {
+            // A window manager that keeps no EWMH state says so when it takes a window in.
+            entry->wmStateDirty = entry->frameDirty = true;
+            managerDirty_ = true;
+        } else if (e.atom == atoms_[NetFrameExtents]) {
+            entry->frameDirty = true;
+        } else {
+            return;
+        }
+        Tell(*entry);
+    }
+
+    // A report of a window's place and size (a real one, or one the window manager sent).
+    void Configured(const xcb_generic_event_t& event)
+    {
+        const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        if (e.window == mirror_ && mirror_ != XCB_WINDOW_NONE) {
+            Answered(e.x);
+            return;
+        }
+        Entry* entry = Find(e.window);
+        if (!entry)
+            return;
+        entry->reported = event.full_sequence;
+        entry->readBack.reset();
+        // A window framed by its parent: a real report of it is of its place inside that frame.
+        if (!(event.response_type & 0x80) && !manager_.TellsFrames(rules_))
+            entry->frameDirty = true;
+        Tell(*entry);
+    }
+
+    // The window coming onto the screen (or leaving it) is news too: what was said while the window
+    // manager took the window in is taken in once it is shown.
+    void Shown(xcb_window_t window)
+    {
+        if (Entry* entry = Find(window))
+            Tell(*entry);
+    }
+
+    // The window taken into a new frame (or given back to the root window by a window manager that
+    // ends): the frame is read again, and so is who manages the screen.
+    void Reparented(const xcb_reparent_notify_event_t& e)
+    {
+        if (Entry* entry = Find(e.window)) {
+            entry->frameDirty = entry->stateDirty = entry->wmStateDirty = true;
+            managerDirty_ = true;
+            Tell(*entry);
+        }
+    }
+
+    void Destroyed(const xcb_destroy_notify_event_t& e)
+    {
+        if (manager_.check != XCB_WINDOW_NONE && e.window == manager_.check)
+            ManagerChanged();
     }
 
     // A window of the link's own, off the screen and never mapped: a window manager carries out a
@@ -496,17 +607,21 @@ private:
         return place;
     }
 
-    // The round trips that the window manager has not answered within the bound (stalled, or one
-    // that does not carry out the move of a window it does not manage) are answered all the same:
-    // the window system's word stands.
-    void EndUnansweredRoundTrips()
+    // Whether the window manager has carried out the `asked`th move of the link's own window (or
+    // one asked after it): the window stands, as the X server has it now, at the place of that
+    // move or of a later one.
+    bool CarriedOut(uint32_t asked)
     {
-        const qint64 now = clock_.elapsed();
-        const auto ended = roundTrips_.Unanswered(now, kRoundTripBoundMs);
-        if (const auto next = roundTrips_.NextBound(now, kRoundTripBoundMs))
-            bound_->start(int(std::max<int64_t>(1, *next)));
-        for (const auto& answered : ended)
-            answered();
+        const Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, mirror_), nullptr));
+        if (!geometry)
+            return false;
+        for (uint32_t n = roundTripsAsked_;
+             int32_t(n - asked) >= 0 && roundTripsAsked_ - n < uint32_t(kRoundTripPlaces); --n) {
+            if (geometry->x == -int(n % kRoundTripPlaces) - 1)
+                return true;
+        }
+        return false;
     }
 
     // The window manager has carried out the move of the link's own window to `place`, and so has
@@ -565,21 +680,22 @@ private:
     // child of the root window.
     std::optional<QMargins> ParentFrame(xcb_window_t id)
     {
-        xcb_window_t top = id;
-        for (;;) {
+        const auto top = x11::TopOfTree(id, root_, virtualRoots_, [this](uint32_t window) -> std::optional<uint32_t> {
             const Reply<xcb_query_tree_reply_t> tree(
-                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, top), nullptr));
+                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
             if (!tree)
                 return std::nullopt;
-            if (tree->parent == root_ || tree->parent == XCB_WINDOW_NONE)
-                break;
-            top = tree->parent;
-        }
-        if (top == id)
+            return tree->parent;
+        });
+        if (!top)
+            return std::nullopt;
+        if (top->window == id)
             return QMargins();
-        const auto outerCookie = xcb_get_geometry(connection_, top);
+        // The frame's place is in its parent (the root window or a virtual root): so is the
+        // window's, as the tree shows it.
+        const auto outerCookie = xcb_get_geometry(connection_, top->window);
         const auto innerCookie = xcb_get_geometry(connection_, id);
-        const auto placeCookie = xcb_translate_coordinates(connection_, id, root_, 0, 0);
+        const auto placeCookie = xcb_translate_coordinates(connection_, id, top->parent, 0, 0);
         const Reply<xcb_get_geometry_reply_t> outer(xcb_get_geometry_reply(connection_, outerCookie, nullptr));
         const Reply<xcb_get_geometry_reply_t> inner(xcb_get_geometry_reply(connection_, innerCookie, nullptr));
         const Reply<xcb_translate_coordinates_reply_t> place(
@@ -653,6 +769,10 @@ private:
             reading.supported = Items(supported, XCB_ATOM_ATOM);
         }
         manager_ = x11::DecideManager(reading);
+        virtualRoots_ = manager_.alive ? Items(AskProperty(root_, atoms_[NetVirtualRoots], XCB_ATOM_WINDOW, 64),
+                                               XCB_ATOM_WINDOW)
+                                             .value_or(std::vector<uint32_t>())
+                                       : std::vector<uint32_t>();
         if (manager_.alive) {
             // Its end is told by its check window going; another one's start by the root window's
             // property, or by the check window's own.
@@ -669,6 +789,24 @@ private:
             }
         }
         xcb_flush(connection_);
+    }
+
+    // Writes the window gravity of the window's normal hints (WM_NORMAL_HINTS), keeping the rest
+    // of them: how the window manager takes the window's place, as its own (static) or as that of
+    // its frame's corner (north-west).
+    void SetGravity(xcb_window_t id, uint32_t gravity)
+    {
+        constexpr uint32_t kHintsLength = 18;  // flags, the obsolete place and size, limits, gravity
+        constexpr uint32_t kGravityFlag = 1u << 9;
+        constexpr uint32_t kGravityItem = 17;
+        std::vector<uint32_t> hints =
+            Items(AskProperty(id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, kHintsLength), XCB_ATOM_WM_SIZE_HINTS)
+                .value_or(std::vector<uint32_t>());
+        hints.resize(kHintsLength, 0);
+        hints[0] |= kGravityFlag;
+        hints[kGravityItem] = gravity;
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS,
+                            32, kHintsLength, hints.data());
     }
 
     // A client message about a window to the window manager (through the root window it watches).
@@ -691,15 +829,22 @@ private:
     xcb_window_t root_ = XCB_WINDOW_NONE;
     x11::Atoms rules_;
     std::map<QWidget*, Entry> windows_;
+    // The watched windows by the X window each is made as now.
+    std::unordered_map<xcb_window_t, QWidget*> byId_;
+    IdWatch idWatch_;
     x11::Manager manager_;
+    // The window manager's virtual roots (_NET_VIRTUAL_ROOTS): windows that stand for the root
+    // window to the frames it makes.
+    std::vector<xcb_window_t> virtualRoots_;
     bool managerDirty_ = true;
     // The link's own window for round trips, and the round trips asked and not answered yet.
     xcb_window_t mirror_ = XCB_WINDOW_NONE;
     uint32_t roundTripsAsked_ = 0;
     x11::RoundTrips roundTrips_;
-    // Ends the wait for the oldest round trip not answered; the clock of the round trips' times.
-    QTimer* bound_ = nullptr;
-    QElapsedTimer clock_;
+    // The windows whose frame was asked of the window manager, with the move of the link's own
+    // window asked after the request: until it is carried out, what the window holds may answer
+    // an earlier request.
+    std::map<const QWidget*, uint32_t> frameRequests_;
     TimedWaits waits_;
 };
 

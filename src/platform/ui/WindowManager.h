@@ -11,7 +11,9 @@
 // states when it keeps _NET_WM_STATE. One that keeps none (or none at all) has a window minimised
 // when its WM_STATE is iconic, and in the normal state otherwise. The frame is the one the window
 // stands in now: as the window manager tells it (_NET_FRAME_EXTENTS), or where the window's
-// parent stands when it tells none (a window that no window manager took in has none).
+// ancestor stands that is a child of the root window (or of a virtual root the window manager
+// names in _NET_VIRTUAL_ROOTS) when it tells none (a window that no window manager took in has
+// none).
 //
 // A round trip through the window manager (a move of an unmapped window of the link's own, which
 // it carries out once it has handled what came before) tells the program when everything the
@@ -21,6 +23,21 @@
 // Elsewhere (another window system, or offscreen) there is no window manager: a window is in the
 // state the program gave it and is framed as the window system says. Tests put a window manager
 // of their own in the link's place.
+//
+// The link's words, and what they are on X11:
+//  - news: an event the X server sent of the window: a ConfigureNotify (a place or size
+//    reported), a PropertyNotify (_NET_WM_STATE, WM_STATE, _NET_FRAME_EXTENTS changed), a
+//    ReparentNotify, a MapNotify, UnmapNotify or Expose;
+//  - told: what the window manager wrote on the window: the frame in _NET_FRAME_EXTENTS (left,
+//    right, top, bottom), the state in _NET_WM_STATE and WM_STATE;
+//  - taken in: the window manager manages the window: it has set WM_STATE on it, and has
+//    reparented it into a frame window of its own (or framed it otherwise);
+//  - round trip: a ConfigureWindow of an unmapped window of the link's own, which the window
+//    manager, redirecting the root window's children, carries out (a ConfigureNotify the link
+//    hears) after everything it was asked before;
+//  - mapped by the frame's corner: WM_NORMAL_HINTS tell north-west gravity (the window's place is
+//    that of its frame's top left corner) as the window manager takes the window in; placed by the
+//    client area: static gravity (the window's place is its own, the frame goes round it).
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
@@ -74,24 +91,28 @@ public:
     virtual void RequestFrame(QWidget& window) = 0;
     // The frame told for a window not shown yet, read now; nothing while not told.
     virtual std::optional<QMargins> FrameBeforeShowing(QWidget& window) = 0;
-    // For a window about to be shown whose frame is not told: the window manager is to put the
-    // frame's top left corner at `corner` (where the window stands now) as it takes the window
-    // in, whatever frame it gives, and the window keeps its place by that corner until the
-    // program next places it.
-    virtual void PlaceFrameCorner(QWidget& window, const QPoint& corner) = 0;
+    // Shows the window: `show` has the window system map it. `byFrameCorner`, for a window whose
+    // frame is not told: the window manager is to put the frame's top left corner where the
+    // window stands now as it takes the window in, whatever frame it gives, and the window keeps
+    // its place by that corner until the program places it again or PlaceByClientArea.
+    virtual void Map(QWidget& window, bool byFrameCorner, const std::function<void()>& show) = 0;
+    // A window mapped by its frame's corner, taken in: from now on its place is its client area's.
+    virtual void PlaceByClientArea(QWidget& window) = 0;
     // A round trip through the window manager: `answered` is called once it has answered a request
     // made now, which it does after everything it did before. A stalled one (or one that never
-    // carries such a request out) answers nothing: `answered` is called all the same after a
-    // while, and the window system's word stands. With no window manager the window system
-    // answers.
+    // carries such a request out) answers nothing, maybe never: whoever asks bounds the wait
+    // (Wait::Answer). Only the last round trip asked for a window is waited for: asking again
+    // drops the one before. With no window manager the window system answers.
     virtual void RoundTrip(QWidget& window, std::function<void()> answered) = 0;
     // Reads the window's place and size back from the window system: the word's client until the
     // window system reports them again.
     virtual void ReadBack(QWidget& window) = 0;
-    // Bounds a wait for an answer that may never come: `ended` is called after the time unless
-    // the wait is stopped or started anew first.
-    virtual void StartWait(QWidget& window, int milliseconds, std::function<void()> ended) = 0;
-    virtual void StopWait(QWidget& window) = 0;
+    // Bounds a wait for an answer that may never come (the window manager's word on a state
+    // asked, or its answer to a round trip), one of each kind for a window: `ended` is called after
+    // the time unless the wait is stopped or started anew first.
+    enum class Wait { Word, Answer };
+    virtual void StartWait(QWidget& window, Wait wait, int milliseconds, std::function<void()> ended) = 0;
+    virtual void StopWait(QWidget& window, Wait wait) = 0;
 };
 
 // The link forms use: the window system's own, or the one a test put in its place.

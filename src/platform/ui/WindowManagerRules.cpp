@@ -80,6 +80,23 @@ QMargins FrameOfTree(const TreeReading& tree)
                     tree.top.y() + height - tree.windowOnRoot.y() - tree.window.height());
 }
 
+std::optional<TopOfTreeReading> TopOfTree(uint32_t window, uint32_t root, const std::vector<uint32_t>& virtualRoots,
+                                          const std::function<std::optional<uint32_t>(uint32_t)>& parentOf)
+{
+    // A tree deeper than this is no tree of windows (a parent read wrongly, in a loop).
+    constexpr int kDeepest = 64;
+    uint32_t top = window;
+    for (int depth = 0; depth < kDeepest; ++depth) {
+        const std::optional<uint32_t> parent = parentOf(top);
+        if (!parent || *parent == 0)
+            return std::nullopt;
+        if (*parent == root || Has(virtualRoots, *parent))
+            return TopOfTreeReading{top, *parent};
+        top = *parent;
+    }
+    return std::nullopt;
+}
+
 std::vector<uint32_t> WithoutManagersStates(const std::vector<uint32_t>& netState, const Atoms& atoms)
 {
     std::vector<uint32_t> kept;
@@ -91,9 +108,10 @@ std::vector<uint32_t> WithoutManagersStates(const std::vector<uint32_t>& netStat
     return kept;
 }
 
-void RoundTrips::Ask(QWidget* window, int place, int64_t now, Answer answered)
+void RoundTrips::Ask(QWidget* window, int place, Answer answered)
 {
-    asked_.push_back(Asked{window, place, now, std::move(answered)});
+    Forget(window);
+    asked_.push_back(Asked{window, place, std::move(answered)});
 }
 
 std::vector<RoundTrips::Answer> RoundTrips::TakeFront(size_t count)
@@ -110,20 +128,6 @@ std::vector<RoundTrips::Answer> RoundTrips::Answered(int place)
     const auto found =
         std::find_if(asked_.rbegin(), asked_.rend(), [&](const Asked& asked) { return asked.place == place; });
     return TakeFront(size_t(asked_.rend() - found));
-}
-
-std::vector<RoundTrips::Answer> RoundTrips::Unanswered(int64_t now, int64_t bound)
-{
-    const auto waiting =
-        std::find_if(asked_.begin(), asked_.end(), [&](const Asked& asked) { return now - asked.since < bound; });
-    return TakeFront(size_t(waiting - asked_.begin()));
-}
-
-std::optional<int64_t> RoundTrips::NextBound(int64_t now, int64_t bound) const
-{
-    if (asked_.empty())
-        return std::nullopt;
-    return std::max<int64_t>(0, asked_.front().since + bound - now);
 }
 
 void RoundTrips::AskedAgain(int place)

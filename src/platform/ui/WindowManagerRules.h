@@ -89,26 +89,36 @@ struct TreeReading {
 // The frame the tree shows: the ancestor's outer edges (its border included) round the window.
 QMargins FrameOfTree(const TreeReading& tree);
 
+// The window's ancestor that stands for its frame: the one whose parent is the root window, or one
+// of the window manager's virtual roots (_NET_VIRTUAL_ROOTS: windows of its own that stand for the
+// root window to its frames), with that parent; the window itself when it is such a child.
+// `parentOf` reads a window's parent (nothing when it cannot: the window went). Nothing when the
+// tree cannot be read up to such a parent.
+struct TopOfTreeReading {
+    uint32_t window = 0;
+    uint32_t parent = 0;
+};
+std::optional<TopOfTreeReading> TopOfTree(uint32_t window, uint32_t root, const std::vector<uint32_t>& virtualRoots,
+                                          const std::function<std::optional<uint32_t>(uint32_t)>& parentOf);
+
 // _NET_WM_STATE without the states that only a window manager keeps for a window (maximised,
 // fullscreen, hidden): what a window keeps when no window manager keeps states any more.
 std::vector<uint32_t> WithoutManagersStates(const std::vector<uint32_t>& netState, const Atoms& atoms);
 
-// The round trips asked of the window manager and not answered yet, in the order asked. Each is a
-// move of an unmapped window of the link's own to a place of its own, which the window manager
-// carries out after everything it did before; times are milliseconds of a clock that only goes on.
+// The round trips asked of the window manager and not answered yet, in the order asked, one for
+// each window at most (the last one asked for it). Each is a move of an unmapped window of the
+// link's own to a place of its own, which the window manager carries out after everything it did
+// before. One that is never answered (a stalled window manager, or one that never carries out
+// such a move) waits until its window asks again or goes: the list never grows past the windows.
 class RoundTrips {
 public:
     using Answer = std::function<void()>;
-    void Ask(QWidget* window, int place, int64_t now, Answer answered);
+    // Asks for the window, in place of the round trip it waits for, if any.
+    void Ask(QWidget* window, int place, Answer answered);
     // The window manager carried out the move to `place`: that round trip and every one asked
     // before it are answered. Gives their answers, in the order asked (none for a place that no
     // round trip waits for).
     std::vector<Answer> Answered(int place);
-    // Those asked `bound` or more before `now`, which the window manager has not answered (a
-    // stalled one, or one that never carries out such a move): answered all the same.
-    std::vector<Answer> Unanswered(int64_t now, int64_t bound);
-    // How long until the oldest waiting one reaches the bound; nothing when none waits.
-    std::optional<int64_t> NextBound(int64_t now, int64_t bound) const;
     // A window manager that ended left the moves undone: every round trip now waits for the move
     // to `place`, asked of the one that runs now.
     void AskedAgain(int place);
@@ -119,7 +129,6 @@ private:
     struct Asked {
         QWidget* window;
         int place;
-        int64_t since;
         Answer answered;
     };
     std::vector<Answer> TakeFront(size_t count);

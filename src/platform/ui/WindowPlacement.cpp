@@ -75,7 +75,6 @@ bool WindowPlacement::Set(const OuterGeometry& outer)
         break;
     case Phase::MaybeStep:
         // The program's place and size stand, whatever the window manager was doing.
-        port_.StopWait();
         phase_ = Phase::Normal;
         Place();
         break;
@@ -222,18 +221,6 @@ void WindowPlacement::Settle(const WindowNews& news)
 void WindowPlacement::WaitEnded(const WindowNews& news)
 {
     switch (phase_) {
-    case Phase::MaybeStep:
-        if (news.state && *news.state != StateNormal) {
-            Enter(*news.state);
-            TakeOtherNews(news);
-        } else {
-            // A stalled window manager said nothing of a maximise: the move, size or frame was the
-            // normal state's.
-            phase_ = Phase::Normal;
-            normal_ = outer_;
-            TakeSettledNews(news, false);
-        }
-        break;
     case Phase::Asked: {
         // The window manager did not do what was asked (stopped, or it would not): the window is
         // in the state it holds it in.
@@ -271,24 +258,24 @@ void WindowPlacement::Answered(const WindowNews& news)
     // given it none.
     asking_.clear();
     checking_ = false;
-    byCorner_ = false;
     const bool wasNormal = IsNormal();
     if (news.state)
         TakeState(*news.state);
     if (phase_ == Phase::MaybeStep) {
-        // No word of a maximise came before the answer: what waited was the normal state's.
-        port_.StopWait();
+        // No word of a maximise came before the answer (or before the wait for it was given up:
+        // a stalled window manager said nothing of one): what waited was the normal state's.
         phase_ = Phase::Normal;
         normal_ = outer_;
     }
     if (wasNormal && IsNormal())
-        TakeSettledNews(news, true);
+        TakeSettledNews(news);
     else
         TakeOtherNews(news);
+    byCorner_ = false;
     Tell();
 }
 
-void WindowPlacement::TakeSettledNews(const WindowNews& news, bool readBack)
+void WindowPlacement::TakeSettledNews(const WindowNews& news)
 {
     if (!news.state)
         return;  // not taken in yet: the window stands where the program put it
@@ -303,7 +290,7 @@ void WindowPlacement::TakeSettledNews(const WindowNews& news, bool readBack)
             placedAgain_ = false;
         return;
     }
-    if (readBack && taken_ == placed_ && !placedAgain_) {
+    if (taken_ == placed_ && !placedAgain_) {
         // The window system holds the window elsewhere than the program asked, and took the request
         // for done: the window manager did not carry it out (one made while it took the window in).
         // It is asked again, once.
@@ -323,7 +310,6 @@ void WindowPlacement::AwaitStep()
         return;
     phase_ = Phase::MaybeStep;
     port_.AskManager();
-    port_.StartWait(kAnswerWaitMs);
 }
 
 void WindowPlacement::TakeNormalNews(const WindowNews& news)
@@ -344,7 +330,6 @@ void WindowPlacement::TakeNormalNews(const WindowNews& news)
         // window manager gave it, told with the frame (or with the answer, when it tells none).
         if (!news.frame)
             return;
-        byCorner_ = false;
         frameSeen_ = news.frame;
         TakeFrame(*news.frame, news.client);
         return;
@@ -381,7 +366,6 @@ void WindowPlacement::TakeNormalNews(const WindowNews& news)
         // News that is no such step: what waited was the normal state's.
         if (!moved)
             return;
-        port_.StopWait();
         phase_ = Phase::Normal;
     }
     bool placed = false;
@@ -477,40 +461,44 @@ void WindowPlacement::Enter(int16_t state)
 bool WindowPlacement::TakeFrame(const QMargins& frame, const QRect& client)
 {
     const bool first = !frameTold_;
+    const bool byCorner = byCorner_;
+    byCorner_ = false;
     frameTold_ = true;
     port_.FrameLearnt(frame);
     if (frame == frame_)
         return false;
     const QMargins grown = frame - frame_;
-    // A window framed for the first time, or not moved since the program put it, stands where the
-    // program put it: its outer place stays and the window moves into the frame (what a window
-    // manager did with the window while it took it in is undone). A window moved since (by the
-    // user, or by the window manager) keeps its place on the screen.
-    const bool wherePut = first || client.topLeft() == placed_.topLeft();
-    double grownLeft = 0, grownTop = 0, grownWidth = 0, grownHeight = 0;
-    if (sizable_) {
-        grownWidth = PixelsToTwipsX(grown.left() + grown.right());
-        grownHeight = PixelsToTwipsY(grown.top() + grown.bottom());
-        outer_.width = std::max(0.0, outer_.width + grownWidth);
-        outer_.height = std::max(0.0, outer_.height + grownHeight);
-    }
+    // The window manager frames a window round its client area as it stands, at its size: the
+    // window comes up in that frame, and is neither moved nor sized for it afterwards; only the
+    // outer window grows (or shrinks) round it, which Framed tells. A window mapped by its
+    // frame's corner stands inside the frame at the outer place the program gave it; any other
+    // stands where it is: where the program put it, or where the user or the window manager moved
+    // it since. Only a window that the window manager put elsewhere as it took it in (its first
+    // frame, its client area not where the program put it) is put back where the program put it.
+    const double grownWidth = PixelsToTwipsX(grown.left() + grown.right());
+    const double grownHeight = PixelsToTwipsY(grown.top() + grown.bottom());
+    outer_.width = std::max(0.0, outer_.width + grownWidth);
+    outer_.height = std::max(0.0, outer_.height + grownHeight);
     frame_ = frame;
+    double grownLeft = 0, grownTop = 0;
     bool placed = false;
-    if (wherePut) {
+    if (byCorner) {
+        placed_ = taken_ = ClientOf(outer_);
+    } else if (first && client.topLeft() != placed_.topLeft()) {
         Place();
         placed = true;
     } else {
         const double left = PixelsToTwipsX(client.x() - frame.left());
         const double top = PixelsToTwipsY(client.y() - frame.top());
-        grownLeft = outer_.left - left;
-        grownTop = outer_.top - top;
-        outer_.left = left;
-        outer_.top = top;
-        taken_ = client;
-        if (!sizable_) {
-            Place();
-            placed = true;
+        if (TwipsToPixelsX(outer_.left) != client.x() - frame.left()) {
+            grownLeft = outer_.left - left;
+            outer_.left = left;
         }
+        if (TwipsToPixelsY(outer_.top) != client.y() - frame.top()) {
+            grownTop = outer_.top - top;
+            outer_.top = top;
+        }
+        taken_.moveTopLeft(client.topLeft());
     }
     normal_ = outer_;
     port_.Framed(grownLeft, grownTop, grownWidth, grownHeight);

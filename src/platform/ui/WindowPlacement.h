@@ -38,9 +38,11 @@
 //    state (a frame told in another state is that state's; back in the normal state, the frame
 //    told once the window manager has answered is the normal state's). Until it has told one,
 //    the frame expected for the window's kind counts ("no frame told yet" is not "no frame"). A
-//    frame that turns out otherwise goes round the window where the program put it: a window the
-//    user can size keeps its client area (Framed tells the growth), a fixed one keeps its outer
-//    size and its client area takes what the frame leaves (Resize tells it).
+//    frame that turns out otherwise once the window shows goes round the window as it stands:
+//    the window manager frames the client area where it is, at its size, and the window comes up
+//    in that frame for good. Neither it nor the client area is moved or sized for the frame; the
+//    outer window grows or shrinks round it (Framed tells by how much). A window mapped by its
+//    frame's corner stands inside the frame at the outer place the program gave it.
 //  - Bounded waits are only for answers that never come (a stalled window manager): the
 //    confirmation of a state asked, and the answer to a round trip.
 //
@@ -105,10 +107,12 @@ public:
         // The state the window manager holds the window in, asked now.
         virtual std::optional<int16_t> ReadStateNow() = 0;
         // Asks the window manager for an answer that comes after everything it did before (a
-        // round trip); Answered comes then, with the window read back from the window system.
+        // round trip); Answered comes then, with the window read back from the window system. A
+        // stalled window manager answers nothing: Answered comes all the same once the wait for
+        // it is given up (kAnswerWaitMs).
         virtual void AskManager() = 0;
-        // Bounds a wait for the window manager's word or answer; WaitEnded comes when the time is
-        // up (the window manager is stalled).
+        // Bounds a wait for the window manager's word on a state asked; WaitEnded comes when the
+        // time is up (the window manager is stalled, or would not).
         virtual void StartWait(int milliseconds) = 0;
         virtual void StopWait() = 0;
         // The frame told in the normal state: that of the window's kind.
@@ -127,9 +131,8 @@ public:
         Asked,      // the program asked for a state that the window manager has not confirmed
     };
 
-    // How long a state asked of the window manager waits for its word, and a move, size or frame
-    // that may be a step of a maximise for the answer to a round trip, before the window manager
-    // counts as stalled.
+    // How long a state asked of the window manager waits for its word, and a round trip for its
+    // answer, before the window manager counts as stalled.
     static constexpr int kAnswerWaitMs = 3000;
 
     explicit WindowPlacement(Port& port);
@@ -144,9 +147,9 @@ public:
     // outer size the program gave it, and its client area takes what the frame leaves.
     void ExpectFrame(const QMargins& frame, bool told);
     // The frame the window manager told for a window not shown yet, after the program took its
-    // measures by the frame expected: it goes round the window as one told once the window
-    // shows does (a window the user can size keeps its client area and its outer window grows,
-    // a fixed one keeps its outer size). Gives how much the outer window grew (twips).
+    // measures by the frame expected: a window the user can size keeps its client area and its
+    // outer window grows, a fixed one keeps its outer size, as with the frame known from the
+    // start. Gives how much the outer window grew (twips).
     QSizeF FrameToldBeforeShowing(const QMargins& frame);
     // Whether the user can size the window, and whether it can be maximised.
     void SetKind(bool sizable, bool maximisable);
@@ -183,10 +186,10 @@ private:
     bool IsNormal() const { return phase_ == Phase::Normal || phase_ == Phase::MaybeStep; }
     // News while the window stays in the normal state.
     void TakeNormalNews(const WindowNews& news);
-    // News in the normal state with no maximise on its way (the window manager answered, or is
-    // stalled): the frame and the place it tells are the normal state's. `readBack`: the window
-    // was read back from the window system after the window manager's answer.
-    void TakeSettledNews(const WindowNews& news, bool readBack);
+    // News in the normal state with no maximise on its way (the window manager answered, or the
+    // wait for its answer was given up), the window read back from the window system: the frame
+    // and the place it tells are the normal state's.
+    void TakeSettledNews(const WindowNews& news);
     // Waits for the window manager's say on a move, size or frame that may be a step of a maximise.
     void AwaitStep();
     // News that came with another state, or on the way to it.

@@ -12,6 +12,7 @@
 #include "platform/shell/NotWritten.h"
 #include "platform/shell/ProgramEnd.h"
 #include "platform/ui/Screen.h"
+#include "support/FakeWindowManager.h"
 #include "support/WaitLimit.h"
 #include "support/WriteCalls.h"
 
@@ -68,6 +69,30 @@ TEST_F(CompanionWindowTest, LayoutSizes)
     EXPECT_EQ(main.ScaleHeight(), 56 * 15.0);
     EXPECT_EQ(main.PicZolveCalc.Top(), 0);
     EXPECT_FALSE(main.PicFormula.Visible());
+}
+
+// A window manager that frames the window otherwise than counted (one that tells the frame only
+// once the window is on the screen): the window keeps its inside, 284 x 87, and the frame is
+// measured again, so that a later layout (the toolbar shown) keeps the inside too.
+TEST_F(CompanionWindowTest, AFrameToldOnceShownIsMeasuredAndTheInsideStays)
+{
+    FakeWindowManager wm;
+    ZolveCalc& main = Open();
+    FakeWindowManager::Settle();
+    const QMargins frame(1, 20, 1, 1);
+    wm.Frame(main, frame);
+    FakeWindowManager::Settle();
+    wm.Answer();
+    EXPECT_EQ(main.ScaleWidth(), 284 * 15.0);
+    EXPECT_EQ(main.ScaleHeight(), 87 * 15.0);
+    EXPECT_EQ(FrameWidth, 2 * 15);
+    EXPECT_EQ(FrameHeight, main.NonClientHeightPixels() * 15);  // the frame and the menu bar
+    EnvSettings.ToolbarVsbl = 1;
+    ShowToolbar(1);
+    LayoutMainWindow(1, 1, EnvSettings.ToolbarPlace);
+    EXPECT_EQ(main.ScaleWidth(), 284 * 15.0);
+    EXPECT_EQ(main.ScaleHeight(), 87 * 15.0 + main.QxmToolbar.Height());
+    EXPECT_EQ(main.Width(), 286 * 15.0);
 }
 
 TEST_F(CompanionWindowTest, WithoutCaptionTheWindowIsItsInside)

@@ -645,12 +645,12 @@ struct Shown {
 
 }  // namespace
 
-// A frame told once the window is shown goes round the window where the program put it. A window
-// the user can size keeps its client area, laid out as it was, and grows round it (Framed tells
-// by how much, no Resize); a fixed one keeps its outer size, and its client area takes what the
-// frame leaves (Resize). A window the window manager moved while it took the window in, before it
-// told the frame, stands where the program put it. A window moved once framed (below) stays where
-// it was moved.
+// A frame told once the window is shown goes round the window where the program put it, and the
+// window comes up in it for good: whether the user can size it or not, it keeps its client area,
+// laid out as it was, and the outer window grows round it (Framed tells by how much, no Resize,
+// nothing asked of the window system). A window the window manager moved while it took the
+// window in, before it told the frame, stands where the program put it. A window moved once
+// framed (below) stays where it was moved.
 TEST(FormFrame, AFrameToldAfterShowingGoesRoundTheWindowWherePut)
 {
     struct Case {
@@ -664,7 +664,7 @@ TEST(FormFrame, AFrameToldAfterShowingGoesRoundTheWindowWherePut)
     };
     const Case cases[] = {
         {"sizable", BorderSizable, false, QRect(202, 120, 400, 300), 6060, 4875, 0, 0, 60},
-        {"fixed", BorderFixedDialog, false, QRect(202, 120, 396, 275), 6000, 4500, 1, 0, 0},
+        {"fixed", BorderFixedDialog, false, QRect(202, 120, 400, 300), 6060, 4875, 0, 0, 60},
         {"sizable, placed elsewhere while the window manager took it in", BorderSizable, true, QRect(202, 120, 400, 300),
          6060, 4875, 0, 0, 60},
     };
@@ -751,10 +751,11 @@ TEST(FormFrame, AWindowShownBeforeItsFrameIsToldCountsTheFrameOfItsKind)
 }
 
 // A window mapped by its frame's corner stands where the window manager framed it, whatever frame
-// it gives: the outer window keeps the place the program gave it, a window the user can size
-// keeps its client area and grows round it, a fixed one keeps its outer size. What the window
-// system reports of it before the frame is told (its client at the corner, or wherever the
-// window manager has it on its way) moves nothing.
+// it gives: the outer window keeps the place the program gave it, the window keeps its client
+// area whether the user can size it or not, and the outer window grows round it; nothing is asked
+// of the window system once the window is mapped. What the window system reports of it before the
+// frame is told (its client at the corner, or wherever the window manager has it on its way)
+// moves nothing.
 TEST(FormFrame, AWindowMappedByItsFramesCornerStandsWhereItWasPut)
 {
     struct Case {
@@ -767,8 +768,8 @@ TEST(FormFrame, AWindowMappedByItsFramesCornerStandsWhereItWasPut)
     const Case cases[] = {
         {"sizable, a frame larger than expected", BorderSizable, QMargins(4, 30, 4, 4), QRect(204, 130, 400, 300),
          6120, 5010},
-        {"fixed, a frame larger than expected", BorderFixedDialog, QMargins(4, 30, 4, 4), QRect(204, 130, 392, 266),
-         6000, 4500},
+        {"fixed, a frame larger than expected", BorderFixedDialog, QMargins(4, 30, 4, 4), QRect(204, 130, 400, 300),
+         6120, 5010},
         {"sizable, no frame", BorderSizable, QMargins(), QRect(200, 100, 400, 300), 6000, 4500},
     };
     for (const Case& c : cases) {
@@ -795,6 +796,124 @@ TEST(FormFrame, AWindowMappedByItsFramesCornerStandsWhereItWasPut)
         EXPECT_DOUBLE_EQ(f.Height(), c.height);
         EXPECT_TRUE(wm.placedAgain.empty());
     }
+}
+
+// A window comes up in the frame the window manager gives it, at its size, for good, also when
+// that frame is not the one the program counted (a dialog of a kind not framed yet expects the
+// frame of another kind; a frame told for its kind may be told otherwise once it shows): the
+// window keeps its client area, a fixed one too, and nothing is asked of the window system after
+// the map. Mapped by its frame's corner, the outer window keeps its place; mapped by its client
+// area, the client area keeps it, and the outer window's place moves with the frame.
+TEST(FormFrame, AWindowFramedOtherwiseThanCountedKeepsItsSizeAndPlace)
+{
+    const QMargins thin(1, 20, 1, 1);
+    struct Case {
+        const char* name;
+        bool told;                // the frame of its kind told before it shows
+        QRect client;             // where the window stands (and stood at its map)
+        std::vector<double> framed;
+    };
+    const Case cases[] = {
+        {"mapped by its frame's corner", false, QRect(201, 120, 396, 278), {0, 0, -30, -15}},
+        {"mapped in the frame told for its kind", true, QRect(202, 120, 396, 275), {-15, 0, -30, -60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWindowManager wm;
+        Shown first(wm);  // a sizable window: its frame is what a dialog of a new kind expects
+        if (c.told)
+            wm.answerBeforeShowing = kFrame;
+        SampleForm f;
+        f.SetBorderStyle(BorderFixedDialog);
+        f.SetShowInTaskbar(false);
+        f.Move(3000, 1500, 6000, 4500);
+        std::vector<double> framed;
+        int resizes = 0;
+        f.Framed.Bind([&](double l, double t, double w, double h) { framed = {l, t, w, h}; });
+        f.Resize.Bind([&] { ++resizes; });
+        f.Show();
+        EXPECT_EQ(wm.FrameCorner(f).has_value(), !c.told);
+        const int requests = wm.requests;
+        wm.Frame(f, thin);
+        FakeWindowManager::Settle();
+        wm.Answer();
+        FakeWindowManager::Settle();
+        EXPECT_EQ(f.Widget()->windowHandle()->geometry(), c.client);
+        EXPECT_EQ(wm.requests, requests) << "the window was moved or sized after its map";
+        EXPECT_TRUE(wm.placedAgain.empty());
+        EXPECT_EQ(resizes, 0);
+        EXPECT_EQ(framed, c.framed);
+        const QRect outer = c.client.marginsAdded(thin);
+        EXPECT_DOUBLE_EQ(f.Left(), outer.x() * 15.0);
+        EXPECT_DOUBLE_EQ(f.Top(), outer.y() * 15.0);
+        EXPECT_DOUBLE_EQ(f.Width(), outer.width() * 15.0);
+        EXPECT_DOUBLE_EQ(f.Height(), outer.height() * 15.0);
+        EXPECT_DOUBLE_EQ(f.ScaleHeight(), c.client.height() * 15.0);
+        EXPECT_EQ(f.NonClientHeightPixels(), 21);
+    }
+}
+
+// A dialog of a kind not framed yet, under a window manager that tells a frame only once it has
+// framed the window, expects the frame of the kind framed before (a main window the user can
+// size) but without the grip that such a window has along its bottom edge when it is fixed: its
+// first opening comes up at the client size of every later one, which count the frame told.
+TEST(FormFrame, AWindowOfAKindNotFramedYetComesUpAtTheSizeOfItsLaterOpenings)
+{
+    struct Case {
+        const char* name;
+        int16_t border;
+        QMargins frame;  // the frame the window manager gives the kind
+        QSize client;    // the client area's size at every opening
+    };
+    const Case cases[] = {
+        {"fixed: no grip", BorderFixedDialog, QMargins(2, 20, 2, 2), QSize(396, 278)},
+        {"sizable: the grip as well", BorderSizable, kFrame, QSize(396, 275)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWindowManager wm;
+        Shown first(wm);  // sizable, framed by kFrame: a grip of 5 pixels along its bottom edge
+        for (const int opening : {1, 2}) {
+            SCOPED_TRACE(opening);
+            SampleForm f;
+            f.SetBorderStyle(c.border);
+            f.SetShowInTaskbar(false);
+            f.Move(3000, 1500, 6000, 4500);
+            int framed = 0;
+            f.Framed.Bind([&](double, double, double, double) { ++framed; });
+            f.Show();
+            FakeWindowManager::Settle();
+            EXPECT_EQ(f.Widget()->windowHandle()->geometry().size(), c.client) << "at the map";
+            wm.Frame(f, c.frame);
+            FakeWindowManager::Settle();
+            wm.Answer();
+            FakeWindowManager::Settle();
+            EXPECT_EQ(f.Widget()->windowHandle()->geometry(),
+                      QRect(QPoint(200 + c.frame.left(), 100 + c.frame.top()), c.client));
+            EXPECT_EQ(framed, 0) << "the frame was not the one counted";
+            EXPECT_DOUBLE_EQ(f.Width(), 6000.0);
+            EXPECT_DOUBLE_EQ(f.Height(), 4500.0);
+            EXPECT_DOUBLE_EQ(f.ScaleHeight(), c.client.height() * 15.0);
+        }
+    }
+}
+
+// The window manager tells the frame a window not shown yet will get as the window stands when it
+// reads the request, which may be while the window's size hints are widened on its way to another
+// size: a window of a kind not framed yet whose size changes before it shows is asked about again,
+// held to its new size.
+TEST(FormFrame, AWindowSizedBeforeItShowsIsAskedAboutAsItStandsThen)
+{
+    FakeWindowManager wm;
+    Shown first(wm);
+    SampleForm f;
+    f.SetBorderStyle(BorderFixedDialog);
+    f.SetShowInTaskbar(false);
+    ASSERT_FALSE(wm.frameRequests.empty());
+    f.Move(3000, 1500, 9000, 8400);
+    const QSize size = f.Widget()->size();
+    ASSERT_NE(size, QSize(316, 215)) << "the size it was made at";
+    EXPECT_EQ(wm.frameRequests.back(), std::pair(size, size)) << "asked last as it stood before";
 }
 
 // A window that an event handler shows comes up where the handlers put it: it is mapped once the
@@ -833,7 +952,44 @@ TEST(FormShow, AWindowShownByAHandlerIsMappedWhereTheHandlersPutIt)
     EXPECT_TRUE(gone.Widget()->isVisible());
 }
 
-// Input is handled after the news that came before it: a key pressed the moment a window is framed
+// A handler of the frame heard of as the window is about to be mapped (Framed: the window manager
+// told the frame after the program measured the window) may hide or unload the form: the window is
+// then not mapped. One that hides it and shows it again has it mapped once, when shown again.
+TEST(FormShow, AWindowHiddenOrUnloadedByAHandlerAsItIsMappedIsNotMapped)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SampleForm&)> handler;
+        bool mapped;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"hidden", [](SampleForm& f) { f.Hide(); }, false, true},
+        {"unloaded", [](SampleForm& f) { UnloadForm(f); }, false, false},
+        {"hidden and shown again", [](SampleForm& f) { f.Hide(); f.Show(); }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWindowManager wm;
+        SampleForm f;
+        f.Move(3000, 1500, 6000, 4500);
+        ASSERT_EQ(f.NonClientHeightPixels(), 0) << "no frame known yet";
+        int framed = 0;
+        f.Framed.Bind([&](double, double, double, double) {
+            if (++framed == 1)
+                c.handler(f);
+        });
+        wm.answerBeforeShowing = kFrame;
+        f.Show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(framed, 1);
+        EXPECT_EQ(f.Widget()->isVisible(), c.mapped);
+        EXPECT_EQ(f.Visible(), c.mapped);
+        EXPECT_EQ(f.IsLoaded(), c.loaded);
+    }
+}
+
+// Input is handled after the news that came before it: a key pressed the moment a window is framed// Input is handled after the news that came before it: a key pressed the moment a window is framed
 // acts on the window as framed (a dialog placed by the window's frame counts it).
 TEST(FormShow, AKeyIsHandledAfterTheNewsBeforeIt)
 {
@@ -1098,7 +1254,7 @@ TEST(FormState, AMaximiseIsKnownByTheWindowManagersWord)
          [&](FakeWindowManager& wm, Form& f) {
              wm.Frame(f, QMargins(0, 20, 0, 0));
              FakeWindowManager::Settle();
-             EXPECT_TRUE(wm.Waiting(f)) << "the frame waits for the window manager's word";
+             EXPECT_TRUE(wm.RoundTripAsked(f)) << "the frame waits for the window manager's say";
              EXPECT_EQ(f.NonClientHeightPixels(), 25);
              wm.Hold(f, StateMaximized);
              FakeWindowManager::Settle();
@@ -1108,7 +1264,7 @@ TEST(FormState, AMaximiseIsKnownByTheWindowManagersWord)
          [&](FakeWindowManager& wm, Form& f) {
              wm.Report(f, tall);
              FakeWindowManager::Settle();
-             EXPECT_TRUE(wm.Waiting(f)) << "the step waits for the window manager's word";
+             EXPECT_TRUE(wm.RoundTripAsked(f)) << "the step waits for the window manager's say";
              EXPECT_DOUBLE_EQ(f.Height(), 800 * 15.0) << "Height shows the window as it stands";
              wm.Report(f, whole);
              FakeWindowManager::Settle();
@@ -1142,8 +1298,8 @@ TEST(FormState, AMaximiseIsKnownByTheWindowManagersWord)
 // is the normal state's once the window manager has answered a round trip asked then (everything
 // it did before has been said: no maximise is on its way), or as soon as news comes that is no
 // such step; the program hears of the new size then (also when a move waited before it). No
-// timer decides it: only a stalled window manager, which answers nothing, has the bound of the
-// wait end it.
+// timer decides it: only a stalled window manager, which answers nothing (a link whose round
+// trips are never answered), has the bound of the wait for the answer end it.
 TEST(FormState, AMoveOrSizeWithNoWordOfAMaximiseIsTheNormalStates)
 {
     enum End { Answered, Stalled, News };
@@ -1374,10 +1530,10 @@ TEST(FormState, AReportFromBeforeTheProgramsLastRequestIsNoNews)
 // unframed, another one (or one started later) frames it anew, and one that keeps no states
 // (twm, which frames a window by its own window round it and tells no frame) holds a window left
 // maximised in the normal state. Each new frame is the normal state's once the window manager
-// has answered, and goes round the window where the program put it (the window moved since keeps
-// its place on the screen); the window comes back from maximised where it stood, in the frame
-// it stands in now. Left, Top, Width and Height are those of that frame round the window: what
-// the program saves.
+// has answered, and goes round the window where it stands: the window is not moved for it (a
+// window that ends up one frame's width off and jumps back is what the user would see), and
+// comes back from maximised where it stood. Left, Top, Width and Height are those of that frame
+// round the window: what the program saves.
 TEST(FormFrame, TheFrameIsTheOneTheWindowStandsInNow)
 {
     const QMargins other(5, 29, 5, 5);  // another window manager's
@@ -1390,17 +1546,15 @@ TEST(FormFrame, TheFrameIsTheOneTheWindowStandsInNow)
         bool movedByUser;          // moved to 252,170 (client) in the frame before
         std::optional<int16_t> afterState;  // the new window manager's word, if other than normal
         QMargins after;
-        QRect client;              // where the window stands in the end
     };
     const Row rows[] = {
-        {"a new frame (another window manager)", kFrame, false, false, {}, other, QRect(205, 129, 400, 300)},
-        {"the frame removed (the window manager ended)", kFrame, false, false, {}, QMargins(),
-         QRect(200, 100, 400, 300)},
-        {"a frame added (a window manager started later)", QMargins(), false, false, {}, kFrame, kClient},
-        {"a new frame of a window the user moved", kFrame, false, true, {}, other, QRect(252, 170, 400, 300)},
+        {"a new frame (another window manager)", kFrame, false, false, {}, other},
+        {"the frame removed (the window manager ended)", kFrame, false, false, {}, QMargins()},
+        {"a frame added (a window manager started later)", QMargins(), false, false, {}, kFrame},
+        {"a new frame of a window the user moved", kFrame, false, true, {}, other},
         {"maximised, then taken over by another window manager and restored", kFrame, true, false,
-         StateMaximized, other, QRect(205, 129, 400, 300)},
-        {"maximised, then twm, which keeps no states", kFrame, true, false, {}, twm, QRect(202, 121, 400, 300)},
+         StateMaximized, other},
+        {"maximised, then twm, which keeps no states", kFrame, true, false, {}, twm},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -1414,10 +1568,13 @@ TEST(FormFrame, TheFrameIsTheOneTheWindowStandsInNow)
         ASSERT_EQ(first, QRect(QPoint(200, 100) + QPoint(row.before.left(), row.before.top()), QSize(400, 300)));
         std::vector<std::pair<int16_t, double>> seen;  // state and client height at each Resize
         f.Resize.Bind([&] { seen.emplace_back(f.WindowState(), f.ScaleHeight()); });
+        // Where the window stands in the end: where it stood before the change.
+        const QRect client = row.movedByUser ? QRect(QPoint(252, 170), first.size()) : first;
         if (row.movedByUser) {
-            wm.Report(f, QRect(QPoint(252, 170), first.size()));
+            wm.Report(f, client);
             FakeWindowManager::Settle();
         }
+        const int requests = wm.requests;
         if (row.maximised) {
             wm.Hold(f, StateMaximized);
             wm.Report(f, whole);
@@ -1436,8 +1593,10 @@ TEST(FormFrame, TheFrameIsTheOneTheWindowStandsInNow)
         wm.Answer();
         EXPECT_FALSE(wm.Waiting(f));
         EXPECT_EQ(f.WindowState(), StateNormal);
-        EXPECT_EQ(f.Widget()->windowHandle()->geometry(), row.client);
-        const QRect outer = row.client.marginsAdded(row.after);
+        EXPECT_EQ(f.Widget()->windowHandle()->geometry(), client);
+        if (!row.maximised)
+            EXPECT_EQ(wm.requests, requests) << "the window was moved for its new frame";
+        const QRect outer = client.marginsAdded(row.after);
         EXPECT_EQ(f.NonClientHeightPixels(), row.after.top() + row.after.bottom());
         EXPECT_DOUBLE_EQ(f.Left(), outer.x() * 15.0);
         EXPECT_DOUBLE_EQ(f.Top(), outer.y() * 15.0);
@@ -1451,10 +1610,10 @@ TEST(FormFrame, TheFrameIsTheOneTheWindowStandsInNow)
             EXPECT_DOUBLE_EQ(seen.back().second, 300 * 15.0);
         }
         // Reported where it stands, nothing changes.
-        wm.Report(f, row.client);
+        wm.Report(f, client);
         FakeWindowManager::Settle();
         wm.Answer();
-        EXPECT_EQ(f.Widget()->windowHandle()->geometry(), row.client);
+        EXPECT_EQ(f.Widget()->windowHandle()->geometry(), client);
         EXPECT_DOUBLE_EQ(f.Top(), outer.y() * 15.0);
     }
 }
@@ -1563,6 +1722,25 @@ TEST_F(FormLife, AWindowGivenTheKeyboardWhileItIsUnloadedIsNotActivated)
     UnloadForm(*gone);
     EXPECT_EQ(activations, 0);
     EXPECT_EQ(Form::ActiveForm(), &next);
+}
+
+// A dialog shown by a handler that goes on to activate another window of the program belongs to
+// the window that was active when the dialog was shown, whatever is active when it is mapped.
+TEST_F(FormLife, ADialogBelongsToTheWindowActiveWhenItIsShownNotWhenItIsMapped)
+{
+    SampleForm main;
+    main.Show();
+    SampleForm other;
+    SampleForm dialog;
+    dialog.SetShowInTaskbar(false);
+    main.LblClose.Click.Bind([&] {
+        dialog.Show();
+        other.Show();
+    });
+    main.LblClose.Click.Raise();
+    ASSERT_TRUE(dialog.Widget()->isVisible());
+    ASSERT_EQ(Form::ActiveForm(), &other);
+    EXPECT_EQ(dialog.Widget()->windowHandle()->transientParent(), main.Widget()->windowHandle());
 }
 
 // A dialog (a window kept out of the taskbar) belongs to the program's window that was active

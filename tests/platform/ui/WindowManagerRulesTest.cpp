@@ -2,6 +2,7 @@
 // state a window is in and the frame round it, for window managers alive, dead or none.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,7 @@ TEST(WindowManagerRules, TheStateIsTheWindowManagersWord)
         {"normal", Ewmh(), kWmStateNormal, {kAbove}, StateNormal},
         {"maximised", Ewmh(), kWmStateNormal, {302, 303}, StateMaximized},
         {"maximised along one axis", Ewmh(), kWmStateNormal, {302}, StateMaximized},
+        {"maximised along the other axis", Ewmh(), kWmStateNormal, {303}, StateMaximized},
         {"fullscreen", Ewmh(), kWmStateNormal, {304}, StateMaximized},
         {"hidden", Ewmh(), kWmStateIconic, {301, 302, 303}, StateMinimized},
         {"iconic, from one that has no hidden state", Ewmh({300, 302, 303}), kWmStateIconic, {}, StateMinimized},
@@ -142,6 +144,45 @@ TEST(WindowManagerRules, TheFrameIsReadWhereTheWindowManagerSaysIt)
     }
 }
 
+// The frame of a window under a window manager that tells none is its ancestor that is a child of
+// the root window, or of a virtual root of the window manager's: the walk up the tree stops at
+// either, and a tree that cannot be read (a window gone, a parent read as none, a loop) gives
+// nothing.
+TEST(WindowManagerRules, TheFrameIsTheAncestorInTheRootOrAVirtualRoot)
+{
+    constexpr uint32_t kRoot = 1, kVirtual = 2, kFrame = 10, kInner = 11, kWindow = 12;
+    const std::vector<uint32_t> virtualRoots{kVirtual};
+    struct Case {
+        const char* name;
+        std::map<uint32_t, uint32_t> parents;
+        std::optional<std::pair<uint32_t, uint32_t>> top;  // the frame, and its parent
+    };
+    const Case cases[] = {
+        {"framed on the root", {{kWindow, kInner}, {kInner, kFrame}, {kFrame, kRoot}},
+         std::pair<uint32_t, uint32_t>(kFrame, kRoot)},
+        {"framed in a virtual root", {{kWindow, kInner}, {kInner, kFrame}, {kFrame, kVirtual}, {kVirtual, kRoot}},
+         std::pair<uint32_t, uint32_t>(kFrame, kVirtual)},
+        {"unframed on the root", {{kWindow, kRoot}}, std::pair<uint32_t, uint32_t>(kWindow, kRoot)},
+        {"unframed in a virtual root", {{kWindow, kVirtual}, {kVirtual, kRoot}},
+         std::pair<uint32_t, uint32_t>(kWindow, kVirtual)},
+        {"a window of the tree gone", {{kWindow, kInner}}, std::nullopt},
+        {"a parent read as none", {{kWindow, 0}}, std::nullopt},
+        {"a loop", {{kWindow, kInner}, {kInner, kWindow}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto top = TopOfTree(kWindow, kRoot, virtualRoots, [&](uint32_t window) -> std::optional<uint32_t> {
+            const auto found = c.parents.find(window);
+            return found == c.parents.end() ? std::nullopt : std::optional<uint32_t>(found->second);
+        });
+        ASSERT_EQ(top.has_value(), c.top.has_value());
+        if (top) {
+            EXPECT_EQ(top->window, c.top->first);
+            EXPECT_EQ(top->parent, c.top->second);
+        }
+    }
+}
+
 TEST(WindowManagerRules, StatesNoWindowManagerKeepsAreTakenOff)
 {
     EXPECT_EQ(WithoutManagersStates({kAbove, 302, 303, 301, 304}, kAtoms), std::vector<uint32_t>{kAbove});
@@ -150,51 +191,54 @@ TEST(WindowManagerRules, StatesNoWindowManagerKeepsAreTakenOff)
 }
 
 // Round trips through the window manager are answered in the order asked, by the place of the move
-// the window manager carried out; those it never answers are answered all the same once they have
-// waited for the bound, and the list of those waiting does not grow for good.
-TEST(WindowManagerRules, RoundTripsAreAnsweredInOrderOrAtTheirBound)
+// the window manager carried out. One it never answers waits (its asker bounds the wait): the list
+// of those waiting holds one for each window at most, the last one asked for it.
+TEST(WindowManagerRules, RoundTripsAreAnsweredInOrderOneWaitingForEachWindow)
 {
-    constexpr int64_t kBound = 3000;
     QWidget* const main = reinterpret_cast<QWidget*>(0x10);
     QWidget* const dialog = reinterpret_cast<QWidget*>(0x20);
     std::vector<std::string> answered;
     RoundTrips trips;
-    const auto ask = [&](QWidget* window, int place, int64_t now, std::string name) {
-        trips.Ask(window, place, now, [&answered, name] { answered.push_back(name); });
+    const auto ask = [&](QWidget* window, int place, std::string name) {
+        trips.Ask(window, place, [&answered, name] { answered.push_back(name); });
     };
     const auto run = [](const std::vector<RoundTrips::Answer>& answers) {
         for (const auto& answer : answers)
             answer();
     };
 
-    ask(main, -1, 0, "first");
-    ask(dialog, -2, 100, "second");
-    ask(main, -3, 200, "third");
+    ask(main, -1, "first");
+    ask(dialog, -2, "second");
     run(trips.Answered(-7));  // a move asked before, answered late
     EXPECT_TRUE(answered.empty());
     run(trips.Answered(-2));
     EXPECT_EQ(answered, (std::vector<std::string>{"first", "second"}));
-
-    // The window manager stalls: the third waits for its bound, then stands answered.
-    EXPECT_EQ(trips.NextBound(1000, kBound), 2200);
-    run(trips.Unanswered(3199, kBound));
-    EXPECT_EQ(answered.size(), 2u);
-    run(trips.Unanswered(3200, kBound));
-    EXPECT_EQ(answered.back(), "third");
     EXPECT_TRUE(trips.Empty());
-    EXPECT_EQ(trips.NextBound(3200, kBound), std::nullopt);
-    run(trips.Answered(-3));  // its answer comes after all: nothing more
-    EXPECT_EQ(answered.size(), 3u);
+
+    // The window manager stalls, and the windows ask again and again: each waits for its last one
+    // only, and the answer to a move the window manager carries out at last answers those asked
+    // before it.
+    for (int n = 3; n < 1000; ++n) {
+        ask(main, -n, "main " + std::to_string(n));
+        ask(dialog, -n, "dialog " + std::to_string(n));
+    }
+    run(trips.Answered(-5));
+    EXPECT_EQ(answered.size(), 2u) << "an answer to a round trip asked again in its place";
+    run(trips.Answered(-999));
+    EXPECT_EQ(answered, (std::vector<std::string>{"first", "second", "main 999", "dialog 999"}));
+    EXPECT_TRUE(trips.Empty());
+    run(trips.Answered(-999));  // its answer comes twice: nothing more
+    EXPECT_EQ(answered.size(), 4u);
 
     // A window manager that ends leaves the moves undone: the ones waiting are asked again of the
-    // next, whose answer answers them all; a window that goes takes its round trips along.
-    ask(main, -4, 4000, "fourth");
-    ask(dialog, -5, 4100, "fifth");
-    ask(main, -6, 4200, "sixth");
+    // next, whose answer answers them all; a window that goes takes its round trip along.
+    ask(main, -4, "fourth");
+    ask(dialog, -5, "fifth");
     trips.Forget(dialog);
     trips.AskedAgain(-8);
     run(trips.Answered(-4));
-    EXPECT_EQ(answered.size(), 3u);
+    EXPECT_EQ(answered.size(), 4u);
     run(trips.Answered(-8));
-    EXPECT_EQ(answered, (std::vector<std::string>{"first", "second", "third", "fourth", "sixth"}));
+    EXPECT_EQ(answered.back(), "fourth");
+    EXPECT_EQ(answered.size(), 5u);
 }

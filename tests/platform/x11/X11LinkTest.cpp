@@ -1,0 +1,505 @@
+// The window manager link on a real X server: what it asks of a window manager and what it reads
+// back, with a window manager that the test plays itself on a connection of its own (it takes the
+// windows in as the test says, frames them, and answers what it is asked).
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMargins>
+#include <QRect>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+#include <xcb/xcb.h>
+
+#include "platform/ui/Form.h"
+#include "platform/ui/WindowManager.h"
+#include "platform/ui/WindowStates.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr uint32_t kNorthWest = XCB_GRAVITY_NORTH_WEST;
+constexpr uint32_t kStatic = XCB_GRAVITY_STATIC;
+
+// WM_NORMAL_HINTS: 18 items; the flags say which are given.
+constexpr int kHintsLength = 18;
+constexpr uint32_t kMinSizeFlag = 1u << 4;
+constexpr uint32_t kMaxSizeFlag = 1u << 5;
+constexpr uint32_t kGravityFlag = 1u << 9;
+
+template <class T>
+struct Freed {
+    explicit Freed(T* p) : reply(p) {}
+    ~Freed() { std::free(reply); }
+    Freed(const Freed&) = delete;
+    Freed& operator=(const Freed&) = delete;
+    T* operator->() const { return reply; }
+    explicit operator bool() const { return reply != nullptr; }
+    T* reply;
+};
+
+// A window manager as the test plays it: it redirects the root window's children, names itself
+// (_NET_SUPPORTING_WM_CHECK) and lists what it supports. It takes a window in when it is asked to
+// map it: it reads the window's gravity, puts it in a frame window of its own at the place that
+// gravity gives (its frame's corner where the window stands, or the frame round the window where
+// it stands), and says so (WM_STATE, and _NET_FRAME_EXTENTS when it tells frames). A window the
+// user may size gets a thicker bottom edge than a fixed one. It carries out the moves of windows
+// it does not manage (the link's round trips) and, when it answers frame requests, tells the frame
+// a window would get as it stands then.
+class TestManager {
+public:
+    struct Options {
+        bool tellsFrames = true;
+        bool answersFrameRequests = false;
+        // Frames stand in a window of the manager's own that covers the screen, named in
+        // _NET_VIRTUAL_ROOTS.
+        bool virtualRoot = false;
+    };
+    static constexpr QMargins kSizableFrame{3, 22, 3, 5};
+    static constexpr QMargins kFixedFrame{3, 22, 3, 1};
+
+    explicit TestManager(Options options) : options_(options)
+    {
+        connection_ = xcb_connect(nullptr, nullptr);
+        screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        root_ = screen_->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        const auto cookie = xcb_change_window_attributes_checked(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+        if (xcb_generic_error_t* error = xcb_request_check(connection_, cookie)) {
+            std::free(error);
+            ADD_FAILURE() << "another window manager runs";
+        }
+        check_ = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, check_, root_, -10, -10, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        SetWindows(check_, "_NET_SUPPORTING_WM_CHECK", {check_});
+        std::vector<uint32_t> supported = {Atom("_NET_WM_STATE"), Atom("_NET_WM_STATE_HIDDEN"),
+                                           Atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                                           Atom("_NET_WM_STATE_MAXIMIZED_HORZ")};
+        if (options_.tellsFrames)
+            supported.push_back(Atom("_NET_FRAME_EXTENTS"));
+        if (options_.answersFrameRequests)
+            supported.push_back(Atom("_NET_REQUEST_FRAME_EXTENTS"));
+        if (options_.virtualRoot) {
+            parent_ = xcb_generate_id(connection_);
+            const uint32_t overrideRedirect = 1;
+            xcb_create_window(connection_, XCB_COPY_FROM_PARENT, parent_, root_, 0, 0, screen_->width_in_pixels,
+                              screen_->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                              XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+            xcb_map_window(connection_, parent_);
+            SetWindows(root_, "_NET_VIRTUAL_ROOTS", {parent_});
+            supported.push_back(Atom("_NET_VIRTUAL_ROOTS"));
+        }
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, Atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32,
+                            uint32_t(supported.size()), supported.data());
+        SetWindows(root_, "_NET_SUPPORTING_WM_CHECK", {check_});
+        xcb_flush(connection_);
+    }
+    ~TestManager()
+    {
+        for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_VIRTUAL_ROOTS"})
+            xcb_delete_property(connection_, root_, Atom(name));
+        xcb_disconnect(connection_);  // its windows go; the windows it framed go back to the root
+    }
+    TestManager(const TestManager&) = delete;
+    TestManager& operator=(const TestManager&) = delete;
+
+    // Handles what it was asked so far.
+    void Run()
+    {
+        xcb_flush(connection_);
+        std::vector<xcb_generic_event_t*> events;
+        events.swap(readAhead_);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
+            events.push_back(event);
+        for (xcb_generic_event_t* event : events) {
+            switch (event->response_type & 0x7f) {
+            case XCB_MAP_REQUEST:
+                TakeIn(reinterpret_cast<xcb_map_request_event_t*>(event)->window);
+                break;
+            case XCB_CONFIGURE_REQUEST:
+                CarryOut(*reinterpret_cast<xcb_configure_request_event_t*>(event));
+                break;
+            case XCB_CLIENT_MESSAGE: {
+                const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+                if (options_.answersFrameRequests && message->type == Atom("_NET_REQUEST_FRAME_EXTENTS"))
+                    TellFrame(message->window, FrameFor(message->window));
+                break;
+            }
+            default:
+                break;
+            }
+            std::free(event);
+        }
+        xcb_flush(connection_);
+    }
+    // Falls behind, as a busy manager does: reads what it was asked so far, up to a frame request
+    // at least, and works out the frame it will tell for each window asked about as the window
+    // stands now, but tells none and handles nothing yet (Run handles it all later).
+    bool ReadAhead()
+    {
+        xcb_flush(connection_);
+        for (int waited = 0; waited < 60000 && late_.empty(); waited += 2) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+                const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+                if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+                    message->type == Atom("_NET_REQUEST_FRAME_EXTENTS"))
+                    late_.emplace_back(message->window, FrameFor(message->window));
+                readAhead_.push_back(event);
+            }
+            if (late_.empty())
+                QThread::msleep(2);
+        }
+        return !late_.empty();
+    }
+    // Tells the frames worked out while it fell behind, as it stands now (whatever the windows
+    // asked meanwhile), and waits until the X server has them.
+    void TellLateFrames()
+    {
+        for (const auto& [window, frame] : late_)
+            TellFrame(window, frame);
+        late_.clear();
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+
+    bool Managed(xcb_window_t window) const { return framed_.count(window) != 0; }
+    // The gravity the window's normal hints said when it was taken in.
+    uint32_t GravityAtMap(xcb_window_t window) const { return framed_.at(window).gravity; }
+    // Where the frame window stands on the screen.
+    QRect FrameGeometry(xcb_window_t window)
+    {
+        const Freed<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, framed_.at(window).frame), nullptr));
+        return geometry ? QRect(geometry->x, geometry->y, geometry->width, geometry->height) : QRect();
+    }
+    // The gravity the window's normal hints say now.
+    uint32_t Gravity(xcb_window_t window) { return ReadHints(window)[17]; }
+    // Writes the window's _NET_WM_STATE (news for whoever watches it).
+    void Say(xcb_window_t window)
+    {
+        SetAtoms(window, "_NET_WM_STATE", {});
+        xcb_flush(connection_);
+    }
+
+private:
+    struct Framed {
+        xcb_window_t frame;
+        QMargins margins;
+        uint32_t gravity;
+    };
+
+    xcb_atom_t Atom(const char* name)
+    {
+        const Freed<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name), nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    void SetWindows(xcb_window_t window, const char* name, std::vector<uint32_t> windows)
+    {
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, Atom(name), XCB_ATOM_WINDOW, 32,
+                            uint32_t(windows.size()), windows.data());
+    }
+    void SetAtoms(xcb_window_t window, const char* name, std::vector<uint32_t> atoms)
+    {
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, Atom(name), XCB_ATOM_ATOM, 32,
+                            uint32_t(atoms.size()), atoms.data());
+    }
+    std::vector<uint32_t> ReadHints(xcb_window_t window)
+    {
+        std::vector<uint32_t> hints(kHintsLength, 0);
+        const Freed<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, kHintsLength),
+            nullptr));
+        if (reply && reply->format == 32) {
+            const auto* items = static_cast<const uint32_t*>(xcb_get_property_value(reply.reply));
+            const int count = std::min(kHintsLength, xcb_get_property_value_length(reply.reply) / 4);
+            std::copy(items, items + count, hints.begin());
+        }
+        if (!(hints[0] & kGravityFlag))
+            hints[17] = kNorthWest;  // the gravity of a window that says none
+        return hints;
+    }
+    // A window whose normal hints hold it to one size gets the fixed frame.
+    QMargins FrameFor(xcb_window_t window)
+    {
+        const std::vector<uint32_t> hints = ReadHints(window);
+        const bool fixed = (hints[0] & kMinSizeFlag) && (hints[0] & kMaxSizeFlag) && hints[5] == hints[7] &&
+                           hints[6] == hints[8];
+        return fixed ? kFixedFrame : kSizableFrame;
+    }
+    void TellFrame(xcb_window_t window, const QMargins& m)
+    {
+        const uint32_t extents[] = {uint32_t(m.left()), uint32_t(m.right()), uint32_t(m.top()), uint32_t(m.bottom())};
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL,
+                            32, 4, extents);
+    }
+    void TakeIn(xcb_window_t window)
+    {
+        const Freed<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+        if (!geometry)
+            return;
+        const QMargins m = FrameFor(window);
+        const uint32_t gravity = ReadHints(window)[17];
+        // North-west: the window's place is its frame's corner; static: its own.
+        const QPoint corner = gravity == kStatic ? QPoint(geometry->x - m.left(), geometry->y - m.top())
+                                                 : QPoint(geometry->x, geometry->y);
+        const xcb_window_t frame = xcb_generate_id(connection_);
+        const xcb_window_t parent = parent_ != XCB_WINDOW_NONE ? parent_ : root_;
+        // Its own frame window; what the window in it asks (a move, a size) comes to the manager.
+        const uint32_t frameValues[] = {1, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, frame, parent, int16_t(corner.x()), int16_t(corner.y()),
+                          uint16_t(geometry->width + m.left() + m.right()),
+                          uint16_t(geometry->height + m.top() + m.bottom()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, frameValues);
+        xcb_change_save_set(connection_, XCB_SET_MODE_INSERT, window);
+        xcb_reparent_window(connection_, window, frame, int16_t(m.left()), int16_t(m.top()));
+        framed_[window] = Framed{frame, m, gravity};
+        const uint32_t state[] = {1, XCB_WINDOW_NONE};  // NormalState
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, Atom("WM_STATE"), Atom("WM_STATE"), 32, 2,
+                            state);
+        if (options_.tellsFrames)
+            TellFrame(window, m);
+        xcb_map_window(connection_, window);
+        xcb_map_window(connection_, frame);
+        TellPlace(window);
+    }
+    // A request to move or size a window: a window it does not manage is moved as asked; one it
+    // manages stands where asked (static gravity, as the link places windows once taken in), its
+    // frame round it.
+    void CarryOut(const xcb_configure_request_event_t& e)
+    {
+        const auto found = framed_.find(e.window);
+        if (found == framed_.end()) {
+            std::vector<uint32_t> values;
+            const uint16_t mask = e.value_mask & (XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                                  XCB_CONFIG_WINDOW_HEIGHT);
+            if (mask & XCB_CONFIG_WINDOW_X)
+                values.push_back(uint32_t(int32_t(e.x)));
+            if (mask & XCB_CONFIG_WINDOW_Y)
+                values.push_back(uint32_t(int32_t(e.y)));
+            if (mask & XCB_CONFIG_WINDOW_WIDTH)
+                values.push_back(e.width);
+            if (mask & XCB_CONFIG_WINDOW_HEIGHT)
+                values.push_back(e.height);
+            xcb_configure_window(connection_, e.window, mask, values.data());
+            return;
+        }
+        const Framed& f = found->second;
+        const QRect outer = FrameGeometry(e.window);
+        QRect client(outer.topLeft() + QPoint(f.margins.left(), f.margins.top()),
+                     outer.size().shrunkBy(f.margins));
+        if (e.value_mask & XCB_CONFIG_WINDOW_X)
+            client.moveLeft(e.x);
+        if (e.value_mask & XCB_CONFIG_WINDOW_Y)
+            client.moveTop(e.y);
+        if (e.value_mask & XCB_CONFIG_WINDOW_WIDTH)
+            client.setWidth(e.width);
+        if (e.value_mask & XCB_CONFIG_WINDOW_HEIGHT)
+            client.setHeight(e.height);
+        const QRect frame = client.marginsAdded(f.margins);
+        const uint32_t frameValues[] = {uint32_t(frame.x()), uint32_t(frame.y()), uint32_t(frame.width()),
+                                        uint32_t(frame.height())};
+        xcb_configure_window(connection_, f.frame,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT,
+                             frameValues);
+        const uint32_t size[] = {uint32_t(client.width()), uint32_t(client.height())};
+        xcb_configure_window(connection_, e.window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+        TellPlace(e.window);
+    }
+    // Tells the window where it stands on the screen (a ConfigureNotify of its own, as a window
+    // manager sends one to a window it framed).
+    void TellPlace(xcb_window_t window)
+    {
+        const Framed& f = framed_.at(window);
+        const QRect outer = FrameGeometry(window);
+        xcb_configure_notify_event_t notify;
+        std::memset(&notify, 0, sizeof notify);
+        notify.response_type = XCB_CONFIGURE_NOTIFY;
+        notify.event = window;
+        notify.window = window;
+        notify.x = int16_t(outer.x() + f.margins.left());
+        notify.y = int16_t(outer.y() + f.margins.top());
+        notify.width = uint16_t(outer.width() - f.margins.left() - f.margins.right());
+        notify.height = uint16_t(outer.height() - f.margins.top() - f.margins.bottom());
+        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&notify));
+    }
+
+    Options options_;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_screen_t* screen_ = nullptr;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    xcb_window_t check_ = XCB_WINDOW_NONE;
+    xcb_window_t parent_ = XCB_WINDOW_NONE;  // the virtual root, if any
+    std::map<xcb_window_t, Framed> framed_;
+    // What it read ahead of handling it, and the frames it worked out then.
+    std::vector<xcb_generic_event_t*> readAhead_;
+    std::vector<std::pair<xcb_window_t, QMargins>> late_;
+};
+
+// Runs the program's events and the window manager's until the condition holds; false when it
+// never does (the bound only ends a wait that would never end).
+bool Until(TestManager& wm, const std::function<bool()>& condition)
+{
+    constexpr int kBoundMs = 60000;
+    for (int waited = 0; waited < kBoundMs; waited += 2) {
+        wm.Run();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (condition())
+            return true;
+        QThread::msleep(2);
+    }
+    return false;
+}
+
+class TestForm : public Form {
+public:
+    TestForm() : Form(QStringLiteral("TestForm")) {}
+};
+
+xcb_window_t IdOf(QWidget& window) { return xcb_window_t(window.winId()); }
+
+// Each test starts with a window manager link that has learnt nothing of frames.
+class X11LinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        SetWindowManagerLink(nullptr);
+    }
+    WindowManagerLink& Link() { return CurrentWindowManagerLink(); }
+};
+
+}  // namespace
+
+// The window manager tells the frame a window not shown yet will get when asked, as the window
+// stands then. Asked again after the window became another kind (one the user may not size),
+// what it told before is no answer: the frame is not told until it answers anew.
+TEST_F(X11LinkTest, AFrameToldForTheWindowAsAnotherKindIsNoAnswer)
+{
+    TestManager wm({.tellsFrames = true, .answersFrameRequests = true});
+    QWidget window;
+    window.resize(200, 100);
+    IdOf(window);
+    Link().RequestFrame(window);
+    ASSERT_TRUE(Until(wm, [&] { return Link().FrameBeforeShowing(window).has_value(); }));
+    EXPECT_EQ(Link().FrameBeforeShowing(window), std::optional<QMargins>(TestManager::kSizableFrame));
+
+    window.setFixedSize(200, 100);
+    Link().RequestFrame(window);
+    EXPECT_EQ(Link().FrameBeforeShowing(window), std::nullopt) << "the frame told for the window as it could be sized";
+    ASSERT_TRUE(Until(wm, [&] { return Link().FrameBeforeShowing(window).has_value(); }));
+    EXPECT_EQ(Link().FrameBeforeShowing(window), std::optional<QMargins>(TestManager::kFixedFrame));
+}
+
+// A busy window manager works out its answer to a frame request made for the window as it was made
+// (one the user could size), and writes it only after the program asked again for the window as
+// it is now (fixed): what the window then holds is no answer to the last request, until the window
+// manager has handled that one.
+TEST_F(X11LinkTest, AFrameToldLateForAnEarlierRequestIsNoAnswerToTheLast)
+{
+    TestManager wm({.tellsFrames = true, .answersFrameRequests = true});
+    QWidget window;
+    window.resize(200, 100);
+    IdOf(window);
+    Link().RequestFrame(window);
+    ASSERT_TRUE(wm.ReadAhead());
+    window.setFixedSize(200, 100);
+    Link().RequestFrame(window);
+    wm.TellLateFrames();
+    EXPECT_EQ(Link().FrameBeforeShowing(window), std::nullopt) << "the frame told for the request made before";
+    ASSERT_TRUE(Until(wm, [&] { return Link().FrameBeforeShowing(window).has_value(); }));
+    EXPECT_EQ(Link().FrameBeforeShowing(window), std::optional<QMargins>(TestManager::kFixedFrame));
+}
+
+// A window whose frame is not told is mapped by its frame's corner: its normal hints say north-west
+// gravity when the window manager reads them at the map (whatever the toolkit wrote as it mapped
+// the window), so the frame's corner stands where the program put the outer window. Once the
+// window manager has taken it in, the hints say static gravity: a place asked from then on is the
+// client area's.
+TEST_F(X11LinkTest, AWindowMappedByItsFramesCornerIsFramedThereThenPlacedByItsClientArea)
+{
+    TestManager wm({.tellsFrames = true, .answersFrameRequests = false});
+    TestForm form;
+    form.Move(3000, 1500, 6000, 4500);
+    form.Show();
+    const xcb_window_t id = IdOf(*form.Widget());
+    ASSERT_TRUE(Until(wm, [&] { return wm.Managed(id); }));
+    EXPECT_EQ(wm.GravityAtMap(id), kNorthWest);
+    EXPECT_EQ(wm.FrameGeometry(id).topLeft(), QPoint(200, 100));
+    ASSERT_TRUE(Until(wm, [&] { return wm.Gravity(id) == kStatic; })) << "still placed by the frame's corner";
+    ASSERT_TRUE(Until(wm, [&] { return form.NonClientHeightPixels() == 27; }));
+    EXPECT_DOUBLE_EQ(form.Left(), 3000.0);
+    EXPECT_DOUBLE_EQ(form.Top(), 1500.0);
+    EXPECT_EQ(wm.FrameGeometry(id).topLeft(), QPoint(200, 100));
+
+    // Moved by the program now, by its client area: the frame goes where the client area is asked.
+    form.Move(4500, 3000);
+    ASSERT_TRUE(Until(wm, [&] { return wm.FrameGeometry(id).topLeft() == QPoint(300, 200); }));
+}
+
+// Under a window manager that tells no frames, the frame is read from the window tree: the window's
+// ancestor that stands for it. One that keeps its frames in a virtual root of its own names it
+// (_NET_VIRTUAL_ROOTS): the frame is the window in it, not the virtual root round everything.
+TEST_F(X11LinkTest, TheFrameInAVirtualRootIsTheWindowsOwn)
+{
+    TestManager wm({.tellsFrames = false, .answersFrameRequests = false, .virtualRoot = true});
+    TestForm form;
+    form.Move(3000, 1500, 6000, 4500);
+    form.Show();
+    const xcb_window_t id = IdOf(*form.Widget());
+    ASSERT_TRUE(Until(wm, [&] { return wm.Managed(id); }));
+    ASSERT_TRUE(Until(wm, [&] { return Link().Word(*form.Widget()).frame.has_value(); }));
+    EXPECT_EQ(Link().Word(*form.Widget()).frame, std::optional<QMargins>(TestManager::kSizableFrame));
+}
+
+// What the window manager says of a window reaches the one watching it, also once the toolkit has
+// made the window anew (the widget given another window, or its window making its X window anew):
+// the news of the X window it is made as now.
+TEST_F(X11LinkTest, NewsOfAWindowMadeAnewReachItsWatcher)
+{
+    TestManager wm({.tellsFrames = true, .answersFrameRequests = false});
+    // A window the toolkit makes anew on the window system.
+    struct Remade : QWidget {
+        void Remake()
+        {
+            destroy();
+            create();
+        }
+    } window;
+    window.resize(200, 100);
+    int news = 0;
+    Link().Watch(window, [&] { ++news; });
+    const xcb_window_t first = IdOf(window);
+    window.Remake();
+    const xcb_window_t second = IdOf(window);
+    ASSERT_NE(second, first);
+    news = 0;
+    wm.Say(second);
+    EXPECT_TRUE(Until(wm, [&] { return news > 0; }));
+    // The toolkit's window makes its X window anew, the widget kept.
+    window.windowHandle()->destroy();
+    window.windowHandle()->create();
+    const xcb_window_t third = xcb_window_t(window.windowHandle()->winId());
+    ASSERT_NE(third, second);
+    news = 0;
+    wm.Say(third);
+    EXPECT_TRUE(Until(wm, [&] { return news > 0; })) << "news of the X window made anew by the toolkit's window";
+    Link().Forget(window);
+    news = 0;
+    wm.Say(third);
+    wm.Run();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    EXPECT_EQ(news, 0) << "news of a window no more watched";
+}
