@@ -596,6 +596,7 @@ QMargins Form::ExpectedFrame(bool& told)
         // The window manager frames a window by what it lets the user do with it.
         ApplySizeHints(window_->size());
         window_->winId();  // the window is made on the window system, not shown
+        qCDebug(lcUi).noquote() << EventSourceName() << "frame asked at" << window_->size();
         Link().RequestFrame(*window_);
         frameAsked_ = kind;
     }
@@ -605,16 +606,6 @@ QMargins Form::ExpectedFrame(bool& told)
     }
     told = false;
     return LikelyFrame(kind);
-}
-
-void Form::AskFrameAgain()
-{
-    // The window manager tells the frame of a window not shown yet as the window stands when it
-    // reads the request, maybe while the size hints are widened on the way to another size: a
-    // window whose hints changed is asked about again, as it stands now.
-    const FrameKind kind = KindOf(window_, Sizable());
-    if (frameAsked_ == kind && KnownFrames().find(kind) == KnownFrames().end())
-        Link().RequestFrame(*window_);
 }
 
 void Form::ExpectKindFrame()
@@ -672,6 +663,15 @@ void Form::PlaceClient(const QRect& client)
     // The window is placed by its client area, as the window manager then keeps it (it frames the
     // window round it): a place asked for the frame would be turned into one of the client area
     // by the frame the window system knows at that moment, which may not be the one told.
+    const QSize size = client.size();
+    if (!window_->isVisible()) {
+        // A window not shown yet takes the hints of its new size at once: the window manager may
+        // read them at any moment to tell the frame the window will get (which depends on whether
+        // the user can size it), so they never say what the window is not, not even on the way.
+        ApplySizeHints(size);
+        AskGeometry(client);
+        return;
+    }
     QWindow* handle = window_->windowHandle();
     const bool created = handle && window_->testAttribute(Qt::WA_WState_Created);
     const bool asked =
@@ -679,19 +679,12 @@ void Form::PlaceClient(const QRect& client)
     // Size hints that do not allow the size yet are widened first, without a resize of their own
     // (which the toolkit would ask for at the place it knew last, not always the window's now);
     // the whole geometry is asked for, then the hints of that size.
-    const QSize size = client.size();
-    const std::pair<QSize, QSize> hinted(window_->minimumSize(), window_->maximumSize());
     if (window_->minimumWidth() > size.width() || window_->minimumHeight() > size.height())
         window_->setMinimumSize(window_->minimumSize().boundedTo(size));
     if (window_->maximumWidth() < size.width() || window_->maximumHeight() < size.height())
         window_->setMaximumSize(window_->maximumSize().expandedTo(size));
     AskGeometry(client);
     ApplySizeHints(size);
-    if (!window_->isVisible()) {
-        if (hinted != std::pair(window_->minimumSize(), window_->maximumSize()))
-            AskFrameAgain();
-        return;
-    }
     if (asked) {
         qCDebug(lcUi).noquote() << EventSourceName() << "placed at" << client;
         Link().NoteRequest(*window_);

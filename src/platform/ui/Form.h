@@ -295,9 +295,6 @@ private:
     QMargins ExpectedFrame(bool& told);
     // A window not shown takes the frame expected for its kind.
     void ExpectKindFrame();
-    // Asks the window manager again for the frame of a window not shown yet whose size hints
-    // changed since it was asked (while its kind's frame is not known).
-    void AskFrameAgain();
     // Before the window shows: counts the frame the window manager has told meanwhile.
     void SettleExpectedFrame();
     void FrameLearnt(const QMargins& frame);

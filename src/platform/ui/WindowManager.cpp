@@ -283,15 +283,16 @@ public:
         if (const auto id = MadeId(window)) {
             // What the window manager told before (of the window as another kind: a frame it
             // gave a window it could size, say) is no answer to this request: only a frame it
-            // tells from now on is.
+            // tells from now on is. A window manager slow to read its queue may still answer an
+            // earlier request after the property is deleted: while one may be pending, what the
+            // window holds is this request's answer only once the window manager has carried out
+            // a move of the link's own window asked after it.
+            const auto earlier = frameRequests_.find(&window);
+            const bool earlierPending = earlier != frameRequests_.end() && !CarriedOut(earlier->second.move);
             xcb_delete_property(connection_, *id, atoms_[NetFrameExtents]);
             Send(*id, atoms_[NetRequestFrameExtents], {});
-            // A window manager slow to read its queue may answer a request made before (of the
-            // window as the kind it was made as) after the property was deleted: what the window
-            // holds is this request's answer once the window manager has carried out a move of the
-            // link's own window asked after it.
             MoveOwnWindow();
-            frameRequests_[&window] = roundTripsAsked_;
+            frameRequests_[&window] = {roundTripsAsked_, earlierPending};
         }
         xcb_flush(connection_);
     }
@@ -333,13 +334,17 @@ public:
             return QMargins();  // no window manager frames the window
         if (!manager_.TellsFrames(rules_))
             return std::nullopt;  // known only once the window is framed
-        if (const auto asked = frameRequests_.find(&window); asked != frameRequests_.end()) {
-            if (!CarriedOut(asked->second))
+        const auto asked = frameRequests_.find(&window);
+        if (asked != frameRequests_.end() && asked->second.earlierPending) {
+            if (!CarriedOut(asked->second.move))
                 return std::nullopt;  // what the window holds may answer an earlier request
             frameRequests_.erase(asked);
         }
         const auto id = MadeId(window);
-        return id ? Extents(*id) : std::nullopt;
+        std::optional<QMargins> frame = id ? Extents(*id) : std::nullopt;
+        if (frame)
+            frameRequests_.erase(&window);  // the last request is answered
+        return frame;
     }
 
     void RoundTrip(QWidget& window, std::function<void()> answered) override
@@ -841,10 +846,13 @@ private:
     xcb_window_t mirror_ = XCB_WINDOW_NONE;
     uint32_t roundTripsAsked_ = 0;
     x11::RoundTrips roundTrips_;
-    // The windows whose frame was asked of the window manager, with the move of the link's own
-    // window asked after the request: until it is carried out, what the window holds may answer
-    // an earlier request.
-    std::map<const QWidget*, uint32_t> frameRequests_;
+    // The windows whose frame was asked of the window manager and not told yet, with the move of
+    // the link's own window asked after the last request.
+    struct FrameRequest {
+        uint32_t move = 0;            // the move of the link's own window asked after the request
+        bool earlierPending = false;  // an earlier request may still be answered after this one
+    };
+    std::map<const QWidget*, FrameRequest> frameRequests_;
     TimedWaits waits_;
 };
 

@@ -899,10 +899,10 @@ TEST(FormFrame, AWindowOfAKindNotFramedYetComesUpAtTheSizeOfItsLaterOpenings)
 }
 
 // The window manager tells the frame a window not shown yet will get as the window stands when it
-// reads the request, which may be while the window's size hints are widened on its way to another
-// size: a window of a kind not framed yet whose size changes before it shows is asked about again,
-// held to its new size.
-TEST(FormFrame, AWindowSizedBeforeItShowsIsAskedAboutAsItStandsThen)
+// reads the request, which may be at any moment: a fixed window sized before it shows never has
+// size limits that let the user size it, not even on the way to its new size, and needs no second
+// request.
+TEST(FormFrame, AFixedWindowSizedBeforeItShowsNeverSaysItCanBeSized)
 {
     FakeWindowManager wm;
     Shown first(wm);
@@ -910,10 +910,28 @@ TEST(FormFrame, AWindowSizedBeforeItShowsIsAskedAboutAsItStandsThen)
     f.SetBorderStyle(BorderFixedDialog);
     f.SetShowInTaskbar(false);
     ASSERT_FALSE(wm.frameRequests.empty());
-    f.Move(3000, 1500, 9000, 8400);
-    const QSize size = f.Widget()->size();
-    ASSERT_NE(size, QSize(316, 215)) << "the size it was made at";
-    EXPECT_EQ(wm.frameRequests.back(), std::pair(size, size)) << "asked last as it stood before";
+    const std::size_t requests = wm.frameRequests.size();
+    QWindow* handle = f.Widget()->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    // The offscreen window system warns each time the window's size limits are handed to it (it
+    // has no use for them): the limits are noted then.
+    static QWindow* watched = nullptr;
+    static std::vector<std::pair<QSize, QSize>>* noted = nullptr;
+    std::vector<std::pair<QSize, QSize>> limits;
+    watched = handle;
+    noted = &limits;
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {
+        noted->emplace_back(watched->minimumSize(), watched->maximumSize());
+    });
+    f.Move(3000, 1500, 9000, 8400);  // larger
+    f.Move(3000, 1500, 3000, 9000);  // narrower and taller
+    f.Move(3000, 1500, 2000, 2000);  // smaller
+    qInstallMessageHandler(before);
+    ASSERT_FALSE(limits.empty()) << "the window system was never given the limits";
+    for (const auto& [minimum, maximum] : limits)
+        EXPECT_EQ(minimum, maximum) << "a window the user could size, on the way";
+    EXPECT_EQ(handle->minimumSize(), f.Widget()->size());
+    EXPECT_EQ(wm.frameRequests.size(), requests);
 }
 
 // A window that an event handler shows comes up where the handlers put it: it is mapped once the

@@ -423,6 +423,21 @@ TEST_F(X11LinkTest, AFrameToldLateForAnEarlierRequestIsNoAnswerToTheLast)
     EXPECT_EQ(Link().FrameBeforeShowing(window), std::optional<QMargins>(TestManager::kFixedFrame));
 }
 
+// The frame told after the one request made for a window is its answer as soon as it is there,
+// whether or not the window manager has carried out what the program asked of it since: a
+// window shown at once comes up in the frame told.
+TEST_F(X11LinkTest, TheAnswerToTheOnlyRequestCountsAtOnce)
+{
+    TestManager wm({.tellsFrames = true, .answersFrameRequests = true});
+    QWidget window;
+    window.setFixedSize(200, 100);
+    IdOf(window);
+    Link().RequestFrame(window);
+    ASSERT_TRUE(wm.ReadAhead());
+    wm.TellLateFrames();  // nothing else handled yet
+    EXPECT_EQ(Link().FrameBeforeShowing(window), std::optional<QMargins>(TestManager::kFixedFrame));
+}
+
 // A window whose frame is not told is mapped by its frame's corner: its normal hints say north-west
 // gravity when the window manager reads them at the map (whatever the toolkit wrote as it mapped
 // the window), so the frame's corner stands where the program put the outer window. Once the
