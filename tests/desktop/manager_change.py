@@ -22,7 +22,9 @@ normal state's size, with the default face's panels.
 
 With --dialog 環境設定 (Ctrl+Q) is open when the manager changes, and stays open: the windows are
 not moved for the change (neither while no manager runs nor for the new manager's frames: the new
-manager frames each where it stands, and each frame comes up at its place and size for good).
+manager frames each where it stands, and each frame comes up at its place and size for good), and
+the dialog stands beside the main window as it stood, its client area as far from the main
+window's as before.
 
 Under the new manager the case moves the window to (300, 200) (the frame's top left corner, or
 the client area's, as the manager places by the window's gravity) and quits zolvecal: the saved
@@ -170,7 +172,8 @@ def main():
                 desk.activate(win)
                 desk.keys("ctrl+q")
                 dialog = app.settled(DIALOG)
-                before = [("the main window", win, app.settled(MAIN).client),
+                main_before = app.settled(MAIN)
+                before = [("the main window", win, main_before.client),
                           ("環境設定", dialog.win, dialog.client)]
             with xserver.RootChanges(desk.display) as watch:
                 if args.how == "killed":
@@ -184,9 +187,15 @@ def main():
                 else:
                     desk.start_window_manager(args.next, replace=True)
                 if dialog:
-                    app.settled(DIALOG)
-                    app.settled(MAIN)
+                    after = app.settled(DIALOG)
+                    main_after = app.settled(MAIN)
                     problems += moves_across_change(desk, watch, before)
+                    # The dialog stands where it stood beside the main window.
+                    offset = (dialog.x - main_before.x, dialog.y - main_before.y)
+                    offset_after = (after.x - main_after.x, after.y - main_after.y)
+                    if offset_after != offset:
+                        problems.append("環境設定's client area stood %s from the main window's, "
+                                        "under %s %s" % (offset, args.next, offset_after))
         manager = desk.wm_name
         # The new manager takes the window in, as it left it or maximised.
         now = app.settled(MAIN)
