@@ -4,8 +4,9 @@
 zolvecal runs with its main window settled. With the window manager running, the user presses
 Ctrl+Q, which opens 環境設定, closes it, and presses Ctrl+G, which opens 詳細設定, and closes it:
 the reference. Then the window manager is stopped (SIGSTOP, as a busy machine keeps it from
-running) and the user presses Ctrl+Q and then Ctrl+G again: the program must go on answering,
-while the manager stays stopped. After each key the case pings the main window (_NET_WM_PING)
+running) and the user presses Ctrl+G, closes 詳細設定 (the close its window menu sends, which
+needs no manager) and presses Ctrl+Q: the program must go on answering, while the manager stays
+stopped. After each key the case pings the main window (_NET_WM_PING)
 for WATCH_FOR seconds, longer than the program's longest wait for a window manager's answer.
 
 What this guards against is a program that waits for the stopped manager: its own bound, BOUND,
@@ -86,9 +87,17 @@ def main():
         stalled = {}
         desk.stop_window_manager()
         try:
-            for key, title in KEYS:
-                _, asked, slowest = open_with_pings(desk, app, main_win, record, key, title)
+            # 詳細設定 first, closed again (by the close its window menu sends, which needs no
+            # manager) before 環境設定 is asked for: a dialog asked for has the keys typed after
+            # it, as it has them with the manager running.
+            for key, title in reversed(KEYS):
+                win, asked, slowest = open_with_pings(desk, app, main_win, record, key, title)
                 stalled[key] = (asked, slowest)
+                if title == OTHER:
+                    desk.conn.send_protocol(win, "WM_DELETE_WINDOW")
+                    for _ in range(2):  # the program has read the close
+                        wait_for("zolvecal to answer a ping", lambda: desk.conn.ping(main_win, 0.5),
+                                 guard=app.alive)
         finally:
             desk.continue_window_manager()
         if os.environ.get("DESKTOP_TRACE"):
@@ -106,9 +115,6 @@ def main():
             problems.append("with %s stopped, the main window took %.2f s to answer a ping, "
                             "against %.2f s at the most with it running" % (
                                 desk.wm_name, slowest_stopped / 1000, slowest_running / 1000))
-        other = app.settled(OTHER)
-        desk.close(other.win)
-        app.window_gone(other.win)
         offsets = []
         for opening in ("opened while stalled", "opened again"):
             if offsets:

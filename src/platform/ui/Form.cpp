@@ -142,13 +142,29 @@ private:
             return false;
         auto* window = qobject_cast<QWindow*>(receiver);
         auto* formWindow = dynamic_cast<detail::FormWindow*>(window ? WindowOf(window) : nullptr);
-        if (!formWindow || formWindow->OfForm()->TakesFocus())
+        if (!formWindow)
             return false;
+        // The keys go to the form that has the keyboard: from a window that never takes it, and
+        // from the window the window system still hands them to while the window manager has not
+        // yet handled the activation of the form the program activated (the user typed them for
+        // that one, having asked for it).
         Form* keyboard = Form::ActiveForm();
+        const bool pending = keyboard && keyboard != formWindow->OfForm() && keyboard->ActivationPending();
+        if (formWindow->OfForm()->TakesFocus() && !pending)
+            return false;
         QWindow* to = keyboard && keyboard->Widget() ? keyboard->Widget()->windowHandle() : nullptr;
         if (!to || to == window)
             return false;
+        const QPointer<QWidget> alive(keyboard->Widget());
+        if (pending)
+            qCDebug(lcUi).noquote() << "key" << int(event->type()) << "for" << formWindow->OfForm()->EventSourceName()
+                                    << "goes to" << keyboard->EventSourceName() << "(activation pending)";
         QCoreApplication::sendEvent(to, event);
+        // The key is the user's last action in that window: the activation is asked again with
+        // its time, which no earlier action of the user's elsewhere outweighs.
+        if (pending && event->type() == QEvent::KeyPress && alive && Form::ActiveForm() == keyboard &&
+            keyboard->ActivationPending())
+            keyboard->AskActivation();
         return true;
     }
 
@@ -513,10 +529,21 @@ void Form::SettleNews()
     placement_->Settle(news);
 }
 
+void Form::RoundTrip(std::function<void()> answered)
+{
+    roundTripAnswers_.push_back(std::move(answered));
+    Link().RoundTrip(*window_, [this] {
+        const std::vector<std::function<void()>> answers = std::move(roundTripAnswers_);
+        roundTripAnswers_.clear();
+        for (const auto& answer : answers)
+            answer();
+    });
+}
+
 void Form::AskManager()
 {
     const int asked = ++answersAsked_;
-    Link().RoundTrip(*window_, [this, asked] { ManagerAnswered(asked); });
+    RoundTrip([this, asked] { ManagerAnswered(asked); });
     // A stalled window manager answers nothing (and one may never carry out such a request):
     // once the wait is given up, the window system's word stands, as with an answer.
     Link().StartWait(*window_, WindowManagerLink::Wait::Answer, detail::WindowPlacement::kAnswerWaitMs,
@@ -857,10 +884,8 @@ void Form::ShowWindow(bool activate)
     if (!window_->isVisible() && !mapPending_)
         showOwner_ = g_ownerForm && g_ownerForm->Visible() ? g_ownerForm->window_ : nullptr;
     if (window_->isVisible()) {
-        if (activate) {
-            window_->raise();
-            window_->activateWindow();
-        }
+        if (activate)
+            AskActivation();
         SettleNews();
         return;
     }
@@ -923,8 +948,7 @@ void Form::MapWindow(bool activate)
     Link().Map(*window_, byCorner, [this, activate] {
         if (activate) {
             window_->show();
-            window_->raise();
-            window_->activateWindow();
+            AskActivation();
         } else {
             const bool had = window_->testAttribute(Qt::WA_ShowWithoutActivating);
             window_->setAttribute(Qt::WA_ShowWithoutActivating, true);
@@ -968,9 +992,27 @@ void Form::SetFocus()
         MakeActive();
         return;
     }
+    AskActivation();
+    MakeActive();
+}
+
+void Form::AskActivation()
+{
+    // The window system stamps the request with the time of the last event it handed the program
+    // (a key's, say), and the window manager weighs it against the user's last action elsewhere.
     window_->raise();
     window_->activateWindow();
-    MakeActive();
+    const int asked = ++activationsAsked_;
+    qCDebug(lcUi).noquote() << EventSourceName() << "activation asked" << asked;
+    RoundTrip([this, asked] {
+        qCDebug(lcUi).noquote() << EventSourceName() << "activation handled" << asked;
+        activationsHandled_ = std::max(activationsHandled_, asked);
+    });
+}
+
+bool Form::ActivationPending() const
+{
+    return activationsHandled_ != activationsAsked_ && loaded_ && window_->isVisible();
 }
 
 bool Form::IsActive() const { return g_activeForm == this; }
@@ -1009,6 +1051,11 @@ void Form::WindowActivated()
     // A window manager may give the keyboard back to a window a moment after the program hid it
     // (or while it is being unloaded): such a window is not made the active form again.
     if (!window_->isVisible() || unloading_)
+        return;
+    // The window system may still say this window is active (given back to it as a menu closed,
+    // say) after the program activated another, whose activation the window manager has not
+    // handled yet: that one stays active.
+    if (g_activeForm && g_activeForm != this && g_activeForm->ActivationPending())
         return;
     MakeActive();
 }

@@ -169,6 +169,12 @@ public:
     // takes clicks, and the keys stay with the window that has them.
     bool TakesFocus() const { return takesFocus_; }
     void SetTakesFocus(bool on);
+    // The program asked the window manager to activate the window and the window manager has not
+    // handled that yet (a stalled one does not): the keys the window system hands another window
+    // of the program meanwhile are the user's for this one.
+    bool ActivationPending() const;
+    // Asks the window manager again to activate the window, at the time of the user's last key.
+    void AskActivation();
     // Applies window style bits (caption, system menu, sizing frame, minimise and maximise
     // boxes) as a window style value gives them.
     void ApplyStyleBits(uint32_t style);
@@ -272,6 +278,10 @@ private:
     // the window read back from the window system, or once the wait for it is given up.
     void AskManager();
     void ManagerAnswered(int asked);
+    // A round trip through the window manager: `answered` runs once it has handled everything
+    // asked of it before (the link waits for one round trip a window; a later one answers the
+    // earlier ones too).
+    void RoundTrip(std::function<void()> answered);
     detail::WindowNews GatherNews(bool stateNow);
 
     // Asks the window system to put the window (inside its frame, menu bar included) there.
@@ -356,6 +366,10 @@ private:
     // once.
     int answersAsked_ = 0;
     int answersTaken_ = 0;
+    std::vector<std::function<void()>> roundTripAnswers_;
+    // Counts the activations asked of the window manager, and the last one it has handled.
+    int activationsAsked_ = 0;
+    int activationsHandled_ = 0;
     std::unique_ptr<detail::FormPlacementPort> placementPort_;
     std::unique_ptr<detail::WindowPlacement> placement_;
     // The kind of window (window flags, sizable) whose frame the window manager was asked for.

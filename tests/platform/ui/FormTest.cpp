@@ -1164,6 +1164,43 @@ TEST(FormShow, AWindowThatTakesNoKeyboardHandsItsKeysToTheWindowThatHasIt)
     EXPECT_EQ(Form::ActiveForm(), &editor);
 }
 
+// A window the program activates gets the keyboard from the window manager, which a stalled one
+// does not give: until the window manager has handled the activation, the keys the window system
+// still hands the window that had the keyboard are the activated window's. Once it has, a key that
+// reaches another window of the program is that window's (the user chose it, as a window manager
+// whose focus follows the pointer lets them).
+TEST(FormShow, KeysTypedBeforeTheWindowManagerActivatesAWindowGoToIt)
+{
+    FakeWindowManager wm;
+    SampleForm main;
+    TextBox display(&main, QStringLiteral("Display"));
+    main.Move(3000, 1500, 6000, 4500);
+    main.Show();
+    display.SetFocus();
+    FakeWindowManager::Settle();
+    wm.Answer();
+    SampleForm memo;
+    TextBox text(&memo, QStringLiteral("Text"));
+    memo.Move(3600, 2100, 6000, 4500);
+    memo.Show();
+    text.SetFocus();
+    FakeWindowManager::Settle();
+    ASSERT_EQ(Form::ActiveForm(), &memo);
+    std::vector<QString> got;
+    display.KeyPress.Bind([&](int16_t& key) { got.push_back(QStringLiteral("main %1").arg(key)); });
+    text.KeyPress.Bind([&](int16_t& key) { got.push_back(QStringLiteral("memo %1").arg(key)); });
+    const auto type = [&](const char* key) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QString::fromLatin1(key));
+        QCoreApplication::sendEvent(main.Widget()->windowHandle(), &press);
+    };
+    type("1");
+    EXPECT_TRUE(memo.ActivationPending());
+    wm.Answer();
+    EXPECT_FALSE(memo.ActivationPending());
+    type("2");
+    EXPECT_EQ(got, (std::vector<QString>{QStringLiteral("memo 49"), QStringLiteral("main 50")}));
+}
+
 // A frame told after the program measured its window but before the window shows (a window
 // manager's answer comes when it comes) goes round the window as one told once it shows does: a
 // window the user can size keeps its client area, laid out as it was, and grows round it (Framed
