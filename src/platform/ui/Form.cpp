@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <optional>
 
@@ -105,6 +106,8 @@ std::vector<Form*>& FormsToMap()
 // event, before its first receiver (the window, then the control it goes on to), and what the
 // program does with it may take the receiver away (a control unloaded): the toolkit is then not
 // let go on to it, and the event goes to where it goes now.
+bool TypedWhileActivationPending(quint64 time);
+
 class FormsInput final : public QObject {
 public:
     static void Install()
@@ -149,7 +152,10 @@ private:
         // yet handled the activation of the form the program activated (the user typed them for
         // that one, having asked for it).
         Form* keyboard = Form::ActiveForm();
-        const bool pending = keyboard && keyboard != formWindow->OfForm() && keyboard->ActivationPending();
+        const bool pending =
+            keyboard && keyboard != formWindow->OfForm() &&
+            (keyboard->ActivationPending() ||
+             TypedWhileActivationPending(static_cast<const QKeyEvent*>(event)->timestamp()));
         if (formWindow->OfForm()->TakesFocus() && !pending)
             return false;
         QWindow* to = keyboard && keyboard->Widget() ? keyboard->Widget()->windowHandle() : nullptr;
@@ -261,6 +267,32 @@ private:
 };
 
 Form* g_activeForm = nullptr;
+
+// The X server times of the last keys that reached the program while the active form's activation
+// waited for the window manager, noted in the X server's order: the toolkit may deliver such a key
+// only after the window manager's answer, which the program reads as it comes.
+std::deque<uint32_t>& KeysTypedWhileActivationPending()
+{
+    static std::deque<uint32_t> times;
+    return times;
+}
+static const FreshStart freshKeyTimes(FreshStage::Values, [] { KeysTypedWhileActivationPending().clear(); });
+
+void KeyArrived(uint32_t time)
+{
+    if (!g_activeForm || !g_activeForm->ActivationPending())
+        return;
+    auto& times = KeysTypedWhileActivationPending();
+    times.push_back(time);
+    if (times.size() > 64)
+        times.pop_front();
+}
+
+bool TypedWhileActivationPending(quint64 time)
+{
+    const auto& times = KeysTypedWhileActivationPending();
+    return time != 0 && std::find(times.begin(), times.end(), uint32_t(time)) != times.end();
+}
 // The form shown in the taskbar that was active last: the window the program's dialogs and
 // popups belong to.
 Form* g_ownerForm = nullptr;
@@ -322,7 +354,7 @@ Form::Form(const QString& name)
       placement_(std::make_unique<detail::WindowPlacement>(*placementPort_))
 {
     FormsInput::Install();
-    detail::InstallHeldKeys();
+    detail::InstallHeldKeys(KeyArrived);
     window_ = new detail::FormWindow(this);
     client_ = new detail::SurfaceWidget(surface_.get(), window_);
     surface_->SetBackColor(backColor_);

@@ -158,8 +158,10 @@ namespace {
 // The program's connection to the X server: its events, and the way back for held keys.
 class HeldKeysFilter final : public QObject, public QAbstractNativeEventFilter {
 public:
-    explicit HeldKeysFilter(xcb_connection_t* connection)
-        : connection_(connection), keys_(InputOpcode(connection), [this](const HeldKeys::CoreEvent& e) { return Send(e); })
+    HeldKeysFilter(xcb_connection_t* connection, std::function<void(uint32_t)> arrived)
+        : connection_(connection),
+          arrived_(std::move(arrived)),
+          keys_(InputOpcode(connection), [this](const HeldKeys::CoreEvent& e) { return Send(e); })
     {
         // Ends with the application object, as the connection does.
         setParent(QCoreApplication::instance());
@@ -173,7 +175,13 @@ public:
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
-        return type == "xcb_generic_event_t" && keys_.Filter(static_cast<uint8_t*>(message));
+        if (type != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<uint8_t*>(message);
+        const uint8_t kind = event[0] & 0x7f;
+        if ((kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE) && arrived_)
+            arrived_(reinterpret_cast<const xcb_key_press_event_t*>(event)->time);
+        return keys_.Filter(event);
     }
 
 private:
@@ -205,12 +213,13 @@ private:
     }
 
     xcb_connection_t* connection_;
+    std::function<void(uint32_t)> arrived_;
     HeldKeys keys_;
 };
 
 }  // namespace
 
-void InstallHeldKeys()
+void InstallHeldKeys(std::function<void(uint32_t time)> arrived)
 {
     static bool installed = false;
     if (installed || !QCoreApplication::instance() || QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -219,7 +228,7 @@ void InstallHeldKeys()
     if (!x11 || !x11->connection())
         return;
     installed = true;
-    new HeldKeysFilter(x11->connection());
+    new HeldKeysFilter(x11->connection(), std::move(arrived));
 }
 
 }  // namespace platform::detail

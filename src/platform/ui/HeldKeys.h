@@ -61,6 +61,8 @@ private:
 };
 
 // On X11: holds the keys that come before the click they follow (done once, by the first form).
-void InstallHeldKeys();
+// Each key is also told, in the X server's order, to `arrived` (with its X server time), before
+// the toolkit, which delivers it later, has seen it.
+void InstallHeldKeys(std::function<void(uint32_t time)> arrived);
 
 }  // namespace platform::detail
