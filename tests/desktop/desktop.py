@@ -595,6 +595,14 @@ class Desktop:
             if TRACE:
                 print("  %.2f s: %s" % (time.monotonic() - begun, what), file=sys.stderr)
 
+    def read_by(self, win, guard=None):
+        """Returns once the program that owns the window has read every event sent to it before
+        and handled what came with them (two pings answered, the second sent once the first was
+        answered): with the window manager stopped too, as nothing of the manager's is waited for."""
+        for _ in range(2):
+            wait_for("the program owning 0x%x to answer a ping" % win, lambda: self.conn.ping(win, 0.5),
+                     guard=guard)
+
     def stacking(self, wins):
         """The windows given, bottom to top as the screen shows them."""
         return self.conn.stacking(wins)

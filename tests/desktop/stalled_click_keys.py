@@ -15,7 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xserver  # noqa: E402
-from desktop import WAIT_LIMIT, CaseFailure, case_arguments, run_case, wait_for  # noqa: E402
+from desktop import WAIT_LIMIT, CaseFailure, case_arguments, run_case  # noqa: E402
 
 MAIN = "ゾルベ電卓"
 # The face's 7 key in the default main window's client area (its design place, 15 twips a pixel).
@@ -38,9 +38,7 @@ def main():
             try:
                 desk.click(main_win, *SEVEN)
                 xserver.send_key(desk.display, key)
-                for _ in range(2):  # the program has read the keys and handled what came with them
-                    wait_for("zolvecal to answer a ping", lambda: desk.conn.ping(main_win, 0.5),
-                             guard=app.alive)
+                desk.read_by(main_win, guard=app.alive)  # the keys and what came with them
             finally:
                 desk.continue_window_manager()
             try:

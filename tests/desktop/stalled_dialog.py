@@ -95,9 +95,7 @@ def main():
                 stalled[key] = (asked, slowest)
                 if title == OTHER:
                     desk.conn.send_protocol(win, "WM_DELETE_WINDOW")
-                    for _ in range(2):  # the program has read the close
-                        wait_for("zolvecal to answer a ping", lambda: desk.conn.ping(main_win, 0.5),
-                                 guard=app.alive)
+                    desk.read_by(main_win, guard=app.alive)  # the close
         finally:
             desk.continue_window_manager()
         if os.environ.get("DESKTOP_TRACE"):

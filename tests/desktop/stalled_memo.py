@@ -31,12 +31,6 @@ def arguments(parser):
     parser.add_argument("--how", choices=("first", "reopen"), required=True)
 
 
-def read_keys(desk, app, main_win):
-    """Waits until the program has read the keys typed so far (two pings answered after them)."""
-    for _ in range(2):
-        wait_for("zolvecal to answer a ping", lambda: desk.conn.ping(main_win, 0.5), guard=app.alive)
-
-
 def main():
     args = case_arguments(__doc__, arguments)
 
@@ -59,9 +53,9 @@ def main():
             # The menu has gone, and with it its hold on the keyboard.
             wait_for("the menu to close", lambda: set(desk.conn.windows(app.proc.pid, viewable=True))
                      <= shown, guard=app.alive)
-            read_keys(desk, app, main_win)
+            desk.read_by(main_win, guard=app.alive)
             xserver.send_key(desk.display, "1")
-            read_keys(desk, app, main_win)
+            desk.read_by(main_win, guard=app.alive)
         finally:
             desk.continue_window_manager()
         memo = app.settled(MEMO)

@@ -1121,6 +1121,12 @@ void Form::ApplyWindowFlags()
         flags |= Qt::WindowStaysOnTopHint;
     if (!takesFocus_)
         flags |= Qt::WindowDoesNotAcceptFocus;
+    // A window with no title that takes no keyboard (a popup list) is not the window manager's:
+    // it would only give it a frame, which stays on the screen after the window has gone until
+    // the manager gets round to it, taking the keys typed meanwhile from the window beneath
+    // under a manager whose focus follows the pointer.
+    if (!takesFocus_ && noTitle)
+        flags |= Qt::X11BypassWindowManagerHint;
     const Qt::WindowFlags was = window_->windowFlags();
     if (was == flags)
         return;
