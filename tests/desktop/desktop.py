@@ -49,6 +49,9 @@ WAIT_LIMIT = 60.0
 WM_START_LIMIT = 2 * WAIT_LIMIT  # the X server's or a window manager's start (xfwm4 starts its
 # settings daemon)
 POLL = 0.03
+# How long a request of a new client may go unanswered before the X server is taken to be held by
+# a window manager just stopped (a guess that only costs a retry when wrong).
+SERVER_PROBE_LIMIT = 2.0
 TRACE = bool(os.environ.get("DESKTOP_TRACE"))  # prints how long each wait took
 
 TOOLS = ["Xvfb", "xdotool", "wmctrl", "import"]
@@ -254,6 +257,15 @@ def drawn_alike(first, second):
             if len(strip) > CARET_WIDTH or bottom - top + 1 > CARET_HEIGHT:
                 return "%d×%d pixels at (%d, %d)" % (len(strip), bottom - top + 1, strip[0], top)
     return None
+
+
+def process_state(pid):
+    """A process's state letter as the system shows it ("T" when stopped); "" once it is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+    except (OSError, IndexError):
+        return ""
 
 
 def signal_text(code):
@@ -510,7 +522,37 @@ class Desktop:
         the program has shown the window, as under a manager that answers late. Windows asked
         to map from now on are recorded (record_requests)."""
         self.record_requests()
-        os.kill(self.wm.pid, signal.SIGSTOP)
+        self.stop_client(self.wm, self.wm_name)
+
+    def stop_client(self, proc, name):
+        """Stops a client of the X server (SIGSTOP) at a moment it does not hold the whole server.
+
+        A window manager may grab the server for a moment (fluxbox does while it rearranges
+        windows): stopped there, it would freeze every other client, the program and this harness
+        with them. A new client's request answered once the process has stopped says the server is
+        free; unanswered for a while, the stop is undone, the grab let go, and the stop tried
+        again (a slow answer costs one more try, never a wrong stop)."""
+        while True:
+            os.kill(proc.pid, signal.SIGSTOP)
+            wait_for("%s to stop" % name, lambda: process_state(proc.pid) in ("T", "t"))
+            probe = subprocess.Popen(["xdotool", "getmouselocation"], env=self.base_env(),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                probe.wait(SERVER_PROBE_LIMIT)
+                return
+            except subprocess.TimeoutExpired:
+                pass
+            if TRACE:
+                print("  %s stopped while the X server went unanswered: let go, stopped again" % name,
+                      file=sys.stderr)
+            os.kill(proc.pid, signal.SIGCONT)
+            try:
+                probe.wait(WAIT_LIMIT)
+            except subprocess.TimeoutExpired:
+                probe.kill()
+                probe.wait()
+                raise CaseFailure("the X server answered no request within %.0f s with %s running" % (
+                    WAIT_LIMIT, name))
 
     def continue_window_manager(self):
         os.kill(self.wm.pid, signal.SIGCONT)
