@@ -95,6 +95,10 @@ std::vector<Form*>& FormsToMap()
     return forms;
 }
 
+// Whether a key (by its X server time) reached the program while the active form's activation
+// waited for the window manager.
+bool TypedWhileActivationPending(quint64 time);
+
 // Input to the program's windows.
 //
 // A key that reaches a window that takes no keyboard (a window manager that gives the keyboard to
@@ -106,8 +110,6 @@ std::vector<Form*>& FormsToMap()
 // event, before its first receiver (the window, then the control it goes on to), and what the
 // program does with it may take the receiver away (a control unloaded): the toolkit is then not
 // let go on to it, and the event goes to where it goes now.
-bool TypedWhileActivationPending(quint64 time);
-
 class FormsInput final : public QObject {
 public:
     static void Install()
