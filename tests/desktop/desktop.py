@@ -639,8 +639,12 @@ class Desktop:
 
     def read_by(self, win, guard=None):
         """Returns once the program that owns the window has read every event sent to it before
-        and handled what came with them (two pings answered, the second sent once the first was
-        answered): with the window manager stopped too, as nothing of the manager's is waited for."""
+        (two pings answered, the second sent once the first was answered): with the window
+        manager stopped too, as nothing of the manager's is waited for. The toolkit answers a
+        ping as it reads it, and hands the keys read with it to its windows after: on a busy
+        machine the second ping can come in one burst with keys sent before the first, and be
+        answered before the program has acted on them. What a key makes the program do is waited
+        for by its own sign (App.map_requested, App.activation_requested)."""
         for _ in range(2):
             wait_for("the program owning 0x%x to answer a ping" % win, lambda: self.conn.ping(win, 0.5),
                      guard=guard)
@@ -697,9 +701,12 @@ class Desktop:
     def activate(self, win):
         """Gives a window the keyboard as a click on it would: by the window manager's
         activation, or (a manager without EWMH) with the pointer on it, as a manager whose
-        focus follows the pointer wants, and the focus set."""
+        focus follows the pointer wants, and the focus set. Returns once the X server gives the
+        window the keys: a window manager may say the window is active (_NET_ACTIVE_WINDOW, which
+        xdotool waits for) before it hands it the keyboard, as xfwm4 does on a busy machine."""
         if self.ewmh:
             self.x(["xdotool", "windowactivate", "--sync", str(win)], check=True)
+            wait_for("the keyboard to go to window 0x%x" % win, lambda: self.focus() == win)
         else:
             # A move with --sync to where the pointer stands already waits for a motion that never
             # comes: the pointer goes by a point beside first.
@@ -952,6 +959,17 @@ class App:
 
         return wait_for("%s to ask to map its window \"%s\"" % (self.program, title), asked,
                         guard=self.alive)
+
+    def activation_requested(self, win, before):
+        """Waits until the program has asked the window manager to activate its window more than
+        `before` times since the desktop records requests (Desktop.record_requests;
+        MapRequests.activations counts them): the sign that it has acted on what asked for the
+        window, which a stopped window manager leaves unseen otherwise."""
+        recorded = self.desk.map_requests
+        if recorded is None:
+            raise CaseFailure("requests are recorded only once Desktop.record_requests ran")
+        wait_for("%s to ask for the activation of window 0x%x" % (self.program, win),
+                 lambda: recorded.activations(win) > before, guard=self.alive)
 
     def visible_windows(self):
         """Every mapped window of the program, popups included."""

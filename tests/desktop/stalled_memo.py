@@ -5,13 +5,15 @@ typed after asking for it reach it.
 zolvecal runs with its main window settled and the keyboard. With --how first メモ has not been
 opened; with --how reopen it is open, and the main window has been activated again over it. The
 window manager is stopped (SIGSTOP, as a busy machine keeps it from running); the user presses
-Alt+O W (メモ) and, once the program has read them, types 1, which the X server hands to the main
-window: the manager cannot give メモ the keyboard while it is stopped. Once the program has read
-the 1 (two pings answered after it), the manager goes on: メモ must stand above the main window, and the 1 must
-have gone into メモ, not into the main window's display (the entry register saved at the end,
-section STATE key RegInp, is empty; with --how reopen the program, ended by SIGTERM, says that
-the memo's change was not saved: a memo opened for the first time counts the text it holds at its
-first paint as its starting text, so a key that reached it before it showed is not a change).
+Alt+O W (メモ) and, once the program has acted on them (asked to map メモ, or to activate the メモ
+shown) and its menu has closed, types 1, which the X server hands to the main window: the
+manager cannot give メモ the keyboard while it is stopped. Once the program has read the 1 (two
+pings answered after it), the manager goes on: メモ must stand above the main window, and the 1
+must have gone into メモ, not into the main window's display (the entry register saved at the
+end, section STATE key RegInp, is empty; with --how reopen the program, ended by SIGTERM, says
+that the memo's change was not saved: a memo opened for the first time counts the text it holds
+at its first paint as its starting text, so a key that reached it before it showed is not a
+change).
 """
 
 import os
@@ -46,11 +48,16 @@ def main():
             desk.round_trip(main_win, guard=app.alive)
         desk.stop_window_manager()
         try:
+            memo_win = app.windows_made(MEMO)
+            asked = desk.map_requests.activations(memo_win[0]) if memo_win else 0
             xserver.send_key(desk.display, "alt+o")
             xserver.send_key(desk.display, "w")
+            # The program has acted on the W: it closed the menu, and with it the menu's hold on
+            # the keyboard, before it asked for メモ (a map, or an activation of the memo shown).
             if args.how == "first":
                 app.map_requested(MEMO)
-            # The menu has gone, and with it its hold on the keyboard.
+            else:
+                app.activation_requested(memo_win[0], asked)
             wait_for("the menu to close", lambda: set(desk.conn.windows(app.proc.pid, viewable=True))
                      <= shown, guard=app.alive)
             desk.read_by(main_win, guard=app.alive)

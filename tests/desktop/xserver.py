@@ -10,10 +10,12 @@ of its own:
 `MapRequests` records every MapWindow request that any client sends (the RECORD extension). A
 program's window that it has asked to map, while the window manager is stopped, stays unmapped
 (the window manager holds the map until it runs again), so this is the one sign that the
-program has shown its window and now waits for the window manager. It also notes the key
-presses and the _NET_WM_PING messages and their answers, each with the time at which the X
-server handled it: how long a program took from a key to its map request, or to answer a ping,
-measured by the server's clock and not by when the harness got to read it.
+program has shown its window and now waits for the window manager. The same holds for a window
+already shown that the program asks to activate (_NET_ACTIVE_WINDOW to the window manager, or
+SetInputFocus where the manager takes no such request), which it records too. It also notes the key presses and the _NET_WM_PING messages and their answers,
+each with the time at which the X server handled it: how long a program took from a key to its
+map request, or to answer a ping, measured by the server's clock and not by when the harness got
+to read it.
 
 `MapEvents` notes the moment each top-level window is mapped (MapNotify), the way a user sees a
 window come up: for timing a start or the opening of a dialog.
@@ -172,7 +174,7 @@ _xtst.XRecordFreeContext.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 _xtst.XRecordFreeData.argtypes = [ctypes.POINTER(_RecordInterceptData)]
 _xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 
-_X_MAP_WINDOW, _X_SEND_EVENT = 8, 25  # core requests
+_X_MAP_WINDOW, _X_SEND_EVENT, _X_SET_INPUT_FOCUS = 8, 25, 42  # core requests
 _KEY_PRESS = 2
 _RECORD_ALL_CLIENTS = 3
 _RECORD_FROM_SERVER, _RECORD_FROM_CLIENT = 0, 1
@@ -606,6 +608,7 @@ class MapRequests(_Watcher):
         self._map_times = {}  # window id -> server time of that request
         self._presses = []  # server times of the key presses, in order
         self._pings = {}  # ping stamp -> [server time sent, server time answered or None]
+        self._activations = {}  # window id -> activation requests (_NET_ACTIVE_WINDOW) for it
 
     def asked(self, win):
         with self.lock:
@@ -615,6 +618,11 @@ class MapRequests(_Watcher):
         """The server time of the window's first MapWindow request (None before it)."""
         with self.lock:
             return self._map_times.get(win)
+
+    def activations(self, win):
+        """How many times a client has asked the window manager to activate the window."""
+        with self.lock:
+            return self._activations.get(win, 0)
 
     def presses(self):
         """The server times of the key presses recorded so far."""
@@ -635,19 +643,22 @@ class MapRequests(_Watcher):
         try:
             protocols = _x11.XInternAtom(control, b"WM_PROTOCOLS", 0)
             ping = _x11.XInternAtom(control, b"_NET_WM_PING", 0)
+            active = _x11.XInternAtom(control, b"_NET_ACTIVE_WINDOW", 0)
             root = _x11.XDefaultRootWindow(control)
-            # Two ranges: core_requests (the first member) MapWindow; SendEvent, with
-            # device_events (at byte 18) the key presses.
-            maps, sends = _xtst.XRecordAllocRange(), _xtst.XRecordAllocRange()
-            if not maps or not sends:
+            # Three ranges: core_requests (the first member) MapWindow; SendEvent, with
+            # device_events (at byte 18) the key presses; SetInputFocus.
+            maps, sends, focus = (_xtst.XRecordAllocRange(), _xtst.XRecordAllocRange(),
+                                  _xtst.XRecordAllocRange())
+            if not maps or not sends or not focus:
                 raise WatchError("XRecordAllocRange failed")
             ctypes.memmove(maps, bytes([_X_MAP_WINDOW, _X_MAP_WINDOW]), 2)
             ctypes.memmove(sends, bytes([_X_SEND_EVENT, _X_SEND_EVENT]), 2)
             ctypes.memmove(sends + 18, bytes([_KEY_PRESS, _KEY_PRESS]), 2)
+            ctypes.memmove(focus, bytes([_X_SET_INPUT_FOCUS, _X_SET_INPUT_FOCUS]), 2)
             clients = (ctypes.c_ulong * 1)(_RECORD_ALL_CLIENTS)
-            spans = (ctypes.c_void_p * 2)(maps, sends)
+            spans = (ctypes.c_void_p * 3)(maps, sends, focus)
             context = _xtst.XRecordCreateContext(
-                control, _RECORD_FROM_SERVER_TIME | _RECORD_FROM_CLIENT_TIME, clients, 1, spans, 2)
+                control, _RECORD_FROM_SERVER_TIME | _RECORD_FROM_CLIENT_TIME, clients, 1, spans, 3)
             _x11.XSync(control, 0)
             if not context:
                 raise WatchError("the X server has no RECORD extension")
@@ -683,6 +694,14 @@ class MapRequests(_Watcher):
                         with self.lock:
                             times = self._pings.setdefault(word(28), [None, None])
                             times[1 if word(4) == root else 0] = item.server_time
+                    elif (raw[0] == _X_SET_INPUT_FOCUS or (
+                            raw[0] == _X_SEND_EVENT and len(raw) == 44
+                            and raw[12] & 0x7F == _CLIENT_MESSAGE and word(20) == active)):
+                        # The window to activate: the focus window of SetInputFocus, the
+                        # message's window of _NET_ACTIVE_WINDOW.
+                        win = word(4) if raw[0] == _X_SET_INPUT_FOCUS else word(16)
+                        with self.lock:
+                            self._activations[win] = self._activations.get(win, 0) + 1
                 _xtst.XRecordFreeData(record)
 
             if not _xtst.XRecordEnableContextAsync(data, context, note, None):
