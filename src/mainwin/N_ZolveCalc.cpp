@@ -375,7 +375,7 @@ void N_ZolveCalc::FirstActivationStart()
     TxtMemo.SetText(BackUpRing[2][0]);
     TxtMVal.SetText(BackUpRing[4][0]);
     if (ReadIniVersion() != 73 || ResetSwitch == 1)
-        CenterForm(*this);
+        CentreAtStart();
     FaceHooks().ApplyTextFontSize();
     FaceHooks().FitAllPanels(0);
     // A window kept inside the work area before it showed stays there: the frame that the window

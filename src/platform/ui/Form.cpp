@@ -871,6 +871,7 @@ void Form::RequestWindowState(int16_t state)
 // Showing and activation.
 
 bool Form::Visible() const { return window_->isVisible() || mapPending_; }
+bool Form::OnScreen() const { return window_->isVisible(); }
 
 void Form::SetVisible(bool visible)
 {

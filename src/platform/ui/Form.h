@@ -139,6 +139,9 @@ public:
     void SetWindowState(int16_t state);
 
     bool Visible() const;
+    // Whether the window has been handed to the window system to show (a form shown while its
+    // handlers run is Visible at once, and on the screen only once they have returned).
+    bool OnScreen() const;
     void SetVisible(bool visible);
     // Shows the form and makes it the active form (Activate is raised).
     void Show();
