@@ -198,10 +198,14 @@ void MainWindowBase::M_Formula_Add(platform::TextBox& box)
 
 void MainWindowBase::TakeWindowMetrics()
 {
-    FaceInput.NonClientHeight = int16_t(std::lround(Height() - ScaleHeight()));
-    FaceInput.NonClientWidth = int16_t(std::lround(Width() - ScaleWidth()));
     TwipsPerPixelY = platform::Screen::TwipsPerPixelY();
     TwipsPerPixelX = platform::Screen::TwipsPerPixelX();
+    // The frame and the menu bar are whole pixels; a window sized in twips that fall between two
+    // pixels keeps the fraction in its outer size (a frame told after the program sized it grows
+    // that size), not in its frame.
+    FaceInput.NonClientHeight =
+        int16_t(std::lround((Height() - ScaleHeight()) / TwipsPerPixelY) * TwipsPerPixelY);
+    FaceInput.NonClientWidth = int16_t(std::lround((Width() - ScaleWidth()) / TwipsPerPixelX) * TwipsPerPixelX);
 }
 
 // The window metrics as the face places its popups, hints and lists by them: without a title or

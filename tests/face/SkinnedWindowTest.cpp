@@ -91,8 +91,9 @@ TEST_F(SkinnedWindowTest, AFrameArrivingAfterTheFitLeavesTheFaceFittedAndThePane
     const double barH = w.ImgButton_Bar[3].Height(), barW = w.ImgButton_Bar[13].Width();
     EXPECT_EQ(px(w.ScaleHeight()), px(w.Frame0.Height() + w.Frame1_Memory.Height() + 3 * barH));
     EXPECT_EQ(px(w.ScaleWidth()), px(w.Frame0.Width() + 2 * barW - 3 * 15.0));
-    // The face places its popups by the window's frame.
-    EXPECT_EQ(FaceInput.NonClientHeight, int16_t(std::lround(w.Height() - w.ScaleHeight())));
+    // The face places its popups by the window's frame and menu bar, whole pixels.
+    EXPECT_EQ(FaceInput.NonClientHeight, w.NonClientHeightPixels() * 15);
+    EXPECT_EQ(FaceInput.NonClientWidth, w.NonClientWidthPixels() * 15);
     EXPECT_GE(FaceInput.NonClientHeight, 25 * 15);
     // The panels are as the user left them.
     EXPECT_EQ(BarUp, 0);
