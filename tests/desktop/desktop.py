@@ -708,11 +708,25 @@ class Desktop:
             self.x(["xdotool", "windowactivate", "--sync", str(win)], check=True)
             wait_for("the keyboard to go to window 0x%x" % win, lambda: self.focus() == win)
         else:
-            # A move with --sync to where the pointer stands already waits for a motion that never
-            # comes: the pointer goes by a point beside first.
-            self.x(["xdotool", "mousemove", "--window", str(win), "--sync", "5", "5",
-                    "mousemove", "--window", str(win), "--sync", "4", "4",
+            # The pointer goes to a point of the window that no other window covers (a manager
+            # whose focus follows the pointer gives the keyboard to a window whose frame lies
+            # under it when it gets round to the pointer's entering it), near its top-left
+            # corner where it can (a main window's menu bar: no key of the face shows a hint).
+            # A move with --sync to where the pointer stands already waits for a motion that
+            # never comes: the pointer goes by a point beside first.
+            where = self.conn.info(win)
+            top = self.conn.top_level(win)
+            if where is None or top is None:
+                raise CaseFailure("window 0x%x is gone: it cannot be activated" % win)
+            w, h = where["width"], where["height"]
+            points = [(5, 5), (w // 2, 5), (w - 6, 5), (5, h // 2), (w - 6, h // 2), (5, h - 6),
+                      (w // 2, h - 6), (w - 6, h - 6), (w // 2, h // 2)]
+            x, y = next(((px, py) for px, py in points
+                         if self.conn.top_at(where["x"] + px, where["y"] + py) == top), points[0])
+            self.x(["xdotool", "mousemove", "--window", str(win), "--sync", str(x), str(y),
+                    "mousemove", "--window", str(win), "--sync", str(x - 1), str(y - 1),
                     "windowfocus", "--sync", str(win)], check=True)
+            wait_for("the keyboard to go to window 0x%x" % win, lambda: self.focus() == win)
 
     def keys(self, *names):
         """Presses keys (xdotool names: "1", "ctrl+q", "Home") on the focused window, in order."""

@@ -351,6 +351,14 @@ class Connection:
                            ctypes.byref(mask))
         return x.value, y.value
 
+    def top_at(self, x, y):
+        """The child of the root window that the screen shows at (x, y) (a frame, or a window
+        nobody frames); 0 where the bare root window shows."""
+        dx, dy, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        _x11.XTranslateCoordinates(self.handle, self.root, self.root, x, y, ctypes.byref(dx),
+                                   ctypes.byref(dy), ctypes.byref(child))
+        return child.value
+
     def parent(self, win):
         root, parent = ctypes.c_ulong(), ctypes.c_ulong()
         items, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
