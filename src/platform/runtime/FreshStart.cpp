@@ -8,6 +8,8 @@ namespace platform {
 
 namespace {
 
+// Kept across fresh starts: the registry itself.
+//
 // The registrations in the order they were made, linked through themselves. Constant-initialised,
 // so that registrations made during static initialisation, from files in any order, find them.
 constinit const fresh::Registration* g_first = nullptr;

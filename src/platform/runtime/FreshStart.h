@@ -13,9 +13,14 @@
 // globals' addresses and plain function pointers, and links itself into the registry without
 // allocating. Only a test binary keeps the initial values (KeepInitialValues, at its start).
 //
-// A global that a fresh start need not put back (a cache whose content is the same whatever a
-// test did) says so where it is defined, with the reason, on the line above its definition:
+// Every mutable global of any linkage is registered (a function's static too, beside it in the
+// function: it keeps its initial value on the function's first call). A global that a fresh
+// start need not put back (a cache whose content is the same whatever a test did) says so where
+// it is defined, with the reason, in the comment above its definition; one that a routine puts
+// back without naming it names the routine's registration there:
 //   // Kept across fresh starts: <why nothing of a test can be seen in it>
+//   // Put back by <registration>: <how>
+// tests/fresh_start_check.py holds the program's objects to this.
 #include <array>
 #include <cstddef>
 #include <memory>
