@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "platform/runtime/FreshStart.h"
+
 namespace {
 
 struct Generator {
@@ -14,6 +16,7 @@ struct Generator {
 Generator& TheGenerator()
 {
     static Generator generator;
+    static const platform::FreshStart freshGenerator(generator);
     return generator;
 }
 

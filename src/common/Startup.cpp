@@ -7,6 +7,7 @@
 #include "common/IniAccess.h"
 #include "common/Settings.h"
 #include "common/services/MainWindowServices.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/shell/HandOff.h"
 
 namespace {
@@ -15,6 +16,7 @@ const QString kEnvironment = QStringLiteral("ENVIRONMENT");
 const QString kAppKey = QStringLiteral("zolvecal");
 
 int g_startEndStatus = 0;
+const platform::FreshStart freshEndStatus(g_startEndStatus);
 
 int16_t ReadSetting(const QString& key, int16_t def, const QString& file)
 {

@@ -2,17 +2,21 @@
 
 #include <map>
 
+#include "platform/runtime/FreshStart.h"
+
 namespace {
 
 std::map<QString, std::function<void()>>& Unloaders()
 {
     static std::map<QString, std::function<void()>> table;
+    static const platform::FreshStart freshTable(table);
     return table;
 }
 
 std::map<QString, std::function<platform::Form*(bool)>>& Loaders()
 {
     static std::map<QString, std::function<platform::Form*(bool)>> table;
+    static const platform::FreshStart freshTable(table);
     return table;
 }
 

@@ -14,6 +14,7 @@ namespace {
 
 // Whether the table was asked for (it is filled when its first entry is).
 bool g_charCodesWanted = false;
+const platform::FreshStart freshWanted(g_charCodesWanted);
 
 // The code written in one of the four forms, without leading zeros.
 QString CodeDigits(int form, int code)

@@ -22,6 +22,7 @@
 #include "mainwin/EditorHistory.h"
 #include "mainwin/EditorWindow.h"
 #include "mainwin/N_ZolveCalc.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/ui/DataObject.h"
 #include "platform/ui/TextBox.h"
 #include "userfunc/UserFunEditorServices.h"
@@ -34,6 +35,7 @@ constexpr int16_t kDropUsed = -1;
 
 // The box a drag started in (its window handle), to tell a move inside it from a drop elsewhere.
 int32_t g_dragSourceBox = 0;
+const platform::FreshStart freshDragSource(g_dragSourceBox);
 
 // The length of a pair read by GetSelection: a length on the SelStart path, an end offset on
 // the edit-message path.

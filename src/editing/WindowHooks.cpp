@@ -17,6 +17,7 @@
 #include "mainwin/EditorHistory.h"
 #include "mainwin/EditorWindow.h"
 #include "platform/runtime/ApplicationEnd.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Form.h"
@@ -54,8 +55,10 @@ public:
 };
 
 // The filter ends with the application object, not in an exit handler.
+// Kept across fresh starts: the filter holds no state of its own.
 platform::KeptForRun<PaintFreeze> g_paintFreeze;
 QPointer<QWidget> g_frozenWidget;
+const platform::FreshStart freshFrozen(g_frozenWidget);
 
 platform::TextBox* EditorOfHook(int16_t which)
 {

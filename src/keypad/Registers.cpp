@@ -26,6 +26,7 @@ static const platform::FreshStart fresh(PercentDone, PercentDivState, BarLineBac
 namespace {
 int ActionDepth = 0;
 bool UndoTakenInAction = false;
+const platform::FreshStart freshAction(ActionDepth, UndoTakenInAction);
 }  // namespace
 
 UserAction::UserAction()

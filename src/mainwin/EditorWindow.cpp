@@ -14,6 +14,7 @@
 #include "mainwin/EditorBoxes.h"
 #include "mainwin/EditorHistory.h"
 #include "mainwin/HistoryCombos.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/TextBox.h"
@@ -26,6 +27,8 @@ constexpr int32_t kEditorMaxLength = 60000;
 
 EditorControls g_controls;
 std::map<const platform::TextBox*, std::unique_ptr<TextBoxAccess>> g_access;
+const platform::FreshStart freshControls(g_controls);
+const platform::FreshStart freshAccess(platform::FreshStage::Values, [] { g_access.clear(); });
 
 void BindCombo(platform::ComboBox* combo, void (*click)())
 {
@@ -140,6 +143,7 @@ void InstallStandInDisplay()
         return;
     face.SetFaceButtonCaption = [](int16_t panel, int16_t key, const QString& text, int16_t) {
         static QString shown;
+        static const platform::FreshStart freshShown(shown);
         platform::TextBox* message = g_controls.TxtMessage;
         if (panel != PanelDisplay || key != 0 || !message)
             return;

@@ -64,6 +64,7 @@ void OpenEditorForDebug()
 namespace {
 
 uintptr_t OutermostFrame = 0;
+const platform::FreshStart freshFrame(OutermostFrame);
 
 uintptr_t BudgetBytes()
 {

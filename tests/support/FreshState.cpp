@@ -53,13 +53,18 @@ private:
     void Reset() const
     {
         RestoreEnvironment(start_);
-        platform::FreshStart::Run();
+        platform::RunFreshStart();
     }
 
     const Environment start_;
 };
 
 }  // namespace
+
+void KeepInitialState()
+{
+    platform::KeepInitialValues();
+}
 
 void InstallFreshStateListener()
 {

@@ -5,5 +5,10 @@
 // linked into the binary put its state back (platform::FreshStart, registered beside the state
 // in the file that defines it).
 
+// Keeps the value every registered global holds as the one each fresh start puts back: the test
+// mains call it first thing, before anything (the toolkit's application object included) has
+// changed a global.
+void KeepInitialState();
+
 // Installs the listener that does the above (the test mains call it once).
 void InstallFreshStateListener();

@@ -4,6 +4,7 @@
 
 int main(int argc, char** argv)
 {
+    KeepInitialState();
     ::testing::InitGoogleTest(&argc, argv);
     InstallFreshStateListener();
     return RUN_ALL_TESTS();

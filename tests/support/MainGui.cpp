@@ -6,6 +6,7 @@
 // Window tests run on real widgets without a display.
 int main(int argc, char** argv)
 {
+    KeepInitialState();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);

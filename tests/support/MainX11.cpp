@@ -70,6 +70,7 @@ bool OnlyListing(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    KeepInitialState();
     ::testing::InitGoogleTest(&argc, argv);
     if (OnlyListing(argc, argv))
         return RUN_ALL_TESTS();

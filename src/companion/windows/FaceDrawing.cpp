@@ -28,6 +28,7 @@ platform::Bitmap g_scr;
 platform::Bitmap g_parts;
 platform::Bitmap g_menu;
 DeviceContext* g_faceDc = nullptr;
+const platform::FreshStart freshFace(g_scr, g_parts, g_menu, g_faceDc);
 
 constexpr int16_t kSettingsVersion = 58;
 // Where a value of a memory row has its glyphs: rows 8, 24 and 40.

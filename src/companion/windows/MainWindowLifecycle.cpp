@@ -45,6 +45,7 @@ constexpr int16_t kHelpQuit = 2;
 QString& CommandLineStore()
 {
     static QString text;
+    static const platform::FreshStart freshText(text);
     return text;
 }
 
@@ -53,6 +54,7 @@ QString& CommandLineStore()
 int16_t g_residenceEnding = 0;
 
 int g_startUpEndStatus = 0;
+const platform::FreshStart freshEnding(g_residenceEnding, g_startUpEndStatus);
 
 bool TrayAvailable()
 {

@@ -462,6 +462,7 @@ platform::Bitmap PaintKeyPicture(const KeyPaint& paint, const platform::DeviceCo
 std::unordered_map<const platform::Control*, PaintedFrom>& PaintedKeys()
 {
     static std::unordered_map<const platform::Control*, PaintedFrom> painted;
+    static const platform::FreshStart freshPainted(painted);
     return painted;
 }
 

@@ -51,6 +51,7 @@ const CachedFont& CachedFontOf(const platform::Font& font)
         }
     };
     // Fonts end with the application object, not in an exit handler.
+    // Kept across fresh starts: the fonts are those their descriptions make.
     static platform::KeptForRun<std::unordered_map<Key, std::unique_ptr<CachedFont>, KeyHash>> fonts;
     auto& cache = fonts.Get();
     Key key{font.name, platform::FontPixelSize(font), font.bold, font.italic};

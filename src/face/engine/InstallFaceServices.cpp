@@ -15,6 +15,7 @@
 #include "face/engine/SkinFaceInstall.h"
 #include "face/engine/SkinPictures.h"
 #include "face/engine/TaskBar.h"
+#include "platform/runtime/FreshStart.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ namespace {
 FaceButton& CaptionKey(int16_t panel, int16_t key)
 {
     static FaceButton none;
+    static const platform::FreshStart freshNone(none);
     int16_t set = -1;
     switch (panel) {
     case PanelDisplay: set = FacePanels::F0; break;

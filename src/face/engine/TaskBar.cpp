@@ -1,5 +1,6 @@
 #include "face/engine/TaskBar.h"
 
+#include "platform/runtime/FreshStart.h"
 #include "resources/FaceCursors.h"
 
 const platform::Bitmap& TaskBarStore::Cursor(int index)
@@ -15,5 +16,6 @@ const platform::Bitmap& TaskBarStore::Cursor(int index)
 TaskBarStore& TaskBar()
 {
     static TaskBarStore store;
+    static const platform::FreshStart freshStore(store);
     return store;
 }

@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/runtime/FreshStart.h"
+
 namespace platform {
 
 namespace {
@@ -28,6 +30,7 @@ constexpr FontNamePair kFontNames[] = {
 };
 
 double g_pixelsPerInch = 96.0;
+const FreshStart freshPixelsPerInch(g_pixelsPerInch);
 
 bool ContainsAny(const QString& name, std::initializer_list<const char16_t*> parts)
 {
@@ -115,6 +118,7 @@ struct ConfigurationLoader {
 
 std::thread& FontConfigurationLoader()
 {
+    // Kept across fresh starts: the font configuration is loaded once for the process.
     static ConfigurationLoader loader;
     return loader.thread;
 }

@@ -16,6 +16,7 @@
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/FileAccess.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/runtime/TextFile.h"
 
 namespace platform {
@@ -356,12 +357,14 @@ struct FileStamp {
 std::function<int(const QByteArray&, struct stat&)>& StatusSource()
 {
     static std::function<int(const QByteArray&, struct stat&)> source;
+    static const FreshStart freshSource(source);
     return source;
 }
 
 std::function<int64_t()>& ClockSource()
 {
     static std::function<int64_t()> source;
+    static const FreshStart freshSource(source);
     return source;
 }
 
@@ -423,6 +426,7 @@ constexpr size_t kKeptFiles = 8;
 std::map<QString, KeptFile>& KeptFiles()
 {
     static std::map<QString, KeptFile> kept;
+    static const FreshStart freshKept(kept);
     return kept;
 }
 
@@ -456,6 +460,7 @@ void ForgetLeastUsed(const QString& keep)
 KeptFile& Current(const QString& path)
 {
     static uint64_t uses = 0;
+    static const FreshStart freshUses(uses);
     std::map<QString, KeptFile>& kept = KeptFiles();
     auto it = kept.find(path);
     if (it == kept.end() || !it->second.held) {

@@ -339,6 +339,7 @@ QString FromCodePage(int codePage, const QByteArray& bytes)
     if (!known)
         return QString::fromLatin1(bytes);
     // One stateless decoder per code page, made when it is first needed.
+    // Kept across fresh starts: stateless decoders, nothing of a test.
     thread_local std::map<int, QStringDecoder> decoders;
     auto it = decoders.find(codePage);
     if (it == decoders.end()) {

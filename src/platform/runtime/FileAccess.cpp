@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/runtime/Descriptor.h"
+#include "platform/runtime/FreshStart.h"
 
 namespace platform {
 namespace {
@@ -222,6 +223,7 @@ void SyncFolder(const QByteArray& folder)
 std::optional<QList<QByteArray>>& PendingFolderSyncs()
 {
     static std::optional<QList<QByteArray>> pending;
+    static const FreshStart freshPending(pending);
     return pending;
 }
 
@@ -283,12 +285,14 @@ QString Normalised(const QString& path) { return QDir::cleanPath(QFileInfo(path)
 QSet<QString>& FilesLeftAsTheyAre()
 {
     static QSet<QString> files;
+    static const FreshStart freshFiles(files);
     return files;
 }
 
 WriteFailureLog*& InnermostFailureLog()
 {
     static WriteFailureLog* log = nullptr;
+    static const FreshStart freshLog(log);
     return log;
 }
 
@@ -398,6 +402,7 @@ bool IsFileLeftAsItIs(const QString& path)
 WriteCalls& FileWriteCalls()
 {
     static WriteCalls calls = kSystemCalls;
+    static const FreshStart freshCalls(calls);
     return calls;
 }
 

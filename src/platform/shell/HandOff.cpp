@@ -566,6 +566,7 @@ struct Shared {
 
 Shared& SharedState()
 {
+    // Put back by freshHandOff: the listener stops and turns away what waits.
     static Shared shared;
     return shared;
 }
@@ -810,6 +811,7 @@ struct ListenerState {
 ListenerState& State()
 {
     SharedState();  // made first, so that it outlives the listener's thread at the very end
+    // Put back by freshHandOff: the listener stops and the receiver goes.
     static ListenerState state;
     return state;
 }
@@ -1003,6 +1005,7 @@ void Say(const QString& line)
 void SayRefusedOnce(const QStringList& refused, const QString& appKey)
 {
     static bool said = false;
+    static const FreshStart freshSaid(said);
     if (said || refused.isEmpty())
         return;
     said = true;

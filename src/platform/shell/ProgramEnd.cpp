@@ -19,6 +19,7 @@
 #include <X11/ICE/ICElib.h>
 #include <xcb/xcb.h>
 
+#include "platform/runtime/FreshStart.h"
 #include "platform/ui/Events.h"
 
 namespace platform::shell {
@@ -52,21 +53,26 @@ struct EndState {
 
 EndState& State()
 {
+    // Put back by freshEnd: no end under way, no actions, nothing saved.
     static EndState state;
     return state;
 }
+const FreshStart freshEnd(FreshStage::Values, [] { test_hooks::ResetEnd(); });
 
 // What the process's first instants touch (KeepEndSignals): constant-initialised, made before
 // any code runs. The pipe from the signal handler to the event loop: the handler writes each
 // signal's number.
+// Kept across fresh starts: made once for the process, before any code runs.
 constinit int g_signalPipe[2] = {-1, -1};
 // The signals are kept; those the program was started to ignore (bit 1 << signal) stay ignored.
+// Kept across fresh starts: taken once for the process, at its first instants.
 constinit bool g_signalsKept = false;
 constinit unsigned g_leftIgnored = 0;
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // The toolkit's message handler before the program's own.
+// Kept across fresh starts: the program's handler is installed once for the process.
 constinit QtMessageHandler g_earlierMessageHandler = nullptr;
 constinit bool g_messagesWatched = false;
 
@@ -268,6 +274,7 @@ struct ExitUnderWindows {
 
 void NoticeExitUnderWindows()
 {
+    // Kept across fresh starts: one for the thread's end, holding nothing.
     thread_local ExitUnderWindows notice;
     (void)notice;
 }

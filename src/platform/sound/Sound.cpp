@@ -34,6 +34,7 @@ const FreshStart freshLog(Log(), g_simulatedPlaying);
 // end with the application object, not in an exit handler.
 std::map<QString, std::unique_ptr<QSoundEffect>>& Effects()
 {
+    // Kept across fresh starts: the effects hold their files' sounds, and nothing of a test.
     static platform::KeptForRun<std::map<QString, std::unique_ptr<QSoundEffect>>> effects;
     return effects.Get();
 }

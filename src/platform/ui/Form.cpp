@@ -85,6 +85,7 @@ namespace {
 std::vector<Form*>& FormsWithNews()
 {
     static std::vector<Form*> forms;
+    static const FreshStart freshForms(forms);
     return forms;
 }
 
@@ -92,6 +93,7 @@ std::vector<Form*>& FormsWithNews()
 std::vector<Form*>& FormsToMap()
 {
     static std::vector<Form*> forms;
+    static const FreshStart freshForms(forms);
     return forms;
 }
 
@@ -114,6 +116,7 @@ class FormsInput final : public QObject {
 public:
     static void Install()
     {
+        // Kept across fresh starts: installed once on the application object.
         static FormsInput* filter = nullptr;
         if (!filter && QCoreApplication::instance()) {
             filter = new FormsInput;
@@ -269,6 +272,7 @@ private:
 };
 
 Form* g_activeForm = nullptr;
+const FreshStart freshActiveForm(g_activeForm);
 
 // The X server times of the last keys that reached the program while the active form's activation
 // waited for the window manager, noted in the X server's order: the toolkit may deliver such a key
@@ -298,12 +302,15 @@ bool TypedWhileActivationPending(quint64 time)
 // The form shown in the taskbar that was active last: the window the program's dialogs and
 // popups belong to.
 Form* g_ownerForm = nullptr;
+const FreshStart freshOwnerForm(g_ownerForm);
 
 std::vector<std::unique_ptr<Form>>& Graveyard()
 {
+    // Put back by destroyUnloaded: the forms in it are destroyed.
     static KeptForRun<std::vector<std::unique_ptr<Form>>> forms;
     return forms.Get();
 }
+// Kept across fresh starts: it tells that a sweep waits on the event loop, which goes on.
 bool g_sweepScheduled = false;
 
 void ScheduleSweep();
@@ -461,6 +468,7 @@ std::map<FrameKind, QMargins>& KnownFrames()
 {
     static std::map<FrameKind, QMargins> frames;
     static int generation = -1;
+    static const FreshStart freshFrames(frames, generation);
     if (generation != WindowManagerLinkGeneration()) {
         frames.clear();
         generation = WindowManagerLinkGeneration();
@@ -1461,6 +1469,7 @@ namespace detail {
 std::function<void(Menu&)>& PopupMenuHandler()
 {
     static std::function<void(Menu&)> handler;
+    static const FreshStart freshHandler(handler);
     return handler;
 }
 }  // namespace detail

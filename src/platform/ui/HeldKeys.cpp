@@ -221,6 +221,7 @@ private:
 
 void InstallHeldKeys(std::function<void(uint32_t time)> arrived)
 {
+    // Kept across fresh starts: installed once on the application's connection.
     static bool installed = false;
     if (installed || !QCoreApplication::instance() || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;

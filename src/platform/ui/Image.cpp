@@ -42,6 +42,7 @@ namespace {
 // gone never matches one that a new control at the same address gets.
 uint64_t NextPictureSerial()
 {
+    // Kept across fresh starts: no serial is given twice, also to a picture made after one.
     static uint64_t last = 0;
     return ++last;
 }

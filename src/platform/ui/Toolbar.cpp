@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/runtime/FreshStart.h"
 #include "platform/ui/Screen.h"
 
 namespace platform {
@@ -28,6 +29,7 @@ namespace {
 std::function<void(Toolbar&)>& CustomizeHandler()
 {
     static std::function<void(Toolbar&)> handler;
+    static const FreshStart freshHandler(handler);
     return handler;
 }
 
@@ -36,6 +38,7 @@ const QString kSeparatorName = QStringLiteral("区切り");
 // Whether a user can answer the dialog: not on the offscreen and minimal platforms of tests and
 // unattended runs, nor when ZOLVE_UNATTENDED is set.
 bool g_dialogInTests = false;
+const FreshStart freshDialogInTests(g_dialogInTests);
 
 bool UserPresent()
 {

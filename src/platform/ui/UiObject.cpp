@@ -22,6 +22,7 @@
 
 #include "platform/gdi/Fonts.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/KeyCodes.h"
@@ -38,12 +39,14 @@ namespace platform {
 
 namespace {
 int g_eventDepth = 0;
+const FreshStart freshEventDepth(g_eventDepth);
 
 // Events being handled right now: a copy of the same event that reaches another of our widgets
 // (Qt passes unhandled key events on to the parent) is not raised twice.
 std::vector<const QEvent*>& InFlight()
 {
     static std::vector<const QEvent*> events;
+    static const FreshStart freshEvents(events);
     return events;
 }
 bool IsInFlight(const QEvent* e)
@@ -56,9 +59,11 @@ bool IsInFlight(const QEvent* e)
 
 std::unordered_map<int32_t, UiObject*>& Handles()
 {
+    // Kept across fresh starts: every object is in it from its making to its destruction.
     static std::unordered_map<int32_t, UiObject*> map;
     return map;
 }
+// Kept across fresh starts: no handle is given twice, also to an object made after one.
 int32_t g_nextHandle = 0x1000;
 }  // namespace
 
@@ -824,6 +829,7 @@ namespace detail {
 std::function<int32_t(UiObject&, DataObject&, int32_t)>& DragRunner()
 {
     static std::function<int32_t(UiObject&, DataObject&, int32_t)> runner;
+    static const FreshStart freshRunner(runner);
     return runner;
 }
 }  // namespace detail

@@ -1,5 +1,6 @@
 #include "platform/ui/WindowManager.h"
 
+#include "platform/runtime/FreshStart.h"
 #include "platform/ui/WindowManagerRules.h"
 #include "platform/ui/WindowStates.h"
 
@@ -858,6 +859,7 @@ private:
 
 WindowManagerLink* g_testLink = nullptr;
 int g_linkGeneration = 0;
+const FreshStart freshLink(g_testLink, g_linkGeneration);
 
 }  // namespace
 

@@ -151,7 +151,7 @@ TEST_F(CompanionWindowTest, SecurityOpensTheSelfTestAtEveryStart)
 TEST_F(CompanionWindowTest, ASelfTestAskedBeforeAFreshStartIsNotOpenedAfterIt)
 {
     PaintFace();  // no settings read: the self-test is asked for once the paint has returned
-    platform::FreshStart::Run();
+    platform::RunFreshStart();
     SetUp();
     Open(QStringLiteral("Security=1\r\n"));
     PaintTheFace();

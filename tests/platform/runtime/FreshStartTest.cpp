@@ -23,6 +23,31 @@ SampleRecord SampleRecordValue;
 
 const platform::FreshStart fresh(SampleCount, SampleText, SampleGrid, SampleRing, SampleRecordValue);
 
+// A value that counts its copies: a registration copies nothing (the programs never ask for a
+// fresh start); only the test binary's start keeps a copy.
+int SampleCopies = 0;
+struct Tally {
+    Tally() = default;
+    Tally(const Tally&) { ++SampleCopies; }
+    Tally& operator=(const Tally&)
+    {
+        ++SampleCopies;
+        return *this;
+    }
+};
+Tally SampleTally;
+const platform::FreshStart freshTally(SampleTally);
+// Initialised after the registration above, as the files' globals are in their order.
+const int CopiesByRegistration = SampleCopies;
+
+// A function's static registered beside it, on the function's first call.
+int& LateCount()
+{
+    static int count = 5;
+    static const platform::FreshStart freshCount(count);
+    return count;
+}
+
 // Routines registered out of the stages' order; the one of the values' stage notes the value that
 // the registration before it put back.
 std::vector<std::string> ran;
@@ -43,7 +68,7 @@ TEST(FreshStart, PutsEveryKeptGlobalBackToTheValueItStartedWith)
     SampleRecordValue.flag = 0;
     SampleRecordValue.name = QStringLiteral("other");
 
-    platform::FreshStart::Run();
+    platform::RunFreshStart();
 
     EXPECT_EQ(SampleCount, 7);
     EXPECT_EQ(SampleText, QStringLiteral("start"));
@@ -63,7 +88,21 @@ TEST(FreshStart, RunsTheValuesThenTheFormsThenTheDisposal)
     SampleCount = 99;
     ran.clear();
 
-    platform::FreshStart::Run();
+    platform::RunFreshStart();
 
     EXPECT_EQ(ran, (std::vector<std::string>{"values 7", "forms", "disposal"}));
+}
+
+TEST(FreshStart, ARegistrationCopiesNothing)
+{
+    EXPECT_EQ(CopiesByRegistration, 0);
+}
+
+TEST(FreshStart, PutsBackAFunctionsStaticRegisteredOnItsFirstCall)
+{
+    LateCount() = 9;
+
+    platform::RunFreshStart();
+
+    EXPECT_EQ(LateCount(), 5);
 }
