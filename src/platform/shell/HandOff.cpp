@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QStringList>
@@ -150,11 +151,19 @@ QString Shortened(const QString& part, QChar longMark)
                           QCryptographicHash::hash(part.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
 }
 
-// The machine, as it goes into the folder in the cache folder: its name and, where the system
-// keeps one, its identity. A home folder that several machines share (over the network) holds a
-// folder for each, since a local socket reaches only the programs of its own machine while a
-// lock in a shared folder may hold on every machine; machines of one name (cloned, or all named
-// "localhost") are told apart by their identities.
+// This application's own key for what it derives from the machine's identity. Fixed for good:
+// every version of the programs names the machine's folder alike, so that starts of two versions
+// meet there.
+constexpr char kMachineKey[] = "\xb5\x8f\xea\xb9\x60\x4d\xb4\x0b\x0a\x68\x7b\x20\xb3\xc1\xc3\xb2";
+
+// The machine, as it goes into the name of its folder in the cache folder: a short digest of its
+// host name and, where the system keeps one, its identity (/etc/machine-id), keyed with the
+// application's own key, as machine-id(5) asks of a name derived from the identity. A home folder
+// that several machines share (over the network, and so in backups) holds a folder for each, since
+// a local socket reaches only the programs of its own machine while a lock in a shared folder may
+// hold on every machine; machines of one name (cloned, or all named "localhost") are told apart by
+// their identities. Neither the identity nor the host name can be read back from the digest, and
+// the name stays short enough for a socket's address in an ordinary home folder.
 QString MachinePart()
 {
     QString host = Machine().hostName;
@@ -163,14 +172,16 @@ QString MachinePart()
         if (::gethostname(name, sizeof name - 1) == 0)
             host = QString::fromLocal8Bit(name);
     }
-    QString identity;
+    QByteArray identity;
     QFile file(Machine().identityFile);
     if (file.open(QIODevice::ReadOnly))
-        identity = QString::fromLatin1(file.read(256)).section(QLatin1Char('\n'), 0, 0).trimmed();
-    QString part = host.isEmpty() ? QString() : Shortened(SafeForName(host), QLatin1Char('h'));
-    if (!identity.isEmpty())
-        part += QLatin1Char('-') + Shortened(SafeForName(identity), QLatin1Char('m'));
-    return part;
+        identity = file.read(256).split('\n').constFirst().trimmed();
+    if (host.isEmpty() && identity.isEmpty())
+        return QString();
+    const QByteArray key = QByteArray::fromRawData(kMachineKey, sizeof kMachineKey - 1);
+    const QByteArray digest =
+        QMessageAuthenticationCode::hash(host.toUtf8() + '\0' + identity, key, QCryptographicHash::Sha256);
+    return QString::fromLatin1(digest.left(8).toHex());
 }
 
 std::vector<Candidate> Candidates()

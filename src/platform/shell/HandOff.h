@@ -48,8 +48,10 @@
 // A folder is used only through the descriptor it was checked by: the lock file is opened in it,
 // and the socket bound and reached through /proc/self/fd/<descriptor>/<name>, so that a folder of
 // any path length serves, and what is used is what was checked. The folder in the cache folder
-// is named for the machine (its host name and, where the system keeps one, its identity from
-// /etc/machine-id), so that machines that share a home folder, even of one name, never share it.
+// is named for the machine (a short digest of its host name and, where the system keeps one, its
+// identity from /etc/machine-id, keyed with the application's own key: neither can be read from
+// it), so that machines that share a home folder, even of one name, never share it, and so that
+// its path stays short enough for a socket's address where /proc/self/fd cannot be used.
 // When a folder is refused while others serve, a first instance that claimed the single instance
 // says so once on standard error.
 //

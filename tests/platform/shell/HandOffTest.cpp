@@ -1632,10 +1632,10 @@ private:
 TEST(HandOffTest, StartsMeetInTheCacheFolderHoweverLongTheSocketsPathIs)
 {
     // Two starts of one user, each with a temporary folder of its own and neither with a runtime
-    // folder: they can meet only in the folder of the machine in the cache folder. What makes the
-    // socket's path there longer than a socket's address holds: the cache folder's path, the
-    // host name, a display over ssh. The first start listens there all the same, and the later
-    // start's command line reaches it whole.
+    // folder: they can meet only in the folder of the machine in the cache folder, whose path is
+    // longer than a socket's address holds (with a long host name, or a display over ssh, beside
+    // it). The first start listens there all the same, and the later start's command line reaches
+    // it whole.
     struct Case {
         const char* what;
         int cacheLength;   // the cache folder's path is made at least this long
@@ -1644,8 +1644,8 @@ TEST(HandOffTest, StartsMeetInTheCacheFolderHoweverLongTheSocketsPathIs)
     };
     const Case cases[] = {
         {"a cache folder of 103 characters", 103, nullptr, ":3"},
-        {"a host name of 34 characters and a display over ssh", 0, "build-agent-07.ci.example-corp.net",
-         "localhost:10"},
+        {"a cache folder of 80 characters, a host name of 34 and a display over ssh", 80,
+         "build-agent-07.ci.example-corp.net", "localhost:10"},
         {"a cache folder of 200 characters, a host name of 63 and a display over ssh", 200,
          "a-machine-cloned-from-an-image-with-a-long-name.lab.example.org", "localhost:10"},
     };
@@ -1718,20 +1718,55 @@ TEST(HandOffTest, MachinesOfOneNameThatShareTheCacheFolderKeepAFolderEachThere)
     EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:same"}));
 
     // The folders side by side in the cache folder, each private; a machine that keeps no
-    // identity goes by its name alone.
+    // identity goes by its name alone, in a folder of its own again. No name gives the host name
+    // or the identity away.
     const auto folderOf = [&](const QString& identity) {
         const Machine machine(host, identity);
         return folders.Meeting();
     };
     const QString folderA = folderOf(a);
     const QString folderB = folderOf(b);
-    EXPECT_NE(folderA, folderB);
-    for (const QString& folder : {folderA, folderB}) {
+    const QString folderNone = folderOf(identities.filePath(QStringLiteral("missing")));
+    EXPECT_EQ(QSet<QString>({folderA, folderB, folderNone}).size(), 3);
+    for (const QString& folder : {folderA, folderB, folderNone}) {
         EXPECT_EQ(QFileInfo(folder).path(), folders.cache);
-        EXPECT_TRUE(folder.contains(QStringLiteral("@localhost"))) << folder.toStdString();
-        EXPECT_TRUE(IsPrivateFolder(folder)) << folder.toStdString();
+        const QString name = QFileInfo(folder).fileName();
+        EXPECT_FALSE(name.contains(host)) << name.toStdString();
+        for (const char* part : {"3f1c0a5e", "9d2e4b6a", "a8c6f0d2b4e6a8c0", "5b7a9c1e3f5d7b9a"})
+            EXPECT_FALSE(name.contains(QLatin1String(part))) << name.toStdString();
     }
-    EXPECT_TRUE(folderOf(identities.filePath(QStringLiteral("missing"))).endsWith(QStringLiteral("@localhost")));
+    for (const QString& folder : {folderA, folderB})
+        EXPECT_TRUE(IsPrivateFolder(folder)) << folder.toStdString();
+}
+
+TEST(HandOffTest, TheMachinesFolderInTheCacheFolderHasOneShortNameInEveryVersion)
+{
+    // The name is derived from the host name and the machine's identity by a keyed digest that
+    // every version of the programs shares: starts of two versions on one machine meet there. The
+    // names below are those of every version; a change of them parts the versions.
+    QTemporaryDir identities;
+    const QString identity = identities.filePath(QStringLiteral("machine-id"));
+    {
+        QFile file(identity);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("3f1c0a5e9b7d4e21a8c6f0d2b4e6a8c0\n");
+    }
+    QTemporaryDir cache;
+    const QString user = QString::number(geteuid());
+    const struct {
+        const char* host;
+        QString identityFile;
+        const char* digest;
+    } cases[] = {
+        {"localhost", identity, "35b0ca87741f1047"},
+        {"localhost", identities.filePath(QStringLiteral("missing")), "33781c6f53953e6d"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.digest);
+        const Machine machine(QString::fromLatin1(c.host), c.identityFile);
+        EXPECT_EQ(QFileInfo(MeetingFolderIn(cache.path())).fileName(),
+                  QStringLiteral("zolvecal-runtime-%1@%2").arg(user, QLatin1String(c.digest)));
+    }
 }
 
 TEST(HandOffTest, AFolderRefusedWhileAnotherServesIsToldOnceOnStandardError)
@@ -1764,4 +1799,81 @@ TEST(HandOffTest, AFolderRefusedWhileAnotherServesIsToldOnceOnStandardError)
     EXPECT_EQ(QString::fromUtf8(quiet.readAllStandardOutput()).trimmed(), "LISTENING");
     const QString quietSaid = QString::fromUtf8(quiet.readAllStandardError());
     EXPECT_FALSE(quietSaid.contains(told)) << quietSaid.toStdString();
+}
+
+namespace {
+
+// The helper's command as a start runs it on a system without /proc: in a mount namespace of its
+// own (mapped to the same user), with an empty file system over /proc.
+QStringList WithoutProc(const QStringList& helperArguments)
+{
+    return QStringList{"--map-current-user", "--mount", "sh", "-c", "mount -t tmpfs none /proc && exec \"$@\"", "sh",
+                       QStringLiteral(ZOLVE_HANDOFF_HELPER)} +
+           helperArguments;
+}
+
+// Whether a start can be run so here (unshare, and user and mount namespaces, are there).
+bool ProcCanBeHidden()
+{
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {"--map-current-user", "--mount", "sh", "-c",
+                                            "mount -t tmpfs none /proc && test ! -e /proc/self"});
+    return probe.waitForFinished(kPatientMs) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+}  // namespace
+
+TEST(HandOffTest, StartsMeetInTheCacheFolderOfAnOrdinaryHomeFolderWithoutProc)
+{
+    // Without /proc a socket's address holds the path of the socket's folder itself. In the cache
+    // folder of an ordinary home folder the machine's folder still leaves room for the longest
+    // socket name of the programs (the companion's, on a display over ssh), whatever the host
+    // name: two starts that can meet nowhere else (each with a temporary folder of its own, no
+    // runtime folder) meet there, and the later one's text reaches the first.
+    if (!ProcCanBeHidden())
+        GTEST_SKIP() << "no mount namespace for a start of its own here";
+    QTemporaryDir home(QStringLiteral("/tmp/zh-XXXXXX"));  // as long as /home/<user>, whatever TMPDIR is
+    ASSERT_TRUE(home.isValid());
+    const QString cache = home.path() + QStringLiteral("/.cache");
+    QTemporaryDir identities;
+    const QString identity = identities.filePath(QStringLiteral("machine-id"));
+    {
+        QFile file(identity);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("3f1c0a5e9b7d4e21a8c6f0d2b4e6a8c0\n");
+    }
+    const Machine machine(QStringLiteral("a-machine-cloned-from-an-image-with-a-long-name.lab.example.org"), identity);
+    EnvironmentChange display;
+    display.Set("DISPLAY", QStringLiteral("localhost:10"));
+    const QString key = QStringLiteral("zolvecm");
+    const QString socket = MeetingFolderIn(cache) + QLatin1Char('/') + SocketName(key);
+    EXPECT_LT(static_cast<size_t>(QFile::encodeName(socket).size()), sizeof(sockaddr_un::sun_path))
+        << socket.toStdString();
+
+    QTemporaryDir runtimeRoot;  // no user's runtime folder in it: the cache folder is the one to meet in
+    QTemporaryDir tempA;
+    QTemporaryDir tempB;
+    const auto environment = [&](const QTemporaryDir& temp) {
+        QProcessEnvironment environment = machine.Environment(QProcessEnvironment::systemEnvironment());
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), temp.path());
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral("localhost:10"));
+        environment.insert(QStringLiteral("HANDOFF_USER_RUNTIME_ROOT"), runtimeRoot.path());
+        return environment;
+    };
+    QProcess first;
+    first.setProcessEnvironment(environment(tempA));
+    first.start(QStringLiteral("unshare"), WithoutProc({key, "1"}));
+    QByteArray output;
+    ASSERT_TRUE(WaitForLine(first, output, QStringLiteral("LISTENING")))
+        << output.constData() << first.readAllStandardError().constData();
+    QProcess later;
+    later.setProcessEnvironment(environment(tempB));
+    later.start(QStringLiteral("unshare"), WithoutProc({key, "0", "later"}));
+    ASSERT_TRUE(later.waitForFinished(kPatientMs));
+    EXPECT_EQ(QString::fromUtf8(later.readAllStandardOutput()).trimmed(), "SENT")
+        << later.readAllStandardError().constData();
+    EXPECT_TRUE(first.waitForFinished(kPatientMs));
+    EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:later"}));
 }
