@@ -810,6 +810,18 @@ struct Endpoint {
 };
 
 struct ListenerState {
+    ListenerState() = default;
+    ListenerState(const ListenerState&) = delete;
+    ListenerState& operator=(const ListenerState&) = delete;
+    // At the process's end (its exit handlers) the claims stay held: they go with the process
+    // itself, after every other exit handler, so that no start opens a window beside what is
+    // left of this instance.
+    ~ListenerState()
+    {
+        for (Descriptor& claim : claims)
+            (void)claim.Release();
+    }
+
     std::vector<Descriptor> claims;  // the lock files, locked while this process is the first instance
     std::vector<Endpoint> endpoints;
     std::unique_ptr<Listener> listener;

@@ -1206,6 +1206,30 @@ TEST(HandOffTest, AStartWhoseTextWasHeldByAnInstanceThatDiedBecomesTheFirstInsta
     second.waitForFinished();
 }
 
+TEST(HandOffTest, TheClaimGoesOnlyWithTheProcessAfterItsLastExitHandler)
+{
+    // The instance has ended its event loop and runs its exit handlers: no start may take its
+    // place before the process has ended.
+    const QString key = TestKey("exiting");
+    QTemporaryDir flags;
+    const QString exited = flags.filePath(QStringLiteral("exited"));
+    QProcess first;
+    first.setProcessEnvironment(With({{"HANDOFF_EXIT_UNTIL", exited}}));
+    QByteArray output;
+    ASSERT_TRUE(StartFirst(first, output, {key, "1"}));
+    EXPECT_EQ(RunHelper({key, "0", "last"}), "SENT");
+    ASSERT_TRUE(WaitForLine(first, output, QStringLiteral("EXITING"))) << output.constData();
+    QProcess next;
+    next.setProcessEnvironment(WaitOf(kPatientMs));
+    next.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "next"});
+    ASSERT_TRUE(next.waitForStarted());
+    EXPECT_FALSE(next.waitForFinished(1000)) << next.readAllStandardOutput().constData();
+    Touch(exited);
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
+    ASSERT_TRUE(next.waitForFinished(kPatientMs));
+    EXPECT_EQ(QString::fromUtf8(next.readAllStandardOutput()).trimmed(), "LISTENING");
+}
+
 TEST(HandOffTest, TheEndOfTheListenerLeavesANameThatIsNoLongerItsSocket)
 {
     const QString key = TestKey("name");

@@ -31,6 +31,9 @@
 //                                            takes no texts any more, prints "ENDING", and
 //   HANDOFF_ENDED_WHEN=<path>                keeps its main thread blocked (its "exit save")
 //                                            until this file exists, then ends
+//   HANDOFF_EXIT_UNTIL=<path>                the process's last exit handler (after every one of
+//                                            the hand-off's) prints "EXITING" and waits until the
+//                                            file exists
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -91,6 +94,17 @@ bool EndIfAsked()
     }
     return true;
 }
+
+// The last exit handler: registered before anything of the hand-off exists, it runs after all
+// that the hand-off does at the process's end.
+void WaitAtExit()
+{
+    Say(QStringLiteral("EXITING"));
+    while (!Exists("HANDOFF_EXIT_UNTIL")) {
+        EndWhenTestIsDone();
+        QThread::msleep(10);
+    }
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -100,6 +114,8 @@ int main(int argc, char** argv)
     std::optional<PermissionsBind> modes;
     if (qEnvironmentVariableIsSet("HANDOFF_FILE_MODES_HOLD"))
         modes.emplace();
+    if (qEnvironmentVariableIsSet("HANDOFF_EXIT_UNTIL"))
+        std::atexit(WaitAtExit);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3)
