@@ -36,6 +36,7 @@
 #include "platform/runtime/Descriptor.h"
 #include "platform/runtime/FreshStart.h"
 #include "platform/shell/Dialogs.h"
+#include "platform/shell/ProgramEnd.h"
 
 namespace platform::shell {
 
@@ -847,9 +848,17 @@ std::optional<WaitingText> TakeWaiting()
     return text;
 }
 
+// Whether this instance is to act on no text any more: its end is under way (a signal, the
+// session's end, an exit), or its display has gone.
+bool InstanceEnds()
+{
+    return EndUnderWay() != EndCause::None || DisplayLost();
+}
+
 // Gives the waiting texts to the receiver, one at a time, and tells each start once the receiver
 // has acted on its text, or that it could not. A call while the receiver runs (from an event
-// loop inside it) leaves the texts to the call that runs it.
+// loop inside it) leaves the texts to the call that runs it. An instance that ends takes no text
+// any more: every start is told so from then on, and waits for its end.
 void DeliverWaiting()
 {
     ListenerState& state = State();
@@ -857,6 +866,10 @@ void DeliverWaiting()
         return;
     state.delivering = true;
     while (state.receiver) {
+        if (InstanceEnds()) {
+            StopTakingHandOffs();
+            break;
+        }
         std::optional<WaitingText> next = TakeWaiting();
         if (!next)
             break;
@@ -921,13 +934,16 @@ Outcome Exchange(int fd, const QString& text, int timeoutMs)
     clock.start();
     const QByteArray frame = Frame(text);
     const bool tooLong = frame.size() - kHeaderSize > qsizetype(kMaxTextBytes);
-    if (!SendAll(fd, tooLong ? frame.left(kHeaderSize) : frame, timeoutMs))
-        return Outcome::Refused;
-    const int first = ReadAnswer(fd, MillisecondsLeft(clock, timeoutMs));
-    if (first == 0)
-        return Outcome::NoAnswer;
+    // An instance that ends answers at once and closes: the text may then not go whole, but the
+    // answer is there to read.
+    const bool sent = SendAll(fd, tooLong ? frame.left(kHeaderSize) : frame, timeoutMs);
+    const int first = ReadAnswer(fd, sent ? MillisecondsLeft(clock, timeoutMs) : 0);
     if (first == kEnding)
         return Outcome::Ending;
+    if (!sent)
+        return Outcome::Refused;
+    if (first == 0)
+        return Outcome::NoAnswer;
     if (first == kTooLong)
         return Outcome::TooLong;
     if (tooLong || first != kHeld || !SendAll(fd, QByteArray(1, kConfirmed), MillisecondsLeft(clock, timeoutMs)))

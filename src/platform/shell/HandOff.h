@@ -13,11 +13,12 @@
 // when its wait is over first (a text it gave up is never acted on); once the receiver has acted
 // on the text the running instance says "taken", and "not taken" when the receiver could not (the
 // start says so). A text longer than the running instance takes (1 MiB) is answered "too long"
-// before it crosses. A running instance that is ending answers "ending" instead,
-// to the start and to every text still waiting for its window: such a start waits for the
-// instance to end and then takes the claim itself, so a start made while the first instance
-// quits becomes the next instance. At the end of the application object the listener stops, but
-// the claim goes only with the process, once nothing of the instance is left.
+// before it crosses. A running instance that is ending (its quit has begun, or an end is asked
+// for, or its display has gone) answers "ending" instead, to the start and to every text still
+// waiting for its window: such a start waits for the instance to end and then takes the claim
+// itself, so a start made while the first instance quits becomes the next instance. At the end of
+// the application object the listener stops, but the claim goes only with the process, once
+// nothing of the instance is left.
 //
 // Only the holder of the claim binds the socket (a name left behind by an instance that ended is
 // removed first), and at its end it removes the name only while the socket file there is still

@@ -32,6 +32,7 @@
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/HandOff.h"
 #include "platform/shell/LocalSocketAt.h"
+#include "platform/shell/ProgramEnd.h"
 #include "support/QStringPrinting.h"
 
 using namespace platform::shell;
@@ -1900,4 +1901,48 @@ TEST(HandOffTest, StartsMeetInTheCacheFolderOfAnOrdinaryHomeFolderWithoutProc)
         << later.readAllStandardError().constData();
     EXPECT_TRUE(first.waitForFinished(kPatientMs));
     EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:later"}));
+}
+
+TEST(HandOffTest, AnInstanceThatEndsOrHasLostItsDisplayActsOnNoTextAndTellsTheStartsItEnds)
+{
+    // The instance's window could take the text, but the instance ends (a signal has come, its
+    // quit is still ahead) or its display has gone: a start that reaches it is told that it ends
+    // (and waits for its end), and the text is never acted on; so is every start from then on.
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"its display has gone", [] { test_hooks::StandInDisplayBroken(true); }},
+        {"its end is under way", [] { test_hooks::RequestEnd(EndCause::Signal); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString key = TestKey("ends");
+        ASSERT_TRUE(StartHandOffListener(key));
+        QStringList received;
+        SetHandOffReceiver([&received](const QString& text) {
+            received << text;
+            return true;
+        });
+        c.make();
+        for (const char* text : {"first", "next"}) {
+            const int fd = ConnectTo(SocketPath(key));
+            ASSERT_GE(fd, 0);
+            // Told at once, the start may find the connection closed before its text has gone.
+            const QByteArray frame = RawFrame(text);
+            (void)!::send(fd, frame.constData(), static_cast<size_t>(frame.size()), MSG_NOSIGNAL);
+            int answer = AnswerOn(fd);
+            if (answer == 'H') {
+                ASSERT_EQ(::send(fd, "C", 1, MSG_NOSIGNAL), 1);
+                answer = AnswerOn(fd);
+            }
+            EXPECT_EQ(answer, 'E') << text;
+            ::close(fd);
+        }
+        EXPECT_TRUE(received.isEmpty()) << received.join(u',').toStdString();
+        test_hooks::ResetEnd();
+        SetHandOffReceiver({});
+        StopHandOffListener();
+    }
 }
