@@ -27,6 +27,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/shell/Dialogs.h"
@@ -1007,6 +1008,58 @@ ino_t InodeAt(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
+// A running instance that the test plays itself: it holds the key's claim and listens in the
+// key's first private folder (while Ready()) until it ends (End(), or at the latest when it goes).
+struct PlayedInstance {
+    explicit PlayedInstance(const QString& key) : place(MakePrivateHandOffFolder(key))
+    {
+        if (place) {
+            claim = HoldClaim(place->lock);
+            listener = BindAt(place->socket, 5);
+        }
+    }
+    ~PlayedInstance() { End(); }
+    PlayedInstance(const PlayedInstance&) = delete;
+    PlayedInstance& operator=(const PlayedInstance&) = delete;
+    bool Ready() const { return place && claim >= 0 && listener >= 0; }
+    void End()
+    {
+        if (listener >= 0) {
+            ::close(listener);
+            ::unlink(QFile::encodeName(place->socket).constData());
+        }
+        if (claim >= 0)
+            ::close(claim);
+        listener = claim = -1;
+    }
+
+    std::optional<HandOffPlace> place;
+    int claim = -1;
+    int listener = -1;
+};
+
+// The next connection a start makes to the listening socket; -1 when none comes.
+int NextPeer(int listener)
+{
+    pollfd ready{listener, POLLIN, 0};
+    return ::poll(&ready, 1, kPatientMs) == 1 ? ::accept(listener, nullptr, nullptr) : -1;
+}
+
+// Plays a running instance that takes the text alone at a start's connection: the start sends
+// `text`, hears that it is held, confirms, and hears that it was taken.
+void TakeTextAlone(int peer, const char* text)
+{
+    const QByteArray frame = RawFrame(text);
+    QByteArray got(frame.size(), '\0');
+    ASSERT_EQ(::recv(peer, got.data(), static_cast<size_t>(got.size()), MSG_WAITALL), got.size());
+    EXPECT_EQ(got, frame);
+    ASSERT_EQ(::send(peer, "H", 1, MSG_NOSIGNAL), 1);
+    char confirmed = 0;
+    ASSERT_EQ(::recv(peer, &confirmed, 1, MSG_WAITALL), 1);
+    EXPECT_EQ(confirmed, 'C');
+    ASSERT_EQ(::send(peer, "K", 1, MSG_NOSIGNAL), 1);
+}
+
 }  // namespace
 
 TEST(HandOffTest, TheClaimIsALockBesideTheSocketThatTheListenerHolds)
@@ -1051,19 +1104,9 @@ TEST(HandOffTest, AStartThatFindsTheClaimHeldWaitsForTheHoldersSocketAndNeverLis
     // Now the first instance listens: the second start reaches it and hands its text over.
     const int listener = BindAt(place->socket, 5);
     ASSERT_GE(listener, 0);
-    pollfd ready{listener, POLLIN, 0};
-    ASSERT_EQ(::poll(&ready, 1, kPatientMs), 1);
-    const int peer = ::accept(listener, nullptr, nullptr);
+    const int peer = NextPeer(listener);
     ASSERT_GE(peer, 0);
-    const QByteArray frame = RawFrame("early");
-    QByteArray got(frame.size(), '\0');
-    ASSERT_EQ(::recv(peer, got.data(), static_cast<size_t>(got.size()), MSG_WAITALL), got.size());
-    EXPECT_EQ(got, frame);
-    ASSERT_EQ(::send(peer, "H", 1, MSG_NOSIGNAL), 1);
-    char confirmed = 0;
-    ASSERT_EQ(::recv(peer, &confirmed, 1, MSG_WAITALL), 1);
-    EXPECT_EQ(confirmed, 'C');
-    ASSERT_EQ(::send(peer, "K", 1, MSG_NOSIGNAL), 1);
+    TakeTextAlone(peer, "early");
     ASSERT_TRUE(second.waitForFinished(kPatientMs));
     EXPECT_EQ(QString::fromUtf8(second.readAllStandardOutput()).trimmed(), "SENT");
     ::close(peer);
@@ -1076,22 +1119,16 @@ TEST(HandOffTest, AStartQueuedAtAnInstanceThatEndsBecomesTheFirstInstanceItself)
 {
     // The first instance listens, but ends before it takes the queued connection of a start.
     const QString key = TestKey("ending");
-    const auto place = MakePrivateHandOffFolder(key);
-    ASSERT_TRUE(place);
-    const int claim = HoldClaim(place->lock);
-    ASSERT_GE(claim, 0);
-    const int listener = BindAt(place->socket, 5);
-    ASSERT_GE(listener, 0);
+    PlayedInstance first(key);
+    ASSERT_TRUE(first.Ready());
 
     QProcess second;
     second.setProcessEnvironment(WaitOf(kPatientMs));
     QByteArray output;
     second.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "1", "queued"});
-    pollfd queued{listener, POLLIN, 0};
+    pollfd queued{first.listener, POLLIN, 0};
     ASSERT_EQ(::poll(&queued, 1, kPatientMs), 1);
-    ::close(listener);
-    ::unlink(QFile::encodeName(place->socket).constData());
-    ::close(claim);
+    first.End();
 
     // Its text was never taken: the start does not count it as handed over, but claims the
     // single instance itself.
@@ -1945,4 +1982,169 @@ TEST(HandOffTest, AnInstanceThatEndsOrHasLostItsDisplayActsOnNoTextAndTellsTheSt
         SetHandOffReceiver({});
         StopHandOffListener();
     }
+}
+
+namespace {
+
+// An X server of the test's own (Xvfb): on a display number it picks itself, or on the one given
+// (a server started on the number of one that went).
+class XServer {
+public:
+    XServer() = default;
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    ~XServer() { Kill(); }
+
+    // Starts the server and waits until it takes clients; false when it could not be started.
+    bool Start(int number = -1)
+    {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return false;
+        const std::string fd = std::to_string(ends[1]);
+        std::vector<std::string> words = {"Xvfb"};
+        if (number >= 0)
+            words.push_back(":" + std::to_string(number));
+        for (const char* word : {"-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset"})
+            words.emplace_back(word);
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::fcntl(ends[1], F_SETFD, 0);
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, STDERR_FILENO);
+            ::execvp("Xvfb", argv.data());
+            ::_exit(127);
+        }
+        ::close(ends[1]);
+        // The server writes its display's number, then a line end, once it takes clients.
+        std::string written;
+        char c = 0;
+        while (pid_ > 0) {
+            const ssize_t got = ::read(ends[0], &c, 1);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got != 1 || c == '\n')
+                break;
+            written += c;
+        }
+        ::close(ends[0]);
+        if (written.empty()) {
+            Kill();
+            return false;
+        }
+        number_ = std::stoi(written);
+        return true;
+    }
+    // Ends the server at once, as a crash does: its clients' connections break.
+    void Kill()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        pid_ = 0;
+    }
+    int Number() const { return number_; }
+    QString Display() const { return QStringLiteral(":%1").arg(number_); }
+
+private:
+    pid_t pid_ = 0;
+    int number_ = -1;
+};
+
+// The environment of a start whose windows are on the X server of the display.
+QProcessEnvironment OnXServer(const QString& display)
+{
+    return With({{"QT_QPA_PLATFORM", QStringLiteral("xcb")}, {"DISPLAY", display}});
+}
+
+}  // namespace
+
+TEST(HandOffTest, AStartHandsOverOnlyToAnInstanceWhoseWindowsAreOnItsXServer)
+{
+    XServer server;
+    ASSERT_TRUE(server.Start()) << "Xvfb could not be started (scripts/setup.sh installs it)";
+    const QString key = TestKey("server");
+    {
+        // On the server of the instance's windows a start hands over.
+        QProcess first;
+        first.setProcessEnvironment(OnXServer(server.Display()));
+        QByteArray output;
+        ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
+        EXPECT_EQ(RunHelperIn(OnXServer(server.Display()), {key, "0", "same"}), "SENT");
+        ASSERT_TRUE(first.waitForFinished(kPatientMs));
+        EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:same"}));
+    }
+
+    // The server goes while the instance runs on (its windows' thread busy, as while it saves),
+    // and another server takes the display's number. A start there is told that the instance
+    // ends, rather than giving it its text: it tries again until the instance has ended, and is
+    // then the first instance itself.
+    QTemporaryDir flags;
+    const QString loaded = flags.filePath(QStringLiteral("loaded"));
+    QProcess first;
+    QProcessEnvironment busy = OnXServer(server.Display());
+    busy.insert(QStringLiteral("HANDOFF_LOAD_UNTIL"), loaded);
+    first.setProcessEnvironment(busy);
+    QByteArray output;
+    ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
+    const int number = server.Number();
+    server.Kill();
+    XServer next;
+    ASSERT_TRUE(next.Start(number)) << "the display's number was taken by another server meanwhile";
+    QProcess start;
+    QProcessEnvironment environment = OnXServer(next.Display());
+    environment.insert(QStringLiteral("HANDOFF_SAY_CONNECTS"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("HANDOFF_WAIT_MS"), QStringLiteral("2000"));  // a held text would end it
+    start.setProcessEnvironment(environment);
+    start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "next"});
+    ASSERT_TRUE(start.waitForStarted());
+    QByteArray said;
+    WaitFor([&] {
+        said += start.readAllStandardError();
+        return said.count("CONNECT") >= 2 || start.state() == QProcess::NotRunning;
+    });
+    EXPECT_GE(said.count("CONNECT"), 2) << said.constData() << start.readAllStandardOutput().constData();
+    EXPECT_EQ(start.state(), QProcess::Running);
+    // The instance goes on, finds its display gone and ends.
+    Touch(loaded);
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
+    ASSERT_TRUE(start.waitForFinished(kPatientMs));
+    EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "LISTENING");
+    EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "LOADED"}));
+}
+
+TEST(HandOffTest, AStartOnAnXServerHandsOverToAnInstanceOfAnEarlierVersionToo)
+{
+    // An instance of an earlier version knows only the text without the server's part: it closes
+    // the connection on the other message unanswered. The start then gives it the text alone.
+    XServer server;
+    ASSERT_TRUE(server.Start()) << "Xvfb could not be started (scripts/setup.sh installs it)";
+    EnvironmentChange display;
+    display.Set("DISPLAY", server.Display());
+    const QString key = TestKey("earlier");
+    PlayedInstance earlier(key);
+    ASSERT_TRUE(earlier.Ready());
+    QProcess start;
+    QProcessEnvironment environment = OnXServer(server.Display());
+    environment.insert(QStringLiteral("HANDOFF_WAIT_MS"), QString::number(kPatientMs));
+    start.setProcessEnvironment(environment);
+    start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "older"});
+    int peer = NextPeer(earlier.listener);
+    ASSERT_GE(peer, 0);
+    char magic[8] = {};
+    ASSERT_EQ(::recv(peer, magic, sizeof magic, MSG_WAITALL), ssize_t(sizeof magic));
+    EXPECT_EQ(QByteArray(magic, 4), "ZHO3");
+    ::close(peer);
+
+    peer = NextPeer(earlier.listener);
+    ASSERT_GE(peer, 0);
+    TakeTextAlone(peer, "older");
+    ASSERT_TRUE(start.waitForFinished(kPatientMs));
+    EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "SENT");
+    ::close(peer);
 }
