@@ -1121,6 +1121,22 @@ def start_in_session(desk, exe, args, data_home, runtime, env_changes=None):
     return app
 
 
+def start_on_slow_disk(session, slow_sync, sync_ms, mark, gate=None):
+    """Starts the program of a SessionStarts, naming nothing, on a slow disk: every fsync it makes
+    waits sync_ms milliseconds (the preloaded library slow_sync, tests/desktop/slow_sync.cpp), and
+    the first one makes the file `mark`; with a `gate`, each one first waits until that file
+    exists."""
+    settings = ["ZOLVE_SLOW_SYNC_MS=%d" % sync_ms, "ZOLVE_SLOW_SYNC_MARK=" + mark]
+    if gate:
+        settings.append("ZOLVE_SLOW_SYNC_GATE=" + gate)
+    app = start_in_session(
+        session.desk, "/usr/bin/env",
+        ["LD_PRELOAD=" + os.path.abspath(slow_sync)] + settings + [session.exe],
+        session.data_home, session.runtime)
+    app.program = os.path.basename(session.exe)
+    return app
+
+
 def session_runtime(desk):
     """A runtime folder for starts that are to meet each other, private as a session's is."""
     return tempfile.mkdtemp(prefix="run-", dir=desk.home)

@@ -22,7 +22,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (CaseFailure, SessionStarts, case_arguments, run_case,  # noqa: E402
                      signal_text, single_instance_arguments, start_in_session,
-                     wait_ended_or_shown, wait_for)
+                     start_on_slow_disk, wait_ended_or_shown, wait_for)
 
 
 def arguments(parser):
@@ -85,12 +85,7 @@ def quitting_scenario(desk, args, session):
     if not args.slow_sync:
         raise CaseFailure("--slow-sync is needed")
     mark = os.path.join(desk.home, "saving")
-    first = start_in_session(
-        desk, "/usr/bin/env",
-        ["LD_PRELOAD=" + os.path.abspath(args.slow_sync), "ZOLVE_SLOW_SYNC_MS=%d" % args.sync_ms,
-         "ZOLVE_SLOW_SYNC_MARK=" + mark, session.exe],
-        session.data_home, session.runtime)
-    first.program = os.path.basename(session.exe)
+    first = start_on_slow_disk(session, args.slow_sync, args.sync_ms, mark)
     first_win = first.settled(session.title).win
     names = ["start%d" % i for i in range(3)]
     for name in names:

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageAuthenticationCode>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QStringList>
@@ -13,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -31,10 +34,12 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include "platform/runtime/Descriptor.h"
 #include "platform/runtime/FreshStart.h"
 #include "platform/shell/Dialogs.h"
+#include "platform/shell/ProgramEnd.h"
 
 namespace platform::shell {
 
@@ -42,13 +47,18 @@ namespace {
 
 using platform::Descriptor;
 
-// One message: the magic, the text's byte length (big-endian) and the text in UTF-8. Then one
-// byte at a time: the running instance says it holds the text, the start confirms, and the
-// running instance says "taken" once its receiver has acted on it, "not taken" when the receiver
-// could not, or "ending" when it will not run it. A text beyond the limit is announced by its
-// header alone, which the running instance answers with "too long" (or "ending").
+// One message: the magic, the text's byte length (big-endian), for a start that shows its windows
+// on an X server what it found of the running instance there (below: the owner of the instance's
+// mark, big-endian, 0 for none), and the text in UTF-8. Then one byte at a time: the running
+// instance says it holds the text, the start confirms, and the running instance says "taken" once
+// its receiver has acted on it, "not taken" when the receiver could not, or "ending" when it will
+// not run it. A text beyond the limit is announced by its header alone, which the running instance
+// answers with "too long" (or "ending"). An instance of an earlier version knows only the message
+// without the server's part, and closes the connection on the other one unanswered.
 constexpr char kMagic[4] = {'Z', 'H', 'O', '2'};
+constexpr char kServerMagic[4] = {'Z', 'H', 'O', '3'};
 constexpr int kHeaderSize = 8;
+constexpr int kServerHeaderSize = 12;
 constexpr quint32 kMaxTextBytes = 1u << 20;
 constexpr char kHeld = 'H';
 constexpr char kConfirmed = 'C';
@@ -150,11 +160,19 @@ QString Shortened(const QString& part, QChar longMark)
                           QCryptographicHash::hash(part.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
 }
 
-// The machine, as it goes into the folder in the cache folder: its name and, where the system
-// keeps one, its identity. A home folder that several machines share (over the network) holds a
-// folder for each, since a local socket reaches only the programs of its own machine while a
-// lock in a shared folder may hold on every machine; machines of one name (cloned, or all named
-// "localhost") are told apart by their identities.
+// This application's own key for what it derives from the machine's identity. Fixed for good:
+// every version of the programs names the machine's folder alike, so that starts of two versions
+// meet there.
+constexpr char kMachineKey[] = "\xb5\x8f\xea\xb9\x60\x4d\xb4\x0b\x0a\x68\x7b\x20\xb3\xc1\xc3\xb2";
+
+// The machine, as it goes into the name of its folder in the cache folder: a short digest of its
+// host name and, where the system keeps one, its identity (/etc/machine-id), keyed with the
+// application's own key, as machine-id(5) asks of a name derived from the identity. A home folder
+// that several machines share (over the network, and so in backups) holds a folder for each, since
+// a local socket reaches only the programs of its own machine while a lock in a shared folder may
+// hold on every machine; machines of one name (cloned, or all named "localhost") are told apart by
+// their identities. Neither the identity nor the host name can be read back from the digest, and
+// the name stays short enough for a socket's address in an ordinary home folder.
 QString MachinePart()
 {
     QString host = Machine().hostName;
@@ -163,14 +181,16 @@ QString MachinePart()
         if (::gethostname(name, sizeof name - 1) == 0)
             host = QString::fromLocal8Bit(name);
     }
-    QString identity;
+    QByteArray identity;
     QFile file(Machine().identityFile);
     if (file.open(QIODevice::ReadOnly))
-        identity = QString::fromLatin1(file.read(256)).section(QLatin1Char('\n'), 0, 0).trimmed();
-    QString part = host.isEmpty() ? QString() : Shortened(SafeForName(host), QLatin1Char('h'));
-    if (!identity.isEmpty())
-        part += QLatin1Char('-') + Shortened(SafeForName(identity), QLatin1Char('m'));
-    return part;
+        identity = file.read(256).split('\n').constFirst().trimmed();
+    if (host.isEmpty() && identity.isEmpty())
+        return QString();
+    const QByteArray key = QByteArray::fromRawData(kMachineKey, sizeof kMachineKey - 1);
+    const QByteArray digest =
+        QMessageAuthenticationCode::hash(host.toUtf8() + '\0' + identity, key, QCryptographicHash::Sha256);
+    return QString::fromLatin1(digest.left(8).toHex());
 }
 
 std::vector<Candidate> Candidates()
@@ -342,12 +362,127 @@ struct PlaceNames {
     QByteArray lock;
 };
 
-PlaceNames NamesOf(const QString& appKey)
+// What the names of the application's hand-off begin with: the application, the user and the
+// display.
+QString StemOf(const QString& appKey)
 {
     const QString display = DisplayPart();
-    const QString stem = appKey + QLatin1Char('-') + QString::number(geteuid()) +
-                         (display.isEmpty() ? QString() : QLatin1Char('-') + display);
+    return appKey + QLatin1Char('-') + QString::number(geteuid()) +
+           (display.isEmpty() ? QString() : QLatin1Char('-') + display);
+}
+
+PlaceNames NamesOf(const QString& appKey)
+{
+    const QString stem = StemOf(appKey);
     return {QFile::encodeName(stem + QStringLiteral(".handoff")), QFile::encodeName(stem + QStringLiteral(".lock"))};
+}
+
+// ---- The X server of the windows ----
+//
+// A display's number names one X server at a time, but a server started later on the number of
+// one that went is another server, and an instance whose windows were on the one that went (it
+// still saves, say) can show no window any more. So the running instance marks the server its
+// windows are on the way X marks a service of a screen: a window of its own owns a selection
+// named for the instance's hand-off, on the connection of its windows, which the server gives up
+// when that connection goes (the server ended, or the connection broke). A start that reaches the
+// instance asks its own server for the owner and sends it with its text: the instance takes the
+// text only when the owner is its own window, and otherwise answers that it ends, so that the
+// start waits for its end and becomes the next instance.
+
+// The connection to the X server the windows of this process are on; none without one.
+xcb_connection_t* WindowsConnection()
+{
+#if QT_CONFIG(xcb)
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (connection && xcb_connection_has_error(connection) == 0)
+        return connection;
+#endif
+    return nullptr;
+}
+
+// The selection that marks the server: named for the application, the user, the display and the
+// machine, so that instances of other users, other displays and other machines whose windows
+// are on the same server each have their own.
+QByteArray ServerMarkName(const QString& appKey)
+{
+    return "_ZOLVE_HANDOFF_" + StemOf(appKey).toUtf8() + '@' + MachinePart().toLatin1();
+}
+
+// The atom of the name on the server; none when it is not there (and `make` is false) or the
+// server did not answer.
+xcb_atom_t AtomOf(xcb_connection_t* connection, const QByteArray& name, bool make)
+{
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, make ? 0 : 1, static_cast<uint16_t>(name.size()), name.constData());
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+xcb_window_t SelectionOwner(xcb_connection_t* connection, xcb_atom_t selection)
+{
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const xcb_window_t owner = reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(reply);
+    return owner;
+}
+
+// The running instance's mark on the server of its windows.
+struct ServerMark {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t window = XCB_WINDOW_NONE;  // none: no mark (no X server)
+};
+
+// Marks the server, once this process holds the claims and before it listens: a start that
+// reaches the socket then finds the mark on the server (the owner is read back, so the server
+// has set it). Only the holder of the claims sets it, so no other client competes for it and
+// the server's own time serves.
+ServerMark MarkServer(const QString& appKey)
+{
+    xcb_connection_t* connection = WindowsConnection();
+    if (!connection)
+        return {};
+    const xcb_atom_t selection = AtomOf(connection, ServerMarkName(appKey), true);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (selection == XCB_ATOM_NONE || !screen)
+        return {};
+    const xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, 0, window, screen->root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(connection, window, selection, XCB_CURRENT_TIME);
+    if (SelectionOwner(connection, selection) != window) {
+        xcb_destroy_window(connection, window);
+        xcb_flush(connection);
+        return {};
+    }
+    return {connection, window};
+}
+
+// Takes the mark away (the claims go): only while the windows' connection is still the one it
+// was made on.
+void Unmark(ServerMark& mark)
+{
+    if (mark.window != XCB_WINDOW_NONE && mark.connection == WindowsConnection()) {
+        xcb_destroy_window(mark.connection, mark.window);
+        xcb_flush(mark.connection);
+    }
+    mark = {};
+}
+
+// The owner of the instance's mark on the server of this start's windows (none when there is no
+// mark there); nothing when this start shows its windows on no X server. Asked once the start has
+// reached the instance's socket, which the instance opens only once it has marked its server.
+std::optional<quint32> MarkOnThisServer(const QString& appKey)
+{
+    xcb_connection_t* connection = WindowsConnection();
+    if (!connection)
+        return std::nullopt;
+    const xcb_atom_t selection = AtomOf(connection, ServerMarkName(appKey), false);
+    return selection == XCB_ATOM_NONE ? xcb_window_t(XCB_WINDOW_NONE) : SelectionOwner(connection, selection);
 }
 
 HandOffPlace PathsIn(const QString& folder, const PlaceNames& names)
@@ -454,15 +589,30 @@ std::vector<MeetingPlace> MeetingPlaces(const QString& appKey)
     }
     return places;
 }
-QByteArray Frame(const QString& text)
+// The message of a start: with what it found of the instance on its X server, when it has one.
+QByteArray Frame(const QString& text, std::optional<quint32> server)
 {
     const QByteArray payload = text.toUtf8();
-    QByteArray frame(kMagic, 4);
-    char length[4];
-    qToBigEndian(static_cast<quint32>(payload.size()), length);
-    frame.append(length, 4);
+    QByteArray frame(server ? kServerMagic : kMagic, 4);
+    char word[4];
+    qToBigEndian(static_cast<quint32>(payload.size()), word);
+    frame.append(word, 4);
+    if (server) {
+        qToBigEndian(*server, word);
+        frame.append(word, 4);
+    }
     frame.append(payload);
     return frame;
+}
+
+// The size of the message's header, by its magic; 0 for a message not of ours.
+qsizetype HeaderSizeOf(const QByteArray& buffer)
+{
+    if (buffer.startsWith(QByteArray::fromRawData(kMagic, 4)))
+        return kHeaderSize;
+    if (buffer.startsWith(QByteArray::fromRawData(kServerMagic, 4)))
+        return kServerHeaderSize;
+    return 0;
 }
 
 // Sends one answer byte (the socket's buffer has room for it: nothing else is ever sent there).
@@ -576,11 +726,16 @@ void DeliverWaiting();
 // The listener: a thread of its own that takes the connections on each listening socket, reads
 // each start's text, says that it holds it and, once the start has confirmed, passes it to the
 // GUI thread. So a start is answered while the window is still loading or busy; only the "taken"
-// waits for the window.
+// waits for the window. A start whose X server holds another owner of the instance's mark than
+// this instance's window (`mark`; none when this instance marked no server) is on another server
+// than this instance's windows: it is told that this instance ends.
 class Listener {
 public:
-    Listener(std::vector<int> listening, QObject* context)
-        : listening_(std::move(listening)), wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), context_(context)
+    Listener(std::vector<int> listening, QObject* context, quint32 mark)
+        : listening_(std::move(listening)),
+          wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+          context_(context),
+          mark_(mark)
     {
         thread_ = std::thread([this] { Run(); });
     }
@@ -741,6 +896,10 @@ private:
                 return true;  // the rest comes later (or the time runs out)
             return false;  // the peer ended (or the socket failed) before the message was whole
         }
+        if (!OnThisServer(peer.buffer)) {
+            Answer(fd, kEnding);
+            return false;
+        }
         Answer(fd, kHeld);
         peer.whole = true;
         peer.deadline = SteadyClock::now() + std::chrono::milliseconds(kPeerTimeoutMs);
@@ -756,20 +915,31 @@ private:
     {
         if (buffer.size() < kHeaderSize)
             return kHeaderSize - buffer.size();
-        if (!buffer.startsWith(QByteArray(kMagic, 4)))
+        const qsizetype header = HeaderSizeOf(buffer);
+        if (header == 0)
             return kNotOurs;
         const quint32 length = qFromBigEndian<quint32>(buffer.constData() + 4);
         if (length > kMaxTextBytes)
             return kTooLongText;
-        return kHeaderSize + static_cast<qsizetype>(length) - buffer.size();
+        return header + static_cast<qsizetype>(length) - buffer.size();
+    }
+
+    // Whether the whole message comes from a start whose windows may be on this instance's X
+    // server: one that found this instance's window owning the mark there, one that tells no
+    // server (it has none, or it is of an earlier version), or any when this instance has no mark.
+    bool OnThisServer(const QByteArray& message) const
+    {
+        if (mark_ == XCB_WINDOW_NONE || HeaderSizeOf(message) != kServerHeaderSize)
+            return true;
+        return qFromBigEndian<quint32>(message.constData() + kHeaderSize) == mark_;
     }
 
     // A confirmed text goes to the GUI thread with its connection; once this instance is ending,
     // its start is told so instead.
     void Pass(Peer& peer)
     {
-        WaitingText text{QString::fromUtf8(peer.buffer.constData() + kHeaderSize, peer.buffer.size() - kHeaderSize),
-                         -1};
+        const qsizetype header = HeaderSizeOf(peer.buffer);
+        WaitingText text{QString::fromUtf8(peer.buffer.constData() + header, peer.buffer.size() - header), -1};
         {
             std::lock_guard<std::mutex> lock(SharedState().mutex);
             if (SharedState().ending) {
@@ -785,6 +955,7 @@ private:
     const std::vector<int> listening_;
     Descriptor wake_;
     QObject* const context_;
+    const quint32 mark_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -800,8 +971,21 @@ struct Endpoint {
 };
 
 struct ListenerState {
+    ListenerState() = default;
+    ListenerState(const ListenerState&) = delete;
+    ListenerState& operator=(const ListenerState&) = delete;
+    // At the process's end (its exit handlers) the claims stay held: they go with the process
+    // itself, after every other exit handler, so that no start opens a window beside what is
+    // left of this instance.
+    ~ListenerState()
+    {
+        for (Descriptor& claim : claims)
+            (void)claim.Release();
+    }
+
     std::vector<Descriptor> claims;  // the lock files, locked while this process is the first instance
     std::vector<Endpoint> endpoints;
+    ServerMark mark;  // on the X server of this instance's windows
     std::unique_ptr<Listener> listener;
     QPointer<QObject> context;  // where the listener's texts reach the GUI thread
     std::function<bool(const QString&)> receiver;
@@ -826,9 +1010,17 @@ std::optional<WaitingText> TakeWaiting()
     return text;
 }
 
+// Whether this instance is to act on no text any more: its end is under way (a signal, the
+// session's end, an exit), or its display has gone.
+bool InstanceEnds()
+{
+    return EndUnderWay() != EndCause::None || DisplayLost();
+}
+
 // Gives the waiting texts to the receiver, one at a time, and tells each start once the receiver
 // has acted on its text, or that it could not. A call while the receiver runs (from an event
-// loop inside it) leaves the texts to the call that runs it.
+// loop inside it) leaves the texts to the call that runs it. An instance that ends takes no text
+// any more: every start is told so from then on, and waits for its end.
 void DeliverWaiting()
 {
     ListenerState& state = State();
@@ -836,6 +1028,10 @@ void DeliverWaiting()
         return;
     state.delivering = true;
     while (state.receiver) {
+        if (InstanceEnds()) {
+            StopTakingHandOffs();
+            break;
+        }
         std::optional<WaitingText> next = TakeWaiting();
         if (!next)
             break;
@@ -875,6 +1071,8 @@ enum class Outcome {
     NoAnswer,  // the running instance did not say within the time that it holds the text
     Refused,   // the text could not be sent whole, or the connection ended without an answer
                // (the instance ended, or took the text for none of ours)
+    NotUnderstood,  // the same for a message with the server's part: the instance may be of an
+                    // earlier version, which takes the text alone
 };
 
 // Reads one answer byte within the time; 0 when the time is up, -1 when the connection ended.
@@ -890,23 +1088,31 @@ int ReadAnswer(int fd, int timeoutMs)
     return n == 1 ? static_cast<unsigned char>(answer) : -1;
 }
 
-// Sends the framed text and goes through the exchange until the time is up. A start that has
-// not heard within the time that its text is held withdraws it (closing the connection): the
-// running instance then drops it unread. Of a text beyond the limit only the header goes, for
-// the running instance to say that it is too long (or that it is ending).
-Outcome Exchange(int fd, const QString& text, int timeoutMs)
+// Sends the framed text (with what the start found on its X server, when it has one) and goes
+// through the exchange until the time is up. A start that has not heard within the time that its
+// text is held withdraws it (closing the connection): the running instance then drops it unread.
+// Of a text beyond the limit only the header goes, for the running instance to say that it is too
+// long (or that it is ending).
+Outcome Exchange(int fd, const QString& text, std::optional<quint32> server, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
-    const QByteArray frame = Frame(text);
-    const bool tooLong = frame.size() - kHeaderSize > qsizetype(kMaxTextBytes);
-    if (!SendAll(fd, tooLong ? frame.left(kHeaderSize) : frame, timeoutMs))
-        return Outcome::Refused;
-    const int first = ReadAnswer(fd, MillisecondsLeft(clock, timeoutMs));
-    if (first == 0)
-        return Outcome::NoAnswer;
+    const QByteArray frame = Frame(text, server);
+    const qsizetype header = server ? kServerHeaderSize : kHeaderSize;
+    const bool tooLong = frame.size() - header > qsizetype(kMaxTextBytes);
+    const Outcome unanswered = server ? Outcome::NotUnderstood : Outcome::Refused;
+    // An instance that ends answers at once and closes: the text may then not go whole, but the
+    // answer is there to read.
+    const bool sent = SendAll(fd, tooLong ? frame.left(header) : frame, timeoutMs);
+    const int first = ReadAnswer(fd, sent ? MillisecondsLeft(clock, timeoutMs) : 0);
     if (first == kEnding)
         return Outcome::Ending;
+    if (!sent)
+        return unanswered;
+    if (first == 0)
+        return Outcome::NoAnswer;
+    if (first < 0)
+        return unanswered;
     if (first == kTooLong)
         return Outcome::TooLong;
     if (tooLong || first != kHeld || !SendAll(fd, QByteArray(1, kConfirmed), MillisecondsLeft(clock, timeoutMs)))
@@ -1039,6 +1245,8 @@ Claim Listen(const QString& appKey, bool tell)
             break;
         }
     }
+    // The server of the windows is marked before any socket listens.
+    ServerMark mark = claimed.empty() ? ServerMark() : MarkServer(appKey);
     std::vector<Descriptor> claims;
     std::vector<Endpoint> endpoints;
     for (auto& [place, claim] : claimed) {
@@ -1048,8 +1256,10 @@ Claim Listen(const QString& appKey, bool tell)
         claims.push_back(std::move(claim));
         endpoints.push_back(std::move(endpoint));
     }
-    if (endpoints.empty())
+    if (endpoints.empty()) {
+        Unmark(mark);
         return Claim::Failed;
+    }
     StopAtExit();
     {
         std::lock_guard<std::mutex> lock(SharedState().mutex);
@@ -1059,7 +1269,8 @@ Claim Listen(const QString& appKey, bool tell)
     for (const Endpoint& endpoint : endpoints)
         listening.push_back(endpoint.socket.Get());
     state.context = new QObject;
-    state.listener = std::make_unique<Listener>(std::move(listening), state.context);
+    state.listener = std::make_unique<Listener>(std::move(listening), state.context, mark.window);
+    state.mark = mark;
     state.claims = std::move(claims);
     state.endpoints = std::move(endpoints);
     if (tell)
@@ -1132,7 +1343,7 @@ StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int
         bool listened = false;  // an instance listens (it may not have taken the text)
         for (const MeetingPlace& place : MeetingPlaces(appKey)) {
             bool nobodyListens = false;
-            const Descriptor socket = ConnectOnce(place, MillisecondsLeft(clock, waitMs), nobodyListens);
+            Descriptor socket = ConnectOnce(place, MillisecondsLeft(clock, waitMs), nobodyListens);
             if (!socket.Valid()) {
                 // A full queue, or no time left: an instance listens there all the same.
                 listened = listened || !nobodyListens;
@@ -1141,7 +1352,17 @@ StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int
             listened = true;
             if (!PeerIsSameUser(socket.Get()))
                 return StartRole::NotReached;
-            switch (Exchange(socket.Get(), commandLine, MillisecondsLeft(clock, waitMs))) {
+            // Asked now that the instance listens: it marked its server before.
+            Outcome outcome =
+                Exchange(socket.Get(), commandLine, MarkOnThisServer(appKey), MillisecondsLeft(clock, waitMs));
+            if (outcome == Outcome::NotUnderstood) {
+                // An instance of an earlier version takes the text alone, on a connection of its own.
+                socket = ConnectOnce(place, MillisecondsLeft(clock, waitMs), nobodyListens);
+                outcome = socket.Valid() && PeerIsSameUser(socket.Get())
+                              ? Exchange(socket.Get(), commandLine, std::nullopt, MillisecondsLeft(clock, waitMs))
+                              : Outcome::Refused;
+            }
+            switch (outcome) {
             case Outcome::Taken:
                 return StartRole::HandedOver;
             case Outcome::NotTaken:
@@ -1156,6 +1377,7 @@ StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int
                 endingNow = true;
                 break;
             case Outcome::Refused:
+            case Outcome::NotUnderstood:
                 break;
             }
             break;
@@ -1264,9 +1486,12 @@ void StopListening(bool keepClaim)
     state.endpoints.clear();
     // Texts no receiver took will not be taken here: their starts that still wait go on.
     TurnAwayWaiting();
-    // The claims go last, once the names are free for the next first instance.
-    if (!keepClaim)
+    // The claims go last, once the names are free for the next first instance, and the mark
+    // with them.
+    if (!keepClaim) {
+        Unmark(state.mark);
         state.claims.clear();
+    }
 }
 
 }  // namespace

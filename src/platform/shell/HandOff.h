@@ -13,11 +13,20 @@
 // when its wait is over first (a text it gave up is never acted on); once the receiver has acted
 // on the text the running instance says "taken", and "not taken" when the receiver could not (the
 // start says so). A text longer than the running instance takes (1 MiB) is answered "too long"
-// before it crosses. A running instance that is ending answers "ending" instead,
-// to the start and to every text still waiting for its window: such a start waits for the
-// instance to end and then takes the claim itself, so a start made while the first instance
-// quits becomes the next instance. At the end of the application object the listener stops, but
-// the claim goes only with the process, once nothing of the instance is left.
+// before it crosses. A running instance that is ending (its quit has begun, or an end is asked
+// for, or its display has gone) answers "ending" instead, to the start and to every text still
+// waiting for its window: such a start waits for the instance to end and then takes the claim
+// itself, so a start made while the first instance quits becomes the next instance. At the end of
+// the application object the listener stops, but the claim goes only with the process, once
+// nothing of the instance is left.
+//
+// Starts meet when their windows are on one X server, not merely on one display number: a server
+// started on the number of one that went is another server. The first instance marks the server
+// of its windows (a window of its own owns a selection named for the hand-off, on its windows'
+// connection, which the server drops when that connection goes), and a start sends what it finds
+// of that mark on its own server with its text; an instance whose mark the start did not find
+// answers "ending". A start without an X server, or of an earlier version, sends the text alone,
+// and a start finds an instance of an earlier version by the text alone too.
 //
 // Only the holder of the claim binds the socket (a name left behind by an instance that ended is
 // removed first), and at its end it removes the name only while the socket file there is still
@@ -48,8 +57,10 @@
 // A folder is used only through the descriptor it was checked by: the lock file is opened in it,
 // and the socket bound and reached through /proc/self/fd/<descriptor>/<name>, so that a folder of
 // any path length serves, and what is used is what was checked. The folder in the cache folder
-// is named for the machine (its host name and, where the system keeps one, its identity from
-// /etc/machine-id), so that machines that share a home folder, even of one name, never share it.
+// is named for the machine (a short digest of its host name and, where the system keeps one, its
+// identity from /etc/machine-id, keyed with the application's own key: neither can be read from
+// it), so that machines that share a home folder, even of one name, never share it, and so that
+// its path stays short enough for a socket's address where /proc/self/fd cannot be used.
 // When a folder is refused while others serve, a first instance that claimed the single instance
 // says so once on standard error.
 //

@@ -423,6 +423,8 @@ EndCause EndUnderWay() { return State().cause; }
 
 bool EndUnattended() { return IsUnattended(State().cause) || State().savingForSession; }
 
+bool DisplayLost() { return DisplayConnectionBroken(); }
+
 void NoteExitSaved() { State().exitSaved = true; }
 
 int EndOfMain(int status)

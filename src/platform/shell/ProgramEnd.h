@@ -100,6 +100,10 @@ EndCause EndUnderWay();
 // a library's exit), or a save the session manager asked for runs.
 bool EndUnattended();
 
+// Whether the connection to the display has broken (on the windows' thread): the program ends
+// for it, or is about to.
+bool DisplayLost();
+
 // The program's exit save has run: an exit() later in the end saves nothing again.
 void NoteExitSaved();
 

@@ -27,11 +27,13 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/HandOff.h"
 #include "platform/shell/LocalSocketAt.h"
+#include "platform/shell/ProgramEnd.h"
 #include "support/QStringPrinting.h"
 
 using namespace platform::shell;
@@ -1006,6 +1008,58 @@ ino_t InodeAt(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
+// A running instance that the test plays itself: it holds the key's claim and listens in the
+// key's first private folder (while Ready()) until it ends (End(), or at the latest when it goes).
+struct PlayedInstance {
+    explicit PlayedInstance(const QString& key) : place(MakePrivateHandOffFolder(key))
+    {
+        if (place) {
+            claim = HoldClaim(place->lock);
+            listener = BindAt(place->socket, 5);
+        }
+    }
+    ~PlayedInstance() { End(); }
+    PlayedInstance(const PlayedInstance&) = delete;
+    PlayedInstance& operator=(const PlayedInstance&) = delete;
+    bool Ready() const { return place && claim >= 0 && listener >= 0; }
+    void End()
+    {
+        if (listener >= 0) {
+            ::close(listener);
+            ::unlink(QFile::encodeName(place->socket).constData());
+        }
+        if (claim >= 0)
+            ::close(claim);
+        listener = claim = -1;
+    }
+
+    std::optional<HandOffPlace> place;
+    int claim = -1;
+    int listener = -1;
+};
+
+// The next connection a start makes to the listening socket; -1 when none comes.
+int NextPeer(int listener)
+{
+    pollfd ready{listener, POLLIN, 0};
+    return ::poll(&ready, 1, kPatientMs) == 1 ? ::accept(listener, nullptr, nullptr) : -1;
+}
+
+// Plays a running instance that takes the text alone at a start's connection: the start sends
+// `text`, hears that it is held, confirms, and hears that it was taken.
+void TakeTextAlone(int peer, const char* text)
+{
+    const QByteArray frame = RawFrame(text);
+    QByteArray got(frame.size(), '\0');
+    ASSERT_EQ(::recv(peer, got.data(), static_cast<size_t>(got.size()), MSG_WAITALL), got.size());
+    EXPECT_EQ(got, frame);
+    ASSERT_EQ(::send(peer, "H", 1, MSG_NOSIGNAL), 1);
+    char confirmed = 0;
+    ASSERT_EQ(::recv(peer, &confirmed, 1, MSG_WAITALL), 1);
+    EXPECT_EQ(confirmed, 'C');
+    ASSERT_EQ(::send(peer, "K", 1, MSG_NOSIGNAL), 1);
+}
+
 }  // namespace
 
 TEST(HandOffTest, TheClaimIsALockBesideTheSocketThatTheListenerHolds)
@@ -1050,19 +1104,9 @@ TEST(HandOffTest, AStartThatFindsTheClaimHeldWaitsForTheHoldersSocketAndNeverLis
     // Now the first instance listens: the second start reaches it and hands its text over.
     const int listener = BindAt(place->socket, 5);
     ASSERT_GE(listener, 0);
-    pollfd ready{listener, POLLIN, 0};
-    ASSERT_EQ(::poll(&ready, 1, kPatientMs), 1);
-    const int peer = ::accept(listener, nullptr, nullptr);
+    const int peer = NextPeer(listener);
     ASSERT_GE(peer, 0);
-    const QByteArray frame = RawFrame("early");
-    QByteArray got(frame.size(), '\0');
-    ASSERT_EQ(::recv(peer, got.data(), static_cast<size_t>(got.size()), MSG_WAITALL), got.size());
-    EXPECT_EQ(got, frame);
-    ASSERT_EQ(::send(peer, "H", 1, MSG_NOSIGNAL), 1);
-    char confirmed = 0;
-    ASSERT_EQ(::recv(peer, &confirmed, 1, MSG_WAITALL), 1);
-    EXPECT_EQ(confirmed, 'C');
-    ASSERT_EQ(::send(peer, "K", 1, MSG_NOSIGNAL), 1);
+    TakeTextAlone(peer, "early");
     ASSERT_TRUE(second.waitForFinished(kPatientMs));
     EXPECT_EQ(QString::fromUtf8(second.readAllStandardOutput()).trimmed(), "SENT");
     ::close(peer);
@@ -1075,22 +1119,16 @@ TEST(HandOffTest, AStartQueuedAtAnInstanceThatEndsBecomesTheFirstInstanceItself)
 {
     // The first instance listens, but ends before it takes the queued connection of a start.
     const QString key = TestKey("ending");
-    const auto place = MakePrivateHandOffFolder(key);
-    ASSERT_TRUE(place);
-    const int claim = HoldClaim(place->lock);
-    ASSERT_GE(claim, 0);
-    const int listener = BindAt(place->socket, 5);
-    ASSERT_GE(listener, 0);
+    PlayedInstance first(key);
+    ASSERT_TRUE(first.Ready());
 
     QProcess second;
     second.setProcessEnvironment(WaitOf(kPatientMs));
     QByteArray output;
     second.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "1", "queued"});
-    pollfd queued{listener, POLLIN, 0};
+    pollfd queued{first.listener, POLLIN, 0};
     ASSERT_EQ(::poll(&queued, 1, kPatientMs), 1);
-    ::close(listener);
-    ::unlink(QFile::encodeName(place->socket).constData());
-    ::close(claim);
+    first.End();
 
     // Its text was never taken: the start does not count it as handed over, but claims the
     // single instance itself.
@@ -1204,6 +1242,30 @@ TEST(HandOffTest, AStartWhoseTextWasHeldByAnInstanceThatDiedBecomesTheFirstInsta
     EXPECT_TRUE(WaitForLine(second, secondOutput, QStringLiteral("LISTENING"))) << secondOutput.constData();
     second.kill();
     second.waitForFinished();
+}
+
+TEST(HandOffTest, TheClaimGoesOnlyWithTheProcessAfterItsLastExitHandler)
+{
+    // The instance has ended its event loop and runs its exit handlers: no start may take its
+    // place before the process has ended.
+    const QString key = TestKey("exiting");
+    QTemporaryDir flags;
+    const QString exited = flags.filePath(QStringLiteral("exited"));
+    QProcess first;
+    first.setProcessEnvironment(With({{"HANDOFF_EXIT_UNTIL", exited}}));
+    QByteArray output;
+    ASSERT_TRUE(StartFirst(first, output, {key, "1"}));
+    EXPECT_EQ(RunHelper({key, "0", "last"}), "SENT");
+    ASSERT_TRUE(WaitForLine(first, output, QStringLiteral("EXITING"))) << output.constData();
+    QProcess next;
+    next.setProcessEnvironment(WaitOf(kPatientMs));
+    next.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "next"});
+    ASSERT_TRUE(next.waitForStarted());
+    EXPECT_FALSE(next.waitForFinished(1000)) << next.readAllStandardOutput().constData();
+    Touch(exited);
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
+    ASSERT_TRUE(next.waitForFinished(kPatientMs));
+    EXPECT_EQ(QString::fromUtf8(next.readAllStandardOutput()).trimmed(), "LISTENING");
 }
 
 TEST(HandOffTest, TheEndOfTheListenerLeavesANameThatIsNoLongerItsSocket)
@@ -1632,10 +1694,10 @@ private:
 TEST(HandOffTest, StartsMeetInTheCacheFolderHoweverLongTheSocketsPathIs)
 {
     // Two starts of one user, each with a temporary folder of its own and neither with a runtime
-    // folder: they can meet only in the folder of the machine in the cache folder. What makes the
-    // socket's path there longer than a socket's address holds: the cache folder's path, the
-    // host name, a display over ssh. The first start listens there all the same, and the later
-    // start's command line reaches it whole.
+    // folder: they can meet only in the folder of the machine in the cache folder, whose path is
+    // longer than a socket's address holds (with a long host name, or a display over ssh, beside
+    // it). The first start listens there all the same, and the later start's command line reaches
+    // it whole.
     struct Case {
         const char* what;
         int cacheLength;   // the cache folder's path is made at least this long
@@ -1644,8 +1706,8 @@ TEST(HandOffTest, StartsMeetInTheCacheFolderHoweverLongTheSocketsPathIs)
     };
     const Case cases[] = {
         {"a cache folder of 103 characters", 103, nullptr, ":3"},
-        {"a host name of 34 characters and a display over ssh", 0, "build-agent-07.ci.example-corp.net",
-         "localhost:10"},
+        {"a cache folder of 80 characters, a host name of 34 and a display over ssh", 80,
+         "build-agent-07.ci.example-corp.net", "localhost:10"},
         {"a cache folder of 200 characters, a host name of 63 and a display over ssh", 200,
          "a-machine-cloned-from-an-image-with-a-long-name.lab.example.org", "localhost:10"},
     };
@@ -1718,20 +1780,55 @@ TEST(HandOffTest, MachinesOfOneNameThatShareTheCacheFolderKeepAFolderEachThere)
     EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:same"}));
 
     // The folders side by side in the cache folder, each private; a machine that keeps no
-    // identity goes by its name alone.
+    // identity goes by its name alone, in a folder of its own again. No name gives the host name
+    // or the identity away.
     const auto folderOf = [&](const QString& identity) {
         const Machine machine(host, identity);
         return folders.Meeting();
     };
     const QString folderA = folderOf(a);
     const QString folderB = folderOf(b);
-    EXPECT_NE(folderA, folderB);
-    for (const QString& folder : {folderA, folderB}) {
+    const QString folderNone = folderOf(identities.filePath(QStringLiteral("missing")));
+    EXPECT_EQ(QSet<QString>({folderA, folderB, folderNone}).size(), 3);
+    for (const QString& folder : {folderA, folderB, folderNone}) {
         EXPECT_EQ(QFileInfo(folder).path(), folders.cache);
-        EXPECT_TRUE(folder.contains(QStringLiteral("@localhost"))) << folder.toStdString();
-        EXPECT_TRUE(IsPrivateFolder(folder)) << folder.toStdString();
+        const QString name = QFileInfo(folder).fileName();
+        EXPECT_FALSE(name.contains(host)) << name.toStdString();
+        for (const char* part : {"3f1c0a5e", "9d2e4b6a", "a8c6f0d2b4e6a8c0", "5b7a9c1e3f5d7b9a"})
+            EXPECT_FALSE(name.contains(QLatin1String(part))) << name.toStdString();
     }
-    EXPECT_TRUE(folderOf(identities.filePath(QStringLiteral("missing"))).endsWith(QStringLiteral("@localhost")));
+    for (const QString& folder : {folderA, folderB})
+        EXPECT_TRUE(IsPrivateFolder(folder)) << folder.toStdString();
+}
+
+TEST(HandOffTest, TheMachinesFolderInTheCacheFolderHasOneShortNameInEveryVersion)
+{
+    // The name is derived from the host name and the machine's identity by a keyed digest that
+    // every version of the programs shares: starts of two versions on one machine meet there. The
+    // names below are those of every version; a change of them parts the versions.
+    QTemporaryDir identities;
+    const QString identity = identities.filePath(QStringLiteral("machine-id"));
+    {
+        QFile file(identity);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("3f1c0a5e9b7d4e21a8c6f0d2b4e6a8c0\n");
+    }
+    QTemporaryDir cache;
+    const QString user = QString::number(geteuid());
+    const struct {
+        const char* host;
+        QString identityFile;
+        const char* digest;
+    } cases[] = {
+        {"localhost", identity, "35b0ca87741f1047"},
+        {"localhost", identities.filePath(QStringLiteral("missing")), "33781c6f53953e6d"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.digest);
+        const Machine machine(QString::fromLatin1(c.host), c.identityFile);
+        EXPECT_EQ(QFileInfo(MeetingFolderIn(cache.path())).fileName(),
+                  QStringLiteral("zolvecal-runtime-%1@%2").arg(user, QLatin1String(c.digest)));
+    }
 }
 
 TEST(HandOffTest, AFolderRefusedWhileAnotherServesIsToldOnceOnStandardError)
@@ -1764,4 +1861,290 @@ TEST(HandOffTest, AFolderRefusedWhileAnotherServesIsToldOnceOnStandardError)
     EXPECT_EQ(QString::fromUtf8(quiet.readAllStandardOutput()).trimmed(), "LISTENING");
     const QString quietSaid = QString::fromUtf8(quiet.readAllStandardError());
     EXPECT_FALSE(quietSaid.contains(told)) << quietSaid.toStdString();
+}
+
+namespace {
+
+// The helper's command as a start runs it on a system without /proc: in a mount namespace of its
+// own (mapped to the same user), with an empty file system over /proc.
+QStringList WithoutProc(const QStringList& helperArguments)
+{
+    return QStringList{"--map-current-user", "--mount", "sh", "-c", "mount -t tmpfs none /proc && exec \"$@\"", "sh",
+                       QStringLiteral(ZOLVE_HANDOFF_HELPER)} +
+           helperArguments;
+}
+
+// Whether a start can be run so here (unshare, and user and mount namespaces, are there).
+bool ProcCanBeHidden()
+{
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {"--map-current-user", "--mount", "sh", "-c",
+                                            "mount -t tmpfs none /proc && test ! -e /proc/self"});
+    return probe.waitForFinished(kPatientMs) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+}  // namespace
+
+TEST(HandOffTest, StartsMeetInTheCacheFolderOfAnOrdinaryHomeFolderWithoutProc)
+{
+    // Without /proc a socket's address holds the path of the socket's folder itself. In the cache
+    // folder of an ordinary home folder the machine's folder still leaves room for the longest
+    // socket name of the programs (the companion's, on a display over ssh), whatever the host
+    // name: two starts that can meet nowhere else (each with a temporary folder of its own, no
+    // runtime folder) meet there, and the later one's text reaches the first.
+    if (!ProcCanBeHidden())
+        GTEST_SKIP() << "no mount namespace for a start of its own here";
+    QTemporaryDir home(QStringLiteral("/tmp/zh-XXXXXX"));  // as long as /home/<user>, whatever TMPDIR is
+    ASSERT_TRUE(home.isValid());
+    const QString cache = home.path() + QStringLiteral("/.cache");
+    QTemporaryDir identities;
+    const QString identity = identities.filePath(QStringLiteral("machine-id"));
+    {
+        QFile file(identity);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("3f1c0a5e9b7d4e21a8c6f0d2b4e6a8c0\n");
+    }
+    const Machine machine(QStringLiteral("a-machine-cloned-from-an-image-with-a-long-name.lab.example.org"), identity);
+    EnvironmentChange display;
+    display.Set("DISPLAY", QStringLiteral("localhost:10"));
+    const QString key = QStringLiteral("zolvecm");
+    const QString socket = MeetingFolderIn(cache) + QLatin1Char('/') + SocketName(key);
+    EXPECT_LT(static_cast<size_t>(QFile::encodeName(socket).size()), sizeof(sockaddr_un::sun_path))
+        << socket.toStdString();
+
+    QTemporaryDir runtimeRoot;  // no user's runtime folder in it: the cache folder is the one to meet in
+    QTemporaryDir tempA;
+    QTemporaryDir tempB;
+    const auto environment = [&](const QTemporaryDir& temp) {
+        QProcessEnvironment environment = machine.Environment(QProcessEnvironment::systemEnvironment());
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), temp.path());
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral("localhost:10"));
+        environment.insert(QStringLiteral("HANDOFF_USER_RUNTIME_ROOT"), runtimeRoot.path());
+        return environment;
+    };
+    QProcess first;
+    first.setProcessEnvironment(environment(tempA));
+    first.start(QStringLiteral("unshare"), WithoutProc({key, "1"}));
+    QByteArray output;
+    ASSERT_TRUE(WaitForLine(first, output, QStringLiteral("LISTENING")))
+        << output.constData() << first.readAllStandardError().constData();
+    QProcess later;
+    later.setProcessEnvironment(environment(tempB));
+    later.start(QStringLiteral("unshare"), WithoutProc({key, "0", "later"}));
+    ASSERT_TRUE(later.waitForFinished(kPatientMs));
+    EXPECT_EQ(QString::fromUtf8(later.readAllStandardOutput()).trimmed(), "SENT")
+        << later.readAllStandardError().constData();
+    EXPECT_TRUE(first.waitForFinished(kPatientMs));
+    EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:later"}));
+}
+
+TEST(HandOffTest, AnInstanceThatEndsOrHasLostItsDisplayActsOnNoTextAndTellsTheStartsItEnds)
+{
+    // The instance's window could take the text, but the instance ends (a signal has come, its
+    // quit is still ahead) or its display has gone: a start that reaches it is told that it ends
+    // (and waits for its end), and the text is never acted on; so is every start from then on.
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"its display has gone", [] { test_hooks::StandInDisplayBroken(true); }},
+        {"its end is under way", [] { test_hooks::RequestEnd(EndCause::Signal); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString key = TestKey("ends");
+        ASSERT_TRUE(StartHandOffListener(key));
+        QStringList received;
+        SetHandOffReceiver([&received](const QString& text) {
+            received << text;
+            return true;
+        });
+        c.make();
+        for (const char* text : {"first", "next"}) {
+            const int fd = ConnectTo(SocketPath(key));
+            ASSERT_GE(fd, 0);
+            // Told at once, the start may find the connection closed before its text has gone.
+            const QByteArray frame = RawFrame(text);
+            (void)!::send(fd, frame.constData(), static_cast<size_t>(frame.size()), MSG_NOSIGNAL);
+            int answer = AnswerOn(fd);
+            if (answer == 'H') {
+                ASSERT_EQ(::send(fd, "C", 1, MSG_NOSIGNAL), 1);
+                answer = AnswerOn(fd);
+            }
+            EXPECT_EQ(answer, 'E') << text;
+            ::close(fd);
+        }
+        EXPECT_TRUE(received.isEmpty()) << received.join(u',').toStdString();
+        test_hooks::ResetEnd();
+        SetHandOffReceiver({});
+        StopHandOffListener();
+    }
+}
+
+namespace {
+
+// An X server of the test's own (Xvfb): on a display number it picks itself, or on the one given
+// (a server started on the number of one that went).
+class XServer {
+public:
+    XServer() = default;
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    ~XServer() { Kill(); }
+
+    // Starts the server and waits until it takes clients; false when it could not be started.
+    bool Start(int number = -1)
+    {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return false;
+        const std::string fd = std::to_string(ends[1]);
+        std::vector<std::string> words = {"Xvfb"};
+        if (number >= 0)
+            words.push_back(":" + std::to_string(number));
+        for (const char* word : {"-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset"})
+            words.emplace_back(word);
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::fcntl(ends[1], F_SETFD, 0);
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, STDERR_FILENO);
+            ::execvp("Xvfb", argv.data());
+            ::_exit(127);
+        }
+        ::close(ends[1]);
+        // The server writes its display's number, then a line end, once it takes clients.
+        std::string written;
+        char c = 0;
+        while (pid_ > 0) {
+            const ssize_t got = ::read(ends[0], &c, 1);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got != 1 || c == '\n')
+                break;
+            written += c;
+        }
+        ::close(ends[0]);
+        if (written.empty()) {
+            Kill();
+            return false;
+        }
+        number_ = std::stoi(written);
+        return true;
+    }
+    // Ends the server at once, as a crash does: its clients' connections break.
+    void Kill()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        pid_ = 0;
+    }
+    int Number() const { return number_; }
+    QString Display() const { return QStringLiteral(":%1").arg(number_); }
+
+private:
+    pid_t pid_ = 0;
+    int number_ = -1;
+};
+
+// The environment of a start whose windows are on the X server of the display.
+QProcessEnvironment OnXServer(const QString& display)
+{
+    return With({{"QT_QPA_PLATFORM", QStringLiteral("xcb")}, {"DISPLAY", display}});
+}
+
+}  // namespace
+
+TEST(HandOffTest, AStartHandsOverOnlyToAnInstanceWhoseWindowsAreOnItsXServer)
+{
+    XServer server;
+    ASSERT_TRUE(server.Start()) << "Xvfb could not be started (scripts/setup.sh installs it)";
+    const QString key = TestKey("server");
+    {
+        // On the server of the instance's windows a start hands over.
+        QProcess first;
+        first.setProcessEnvironment(OnXServer(server.Display()));
+        QByteArray output;
+        ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
+        EXPECT_EQ(RunHelperIn(OnXServer(server.Display()), {key, "0", "same"}), "SENT");
+        ASSERT_TRUE(first.waitForFinished(kPatientMs));
+        EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:same"}));
+    }
+
+    // The server goes while the instance runs on (its windows' thread busy, as while it saves),
+    // and another server takes the display's number. A start there is told that the instance
+    // ends, rather than giving it its text: it tries again until the instance has ended, and is
+    // then the first instance itself.
+    QTemporaryDir flags;
+    const QString loaded = flags.filePath(QStringLiteral("loaded"));
+    QProcess first;
+    QProcessEnvironment busy = OnXServer(server.Display());
+    busy.insert(QStringLiteral("HANDOFF_LOAD_UNTIL"), loaded);
+    first.setProcessEnvironment(busy);
+    QByteArray output;
+    ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
+    const int number = server.Number();
+    server.Kill();
+    XServer next;
+    ASSERT_TRUE(next.Start(number)) << "the display's number was taken by another server meanwhile";
+    QProcess start;
+    QProcessEnvironment environment = OnXServer(next.Display());
+    environment.insert(QStringLiteral("HANDOFF_SAY_CONNECTS"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("HANDOFF_WAIT_MS"), QStringLiteral("2000"));  // a held text would end it
+    start.setProcessEnvironment(environment);
+    start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "next"});
+    ASSERT_TRUE(start.waitForStarted());
+    QByteArray said;
+    WaitFor([&] {
+        said += start.readAllStandardError();
+        return said.count("CONNECT") >= 2 || start.state() == QProcess::NotRunning;
+    });
+    EXPECT_GE(said.count("CONNECT"), 2) << said.constData() << start.readAllStandardOutput().constData();
+    EXPECT_EQ(start.state(), QProcess::Running);
+    // The instance goes on, finds its display gone and ends.
+    Touch(loaded);
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
+    ASSERT_TRUE(start.waitForFinished(kPatientMs));
+    EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "LISTENING");
+    EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "LOADED"}));
+}
+
+TEST(HandOffTest, AStartOnAnXServerHandsOverToAnInstanceOfAnEarlierVersionToo)
+{
+    // An instance of an earlier version knows only the text without the server's part: it closes
+    // the connection on the other message unanswered. The start then gives it the text alone.
+    XServer server;
+    ASSERT_TRUE(server.Start()) << "Xvfb could not be started (scripts/setup.sh installs it)";
+    EnvironmentChange display;
+    display.Set("DISPLAY", server.Display());
+    const QString key = TestKey("earlier");
+    PlayedInstance earlier(key);
+    ASSERT_TRUE(earlier.Ready());
+    QProcess start;
+    QProcessEnvironment environment = OnXServer(server.Display());
+    environment.insert(QStringLiteral("HANDOFF_WAIT_MS"), QString::number(kPatientMs));
+    start.setProcessEnvironment(environment);
+    start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "older"});
+    int peer = NextPeer(earlier.listener);
+    ASSERT_GE(peer, 0);
+    char magic[8] = {};
+    ASSERT_EQ(::recv(peer, magic, sizeof magic, MSG_WAITALL), ssize_t(sizeof magic));
+    EXPECT_EQ(QByteArray(magic, 4), "ZHO3");
+    ::close(peer);
+
+    peer = NextPeer(earlier.listener);
+    ASSERT_GE(peer, 0);
+    TakeTextAlone(peer, "older");
+    ASSERT_TRUE(start.waitForFinished(kPatientMs));
+    EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "SENT");
+    ::close(peer);
 }

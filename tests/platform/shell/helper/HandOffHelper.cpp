@@ -7,7 +7,9 @@
 // When none runs, it is the first instance: it prints "LISTENING", then "RECEIVED:<text>" for
 // each text handed over, and ends after <count> texts (at once for 0), or once its standard
 // input ends (the test that started it is done with it, or has ended in any way: exit status 3).
-// It prints "NOLISTEN" when nothing can be claimed.
+// It prints "NOLISTEN" when nothing can be claimed. With QT_QPA_PLATFORM=xcb it shows its
+// windows, as a program does, on the X server DISPLAY names (it makes none, but the hand-off
+// marks the server as the programs' does); on any other platform it has no windows at all.
 //
 // The environment shapes it:
 //   HANDOFF_WAIT_MS                          the wait of a later start for a running instance
@@ -31,21 +33,51 @@
 //                                            takes no texts any more, prints "ENDING", and
 //   HANDOFF_ENDED_WHEN=<path>                keeps its main thread blocked (its "exit save")
 //                                            until this file exists, then ends
+//   HANDOFF_EXIT_UNTIL=<path>                the process's last exit handler (after every one of
+//                                            the hand-off's) prints "EXITING" and waits until the
+//                                            file exists
+//   HANDOFF_SAY_CONNECTS                     each connection it makes to a running instance's
+//                                            socket is said on standard error ("CONNECT")
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <optional>
 
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/shell/HandOff.h"
 #include "support/FilePermissions.h"
+
+// Every connection of the process goes through here: one to a hand-off socket (its name ends in
+// ".handoff") is said on standard error when HANDOFF_SAY_CONNECTS is set, so that a test can
+// tell how often a start has tried the running instance.
+extern "C" int connect(int fd, const sockaddr* address, socklen_t length)
+{
+    static const bool say = qEnvironmentVariableIsSet("HANDOFF_SAY_CONNECTS");
+    if (say && address && address->sa_family == AF_UNIX) {
+        const auto* local = reinterpret_cast<const sockaddr_un*>(address);
+        const size_t size = strnlen(local->sun_path, sizeof local->sun_path);
+        constexpr char kSuffix[] = ".handoff";
+        if (size >= sizeof kSuffix - 1 && std::memcmp(local->sun_path + size - (sizeof kSuffix - 1), kSuffix,
+                                                      sizeof kSuffix - 1) == 0) {
+            std::fputs("CONNECT\n", stderr);
+            std::fflush(stderr);
+        }
+    }
+    return static_cast<int>(::syscall(SYS_connect, fd, address, length));
+}
 
 namespace {
 void Say(const QString& line)
@@ -91,6 +123,17 @@ bool EndIfAsked()
     }
     return true;
 }
+
+// The last exit handler: registered before anything of the hand-off exists, it runs after all
+// that the hand-off does at the process's end.
+void WaitAtExit()
+{
+    Say(QStringLiteral("EXITING"));
+    while (!Exists("HANDOFF_EXIT_UNTIL")) {
+        EndWhenTestIsDone();
+        QThread::msleep(10);
+    }
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -100,7 +143,12 @@ int main(int argc, char** argv)
     std::optional<PermissionsBind> modes;
     if (qEnvironmentVariableIsSet("HANDOFF_FILE_MODES_HOLD"))
         modes.emplace();
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("HANDOFF_EXIT_UNTIL"))
+        std::atexit(WaitAtExit);
+    // Windows on an X server, or none.
+    const std::unique_ptr<QCoreApplication> application(
+        qgetenv("QT_QPA_PLATFORM") == "xcb" ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
+    QCoreApplication& app = *application;
     const QStringList args = app.arguments();
     if (args.size() < 3)
         return 64;

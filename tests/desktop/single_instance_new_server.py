@@ -1,0 +1,176 @@
+#!/usr/bin/env python3
+"""A start on an X server that replaced the one of the running instance gets its window.
+
+The first instance (zolvecal with MultiRun=0, or the companion) shows its window, on a slow disk
+(every fsync waits --sync-ms, through the preloaded library --slow-sync), and the user types 42.
+Then the X server is killed and another one is started on the same display number at once, with
+the window manager, as when an X session is restarted. The first instance has lost its display:
+it saves what its windows held, slowly. A start made meanwhile on the new server, naming
+NEW.ZPM, must not be taken in by it: no window may open while the first instance saves, the
+start must not end, and once the first instance has ended (with status 1, its save made: 42 in
+STATE) the start must show its own window on the new server, having said nothing; zolvecal reads
+NEW.ZPM. Its window then closed, it saves the 42 it read from the first instance's save.
+"""
+
+import os
+import random
+import select
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xserver  # noqa: E402
+from desktop import (SCREEN, SETTINGS_FILES, WM_START_LIMIT, CaseFailure,  # noqa: E402
+                     SessionStarts, case_arguments, run_case, signal_text,
+                     single_instance_arguments, start_on_slow_disk, wait_for)
+
+
+def arguments(parser):
+    single_instance_arguments(parser)
+    parser.add_argument("--slow-sync", required=True,
+                        help="the preloaded library that makes fsync slow")
+    # The first instance's save is to outlast a start's wait for a busy instance (5 s) by far:
+    # the companion syncs twice (its settings file and their folder), zolvecal about ten times.
+    parser.add_argument("--sync-ms", type=int,
+                        help="how long each fsync waits (default 5000 ms for the companion, "
+                             "2000 ms for zolvecal)")
+
+
+def start_x_server(desk, number):
+    """Starts an X server for the desktop on display :number, as Desktop.start does on a number
+    of the server's choosing, and gives whether it started (the number may be taken)."""
+    display = ":%d" % number
+    read_end, write_end = os.pipe()
+    desk.xvfb = subprocess.Popen(
+        ["Xvfb", display, "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
+         "-dpi", "96", "-nolisten", "tcp", "-noreset", "-r"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=desk._log("xvfb-%d" % number))
+    os.close(write_end)
+    reported = b""
+
+    def reported_or_ended():
+        nonlocal reported
+        if desk.xvfb.poll() is not None:
+            return True
+        ready, _, _ = select.select([read_end], [], [], 0)
+        if ready:
+            reported += os.read(read_end, 16) or b"\n"
+        return reported.endswith(b"\n")
+
+    try:
+        wait_for("the X server to start on %s" % display, reported_or_ended, limit=WM_START_LIMIT)
+    finally:
+        os.close(read_end)
+    if desk.xvfb.poll() is not None:
+        return False
+    desk.display = display
+    desk.conn = xserver.Connection(display)
+    return True
+
+
+def own_display_number(desk):
+    """Moves the desktop to an X server on a display number far above those the servers of other
+    cases pick (the lowest free one): once this server is killed, its number stays free for the
+    one that is to take its place."""
+    desk.kill_x_server()
+    desk.conn = None
+    for number in random.sample(range(1000, 30000), 50):
+        if start_x_server(desk, number):
+            break
+    else:
+        raise CaseFailure("no X server could be started on a display number of the case's own")
+    desk.start_window_manager(desk.wm_name)
+    desk.wm_mirror = desk.conn.make_window()
+
+
+def restart_x_server(desk):
+    """Kills the desktop's X server under the programs and starts another one on its display
+    number at once, as a restarted X session has it; its window manager comes later."""
+    number = int(desk.display[1:])
+    desk.kill_x_server()
+    desk.conn = None
+    if not start_x_server(desk, number):
+        raise CaseFailure("no X server could be started again on %s" % desk.display)
+
+
+def program_said(app):
+    """The lines the program itself said (they begin with its name)."""
+    with open(app.log_path, encoding="utf-8", errors="replace") as f:
+        return [line for line in f.read().splitlines() if line.startswith(app.program + ": ")]
+
+
+def main():
+    args = case_arguments(__doc__, arguments)
+    settings = SETTINGS_FILES[args.program]
+    if args.sync_ms is None:
+        args.sync_ms = 2000 if args.program == "zolvecal" else 5000
+
+    def body(desk):
+        own_display_number(desk)
+        session = SessionStarts(desk, args)
+        mark = os.path.join(desk.home, "saving")
+        # The first instance's save waits at the gate until the start has been made.
+        gate = os.path.join(desk.home, "gate")
+        first = start_on_slow_disk(session, args.slow_sync, args.sync_ms, mark, gate)
+        win = first.settled(session.title).win
+        desk.activate(win)
+        wait_for("the main window to get the keyboard", lambda: desk.focus() == win,
+                 guard=first.alive)
+        desk.keys("4", "2")
+        desk.round_trip(win, guard=first.alive)
+        with open(os.path.join(session.patterns, "NEW.ZPM"), "w", encoding="utf-8") as f:
+            f.write("'NEW\r\n")
+        watch = session.watch()
+
+        restart_x_server(desk)
+        wait_for("the first instance to begin its save", lambda: os.path.exists(mark),
+                 guard=first.alive)
+        start = session.start("NEW")
+        open(gate, "w").close()
+        desk.start_window_manager(desk.wm_name)
+        desk.wm_mirror = desk.conn.make_window()
+
+        def start_waits():
+            if start.proc.poll() is not None:
+                raise CaseFailure("the start %s while the first instance still saved (it said %r)"
+                                  % (signal_text(start.proc.returncode), program_said(start)))
+            if session.windows():
+                desk.screenshot("saving")
+                raise CaseFailure("a window opened while the first instance saved")
+
+        wait_for("the first instance to end", lambda: first.proc.poll() is not None, limit=240,
+                 guard=start_waits)
+        problems = []
+        if first.proc.returncode != 1:
+            problems.append("the first instance %s when its display went, not with status 1"
+                            % signal_text(first.proc.returncode))
+        entry = first.ini(settings).get("STATE", {}).get("RegInp")
+        if entry != "42":
+            problems.append("the first instance saved RegInp=%s, not the 42 typed" % entry)
+        shown = start.settled(session.title).win
+        desk.screenshot("start")
+        if session.windows() != [shown]:
+            problems.append("%d main windows" % len(session.windows()))
+        said = program_said(start)
+        if said:
+            problems.append("the start said %r" % said)
+        if args.program == "zolvecal":
+            try:
+                wait_for("the start to read NEW.ZPM", lambda: "NEW.ZPM" in watch.opened(),
+                         guard=start.alive)
+            except CaseFailure:
+                problems.append("the start never read NEW.ZPM")
+        watch.close()
+        start.close_and_wait(shown)
+        entry = start.ini(settings).get("STATE", {}).get("RegInp")
+        if entry != "42":
+            problems.append("the start saved RegInp=%s, not the 42 the first instance saved"
+                            % entry)
+        if problems:
+            raise CaseFailure("; ".join(problems))
+
+    run_case("SingleInstanceNewServer.%s" % args.program, args, body, first_manager="")
+
+
+if __name__ == "__main__":
+    main()
