@@ -205,7 +205,10 @@ def main():
                 wait_for("the question to get the keyboard", lambda: desk.focus() == question,
                          guard=app.alive)
                 desk.keys("alt+n")  # いいえ(&N)
-            if manager.expect("saved", guard=app.alive) != "saved 1":
+            # The session manager says "saved" before it tells the program to die, which then
+            # ends: the program's end is no failure here. One that ends before its save is
+            # heard from the session manager, which then says "closed" and ends.
+            if manager.expect("saved") != "saved 1":
                 problems.append("%s said its save failed" % app.program)
         else:
             app.alive()

@@ -24,6 +24,7 @@
 #include "platform/ui/Label.h"
 #include "support/QStringPrinting.h"
 #include "support/TempFolder.h"
+#include "support/WaitLimit.h"
 
 using namespace platform::shell;
 
@@ -34,7 +35,7 @@ bool ProcessUntil(const std::function<bool()>& done)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 10000)
+    while (!done() && clock.elapsed() < kWaitLimitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     return done();
 }
