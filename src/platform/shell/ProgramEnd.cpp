@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 #include <X11/ICE/ICElib.h>
 #include <xcb/xcb.h>
@@ -46,6 +47,11 @@ struct EndState {
     bool sessionSaveRuns = false;
     bool savingForSession = false;
     bool sessionEndCalledOff = false;
+    // What the program says while a save nobody attends is still ahead or runs waits for its end
+    // (SayOnStandardError): a standard error that blocks, or whose reader has gone, keeps no save
+    // from being made.
+    bool holdingLines = false;
+    QByteArray heldLines;
     QCoreApplication* requestsWatched = nullptr;  // the application whose requests are watched
     std::optional<bool> displayBroken;             // a test's stand-in for the display's state
 };
@@ -64,7 +70,8 @@ constinit int g_signalPipe[2] = {-1, -1};
 constinit bool g_signalsKept = false;
 constinit unsigned g_leftIgnored = 0;
 
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// Every signal kept from the first instants: the end signals, and SIGPIPE.
+constexpr int kKeptSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGPIPE};
 
 // The toolkit's message handler before the program's own.
 constinit QtMessageHandler g_earlierMessageHandler = nullptr;
@@ -81,7 +88,32 @@ extern "C" void OnEndSignal(int signal)
     errno = saved;
 }
 
+// A write to a pipe or a socket whose reader has gone (a session manager that died while the
+// program answers it, a terminal or launcher closed on standard error) fails with EPIPE, which
+// its writer hears; it never ends the process. A handler of its own rather than the signal
+// ignored: a program started from here gets the default action back at its exec.
+extern "C" void OnBrokenPipe(int) {}
+
+using SignalHandler = void (*)(int);
+
+SignalHandler HandlerOf(int signal) { return signal == SIGPIPE ? OnBrokenPipe : OnEndSignal; }
+
 bool IsUnattended(EndCause cause) { return cause != EndCause::None; }
+
+void WriteLines(const QByteArray& lines)
+{
+    std::fputs(lines.constData(), stderr);
+    std::fflush(stderr);
+}
+
+// The lines held while a save ran are written now, in the order they were said.
+void WriteHeldLines()
+{
+    EndState& s = State();
+    s.holdingLines = false;
+    if (!s.heldLines.isEmpty())
+        WriteLines(std::exchange(s.heldLines, {}));
+}
 
 QString ProgramName()
 {
@@ -131,6 +163,8 @@ void RunQuit()
         return;
     s.quitRun = true;
     s.actions.quit();
+    // The quit's save is made: what the end said meanwhile follows it.
+    WriteHeldLines();
 }
 
 void TryQuit()
@@ -152,6 +186,9 @@ void RequestEnd(EndCause cause)
     EndState& s = State();
     if (!IsUnattended(s.cause))
         s.cause = cause;
+    // What the end says waits for its save.
+    if (!s.quitRun)
+        s.holdingLines = true;
     // A user's quit under way that waits for an answer or shows its message is cut short too: the
     // quit then runs unattended. During the start its message boxes go, and the start goes on
     // to the point where it installs the quit.
@@ -195,10 +232,15 @@ void SaveNowForSession(const SessionManagerLine& manager)
         if (asked)
             manager.release();
     }
+    const bool holding = s.holdingLines;
+    s.holdingLines = true;
     s.savingForSession = true;
     s.actions.saveForSession();
     s.savingForSession = false;
     s.sessionSaveRuns = false;
+    // An end whose save is still ahead keeps holding what is said.
+    if (!holding)
+        WriteHeldLines();
 }
 
 // The toolkit's quit event comes from outside the program alone (the programs end their event
@@ -253,10 +295,13 @@ void EndUnderWindows()
     s.exiting = true;
     const bool lostDisplay = DisplayConnectionBroken();
     s.cause = lostDisplay ? EndCause::LostDisplay : EndCause::Exit;
+    // Why the program ends, and what the save tells, is written once the save is made.
+    s.holdingLines = true;
     SayOnStandardError(lostDisplay ? QStringLiteral("ディスプレイとの接続が切れたため、終了します。")
                                    : QStringLiteral("使用しているライブラリが終了を求めたため、終了します。"));
     if (!s.exitSaved && s.actions.saveWithoutDisplay)
         s.actions.saveWithoutDisplay();
+    WriteHeldLines();
 }
 
 // The objects of thread storage of the thread that calls exit() end before every object of
@@ -328,10 +373,10 @@ extern "C" void OnSessionConnectionBroken(IceConn connection)
         StopWatchingBrokenSocket(IceConnectionNumber(connection));
 }
 
-void SetEndHandler(int signal)
+void SetKeptHandler(int signal)
 {
     struct sigaction action {};
-    action.sa_handler = OnEndSignal;
+    action.sa_handler = HandlerOf(signal);
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(signal, &action, nullptr);
@@ -344,14 +389,14 @@ void KeepEndSignals()
     if (g_signalsKept || ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     g_signalsKept = true;
-    for (const int signal : kEndSignals) {
+    for (const int signal : kKeptSignals) {
         struct sigaction old {};
         // A signal the program was started to ignore (nohup) stays ignored.
         if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
             g_leftIgnored |= 1u << signal;
             continue;
         }
-        SetEndHandler(signal);
+        SetKeptHandler(signal);
     }
 }
 
@@ -361,11 +406,11 @@ void GuardEnd()
         KeepEndSignals();
     } else {
         // A library's start-up code may have put a handler of its own since the first instants.
-        for (const int signal : kEndSignals) {
+        for (const int signal : kKeptSignals) {
             struct sigaction now {};
             if ((g_leftIgnored & (1u << signal)) == 0 && ::sigaction(signal, nullptr, &now) == 0 &&
-                now.sa_handler != OnEndSignal)
-                SetEndHandler(signal);
+                now.sa_handler != HandlerOf(signal))
+                SetKeptHandler(signal);
         }
     }
     State();
@@ -421,15 +466,19 @@ void NoteExitSaved() { State().exitSaved = true; }
 int EndOfMain(int status)
 {
     State().orderly = true;
+    WriteHeldLines();
     return status;
 }
 
 void SayOnStandardError(const QString& text, const QString& program)
 {
     const QString name = program.isEmpty() ? ProgramName() : program;
-    const QString line = (name.isEmpty() ? text : name + QStringLiteral(": ") + text) + u'\n';
-    std::fputs(line.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
+    const QByteArray line = ((name.isEmpty() ? text : name + QStringLiteral(": ") + text) + u'\n').toLocal8Bit();
+    EndState& s = State();
+    if (s.holdingLines)
+        s.heldLines += line;
+    else
+        WriteLines(line);
 }
 
 bool DisplayOpens(const QString& program)
@@ -474,6 +523,7 @@ void ResetEnd()
     s.savingForSession = false;
     s.sessionEndCalledOff = false;
     s.displayBroken.reset();
+    WriteHeldLines();
     // A signal caught and not taken yet belongs to the test that caused it.
     if (g_signalPipe[0] >= 0) {
         unsigned char numbers[64];

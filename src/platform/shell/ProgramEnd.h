@@ -5,9 +5,11 @@
 //
 // The signals are caught from the first instants of the process (KeepEndSignals, from before the
 // start-up code of the libraries runs) and again in main() (GuardEnd): from then on none of them
-// ends the process by itself. The signal handler only writes the signal's number into a pipe;
-// once the application object exists (WatchEndRequests) the event loop watches that pipe, and a
-// signal caught before is taken then. Signals and the session manager's word to go end the
+// ends the process by itself. So is SIGPIPE: a write to a pipe or a socket whose reader has gone
+// (a session manager that died, a closed terminal on standard error) fails, and ends nothing.
+// The signal handler only writes the signal's number into a pipe; once the application object
+// exists (WatchEndRequests) the event loop watches that pipe, and a signal caught before is taken
+// then. Signals and the session manager's word to go end the
 // program the orderly way, by the program's own quit (its File → Exit: the main window's unload,
 // which saves every file). A request that comes while the program is still starting is kept: the
 // start's own message boxes close as at any unattended end and the rest of the start asks
@@ -16,8 +18,9 @@
 // handler runs and no nested event loop is open: a modal box, a dialog or a menu open at that
 // moment is closed first, so that the quit neither runs inside another window's handler nor waits
 // for a user who is gone. While such an end runs it is unattended: nothing is asked, and what the
-// program tells goes to standard error, one line each. A second signal during the end changes
-// nothing: the save under way goes on to its end, and every file it writes is whole
+// program tells goes to standard error, one line each, written once the end's save is made (a
+// standard error that blocks or has lost its reader costs no save). A second signal during the
+// end changes nothing: the save under way goes on to its end, and every file it writes is whole
 // (runtime/FileAccess.h).
 //
 // The session manager's request to save (at a logout, or a checkpoint of a session that goes on)
@@ -107,7 +110,8 @@ void NoteExitSaved();
 int EndOfMain(int status);
 
 // Writes "<program>: <text>" as one line on standard error (the application's name, or
-// `program` where given).
+// `program` where given); during an unattended end, or a save the session manager asked for,
+// once that save is made.
 void SayOnStandardError(const QString& text, const QString& program = {});
 
 namespace test_hooks {

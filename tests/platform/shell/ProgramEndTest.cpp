@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -149,8 +150,9 @@ TEST_F(ProgramEndTest, AModalDialogOpenAtTheSignalClosesAndTheQuitRunsAfterIt)
 }
 
 // A signal caught while the program starts, before it can quit, is kept: the message box the
-// start shows then closes by itself and says its text on standard error, the rest of the start
-// asks nothing, and the quit runs once the started program installs it.
+// start shows then closes by itself, the rest of the start asks nothing, and the quit runs once
+// the started program installs it. What the boxes said goes to standard error once the quit (and
+// its save) has run.
 TEST_F(ProgramEndTest, ASignalDuringTheStartIsKeptAndTheQuitRunsOnceInstalled)
 {
     answers::SetUnattended(false);  // boxes would be shown for real
@@ -161,15 +163,17 @@ TEST_F(ProgramEndTest, ASignalDuringTheStartIsKeptAndTheQuitRunsOnceInstalled)
     const int first = MsgBox(QStringLiteral("設定ファイル\r\nを読み込めません。"), vbExclamation | vbOKOnly, QStringLiteral("ゾルベ電卓"));
     EXPECT_TRUE(EndUnattended());
     const int second = MsgBox(QStringLiteral("二つ目"), 563, QStringLiteral("ゾルベ電卓"));
-    EXPECT_EQ(ProgramLines(testing::internal::GetCapturedStderr()),
-              Said(QStringLiteral("設定ファイル を読み込めません。")) + Said(QStringLiteral("二つ目")));
+    EXPECT_EQ(ProgramLines(testing::internal::GetCapturedStderr()), QString()) << "said before the save";
     EXPECT_EQ(first, vbOK);
     EXPECT_EQ(second, vbCancel);
     EXPECT_EQ(EndUnderWay(), EndCause::Signal);
 
     QuitLog log;
+    testing::internal::CaptureStderr();
     InstallEndRequests(log.Actions());
     ASSERT_TRUE(ProcessUntil([&] { return log.runs > 0; }));
+    EXPECT_EQ(ProgramLines(testing::internal::GetCapturedStderr()),
+              Said(QStringLiteral("設定ファイル を読み込めません。")) + Said(QStringLiteral("二つ目")));
     EXPECT_EQ(log.cause, EndCause::Signal);
     EXPECT_TRUE(log.unattended);
 }
@@ -325,6 +329,75 @@ TEST_F(ProgramEndTest, AToolkitMessageAfterTheDisplayBrokeEndsWithStatusOneAndSa
     qWarning("a message while the display is there");
     EXPECT_FALSE(saved);
     EXPECT_EQ(EndUnderWay(), EndCause::None);
+}
+
+// Standard error a pipe: what an end says is written once its save is made (a signal's quit, a
+// lost display, a library's exit), and when the pipe's reader has gone the write fails and ends
+// nothing (no SIGPIPE): the end goes on with its save and its status.
+TEST_F(ProgramEndTest, AnEndSaysWhatItSaysAfterItsSaveAndAReaderGoneEndsNothing)
+{
+    enum Ending { Signal, LostDisplay, LibraryExit };
+    const struct {
+        const char* what;
+        Ending ending;
+        int status;
+    } endings[] = {
+        {"a signal's quit", Signal, 0},
+        {"a lost display", LostDisplay, 1},
+        {"a library's exit", LibraryExit, 3},
+    };
+    for (const auto& e : endings) {
+        for (const bool readerGone : {false, true}) {
+            SCOPED_TRACE(testing::Message() << e.what << (readerGone ? ", the pipe's reader gone" : ", a pipe"));
+            TempFolder folder;
+            g_savedPath = folder.Path("saved");
+            EXPECT_EXIT(
+                {
+                    int pipe[2];
+                    if (::pipe(pipe) != 0 || ::dup2(pipe[1], STDERR_FILENO) < 0)
+                        std::_Exit(8);
+                    if (readerGone)
+                        ::close(pipe[0]);
+                    static int reader;
+                    reader = readerGone ? -1 : pipe[0];
+                    // The save notes how many bytes standard error held by then.
+                    static const auto save = [] {
+                        int held = 0;
+                        if (reader >= 0)
+                            ::ioctl(reader, FIONREAD, &held);
+                        QFile saved(g_savedPath);
+                        if (saved.open(QIODevice::WriteOnly))
+                            saved.write(QByteArray::number(held));
+                    };
+                    test_hooks::ResetEnd();
+                    GuardEnd();
+                    WatchEndRequests();
+                    InstallEndRequests({.quit =
+                                            [] {
+                                                SayOnStandardError(QStringLiteral("メモの変更は保存されていません。"));
+                                                save();
+                                            },
+                                        .saveWithoutDisplay = [] { save(); }});
+                    SayOnStandardError(QStringLiteral("a word said before the end"));
+                    switch (e.ending) {
+                    case Signal:
+                        std::raise(SIGTERM);
+                        ProcessUntil([] { return QFile::exists(g_savedPath); });
+                        std::exit(EndOfMain(0));
+                    case LostDisplay:  // the toolkit's exit once its display has gone
+                        test_hooks::StandInDisplayBroken(true);
+                        std::exit(1);
+                    case LibraryExit:
+                        std::exit(3);
+                    }
+                },
+                testing::ExitedWithCode(e.status), "");
+            const QByteArray before = QByteArray::number(
+                (QCoreApplication::applicationName() + QStringLiteral(": a word said before the end\n")).toLocal8Bit().size());
+            EXPECT_EQ(folder.Bytes(QStringLiteral("saved")), readerGone ? QByteArray("0") : before)
+                << "what standard error held at the save";
+        }
+    }
 }
 
 // A library's start-up code that puts its own handler of SIGTERM after the process's first
