@@ -4,11 +4,13 @@
 The program (--program) runs in a session of the test session manager (--session-manager), on a
 fresh data folder, and the user types 42. The session manager asks the program to save, for a
 checkpoint of a session that goes on or at a logout, and dies (SIGKILL) 0, 2, 5, 20 or 50 ms
-later, while the program reads the request, saves or answers it. Each moment is a start of its
-own. The program must make the save asked for (42 in section STATE) and run on as one started
-without a session manager: it takes the 42 typed next, and SIGTERM then ends it with status 0
-and its exit save (4242 in STATE, zolvecal's save counter Repeat 1), nothing said on standard
-error.
+later, while the program reads the request, saves or answers it. zolvecal also meets the logout
+with text typed into its memo window, which it asks the session manager leave to ask about: the
+session manager dies before it answers. Each moment is a start of its own. The program must make
+the save asked for (42 in section STATE) and run on as one started without a session manager: it
+takes the 42 typed next into its main window, and SIGTERM then ends it with status 0 and its exit
+save (4242 in STATE, zolvecal's save counter Repeat 1), nothing said on standard error but, with
+memo text, that the memo's changes were not kept.
 """
 
 import os
@@ -19,7 +21,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (MAIN_TITLES, SETTINGS_FILES, CaseFailure, case_arguments,  # noqa: E402
                      fresh_data_home, program_exe, run_case, signal_text,
                      single_instance_arguments, wait_for)
-from session_end import SessionManager, program_lines, saved_entry_problems  # noqa: E402
+from session_end import (MEMO_NOT_KEPT, SessionManager, program_lines,  # noqa: E402
+                         saved_entry_problems, type_into_memo)
 
 KINDS = ["checkpoint", "logout"]
 DELAYS_MS = [0, 2, 5, 20, 50]
@@ -52,13 +55,19 @@ def main():
                      guard=app.alive)
             desk.keys("4", "2")
             desk.round_trip(win, guard=app.alive)
-            manager.say("%s die %d" % (kind, delay))
+            if kind == "logout-memo":
+                type_into_memo(desk, app)
+            manager.say("%s die %d" % (kind.split("-")[0], delay))
             manager.expect("asked", guard=app.alive)
             wait_for("the session manager to die", lambda: manager.proc.poll() is not None)
             # The request reached the program before its sender died: the save is made.
             wait_for("%s's save for the session" % app.program,
                      lambda: app.ini_value(settings, "STATE", "RegInp") == "42", guard=app.alive)
             desk.round_trip(win, guard=app.alive)
+            if kind == "logout-memo":
+                desk.activate(win)
+                wait_for("the main window to get the keyboard", lambda: desk.focus() == win,
+                         guard=app.alive)
             desk.keys("4", "2")
             desk.round_trip(win, guard=app.alive)
         finally:
@@ -71,13 +80,15 @@ def main():
             problems.append("%s %s at SIGTERM" % (app.program, signal_text(app.proc.returncode)))
         problems += saved_entry_problems(app, settings)
         _, said = program_lines(app)
-        if said:
-            problems.append("%s said: %r" % (app.program, said))
+        # The memo's text, which nobody was asked about, is not kept at SIGTERM.
+        expected = app.program + ": " + MEMO_NOT_KEPT if kind == "logout-memo" else ""
+        if said != expected:
+            problems.append("%s said: %r, expected %r" % (app.program, said, expected))
         return ["%s, dead after %d ms: %s" % (kind, delay, p) for p in problems]
 
     def body(desk):
         problems = []
-        for kind in KINDS:
+        for kind in KINDS + (["logout-memo"] if args.program == "zolvecal" else []):
             for delay in DELAYS_MS:
                 try:
                     problems += one(desk, kind, delay)

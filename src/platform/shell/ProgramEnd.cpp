@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -16,11 +17,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include <X11/ICE/ICElib.h>
 #include <xcb/xcb.h>
 
 #include "platform/ui/Events.h"
+
+// QtCore's table of hooks for debugging tools, its layout versioned: entry 0 its version, 1 its
+// size, 3 and 4 the functions called as each object is made and as it is destroyed.
+extern "C" Q_DECL_IMPORT quintptr qtHookData[];
 
 namespace platform::shell {
 namespace {
@@ -207,6 +213,91 @@ void TakeSignals()
         RequestEnd(EndCause::Signal);
 }
 
+// While the program asks the session manager whether it may talk to its user, the toolkit waits
+// for the answer in an event loop of its own, which only that answer ends. A session manager
+// that goes meanwhile never answers: the wait is ended then, at the event loop's next turn, and
+// the answer is no. The wait's loop is the first event loop made on the windows' thread during
+// the question (the objects made then are known from QtCore's hooks); loops made later inside
+// it (a dialog's) run to their own end first.
+struct SessionManagerQuestion {
+    bool managerGone = false;  // the session manager's connection has broken
+    std::vector<QObject*> made;  // the objects made meanwhile, still there, in order
+    quintptr earlierMade = 0;
+    quintptr earlierDestroyed = 0;
+};
+
+SessionManagerQuestion& Question()
+{
+    static SessionManagerQuestion question;
+    return question;
+}
+
+constexpr int kHookVersion = 0;
+constexpr int kHookSize = 1;
+constexpr int kHookObjectMade = 3;
+constexpr int kHookObjectDestroyed = 4;
+
+// Set on the windows' thread while its question to the session manager waits.
+constinit thread_local bool t_questionWaits = false;
+
+void OnObjectMade(QObject* object)
+{
+    if (t_questionWaits)
+        Question().made.push_back(object);
+    if (const quintptr earlier = Question().earlierMade)
+        reinterpret_cast<void (*)(QObject*)>(earlier)(object);
+}
+
+void OnObjectDestroyed(QObject* object)
+{
+    if (t_questionWaits)
+        std::erase(Question().made, object);
+    if (const quintptr earlier = Question().earlierDestroyed)
+        reinterpret_cast<void (*)(QObject*)>(earlier)(object);
+}
+
+bool HooksKnown() { return qtHookData[kHookVersion] >= 1 && qtHookData[kHookSize] > kHookObjectDestroyed; }
+
+void EndQuestionWait()
+{
+    for (QObject* object : Question().made) {
+        if (auto* loop = qobject_cast<QEventLoop*>(object)) {
+            loop->exit();
+            return;
+        }
+    }
+}
+
+// Asks the session manager (`ask`: may the program talk to its user now?) and gives its answer;
+// no when it went meanwhile.
+bool AskSessionManager(const std::function<bool()>& ask)
+{
+    SessionManagerQuestion& q = Question();
+    const bool hooks = HooksKnown();
+    if (hooks) {
+        q.earlierMade = std::exchange(qtHookData[kHookObjectMade], reinterpret_cast<quintptr>(&OnObjectMade));
+        q.earlierDestroyed =
+            std::exchange(qtHookData[kHookObjectDestroyed], reinterpret_cast<quintptr>(&OnObjectDestroyed));
+    }
+    t_questionWaits = true;
+    const bool yes = ask();
+    t_questionWaits = false;
+    if (hooks) {
+        qtHookData[kHookObjectMade] = q.earlierMade;
+        qtHookData[kHookObjectDestroyed] = q.earlierDestroyed;
+    }
+    q.made.clear();
+    return yes && !q.managerGone;
+}
+
+// The session manager's connection has broken: a question to it that waits ends.
+void SessionManagerGone()
+{
+    Question().managerGone = true;
+    if (t_questionWaits)
+        QTimer::singleShot(0, QCoreApplication::instance(), EndQuestionWait);
+}
+
 // The session manager asks for a save at a logout and at a checkpoint of a session that goes on
 // alike, and waits for it. The program may first ask its user, where the session manager lets it;
 // then the save runs at once, asking nothing, and the program runs on. At the session's end the
@@ -222,7 +313,7 @@ void SaveNowForSession(const SessionManagerLine& manager)
         bool asked = false;
         const bool calledOff = s.actions.askForSession([&] {
             asked = true;
-            return manager.mayAsk();
+            return AskSessionManager(manager.mayAsk);
         });
         // A question that an end closed was not answered: nothing is called off.
         if (calledOff && !IsUnattended(s.cause)) {
@@ -357,20 +448,23 @@ private:
     const int socket_;
 };
 
-void StopWatchingBrokenSocket(int socket)
+// The session manager's connection, whose socket is `socket`, has broken (it was killed, or
+// crashed): the program stops listening to it and runs on as one started without a session
+// manager; a question to it that waits ends.
+void SessionConnectionBroke(int socket)
 {
     if (QCoreApplication* app = QCoreApplication::instance())
         new BrokenSocketWatch(socket, app);
+    SessionManagerGone();
 }
 
-// The session manager's connection has broken (it was killed, or crashed): the program stops
-// listening to it and runs on as one started without a session manager; the library's own
-// handler would end the process. The connection itself stays with the toolkit, which closes it
-// when the application object ends. While the toolkit opens it, the open only fails.
+// The session library's handler of a broken connection would end the process. The connection
+// itself stays with the toolkit, which closes it when the application object ends. While the
+// toolkit opens it, the open only fails.
 extern "C" void OnSessionConnectionBroken(IceConn connection)
 {
     if (State().requestsWatched)
-        StopWatchingBrokenSocket(IceConnectionNumber(connection));
+        SessionConnectionBroke(IceConnectionNumber(connection));
 }
 
 void SetKeptHandler(int signal)
@@ -523,6 +617,7 @@ void ResetEnd()
     s.savingForSession = false;
     s.sessionEndCalledOff = false;
     s.displayBroken.reset();
+    Question().managerGone = false;
     WriteHeldLines();
     // A signal caught and not taken yet belongs to the test that caused it.
     if (g_signalPipe[0] >= 0) {
@@ -544,15 +639,20 @@ void RequestEnd(EndCause cause, EndActions actions)
 
 void SaveForSession(EndActions actions, bool mayAsk)
 {
+    SaveForSessionAsking(std::move(actions), [mayAsk] { return mayAsk; });
+}
+
+void SaveForSessionAsking(EndActions actions, std::function<bool()> askSessionManager)
+{
     State().actions = std::move(actions);
-    SaveNowForSession({[mayAsk] { return mayAsk; }, [] {}, [] {}});
+    SaveNowForSession({std::move(askSessionManager), [] {}, [] {}});
 }
 
 bool SessionEndCalledOff() { return State().sessionEndCalledOff; }
 
 void StandInDisplayBroken(std::optional<bool> broken) { State().displayBroken = broken; }
 
-void SessionConnectionBroken(int socket) { StopWatchingBrokenSocket(socket); }
+void SessionConnectionBroken(int socket) { SessionConnectionBroke(socket); }
 
 }  // namespace test_hooks
 

@@ -28,8 +28,9 @@
 // session manager allows it; then it saves what the program keeps of its session, asking nothing,
 // and the program runs on. When the session then ends, the session manager tells the program to
 // go, and it ends as for a signal. A session manager that goes away (killed, or crashed) ends
-// nothing: its connection breaks, the program stops listening to it and runs on as one started
-// without a session manager, and a later end saves as usual.
+// nothing, whenever it goes: its connection breaks, a wait for its leave to ask the user ends
+// (the answer is no), the program stops listening to it and runs on as one started without a
+// session manager, and a later end saves as usual.
 //
 // An exit() made while the application object exists, but main()'s own return (EndOfMain), ends
 // the program under its windows: the toolkit's own when its display has gone (decided from the
@@ -123,13 +124,16 @@ void RequestEnd(EndCause cause, EndActions actions = {});
 // The session manager's request to save, with `actions` installed; `mayAsk` stands for the
 // session manager's answer to a request to talk to the user.
 void SaveForSession(EndActions actions, bool mayAsk = false);
+// The same, `askSessionManager` standing for the request itself (which may wait for the answer).
+void SaveForSessionAsking(EndActions actions, std::function<bool()> askSessionManager);
 // Whether the session manager was told to call the end of the session off by the last save.
 bool SessionEndCalledOff();
 // Stands in for the display connection's state that an exit() and a toolkit's message read
 // (true: it has broken); nullopt reads the real one again.
 void StandInDisplayBroken(std::optional<bool> broken);
 // The session manager's connection, whose socket is `socket`, has broken (as its I/O error
-// handler hears it): the toolkit's watch of that socket is stopped at its next turn.
+// handler hears it): the toolkit's watch of that socket is stopped at its next turn, and a
+// question to the session manager that waits ends.
 void SessionConnectionBroken(int socket);
 }  // namespace test_hooks
 

@@ -252,6 +252,80 @@ TEST_F(ProgramEndTest, BeforeTheSessionsSaveTheUserIsAskedWhereTheSessionManager
     }
 }
 
+// The program asks the session manager whether it may talk to its user, and the toolkit waits
+// for the answer in an event loop of its own. A session manager that goes meanwhile (before the
+// wait's loop runs, or while it runs) never answers: the wait ends all the same, nothing is
+// asked, and the save is made. A loop that a window opens inside the wait runs to its own end.
+// A session manager that answers is heard as before.
+TEST_F(ProgramEndTest, AQuestionToASessionManagerThatGoesEndsAndTheSaveIsMade)
+{
+    enum Answer { Yes, GoneBeforeTheWait, GoneDuringTheWait, GoneUnderADialog };
+    const struct {
+        const char* what;
+        Answer answer;
+    } cases[] = {
+        {"the session manager says yes", Yes},
+        {"it goes before the wait runs", GoneBeforeTheWait},
+        {"it goes during the wait", GoneDuringTheWait},
+        {"it goes while a dialog's loop runs inside the wait", GoneUnderADialog},
+    };
+    int broken[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, broken), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        bool waitTimedOut = false;
+        bool dialogEnded = false;
+        // Stands for the toolkit's question: its own event loop, which the answer ends.
+        const auto ask = [&] {
+            QEventLoop wait;
+            QTimer limit;
+            limit.setSingleShot(true);
+            QObject::connect(&limit, &QTimer::timeout, &wait, [&] {
+                waitTimedOut = true;
+                wait.exit();
+            });
+            limit.start(kWaitLimitMs);
+            switch (c.answer) {
+            case Yes:
+                QTimer::singleShot(0, &wait, [&] { wait.exit(); });
+                break;
+            case GoneBeforeTheWait:
+                test_hooks::SessionConnectionBroken(broken[0]);
+                break;
+            case GoneDuringTheWait:
+                QTimer::singleShot(0, [&] { test_hooks::SessionConnectionBroken(broken[0]); });
+                break;
+            case GoneUnderADialog:
+                QTimer::singleShot(0, [&] {
+                    QEventLoop dialog;
+                    QTimer::singleShot(0, [&] { test_hooks::SessionConnectionBroken(broken[0]); });
+                    QTimer::singleShot(50, &dialog, [&] { dialog.exit(); });
+                    dialog.exec();
+                    dialogEnded = true;
+                });
+                break;
+            }
+            wait.exec();
+            return true;
+        };
+        std::vector<std::string> steps;
+        EndActions actions;
+        actions.askForSession = [&](const std::function<bool()>& mayAsk) {
+            steps.push_back(mayAsk() ? "asked" : "not asked");
+            return false;
+        };
+        actions.saveForSession = [&] { steps.push_back("saved"); };
+        test_hooks::SaveForSessionAsking(actions, ask);
+        EXPECT_FALSE(waitTimedOut) << "the wait for the session manager's answer never ended";
+        EXPECT_EQ(steps, (std::vector<std::string>{c.answer == Yes ? "asked" : "not asked", "saved"}));
+        if (c.answer == GoneUnderADialog)
+            EXPECT_TRUE(dialogEnded) << "the wait ended before the dialog inside it";
+    }
+    ::close(broken[0]);
+    ::close(broken[1]);
+}
+
 // An exit() made while the application object exists, but main()'s own return: a library's (the
 // display intact), or the toolkit's when its display has gone. The program says why it ends and
 // saves what the windows hold from memory before any exit handler runs; then the exit handlers
