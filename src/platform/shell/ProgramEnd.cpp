@@ -20,8 +20,10 @@
 #include <vector>
 
 #include <X11/ICE/ICElib.h>
+#include <glib.h>
 #include <xcb/xcb.h>
 
+#include "platform/runtime/ApplicationEnd.h"
 #include "platform/ui/Events.h"
 
 // QtCore's table of hooks for debugging tools, its layout versioned: entry 0 its version, 1 its
@@ -350,22 +352,28 @@ protected:
     }
 };
 
+// The connection to the X display of the application watched (WatchEndRequests); none on
+// another platform. It lives as long as the application object.
+constinit xcb_connection_t* g_displayConnection = nullptr;
+
+xcb_connection_t* DisplayConnectionOf(QCoreApplication* app)
+{
+#if QT_CONFIG(xcb)
+    if (auto* gui = qobject_cast<QGuiApplication*>(app)) {
+        if (auto* x11 = gui->nativeInterface<QNativeInterface::QX11Application>())
+            return x11->connection();
+    }
+#endif
+    return nullptr;
+}
+
 // Whether the connection to the X display has broken: the state the display library keeps for
 // it, which the toolkit reads before it ends the process.
 bool DisplayConnectionBroken()
 {
     if (State().displayBroken)
         return *State().displayBroken;
-#if QT_CONFIG(xcb)
-    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!gui)
-        return false;
-    auto* x11 = gui->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    return connection && xcb_connection_has_error(connection) != 0;
-#else
-    return false;
-#endif
+    return g_displayConnection && xcb_connection_has_error(g_displayConnection) != 0;
 }
 
 // Whether the calling thread is the one of the windows.
@@ -408,17 +416,78 @@ void NoticeExitUnderWindows()
     (void)notice;
 }
 
-// Every message of the toolkit comes here too. One that comes while the display connection has
-// broken comes from a toolkit that ends the process next, with exit(1), or at once where its
-// messages are made fatal: the program ends it first, the same way, and saves (above).
+// The display connection has broken: the program ends with status 1, as the toolkit would end
+// it, and saves first (above). Not once main() returns or an exit runs, nor on another thread.
+void EndForLostDisplay()
+{
+    const EndState& s = State();
+    if (s.orderly || s.exiting || !OnWindowsThread())
+        return;
+    std::exit(1);
+}
+
+// The display connection is looked at in every turn of the windows' event loop, between event
+// handlers, before the toolkit reads the display's events: a connection that has broken ends the
+// program there (the toolkit would say so in a warning, fatal where its warnings are made so,
+// and end the process). A source of the main context of the event loop, of a priority above the
+// toolkit's own: while it is ready no source of a lower priority is dispatched.
+gboolean DisplayWatchPrepare(GSource*, gint* timeout)
+{
+    *timeout = -1;
+    return DisplayConnectionBroken();
+}
+
+gboolean DisplayWatchCheck(GSource*) { return DisplayConnectionBroken(); }
+
+// Where the program does not end (above), the watch goes: ready for good, it would hold every
+// source of a lower priority back.
+gboolean DisplayWatchDispatch(GSource*, GSourceFunc, gpointer)
+{
+    EndForLostDisplay();
+    return G_SOURCE_REMOVE;
+}
+
+constinit GSourceFuncs g_displayWatchFuncs = {DisplayWatchPrepare, DisplayWatchCheck, DisplayWatchDispatch, nullptr,
+                                              nullptr, nullptr};
+constinit GSource* g_displayWatch = nullptr;
+
+// Watches the display connection of `app` from now on until the application object ends.
+void WatchDisplayConnection(QCoreApplication* app)
+{
+    g_displayConnection = DisplayConnectionOf(app);
+    if (g_displayWatch)
+        return;
+    g_displayWatch = g_source_new(&g_displayWatchFuncs, sizeof(GSource));
+    g_source_set_priority(g_displayWatch, G_PRIORITY_HIGH);
+    g_source_attach(g_displayWatch, g_main_context_default());
+    AtApplicationEnd([] {
+        g_displayConnection = nullptr;
+        g_source_destroy(g_displayWatch);
+        g_source_unref(std::exchange(g_displayWatch, nullptr));
+    });
+}
+
+// Whether the toolkit ends the process once a message of this kind has been handled: a fatal
+// one, and a warning or critical one where they are made fatal.
+bool MessageEndsProcess(QtMsgType type)
+{
+    if (type == QtFatalMsg)
+        return true;
+    if (type == QtCriticalMsg && !qEnvironmentVariableIsEmpty("QT_FATAL_CRITICALS"))
+        return true;
+    return (type == QtWarningMsg || type == QtCriticalMsg) && qEnvironmentVariableIntValue("QT_FATAL_WARNINGS") != 0;
+}
+
+// Every message of the toolkit comes here too. Whatever it says, the program goes on: a broken
+// display connection ends it at the event loop (above). But a message after which the toolkit
+// ends the process at once, where the display connection has broken, ends it here first with
+// status 1, having saved.
 void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (g_earlierMessageHandler)
         g_earlierMessageHandler(type, context, text);
-    const EndState& s = State();
-    if (s.orderly || s.exiting || !OnWindowsThread() || !DisplayConnectionBroken())
-        return;
-    std::exit(1);
+    if (MessageEndsProcess(type) && DisplayConnectionBroken())
+        EndForLostDisplay();
 }
 
 // Stops the toolkit's watch of a socket whose connection has broken, at the watch's next turn
@@ -519,6 +588,7 @@ void WatchEndRequests()
     if (!app || s.requestsWatched == app)
         return;
     s.requestsWatched = app;
+    WatchDisplayConnection(app);
     NoticeExitUnderWindows();
     if (!g_messagesWatched) {
         g_messagesWatched = true;

@@ -39,9 +39,12 @@
 // error says why the program ends, and what the program keeps of its session is saved from
 // memory, without touching a window, unless the program's exit save has already run. Then the
 // exit handlers run as usual, and do no harm: whatever holds toolkit objects ends with the
-// application object, never in an exit handler (runtime/ApplicationEnd.h). A message of the
-// toolkit that comes while the display connection has broken ends the process the same way,
-// with status 1, before the toolkit does (also where its messages are made fatal).
+// application object, never in an exit handler (runtime/ApplicationEnd.h). An exit() on another
+// thread ends the process as the C library does: nothing is saved there, as the windows' thread
+// goes on meanwhile. The display connection is looked at in each turn of the event loop, before
+// the toolkit reads the display: once it has broken the program ends there the same way, with
+// status 1, before the toolkit does (also where its messages are made fatal); a message of the
+// toolkit meanwhile ends nothing, but one after which the toolkit ends the process at once.
 #include <QString>
 #include <functional>
 #include <optional>
@@ -81,7 +84,7 @@ void KeepEndSignals();
 void GuardEnd();
 // Once the application object exists: the signals kept and caught from now on, and the session
 // manager's requests, are taken from the event loop; an exit() under the windows is noticed, and
-// so is a message of the toolkit while the display connection has broken. Until
+// so is a broken display connection, at the event loop. Until
 // InstallEndRequests a request to end is noted (the program ends unattended from then on) and
 // waits for the quit.
 void WatchEndRequests();

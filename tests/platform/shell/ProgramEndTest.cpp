@@ -374,33 +374,50 @@ TEST_F(ProgramEndTest, AnExitUnderTheWindowsSavesFromMemoryThenRunsTheExitHandle
     }
 }
 
-// A message of the toolkit while the display connection has broken comes from a toolkit about
-// to end the process (by exit(1), or at once when its messages are fatal): the process ends with
-// status 1 first, having said why and saved. While the connection holds, a message changes
-// nothing.
-TEST_F(ProgramEndTest, AToolkitMessageAfterTheDisplayBrokeEndsWithStatusOneAndSaves)
+// Once the display connection has broken, the program ends at its event loop's next turn, with
+// status 1, having said why and saved: a message of the toolkit meanwhile (a debug line, a
+// warning) ends nothing where it stands. Only a message after which the toolkit ends the process
+// at once (a fatal one) ends it there first, the same way. While the connection holds, a message
+// changes nothing.
+TEST_F(ProgramEndTest, ABrokenDisplayEndsTheProgramAtItsEventLoopNotAtAMessage)
 {
-    for (const bool fatal : {false, true}) {
-        SCOPED_TRACE(fatal ? "a fatal message" : "a warning");
+    const struct {
+        const char* what;
+        bool fatal;
+        const char* reached;  // what the process did after the messages: "" when it ended there
+    } cases[] = {
+        {"a debug line and a warning", false, "after the messages"},
+        {"a fatal message", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         TempFolder folder;
         g_savedPath = folder.Path("saved");
+        g_handlerPath = folder.Path("reached");
         EXPECT_EXIT(
             {
                 test_hooks::ResetEnd();
                 InstallEndRequests({.quit = [] {}, .saveWithoutDisplay = [] { Touch(g_savedPath); }});
                 test_hooks::StandInDisplayBroken(true);
-                if (fatal)
+                if (c.fatal)
                     qFatal("The X11 connection broke");
-                else
-                    qWarning("The X11 connection broke");
+                qDebug("a debug line of a window");
+                qWarning("The X11 connection broke");
+                QFile reached(g_handlerPath);
+                if (reached.open(QIODevice::WriteOnly))
+                    reached.write("after the messages");
+                reached.close();
+                QCoreApplication::processEvents();
                 std::_Exit(9);
             },
             testing::ExitedWithCode(1), "ディスプレイとの接続が切れたため、終了します。");
         EXPECT_TRUE(QFile::exists(g_savedPath));
+        EXPECT_EQ(folder.Bytes(QStringLiteral("reached")), QByteArray(c.reached));
     }
     bool saved = false;
     InstallEndRequests({.quit = [] {}, .saveWithoutDisplay = [&saved] { saved = true; }});
     qWarning("a message while the display is there");
+    QCoreApplication::processEvents();
     EXPECT_FALSE(saved);
     EXPECT_EQ(EndUnderWay(), EndCause::None);
 }
