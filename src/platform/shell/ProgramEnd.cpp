@@ -55,6 +55,7 @@ struct EndState {
     bool sessionSaveRuns = false;
     bool savingForSession = false;
     bool sessionEndCalledOff = false;
+    bool ownQuitAsked = false;  // code of the process asked the application to quit
     // What the program says while a save nobody attends is still ahead or runs waits for its end
     // (SayOnStandardError): a standard error that blocks, or whose reader has gone, keeps no save
     // from being made.
@@ -336,8 +337,11 @@ void SaveNowForSession(const SessionManagerLine& manager)
         WriteHeldLines();
 }
 
-// The toolkit's quit event comes from outside the program alone (the programs end their event
-// loop themselves): the session manager telling the program to go.
+// The application's quit event. The session manager's word to go reaches the application as the
+// window system's application termination, which the toolkit sends as a spontaneous quit event:
+// the session ends. A quit event that code of the process sends or posts (QCoreApplication::quit())
+// is no such word: it asks for the program's own quit, as ファイル → 終了, which saves; the
+// toolkit's own handling would end the event loop under the program, unsaved.
 class QuitEventFilter final : public QObject {
 public:
     using QObject::QObject;
@@ -347,7 +351,14 @@ protected:
     {
         if (event->type() != QEvent::Quit || watched != QCoreApplication::instance())
             return false;
-        RequestEnd(EndCause::Session);
+        if (event->spontaneous()) {
+            RequestEnd(EndCause::Session);
+        } else {
+            EndState& s = State();
+            s.ownQuitAsked = true;
+            if (s.actions.quit)
+                QuitSoon(0);
+        }
         return true;
     }
 };
@@ -616,8 +627,8 @@ void InstallEndRequests(EndActions actions)
     EndState& s = State();
     s.actions = std::move(actions);
     WatchEndRequests();
-    // An end asked for during the start runs now.
-    if (s.cause == EndCause::Signal || s.cause == EndCause::Session)
+    // An end, or a quit, asked for during the start runs now.
+    if (s.cause == EndCause::Signal || s.cause == EndCause::Session || s.ownQuitAsked)
         QuitSoon(0);
 }
 
@@ -686,6 +697,7 @@ void ResetEnd()
     s.sessionSaveRuns = false;
     s.savingForSession = false;
     s.sessionEndCalledOff = false;
+    s.ownQuitAsked = false;
     s.displayBroken.reset();
     Question().managerGone = false;
     WriteHeldLines();

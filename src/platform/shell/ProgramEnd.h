@@ -21,16 +21,18 @@
 // program tells goes to standard error, one line each, written once the end's save is made (a
 // standard error that blocks or has lost its reader costs no save). A second signal during the
 // end changes nothing: the save under way goes on to its end, and every file it writes is whole
-// (runtime/FileAccess.h).
+// (runtime/FileAccess.h). A quit event that code of the process sends (QCoreApplication::quit())
+// runs the program's own quit, as its user's does.
 //
 // The session manager's request to save (at a logout, or a checkpoint of a session that goes on)
 // first lets the program ask its user what would otherwise be lost (askForSession), when the
 // session manager allows it; then it saves what the program keeps of its session, asking nothing,
 // and the program runs on. When the session then ends, the session manager tells the program to
-// go, and it ends as for a signal. A session manager that goes away (killed, or crashed) ends
-// nothing, whenever it goes: its connection breaks, a wait for its leave to ask the user ends
-// (the answer is no), the program stops listening to it and runs on as one started without a
-// session manager, and a later end saves as usual.
+// go (the window system's application termination), and it ends as for a signal. A session
+// manager that goes away (killed, or crashed) ends nothing, whenever it goes: its connection
+// breaks, a wait for its leave to ask the user ends (the answer is no), the program stops
+// listening to it and runs on as one started without a session manager, and a later end saves
+// as usual.
 //
 // An exit() made while the application object exists, but main()'s own return (EndOfMain), ends
 // the program under its windows: the toolkit's own when its display has gone (decided from the

@@ -208,12 +208,33 @@ TEST_F(ProgramEndTest, TheSessionManagersSaveAsksNothingAndItsWordToGoQuits)
     EXPECT_FALSE(EndUnattended());
     EXPECT_EQ(EndUnderWay(), EndCause::None);
 
-    InstallEndRequests(actions);
-    QEvent go(QEvent::Quit);
-    QCoreApplication::sendEvent(QCoreApplication::instance(), &go);
+    test_hooks::RequestEnd(EndCause::Session, actions);
     ASSERT_TRUE(ProcessUntil([&] { return log.runs > 0; }));
     EXPECT_EQ(log.cause, EndCause::Session);
     EXPECT_TRUE(log.unattended);
+}
+
+// The session manager's word to go comes as the window system's application termination (a
+// spontaneous quit event). A quit event that code of the process sends or posts
+// (QCoreApplication::quit()) is no such word: it runs the program's own quit, once, as its user's
+// quit runs (attended, no end under way), and the toolkit's event loop is left to it.
+TEST_F(ProgramEndTest, AQuitEventOfTheProcesssOwnRunsTheProgramsQuitNotTheSessionsEnd)
+{
+    QuitLog log;
+    InstallEndRequests(log.Actions());
+    QEvent sent(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &sent);
+    QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+    ASSERT_TRUE(ProcessUntil([&] { return log.runs > 0; }));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(log.runs, 1);
+    EXPECT_EQ(log.cause, EndCause::None);
+    EXPECT_FALSE(log.unattended);
+    // The event loops of the thread were not told to end.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] { loop.exit(7); });
+    EXPECT_EQ(loop.exec(), 7);
 }
 
 // Before that save the program may ask its user, while the session manager lets it: the user's
