@@ -2,8 +2,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QPluginLoader>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QThread>
@@ -656,25 +661,71 @@ void SayOnStandardError(const QString& text, const QString& program)
         WriteLines(line);
 }
 
+namespace {
+
+// Whether the toolkit has a platform plugin of this name: one of the keys its plugins name in
+// their metadata (read from each file without loading it), in the folders the toolkit looks in.
+bool PlatformPluginFound(const QByteArray& name)
+{
+    const auto names = [&name](const QJsonObject& metaData) {
+        for (const QJsonValue& key : metaData.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray()) {
+            if (key.toString().compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    for (const QStaticPlugin& plugin : QPluginLoader::staticPlugins()) {
+        if (names(plugin.metaData()))
+            return true;
+    }
+    QStringList folders;
+    for (const QString& path : QCoreApplication::libraryPaths())
+        folders << path + QStringLiteral("/platforms");
+    if (const QString own = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"); !own.isEmpty())
+        folders << own;
+    for (const QString& folder : folders) {
+        for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
+            if (QLibrary::isLibrary(file.fileName()) && names(QPluginLoader(file.filePath()).metaData()))
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool DisplayOpens(const QString& program)
 {
-    QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
+    // The platforms the toolkit will try, in turn: those named, or its own choice (the X11
+    // platform, Wayland's first in a Wayland session).
+    QList<QByteArray> platforms;
+    for (const QByteArray& entry : qgetenv("QT_QPA_PLATFORM").split(';')) {
+        if (const QByteArray name = entry.split(':').constFirst().trimmed(); !name.isEmpty())
+            platforms << name;
+    }
     if (platforms.isEmpty()) {
-        // The toolkit's own choice: the X11 platform, but in a Wayland session.
         if (qgetenv("XDG_SESSION_TYPE") == "wayland")
-            return true;
-        platforms = "xcb";
+            platforms << "wayland";
+        platforms << "xcb";
     }
-    // Another platform in the list is the toolkit's to find.
-    for (const QByteArray& entry : platforms.split(';')) {
-        if (entry.split(':').constFirst().trimmed() != "xcb")
+    // The X11 platform is there when its X server answers; another one is the toolkit's to find
+    // where it has a plugin for it (without one the toolkit tries the next, and ends the process
+    // when none is left).
+    std::optional<bool> serverAnswers;
+    for (const QByteArray& platform : platforms) {
+        if (platform != "xcb") {
+            if (PlatformPluginFound(platform))
+                return true;
+            continue;
+        }
+        if (!serverAnswers) {
+            xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+            serverAnswers = xcb_connection_has_error(connection) == 0;
+            xcb_disconnect(connection);
+        }
+        if (*serverAnswers)
             return true;
     }
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool reached = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    if (reached)
-        return true;
     const QString display = qEnvironmentVariable("DISPLAY");
     SayOnStandardError(display.isEmpty()
                            ? QStringLiteral("ディスプレイが指定されていないため、起動できません。")

@@ -97,10 +97,10 @@ void WatchEndRequests();
 // above.
 void InstallEndRequests(EndActions actions);
 
-// Before the application object: whether the toolkit will find its display. When every platform
-// the toolkit would try is the X11 one and no X server can be reached at the display named (or
-// none is named), says so on standard error in one line, as `program`, and gives false: the
-// program then ends with status 1.
+// Before the application object: whether the toolkit will find its display. When no platform the
+// toolkit would try is there (no X server can be reached at the display named, or none is named,
+// and the toolkit has no plugin for any other platform named), says so on standard error in one
+// line, as `program`, and gives false: the program then ends with status 1.
 bool DisplayOpens(const QString& program);
 
 // What ends the program; None while it runs on or while its user quits it.
