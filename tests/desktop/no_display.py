@@ -2,9 +2,11 @@
 """A program started without a display says so in one line and ends with status 1.
 
 The program (--program) starts on a fresh data folder, its DISPLAY naming a display that no X
-server serves, or unset; with the toolkit's platform left to its own choice, or named (xcb). It
-must end with status 1, not by a signal (no abort, no core), having written exactly one line:
-its own, in its words, naming the display.
+server serves, or unset; with the toolkit's platform left to its own choice, or named (xcb); and
+as in a Wayland session whose compositor has gone (WAYLAND_DISPLAY set, with and without
+XDG_SESSION_TYPE=wayland; the toolkit here has no Wayland platform), DISPLAY naming no X server
+or unset. It must end with status 1, not by a signal (no abort, no core), having written exactly
+one line: its own, in its words, naming the display.
 """
 
 import os
@@ -54,6 +56,15 @@ def main():
             ("DISPLAY=%s, platform xcb" % nobody, {"DISPLAY": nobody, "QT_QPA_PLATFORM": "xcb"},
              NAMED % nobody),
             ("DISPLAY unset", {"DISPLAY": None}, UNSET),
+            ("WAYLAND_DISPLAY set, DISPLAY=%s" % nobody,
+             {"DISPLAY": nobody, "WAYLAND_DISPLAY": "wayland-0"}, NAMED % nobody),
+            ("WAYLAND_DISPLAY set, DISPLAY unset", {"DISPLAY": None, "WAYLAND_DISPLAY": "wayland-0"},
+             UNSET),
+            ("a Wayland session, DISPLAY=%s" % nobody,
+             {"DISPLAY": nobody, "WAYLAND_DISPLAY": "wayland-0", "XDG_SESSION_TYPE": "wayland"},
+             NAMED % nobody),
+            ("a Wayland session, DISPLAY unset",
+             {"DISPLAY": None, "WAYLAND_DISPLAY": "wayland-0", "XDG_SESSION_TYPE": "wayland"}, UNSET),
         ]
         problems = []
         for what, change, expected in starts:

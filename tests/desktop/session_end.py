@@ -18,6 +18,9 @@ version, so that no self-test comes up), and the user types 4242 on its keypad. 
                   program still ends with status 1, not by SIGABRT, and saves.
   display-memo    (zolvecal) the same as display, the memo window holding text not saved: the
                   program also says on standard error that the memo's changes were not kept.
+  term-memo       (zolvecal) SIGTERM, the memo window holding text not saved: status 0 and the
+                  exit save, and the program says on standard error (only) that the memo's
+                  changes were not kept.
   asked           (zolvecal) the user has also typed into the memo window and closed it, which
                   asks whether to save the memo; SIGTERM comes while the question waits. The
                   question goes without an answer, the program ends with status 0 and its exit
@@ -34,6 +37,11 @@ version, so that no self-test comes up), and the user types 4242 on its keypad. 
                   ask its user. zolvecal asks whether to save the memo (" 保存"), and the user
                   answers いいえ. The program must say it has saved, with its exit save made and
                   nothing said on standard error, and end with status 0.
+
+With --stderr gone (display, display-memo, term-memo) the program's standard error is a pipe
+whose reader goes once the program runs, as when the terminal or the launcher that started it
+has closed: what the program writes there on its way out is lost, and the program must end with
+the same status and the same save as with a terminal.
 """
 
 import os
@@ -48,7 +56,9 @@ from desktop import (MAIN_TITLES, SETTINGS_FILES, CaseFailure, case_arguments,  
                      single_instance_arguments, start_in_session, wait_for)
 
 SIGNALS = {"term": signal.SIGTERM, "hup": signal.SIGHUP, "int": signal.SIGINT,
-           "asked": signal.SIGTERM}
+           "asked": signal.SIGTERM, "term-memo": signal.SIGTERM}
+MEMO_ENDINGS = ["asked", "logout", "display-memo", "term-memo"]
+STDERR_GONE_ENDINGS = ["display", "display-memo", "term-memo"]
 MEMO_NOT_KEPT = "メモの変更は保存されていません。"
 DISPLAY_GONE = "ディスプレイとの接続が切れたため、終了します。"
 DISPLAY_ENDINGS = ["display", "display-quiet", "display-fatal", "display-memo"]
@@ -60,6 +70,8 @@ def arguments(parser):
     parser.add_argument("--ending", choices=sorted(SIGNALS) + DISPLAY_ENDINGS + SESSION_ENDINGS,
                         required=True)
     parser.add_argument("--session-manager", help="the test session manager (XSMP)")
+    parser.add_argument("--stderr", choices=["log", "gone"], default="log",
+                        help="standard error: the case's log, or a pipe whose reader goes")
 
 
 class SessionManager:
@@ -108,6 +120,33 @@ def program_lines(app):
     return [line[len(prefix):] for line in said if line.startswith(prefix)], "\n".join(said).strip()
 
 
+def saved_entry_problems(app, settings):
+    """What is wrong with the exit save of a program whose user typed 4242: [] or messages."""
+    problems = []
+    saved = app.ini(settings)
+    entry = saved.get("STATE", {}).get("RegInp")
+    if entry != "4242":
+        problems.append("%s holds RegInp=%s, not the 4242 typed" % (settings, entry))
+    if app.program == "zolvecal":
+        repeat = saved.get("ENVIRONMENT", {}).get("Repeat")
+        if repeat != "1":
+            problems.append("Zolvecal.ini holds Repeat=%s after the first save, not 1" % repeat)
+    return problems
+
+
+def type_into_memo(desk, app):
+    """Opens zolvecal's memo window (Alt+O W) and types text into it, which is not saved; gives
+    the memo window."""
+    desk.keys("alt+o", "w")
+    memo = app.settled("メモ").win
+    desk.activate(memo)
+    wait_for("the memo window to get the keyboard", lambda: desk.focus() == memo,
+             guard=app.alive)
+    desk.keys("a", "b", "c")
+    desk.round_trip(memo, guard=app.alive)
+    return memo
+
+
 def start_with_fatal_warnings(desk, exe, data):
     """Starts the program with the toolkit's warnings made fatal (the desktop's own environment
     leaves such settings out)."""
@@ -117,9 +156,33 @@ def start_with_fatal_warnings(desk, exe, data):
     return app
 
 
+class GoneReader:
+    """Standard error for a program: a pipe (a named one in the desktop's home) whose reader the
+    case holds until close(), as a terminal or a launcher that then closes."""
+
+    def __init__(self, desk):
+        self.path = os.path.join(desk.home, "stderr")
+        os.mkfifo(self.path, 0o600)
+        self.reader = os.open(self.path, os.O_RDONLY | os.O_NONBLOCK)
+
+    def start(self, desk, exe, data):
+        app = start_in_session(desk, "/bin/sh", ["-c", 'exec "$1" 2>"$0"', self.path, exe], data,
+                               session_runtime(desk))
+        app.program = os.path.basename(exe)
+        return app
+
+    def close(self):
+        if self.reader is not None:
+            os.close(self.reader)
+            self.reader = None
+
+
 def main():
     args = case_arguments(__doc__, arguments)
     settings = SETTINGS_FILES[args.program]
+    stderr_gone = args.stderr == "gone"
+    if stderr_gone and args.ending not in STDERR_GONE_ENDINGS:
+        sys.exit("--stderr gone goes with %s" % ", ".join(STDERR_GONE_ENDINGS))
 
     def body(desk):
         data = fresh_data_home(desk, args.program)
@@ -133,9 +196,12 @@ def main():
         logging = os.environ.get("QT_LOGGING_RULES")
         if args.ending == "display-quiet":
             os.environ["QT_LOGGING_RULES"] = "*=false"
+        gone = GoneReader(desk) if stderr_gone else None
         try:
             if args.ending == "display-fatal":
                 app = start_with_fatal_warnings(desk, exe, data)
+            elif gone:
+                app = gone.start(desk, exe, data)
             else:
                 app = desk.start_program(exe, [], data_home=data)
         finally:
@@ -145,10 +211,12 @@ def main():
             else:
                 os.environ["QT_LOGGING_RULES"] = logging
         try:
-            end(desk, app, manager)
+            end(desk, app, manager, gone)
         finally:
             if manager:
                 manager.stop()
+            if gone:
+                gone.close()
 
     def checkpoint(app, manager):
         """A checkpoint of a session that goes on: the program saves and runs on."""
@@ -164,7 +232,7 @@ def main():
             raise CaseFailure("the checkpoint saved Repeat=%s, not 1"
                               % saved.get("ENVIRONMENT", {}).get("Repeat"))
 
-    def end(desk, app, manager):
+    def end(desk, app, manager, gone):
         if manager:
             manager.expect("registered", guard=app.alive)
         win = app.settled(MAIN_TITLES[args.program]).win
@@ -179,20 +247,15 @@ def main():
             manager.stop()
         desk.keys("4", "2")
         desk.round_trip(win, guard=app.alive)
-        memo_unsaved = args.program == "zolvecal" and args.ending in ("asked", "logout",
-                                                                      "display-memo")
+        memo_unsaved = args.program == "zolvecal" and args.ending in MEMO_ENDINGS
         if memo_unsaved:
-            desk.keys("alt+o", "w")
-            memo = app.settled("メモ").win
-            desk.activate(memo)
-            wait_for("the memo window to get the keyboard", lambda: desk.focus() == memo,
-                     guard=app.alive)
-            desk.keys("a", "b", "c")
-            desk.round_trip(memo, guard=app.alive)
+            memo = type_into_memo(desk, app)
         if args.ending == "asked":
             desk.close(memo)
             app.window(" 保存")
 
+        if gone:
+            gone.close()  # the terminal or the launcher has closed
         problems = []
         if args.ending in DISPLAY_ENDINGS:
             desk.kill_x_server()
@@ -205,7 +268,10 @@ def main():
                 wait_for("the question to get the keyboard", lambda: desk.focus() == question,
                          guard=app.alive)
                 desk.keys("alt+n")  # いいえ(&N)
-            if manager.expect("saved", guard=app.alive) != "saved 1":
+            # The session manager says "saved" before it tells the program to die, which then
+            # ends: the program's end is no failure here. One that ends before its save is
+            # heard from the session manager, which then says "closed" and ends.
+            if manager.expect("saved") != "saved 1":
                 problems.append("%s said its save failed" % app.program)
         else:
             app.alive()
@@ -218,16 +284,11 @@ def main():
                                 % (app.program, signal_text(code)))
         elif code != 0:
             problems.append("%s %s at the %s" % (app.program, signal_text(code), args.ending))
-        saved = app.ini(settings)
-        entry = saved.get("STATE", {}).get("RegInp")
-        if entry != "4242":
-            problems.append("%s holds RegInp=%s, not the 4242 typed" % (settings, entry))
-        if args.program == "zolvecal":
-            repeat = saved.get("ENVIRONMENT", {}).get("Repeat")
-            if repeat != "1":
-                problems.append("Zolvecal.ini holds Repeat=%s after the first save, not 1" % repeat)
+        problems += saved_entry_problems(app, settings)
         own, said = program_lines(app)
-        if args.ending in DISPLAY_ENDINGS:
+        if gone:
+            pass  # what the program said went to a pipe without a reader
+        elif args.ending in DISPLAY_ENDINGS:
             # Besides what the toolkit says of its display.
             expected = [DISPLAY_GONE] + ([MEMO_NOT_KEPT] if memo_unsaved else [])
             if own != expected:
@@ -240,7 +301,8 @@ def main():
         if problems:
             raise CaseFailure("; ".join(problems))
 
-    run_case("SessionEnd.%s.%s" % (args.ending, args.program), args, body)
+    run_case("SessionEnd.%s%s.%s" % (args.ending, ".stderr-gone" if stderr_gone else "",
+                                      args.program), args, body)
 
 
 if __name__ == "__main__":

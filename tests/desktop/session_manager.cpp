@@ -11,15 +11,21 @@
 // of a session that goes on (a global save without shutdown, no interaction): "checkpoint saved
 // <1 or 0>" is written when the program says it is done. "closed" is written when the
 // program's connection has closed, and the session manager ends.
+//
+// "checkpoint die <ms>" and "logout die <ms>" ask the same, write "asked" once the request has
+// gone out, and then the session manager dies <ms> milliseconds later (SIGKILL, as a crash ends
+// it), doing nothing meanwhile: a session manager that goes while the program answers it.
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -81,6 +87,38 @@ void Closed()
     }
     Say("closed");
     std::exit(0);
+}
+
+// Dies `ms` milliseconds from now, doing nothing meanwhile.
+[[noreturn]] void DieAfter(long ms)
+{
+    const timespec wait{ms / 1000, (ms % 1000) * 1000000L};
+    ::nanosleep(&wait, nullptr);
+    std::raise(SIGKILL);
+    std::abort();
+}
+
+// One line of the case: "logout" or "checkpoint", either followed by "die <ms>".
+void Order(const std::string& line)
+{
+    if (!g_client || g_logout)
+        return;
+    const bool logout = line.rfind("logout", 0) == 0;
+    if (!logout && line.rfind("checkpoint", 0) != 0)
+        return;
+    if (logout) {
+        g_logout = true;
+        SmsSaveYourself(g_client, SmSaveBoth, True, SmInteractStyleAny, False);
+    } else {
+        g_checkpoint = true;
+        SmsSaveYourself(g_client, SmSaveBoth, False, SmInteractStyleNone, False);
+    }
+    const size_t die = line.find(" die ");
+    if (die == std::string::npos)
+        return;
+    IceFlush(g_clientIce);
+    Say("asked");
+    DieAfter(std::strtol(line.c_str() + die + 5, nullptr, 10));
 }
 
 void CloseConnection(SmsConn conn, SmPointer, int count, char** reasons)
@@ -165,14 +203,10 @@ int main()
             if (n <= 0)
                 return 0;  // the case has gone
             input.append(buffer, size_t(n));
-            if (input.find("logout\n") != std::string::npos && g_client && !g_logout) {
-                g_logout = true;
-                SmsSaveYourself(g_client, SmSaveBoth, True, SmInteractStyleAny, False);
-            }
-            if (const size_t at = input.find("checkpoint\n"); at != std::string::npos && g_client && !g_logout) {
-                input.erase(at, 11);
-                g_checkpoint = true;
-                SmsSaveYourself(g_client, SmSaveBoth, False, SmInteractStyleNone, False);
+            for (size_t end; (end = input.find('\n')) != std::string::npos;) {
+                const std::string line = input.substr(0, end);
+                input.erase(0, end + 1);
+                Order(line);
             }
         }
         for (int i = 0; i < count; ++i) {

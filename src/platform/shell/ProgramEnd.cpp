@@ -2,7 +2,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QPluginLoader>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QThread>
@@ -15,12 +21,20 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include <X11/ICE/ICElib.h>
+#include <glib.h>
 #include <xcb/xcb.h>
 
+#include "platform/runtime/ApplicationEnd.h"
 #include "platform/runtime/FreshStart.h"
 #include "platform/ui/Events.h"
+
+// QtCore's table of hooks for debugging tools, its layout versioned: entry 0 its version, 1 its
+// size, 3 and 4 the functions called as each object is made and as it is destroyed.
+extern "C" Q_DECL_IMPORT quintptr qtHookData[];
 
 namespace platform::shell {
 namespace {
@@ -47,6 +61,12 @@ struct EndState {
     bool sessionSaveRuns = false;
     bool savingForSession = false;
     bool sessionEndCalledOff = false;
+    bool ownQuitAsked = false;  // code of the process asked the application to quit
+    // What the program says while a save nobody attends is still ahead or runs waits for its end
+    // (SayOnStandardError): a standard error that blocks, or whose reader has gone, keeps no save
+    // from being made.
+    bool holdingLines = false;
+    QByteArray heldLines;
     QCoreApplication* requestsWatched = nullptr;  // the application whose requests are watched
     std::optional<bool> displayBroken;             // a test's stand-in for the display's state
 };
@@ -69,7 +89,8 @@ constinit int g_signalPipe[2] = {-1, -1};
 constinit bool g_signalsKept = false;
 constinit unsigned g_leftIgnored = 0;
 
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// Every signal kept from the first instants: the end signals, and SIGPIPE.
+constexpr int kKeptSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGPIPE};
 
 // The toolkit's message handler before the program's own.
 // Kept across fresh starts: the program's handler is installed once for the process.
@@ -87,7 +108,32 @@ extern "C" void OnEndSignal(int signal)
     errno = saved;
 }
 
+// A write to a pipe or a socket whose reader has gone (a session manager that died while the
+// program answers it, a terminal or launcher closed on standard error) fails with EPIPE, which
+// its writer hears; it never ends the process. A handler of its own rather than the signal
+// ignored: a program started from here gets the default action back at its exec.
+extern "C" void OnBrokenPipe(int) {}
+
+using SignalHandler = void (*)(int);
+
+SignalHandler HandlerOf(int signal) { return signal == SIGPIPE ? OnBrokenPipe : OnEndSignal; }
+
 bool IsUnattended(EndCause cause) { return cause != EndCause::None; }
+
+void WriteLines(const QByteArray& lines)
+{
+    std::fputs(lines.constData(), stderr);
+    std::fflush(stderr);
+}
+
+// The lines held while a save ran are written now, in the order they were said.
+void WriteHeldLines()
+{
+    EndState& s = State();
+    s.holdingLines = false;
+    if (!s.heldLines.isEmpty())
+        WriteLines(std::exchange(s.heldLines, {}));
+}
 
 QString ProgramName()
 {
@@ -137,6 +183,8 @@ void RunQuit()
         return;
     s.quitRun = true;
     s.actions.quit();
+    // The quit's save is made: what the end said meanwhile follows it.
+    WriteHeldLines();
 }
 
 void TryQuit()
@@ -158,6 +206,9 @@ void RequestEnd(EndCause cause)
     EndState& s = State();
     if (!IsUnattended(s.cause))
         s.cause = cause;
+    // What the end says waits for its save.
+    if (!s.quitRun)
+        s.holdingLines = true;
     // A user's quit under way that waits for an answer or shows its message is cut short too: the
     // quit then runs unattended. During the start its message boxes go, and the start goes on
     // to the point where it installs the quit.
@@ -176,6 +227,91 @@ void TakeSignals()
         RequestEnd(EndCause::Signal);
 }
 
+// While the program asks the session manager whether it may talk to its user, the toolkit waits
+// for the answer in an event loop of its own, which only that answer ends. A session manager
+// that goes meanwhile never answers: the wait is ended then, at the event loop's next turn, and
+// the answer is no. The wait's loop is the first event loop made on the windows' thread during
+// the question (the objects made then are known from QtCore's hooks); loops made later inside
+// it (a dialog's) run to their own end first.
+struct SessionManagerQuestion {
+    bool managerGone = false;  // the session manager's connection has broken
+    std::vector<QObject*> made;  // the objects made meanwhile, still there, in order
+    quintptr earlierMade = 0;
+    quintptr earlierDestroyed = 0;
+};
+
+SessionManagerQuestion& Question()
+{
+    static SessionManagerQuestion question;
+    return question;
+}
+
+constexpr int kHookVersion = 0;
+constexpr int kHookSize = 1;
+constexpr int kHookObjectMade = 3;
+constexpr int kHookObjectDestroyed = 4;
+
+// Set on the windows' thread while its question to the session manager waits.
+constinit thread_local bool t_questionWaits = false;
+
+void OnObjectMade(QObject* object)
+{
+    if (t_questionWaits)
+        Question().made.push_back(object);
+    if (const quintptr earlier = Question().earlierMade)
+        reinterpret_cast<void (*)(QObject*)>(earlier)(object);
+}
+
+void OnObjectDestroyed(QObject* object)
+{
+    if (t_questionWaits)
+        std::erase(Question().made, object);
+    if (const quintptr earlier = Question().earlierDestroyed)
+        reinterpret_cast<void (*)(QObject*)>(earlier)(object);
+}
+
+bool HooksKnown() { return qtHookData[kHookVersion] >= 1 && qtHookData[kHookSize] > kHookObjectDestroyed; }
+
+void EndQuestionWait()
+{
+    for (QObject* object : Question().made) {
+        if (auto* loop = qobject_cast<QEventLoop*>(object)) {
+            loop->exit();
+            return;
+        }
+    }
+}
+
+// Asks the session manager (`ask`: may the program talk to its user now?) and gives its answer;
+// no when it went meanwhile.
+bool AskSessionManager(const std::function<bool()>& ask)
+{
+    SessionManagerQuestion& q = Question();
+    const bool hooks = HooksKnown();
+    if (hooks) {
+        q.earlierMade = std::exchange(qtHookData[kHookObjectMade], reinterpret_cast<quintptr>(&OnObjectMade));
+        q.earlierDestroyed =
+            std::exchange(qtHookData[kHookObjectDestroyed], reinterpret_cast<quintptr>(&OnObjectDestroyed));
+    }
+    t_questionWaits = true;
+    const bool yes = ask();
+    t_questionWaits = false;
+    if (hooks) {
+        qtHookData[kHookObjectMade] = q.earlierMade;
+        qtHookData[kHookObjectDestroyed] = q.earlierDestroyed;
+    }
+    q.made.clear();
+    return yes && !q.managerGone;
+}
+
+// The session manager's connection has broken: a question to it that waits ends.
+void SessionManagerGone()
+{
+    Question().managerGone = true;
+    if (t_questionWaits)
+        QTimer::singleShot(0, QCoreApplication::instance(), EndQuestionWait);
+}
+
 // The session manager asks for a save at a logout and at a checkpoint of a session that goes on
 // alike, and waits for it. The program may first ask its user, where the session manager lets it;
 // then the save runs at once, asking nothing, and the program runs on. At the session's end the
@@ -191,7 +327,7 @@ void SaveNowForSession(const SessionManagerLine& manager)
         bool asked = false;
         const bool calledOff = s.actions.askForSession([&] {
             asked = true;
-            return manager.mayAsk();
+            return AskSessionManager(manager.mayAsk);
         });
         // A question that an end closed was not answered: nothing is called off.
         if (calledOff && !IsUnattended(s.cause)) {
@@ -201,14 +337,22 @@ void SaveNowForSession(const SessionManagerLine& manager)
         if (asked)
             manager.release();
     }
+    const bool holding = s.holdingLines;
+    s.holdingLines = true;
     s.savingForSession = true;
     s.actions.saveForSession();
     s.savingForSession = false;
     s.sessionSaveRuns = false;
+    // An end whose save is still ahead keeps holding what is said.
+    if (!holding)
+        WriteHeldLines();
 }
 
-// The toolkit's quit event comes from outside the program alone (the programs end their event
-// loop themselves): the session manager telling the program to go.
+// The application's quit event. The session manager's word to go reaches the application as the
+// window system's application termination, which the toolkit sends as a spontaneous quit event:
+// the session ends. A quit event that code of the process sends or posts (QCoreApplication::quit())
+// is no such word: it asks for the program's own quit, as ファイル → 終了, which saves; the
+// toolkit's own handling would end the event loop under the program, unsaved.
 class QuitEventFilter final : public QObject {
 public:
     using QObject::QObject;
@@ -218,10 +362,32 @@ protected:
     {
         if (event->type() != QEvent::Quit || watched != QCoreApplication::instance())
             return false;
-        RequestEnd(EndCause::Session);
+        if (event->spontaneous()) {
+            RequestEnd(EndCause::Session);
+        } else {
+            EndState& s = State();
+            s.ownQuitAsked = true;
+            if (s.actions.quit)
+                QuitSoon(0);
+        }
         return true;
     }
 };
+
+// The connection to the X display of the application watched (WatchEndRequests); none on
+// another platform. It lives as long as the application object.
+constinit xcb_connection_t* g_displayConnection = nullptr;
+
+xcb_connection_t* DisplayConnectionOf(QCoreApplication* app)
+{
+#if QT_CONFIG(xcb)
+    if (auto* gui = qobject_cast<QGuiApplication*>(app)) {
+        if (auto* x11 = gui->nativeInterface<QNativeInterface::QX11Application>())
+            return x11->connection();
+    }
+#endif
+    return nullptr;
+}
 
 // Whether the connection to the X display has broken: the state the display library keeps for
 // it, which the toolkit reads before it ends the process.
@@ -229,16 +395,7 @@ bool DisplayConnectionBroken()
 {
     if (State().displayBroken)
         return *State().displayBroken;
-#if QT_CONFIG(xcb)
-    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!gui)
-        return false;
-    auto* x11 = gui->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    return connection && xcb_connection_has_error(connection) != 0;
-#else
-    return false;
-#endif
+    return g_displayConnection && xcb_connection_has_error(g_displayConnection) != 0;
 }
 
 // Whether the calling thread is the one of the windows.
@@ -259,10 +416,13 @@ void EndUnderWindows()
     s.exiting = true;
     const bool lostDisplay = DisplayConnectionBroken();
     s.cause = lostDisplay ? EndCause::LostDisplay : EndCause::Exit;
+    // Why the program ends, and what the save tells, is written once the save is made.
+    s.holdingLines = true;
     SayOnStandardError(lostDisplay ? QStringLiteral("ディスプレイとの接続が切れたため、終了します。")
                                    : QStringLiteral("使用しているライブラリが終了を求めたため、終了します。"));
     if (!s.exitSaved && s.actions.saveWithoutDisplay)
         s.actions.saveWithoutDisplay();
+    WriteHeldLines();
 }
 
 // The objects of thread storage of the thread that calls exit() end before every object of
@@ -279,17 +439,78 @@ void NoticeExitUnderWindows()
     (void)notice;
 }
 
-// Every message of the toolkit comes here too. One that comes while the display connection has
-// broken comes from a toolkit that ends the process next, with exit(1), or at once where its
-// messages are made fatal: the program ends it first, the same way, and saves (above).
+// The display connection has broken: the program ends with status 1, as the toolkit would end
+// it, and saves first (above). Not once main() returns or an exit runs, nor on another thread.
+void EndForLostDisplay()
+{
+    const EndState& s = State();
+    if (s.orderly || s.exiting || !OnWindowsThread())
+        return;
+    std::exit(1);
+}
+
+// The display connection is looked at in every turn of the windows' event loop, between event
+// handlers, before the toolkit reads the display's events: a connection that has broken ends the
+// program there (the toolkit would say so in a warning, fatal where its warnings are made so,
+// and end the process). A source of the main context of the event loop, of a priority above the
+// toolkit's own: while it is ready no source of a lower priority is dispatched.
+gboolean DisplayWatchPrepare(GSource*, gint* timeout)
+{
+    *timeout = -1;
+    return DisplayConnectionBroken();
+}
+
+gboolean DisplayWatchCheck(GSource*) { return DisplayConnectionBroken(); }
+
+// Where the program does not end (above), the watch goes: ready for good, it would hold every
+// source of a lower priority back.
+gboolean DisplayWatchDispatch(GSource*, GSourceFunc, gpointer)
+{
+    EndForLostDisplay();
+    return G_SOURCE_REMOVE;
+}
+
+constinit GSourceFuncs g_displayWatchFuncs = {DisplayWatchPrepare, DisplayWatchCheck, DisplayWatchDispatch, nullptr,
+                                              nullptr, nullptr};
+constinit GSource* g_displayWatch = nullptr;
+
+// Watches the display connection of `app` from now on until the application object ends.
+void WatchDisplayConnection(QCoreApplication* app)
+{
+    g_displayConnection = DisplayConnectionOf(app);
+    if (g_displayWatch)
+        return;
+    g_displayWatch = g_source_new(&g_displayWatchFuncs, sizeof(GSource));
+    g_source_set_priority(g_displayWatch, G_PRIORITY_HIGH);
+    g_source_attach(g_displayWatch, g_main_context_default());
+    AtApplicationEnd([] {
+        g_displayConnection = nullptr;
+        g_source_destroy(g_displayWatch);
+        g_source_unref(std::exchange(g_displayWatch, nullptr));
+    });
+}
+
+// Whether the toolkit ends the process once a message of this kind has been handled: a fatal
+// one, and a warning or critical one where they are made fatal.
+bool MessageEndsProcess(QtMsgType type)
+{
+    if (type == QtFatalMsg)
+        return true;
+    if (type == QtCriticalMsg && !qEnvironmentVariableIsEmpty("QT_FATAL_CRITICALS"))
+        return true;
+    return (type == QtWarningMsg || type == QtCriticalMsg) && qEnvironmentVariableIntValue("QT_FATAL_WARNINGS") != 0;
+}
+
+// Every message of the toolkit comes here too. Whatever it says, the program goes on: a broken
+// display connection ends it at the event loop (above). But a message after which the toolkit
+// ends the process at once, where the display connection has broken, ends it here first with
+// status 1, having saved.
 void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (g_earlierMessageHandler)
         g_earlierMessageHandler(type, context, text);
-    const EndState& s = State();
-    if (s.orderly || s.exiting || !OnWindowsThread() || !DisplayConnectionBroken())
-        return;
-    std::exit(1);
+    if (MessageEndsProcess(type) && DisplayConnectionBroken())
+        EndForLostDisplay();
 }
 
 // Stops the toolkit's watch of a socket whose connection has broken, at the watch's next turn
@@ -319,26 +540,29 @@ private:
     const int socket_;
 };
 
-void StopWatchingBrokenSocket(int socket)
+// The session manager's connection, whose socket is `socket`, has broken (it was killed, or
+// crashed): the program stops listening to it and runs on as one started without a session
+// manager; a question to it that waits ends.
+void SessionConnectionBroke(int socket)
 {
     if (QCoreApplication* app = QCoreApplication::instance())
         new BrokenSocketWatch(socket, app);
+    SessionManagerGone();
 }
 
-// The session manager's connection has broken (it was killed, or crashed): the program stops
-// listening to it and runs on as one started without a session manager; the library's own
-// handler would end the process. The connection itself stays with the toolkit, which closes it
-// when the application object ends. While the toolkit opens it, the open only fails.
+// The session library's handler of a broken connection would end the process. The connection
+// itself stays with the toolkit, which closes it when the application object ends. While the
+// toolkit opens it, the open only fails.
 extern "C" void OnSessionConnectionBroken(IceConn connection)
 {
     if (State().requestsWatched)
-        StopWatchingBrokenSocket(IceConnectionNumber(connection));
+        SessionConnectionBroke(IceConnectionNumber(connection));
 }
 
-void SetEndHandler(int signal)
+void SetKeptHandler(int signal)
 {
     struct sigaction action {};
-    action.sa_handler = OnEndSignal;
+    action.sa_handler = HandlerOf(signal);
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(signal, &action, nullptr);
@@ -351,14 +575,14 @@ void KeepEndSignals()
     if (g_signalsKept || ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     g_signalsKept = true;
-    for (const int signal : kEndSignals) {
+    for (const int signal : kKeptSignals) {
         struct sigaction old {};
         // A signal the program was started to ignore (nohup) stays ignored.
         if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
             g_leftIgnored |= 1u << signal;
             continue;
         }
-        SetEndHandler(signal);
+        SetKeptHandler(signal);
     }
 }
 
@@ -368,11 +592,11 @@ void GuardEnd()
         KeepEndSignals();
     } else {
         // A library's start-up code may have put a handler of its own since the first instants.
-        for (const int signal : kEndSignals) {
+        for (const int signal : kKeptSignals) {
             struct sigaction now {};
             if ((g_leftIgnored & (1u << signal)) == 0 && ::sigaction(signal, nullptr, &now) == 0 &&
-                now.sa_handler != OnEndSignal)
-                SetEndHandler(signal);
+                now.sa_handler != HandlerOf(signal))
+                SetKeptHandler(signal);
         }
     }
     State();
@@ -387,6 +611,7 @@ void WatchEndRequests()
     if (!app || s.requestsWatched == app)
         return;
     s.requestsWatched = app;
+    WatchDisplayConnection(app);
     NoticeExitUnderWindows();
     if (!g_messagesWatched) {
         g_messagesWatched = true;
@@ -414,8 +639,8 @@ void InstallEndRequests(EndActions actions)
     EndState& s = State();
     s.actions = std::move(actions);
     WatchEndRequests();
-    // An end asked for during the start runs now.
-    if (s.cause == EndCause::Signal || s.cause == EndCause::Session)
+    // An end, or a quit, asked for during the start runs now.
+    if (s.cause == EndCause::Signal || s.cause == EndCause::Session || s.ownQuitAsked)
         QuitSoon(0);
 }
 
@@ -430,36 +655,86 @@ void NoteExitSaved() { State().exitSaved = true; }
 int EndOfMain(int status)
 {
     State().orderly = true;
+    WriteHeldLines();
     return status;
 }
 
 void SayOnStandardError(const QString& text, const QString& program)
 {
     const QString name = program.isEmpty() ? ProgramName() : program;
-    const QString line = (name.isEmpty() ? text : name + QStringLiteral(": ") + text) + u'\n';
-    std::fputs(line.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
+    const QByteArray line = ((name.isEmpty() ? text : name + QStringLiteral(": ") + text) + u'\n').toLocal8Bit();
+    EndState& s = State();
+    if (s.holdingLines)
+        s.heldLines += line;
+    else
+        WriteLines(line);
 }
+
+namespace {
+
+// Whether the toolkit has a platform plugin of this name: one of the keys its plugins name in
+// their metadata (read from each file without loading it), in the folders the toolkit looks in.
+bool PlatformPluginFound(const QByteArray& name)
+{
+    const auto names = [&name](const QJsonObject& metaData) {
+        for (const QJsonValue& key : metaData.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray()) {
+            if (key.toString().compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    for (const QStaticPlugin& plugin : QPluginLoader::staticPlugins()) {
+        if (names(plugin.metaData()))
+            return true;
+    }
+    QStringList folders;
+    for (const QString& path : QCoreApplication::libraryPaths())
+        folders << path + QStringLiteral("/platforms");
+    if (const QString own = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"); !own.isEmpty())
+        folders << own;
+    for (const QString& folder : folders) {
+        for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
+            if (QLibrary::isLibrary(file.fileName()) && names(QPluginLoader(file.filePath()).metaData()))
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 bool DisplayOpens(const QString& program)
 {
-    QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
+    // The platforms the toolkit will try, in turn: those named, or its own choice (the X11
+    // platform, Wayland's first in a Wayland session).
+    QList<QByteArray> platforms;
+    for (const QByteArray& entry : qgetenv("QT_QPA_PLATFORM").split(';')) {
+        if (const QByteArray name = entry.split(':').constFirst().trimmed(); !name.isEmpty())
+            platforms << name;
+    }
     if (platforms.isEmpty()) {
-        // The toolkit's own choice: the X11 platform, but in a Wayland session.
         if (qgetenv("XDG_SESSION_TYPE") == "wayland")
-            return true;
-        platforms = "xcb";
+            platforms << "wayland";
+        platforms << "xcb";
     }
-    // Another platform in the list is the toolkit's to find.
-    for (const QByteArray& entry : platforms.split(';')) {
-        if (entry.split(':').constFirst().trimmed() != "xcb")
+    // The X11 platform is there when its X server answers; another one is the toolkit's to find
+    // where it has a plugin for it (without one the toolkit tries the next, and ends the process
+    // when none is left).
+    std::optional<bool> serverAnswers;
+    for (const QByteArray& platform : platforms) {
+        if (platform != "xcb") {
+            if (PlatformPluginFound(platform))
+                return true;
+            continue;
+        }
+        if (!serverAnswers) {
+            xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+            serverAnswers = xcb_connection_has_error(connection) == 0;
+            xcb_disconnect(connection);
+        }
+        if (*serverAnswers)
             return true;
     }
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool reached = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    if (reached)
-        return true;
     const QString display = qEnvironmentVariable("DISPLAY");
     SayOnStandardError(display.isEmpty()
                            ? QStringLiteral("ディスプレイが指定されていないため、起動できません。")
@@ -482,7 +757,10 @@ void ResetEnd()
     s.sessionSaveRuns = false;
     s.savingForSession = false;
     s.sessionEndCalledOff = false;
+    s.ownQuitAsked = false;
     s.displayBroken.reset();
+    Question().managerGone = false;
+    WriteHeldLines();
     // A signal caught and not taken yet belongs to the test that caused it.
     if (g_signalPipe[0] >= 0) {
         unsigned char numbers[64];
@@ -503,15 +781,20 @@ void RequestEnd(EndCause cause, EndActions actions)
 
 void SaveForSession(EndActions actions, bool mayAsk)
 {
+    SaveForSessionAsking(std::move(actions), [mayAsk] { return mayAsk; });
+}
+
+void SaveForSessionAsking(EndActions actions, std::function<bool()> askSessionManager)
+{
     State().actions = std::move(actions);
-    SaveNowForSession({[mayAsk] { return mayAsk; }, [] {}, [] {}});
+    SaveNowForSession({std::move(askSessionManager), [] {}, [] {}});
 }
 
 bool SessionEndCalledOff() { return State().sessionEndCalledOff; }
 
 void StandInDisplayBroken(std::optional<bool> broken) { State().displayBroken = broken; }
 
-void SessionConnectionBroken(int socket) { StopWatchingBrokenSocket(socket); }
+void SessionConnectionBroken(int socket) { SessionConnectionBroke(socket); }
 
 }  // namespace test_hooks
 

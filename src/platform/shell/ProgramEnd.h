@@ -5,9 +5,11 @@
 //
 // The signals are caught from the first instants of the process (KeepEndSignals, from before the
 // start-up code of the libraries runs) and again in main() (GuardEnd): from then on none of them
-// ends the process by itself. The signal handler only writes the signal's number into a pipe;
-// once the application object exists (WatchEndRequests) the event loop watches that pipe, and a
-// signal caught before is taken then. Signals and the session manager's word to go end the
+// ends the process by itself. So is SIGPIPE: a write to a pipe or a socket whose reader has gone
+// (a session manager that died, a closed terminal on standard error) fails, and ends nothing.
+// The signal handler only writes the signal's number into a pipe; once the application object
+// exists (WatchEndRequests) the event loop watches that pipe, and a signal caught before is taken
+// then. Signals and the session manager's word to go end the
 // program the orderly way, by the program's own quit (its File → Exit: the main window's unload,
 // which saves every file). A request that comes while the program is still starting is kept: the
 // start's own message boxes close as at any unattended end and the rest of the start asks
@@ -16,17 +18,21 @@
 // handler runs and no nested event loop is open: a modal box, a dialog or a menu open at that
 // moment is closed first, so that the quit neither runs inside another window's handler nor waits
 // for a user who is gone. While such an end runs it is unattended: nothing is asked, and what the
-// program tells goes to standard error, one line each. A second signal during the end changes
-// nothing: the save under way goes on to its end, and every file it writes is whole
-// (runtime/FileAccess.h).
+// program tells goes to standard error, one line each, written once the end's save is made (a
+// standard error that blocks or has lost its reader costs no save). A second signal during the
+// end changes nothing: the save under way goes on to its end, and every file it writes is whole
+// (runtime/FileAccess.h). A quit event that code of the process sends (QCoreApplication::quit())
+// runs the program's own quit, as its user's does.
 //
 // The session manager's request to save (at a logout, or a checkpoint of a session that goes on)
 // first lets the program ask its user what would otherwise be lost (askForSession), when the
 // session manager allows it; then it saves what the program keeps of its session, asking nothing,
 // and the program runs on. When the session then ends, the session manager tells the program to
-// go, and it ends as for a signal. A session manager that goes away (killed, or crashed) ends
-// nothing: its connection breaks, the program stops listening to it and runs on as one started
-// without a session manager, and a later end saves as usual.
+// go (the window system's application termination), and it ends as for a signal. A session
+// manager that goes away (killed, or crashed) ends nothing, whenever it goes: its connection
+// breaks, a wait for its leave to ask the user ends (the answer is no), the program stops
+// listening to it and runs on as one started without a session manager, and a later end saves
+// as usual.
 //
 // An exit() made while the application object exists, but main()'s own return (EndOfMain), ends
 // the program under its windows: the toolkit's own when its display has gone (decided from the
@@ -35,9 +41,12 @@
 // error says why the program ends, and what the program keeps of its session is saved from
 // memory, without touching a window, unless the program's exit save has already run. Then the
 // exit handlers run as usual, and do no harm: whatever holds toolkit objects ends with the
-// application object, never in an exit handler (runtime/ApplicationEnd.h). A message of the
-// toolkit that comes while the display connection has broken ends the process the same way,
-// with status 1, before the toolkit does (also where its messages are made fatal).
+// application object, never in an exit handler (runtime/ApplicationEnd.h). An exit() on another
+// thread ends the process as the C library does: nothing is saved there, as the windows' thread
+// goes on meanwhile. The display connection is looked at in each turn of the event loop, before
+// the toolkit reads the display: once it has broken the program ends there the same way, with
+// status 1, before the toolkit does (also where its messages are made fatal); a message of the
+// toolkit meanwhile ends nothing, but one after which the toolkit ends the process at once.
 #include <QString>
 #include <functional>
 #include <optional>
@@ -77,7 +86,7 @@ void KeepEndSignals();
 void GuardEnd();
 // Once the application object exists: the signals kept and caught from now on, and the session
 // manager's requests, are taken from the event loop; an exit() under the windows is noticed, and
-// so is a message of the toolkit while the display connection has broken. Until
+// so is a broken display connection, at the event loop. Until
 // InstallEndRequests a request to end is noted (the program ends unattended from then on) and
 // waits for the quit.
 void WatchEndRequests();
@@ -88,10 +97,10 @@ void WatchEndRequests();
 // above.
 void InstallEndRequests(EndActions actions);
 
-// Before the application object: whether the toolkit will find its display. When every platform
-// the toolkit would try is the X11 one and no X server can be reached at the display named (or
-// none is named), says so on standard error in one line, as `program`, and gives false: the
-// program then ends with status 1.
+// Before the application object: whether the toolkit will find its display. When no platform the
+// toolkit would try is there (no X server can be reached at the display named, or none is named,
+// and the toolkit has no plugin for any other platform named), says so on standard error in one
+// line, as `program`, and gives false: the program then ends with status 1.
 bool DisplayOpens(const QString& program);
 
 // What ends the program; None while it runs on or while its user quits it.
@@ -111,7 +120,8 @@ void NoteExitSaved();
 int EndOfMain(int status);
 
 // Writes "<program>: <text>" as one line on standard error (the application's name, or
-// `program` where given).
+// `program` where given); during an unattended end, or a save the session manager asked for,
+// once that save is made.
 void SayOnStandardError(const QString& text, const QString& program = {});
 
 namespace test_hooks {
@@ -123,13 +133,16 @@ void RequestEnd(EndCause cause, EndActions actions = {});
 // The session manager's request to save, with `actions` installed; `mayAsk` stands for the
 // session manager's answer to a request to talk to the user.
 void SaveForSession(EndActions actions, bool mayAsk = false);
+// The same, `askSessionManager` standing for the request itself (which may wait for the answer).
+void SaveForSessionAsking(EndActions actions, std::function<bool()> askSessionManager);
 // Whether the session manager was told to call the end of the session off by the last save.
 bool SessionEndCalledOff();
 // Stands in for the display connection's state that an exit() and a toolkit's message read
 // (true: it has broken); nullopt reads the real one again.
 void StandInDisplayBroken(std::optional<bool> broken);
 // The session manager's connection, whose socket is `socket`, has broken (as its I/O error
-// handler hears it): the toolkit's watch of that socket is stopped at its next turn.
+// handler hears it): the toolkit's watch of that socket is stopped at its next turn, and a
+// question to the session manager that waits ends.
 void SessionConnectionBroken(int socket);
 }  // namespace test_hooks
 

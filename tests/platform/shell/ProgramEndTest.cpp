@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include "platform/ui/Label.h"
 #include "support/QStringPrinting.h"
 #include "support/TempFolder.h"
+#include "support/WaitLimit.h"
 
 using namespace platform::shell;
 
@@ -34,7 +36,7 @@ bool ProcessUntil(const std::function<bool()>& done)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 10000)
+    while (!done() && clock.elapsed() < kWaitLimitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     return done();
 }
@@ -148,8 +150,9 @@ TEST_F(ProgramEndTest, AModalDialogOpenAtTheSignalClosesAndTheQuitRunsAfterIt)
 }
 
 // A signal caught while the program starts, before it can quit, is kept: the message box the
-// start shows then closes by itself and says its text on standard error, the rest of the start
-// asks nothing, and the quit runs once the started program installs it.
+// start shows then closes by itself, the rest of the start asks nothing, and the quit runs once
+// the started program installs it. What the boxes said goes to standard error once the quit (and
+// its save) has run.
 TEST_F(ProgramEndTest, ASignalDuringTheStartIsKeptAndTheQuitRunsOnceInstalled)
 {
     answers::SetUnattended(false);  // boxes would be shown for real
@@ -160,15 +163,17 @@ TEST_F(ProgramEndTest, ASignalDuringTheStartIsKeptAndTheQuitRunsOnceInstalled)
     const int first = MsgBox(QStringLiteral("設定ファイル\r\nを読み込めません。"), vbExclamation | vbOKOnly, QStringLiteral("ゾルベ電卓"));
     EXPECT_TRUE(EndUnattended());
     const int second = MsgBox(QStringLiteral("二つ目"), 563, QStringLiteral("ゾルベ電卓"));
-    EXPECT_EQ(ProgramLines(testing::internal::GetCapturedStderr()),
-              Said(QStringLiteral("設定ファイル を読み込めません。")) + Said(QStringLiteral("二つ目")));
+    EXPECT_EQ(ProgramLines(testing::internal::GetCapturedStderr()), QString()) << "said before the save";
     EXPECT_EQ(first, vbOK);
     EXPECT_EQ(second, vbCancel);
     EXPECT_EQ(EndUnderWay(), EndCause::Signal);
 
     QuitLog log;
+    testing::internal::CaptureStderr();
     InstallEndRequests(log.Actions());
     ASSERT_TRUE(ProcessUntil([&] { return log.runs > 0; }));
+    EXPECT_EQ(ProgramLines(testing::internal::GetCapturedStderr()),
+              Said(QStringLiteral("設定ファイル を読み込めません。")) + Said(QStringLiteral("二つ目")));
     EXPECT_EQ(log.cause, EndCause::Signal);
     EXPECT_TRUE(log.unattended);
 }
@@ -203,12 +208,33 @@ TEST_F(ProgramEndTest, TheSessionManagersSaveAsksNothingAndItsWordToGoQuits)
     EXPECT_FALSE(EndUnattended());
     EXPECT_EQ(EndUnderWay(), EndCause::None);
 
-    InstallEndRequests(actions);
-    QEvent go(QEvent::Quit);
-    QCoreApplication::sendEvent(QCoreApplication::instance(), &go);
+    test_hooks::RequestEnd(EndCause::Session, actions);
     ASSERT_TRUE(ProcessUntil([&] { return log.runs > 0; }));
     EXPECT_EQ(log.cause, EndCause::Session);
     EXPECT_TRUE(log.unattended);
+}
+
+// The session manager's word to go comes as the window system's application termination (a
+// spontaneous quit event). A quit event that code of the process sends or posts
+// (QCoreApplication::quit()) is no such word: it runs the program's own quit, once, as its user's
+// quit runs (attended, no end under way), and the toolkit's event loop is left to it.
+TEST_F(ProgramEndTest, AQuitEventOfTheProcesssOwnRunsTheProgramsQuitNotTheSessionsEnd)
+{
+    QuitLog log;
+    InstallEndRequests(log.Actions());
+    QEvent sent(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &sent);
+    QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+    ASSERT_TRUE(ProcessUntil([&] { return log.runs > 0; }));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(log.runs, 1);
+    EXPECT_EQ(log.cause, EndCause::None);
+    EXPECT_FALSE(log.unattended);
+    // The event loops of the thread were not told to end.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] { loop.exit(7); });
+    EXPECT_EQ(loop.exec(), 7);
 }
 
 // Before that save the program may ask its user, while the session manager lets it: the user's
@@ -245,6 +271,80 @@ TEST_F(ProgramEndTest, BeforeTheSessionsSaveTheUserIsAskedWhereTheSessionManager
         EXPECT_EQ(test_hooks::SessionEndCalledOff(), c.calledOff);
         EXPECT_FALSE(EndUnattended());
     }
+}
+
+// The program asks the session manager whether it may talk to its user, and the toolkit waits
+// for the answer in an event loop of its own. A session manager that goes meanwhile (before the
+// wait's loop runs, or while it runs) never answers: the wait ends all the same, nothing is
+// asked, and the save is made. A loop that a window opens inside the wait runs to its own end.
+// A session manager that answers is heard as before.
+TEST_F(ProgramEndTest, AQuestionToASessionManagerThatGoesEndsAndTheSaveIsMade)
+{
+    enum Answer { Yes, GoneBeforeTheWait, GoneDuringTheWait, GoneUnderADialog };
+    const struct {
+        const char* what;
+        Answer answer;
+    } cases[] = {
+        {"the session manager says yes", Yes},
+        {"it goes before the wait runs", GoneBeforeTheWait},
+        {"it goes during the wait", GoneDuringTheWait},
+        {"it goes while a dialog's loop runs inside the wait", GoneUnderADialog},
+    };
+    int broken[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, broken), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        bool waitTimedOut = false;
+        bool dialogEnded = false;
+        // Stands for the toolkit's question: its own event loop, which the answer ends.
+        const auto ask = [&] {
+            QEventLoop wait;
+            QTimer limit;
+            limit.setSingleShot(true);
+            QObject::connect(&limit, &QTimer::timeout, &wait, [&] {
+                waitTimedOut = true;
+                wait.exit();
+            });
+            limit.start(kWaitLimitMs);
+            switch (c.answer) {
+            case Yes:
+                QTimer::singleShot(0, &wait, [&] { wait.exit(); });
+                break;
+            case GoneBeforeTheWait:
+                test_hooks::SessionConnectionBroken(broken[0]);
+                break;
+            case GoneDuringTheWait:
+                QTimer::singleShot(0, [&] { test_hooks::SessionConnectionBroken(broken[0]); });
+                break;
+            case GoneUnderADialog:
+                QTimer::singleShot(0, [&] {
+                    QEventLoop dialog;
+                    QTimer::singleShot(0, [&] { test_hooks::SessionConnectionBroken(broken[0]); });
+                    QTimer::singleShot(50, &dialog, [&] { dialog.exit(); });
+                    dialog.exec();
+                    dialogEnded = true;
+                });
+                break;
+            }
+            wait.exec();
+            return true;
+        };
+        std::vector<std::string> steps;
+        EndActions actions;
+        actions.askForSession = [&](const std::function<bool()>& mayAsk) {
+            steps.push_back(mayAsk() ? "asked" : "not asked");
+            return false;
+        };
+        actions.saveForSession = [&] { steps.push_back("saved"); };
+        test_hooks::SaveForSessionAsking(actions, ask);
+        EXPECT_FALSE(waitTimedOut) << "the wait for the session manager's answer never ended";
+        EXPECT_EQ(steps, (std::vector<std::string>{c.answer == Yes ? "asked" : "not asked", "saved"}));
+        if (c.answer == GoneUnderADialog)
+            EXPECT_TRUE(dialogEnded) << "the wait ended before the dialog inside it";
+    }
+    ::close(broken[0]);
+    ::close(broken[1]);
 }
 
 // An exit() made while the application object exists, but main()'s own return: a library's (the
@@ -295,35 +395,121 @@ TEST_F(ProgramEndTest, AnExitUnderTheWindowsSavesFromMemoryThenRunsTheExitHandle
     }
 }
 
-// A message of the toolkit while the display connection has broken comes from a toolkit about
-// to end the process (by exit(1), or at once when its messages are fatal): the process ends with
-// status 1 first, having said why and saved. While the connection holds, a message changes
-// nothing.
-TEST_F(ProgramEndTest, AToolkitMessageAfterTheDisplayBrokeEndsWithStatusOneAndSaves)
+// Once the display connection has broken, the program ends at its event loop's next turn, with
+// status 1, having said why and saved: a message of the toolkit meanwhile (a debug line, a
+// warning) ends nothing where it stands. Only a message after which the toolkit ends the process
+// at once (a fatal one) ends it there first, the same way. While the connection holds, a message
+// changes nothing.
+TEST_F(ProgramEndTest, ABrokenDisplayEndsTheProgramAtItsEventLoopNotAtAMessage)
 {
-    for (const bool fatal : {false, true}) {
-        SCOPED_TRACE(fatal ? "a fatal message" : "a warning");
+    const struct {
+        const char* what;
+        bool fatal;
+        const char* reached;  // what the process did after the messages: "" when it ended there
+    } cases[] = {
+        {"a debug line and a warning", false, "after the messages"},
+        {"a fatal message", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         TempFolder folder;
         g_savedPath = folder.Path("saved");
+        g_handlerPath = folder.Path("reached");
         EXPECT_EXIT(
             {
                 test_hooks::ResetEnd();
                 InstallEndRequests({.quit = [] {}, .saveWithoutDisplay = [] { Touch(g_savedPath); }});
                 test_hooks::StandInDisplayBroken(true);
-                if (fatal)
+                if (c.fatal)
                     qFatal("The X11 connection broke");
-                else
-                    qWarning("The X11 connection broke");
+                qDebug("a debug line of a window");
+                qWarning("The X11 connection broke");
+                QFile reached(g_handlerPath);
+                if (reached.open(QIODevice::WriteOnly))
+                    reached.write("after the messages");
+                reached.close();
+                QCoreApplication::processEvents();
                 std::_Exit(9);
             },
             testing::ExitedWithCode(1), "ディスプレイとの接続が切れたため、終了します。");
         EXPECT_TRUE(QFile::exists(g_savedPath));
+        EXPECT_EQ(folder.Bytes(QStringLiteral("reached")), QByteArray(c.reached));
     }
     bool saved = false;
     InstallEndRequests({.quit = [] {}, .saveWithoutDisplay = [&saved] { saved = true; }});
     qWarning("a message while the display is there");
+    QCoreApplication::processEvents();
     EXPECT_FALSE(saved);
     EXPECT_EQ(EndUnderWay(), EndCause::None);
+}
+
+// Standard error a pipe: what an end says is written once its save is made (a signal's quit, a
+// lost display, a library's exit), and when the pipe's reader has gone the write fails and ends
+// nothing (no SIGPIPE): the end goes on with its save and its status.
+TEST_F(ProgramEndTest, AnEndSaysWhatItSaysAfterItsSaveAndAReaderGoneEndsNothing)
+{
+    enum Ending { Signal, LostDisplay, LibraryExit };
+    const struct {
+        const char* what;
+        Ending ending;
+        int status;
+    } endings[] = {
+        {"a signal's quit", Signal, 0},
+        {"a lost display", LostDisplay, 1},
+        {"a library's exit", LibraryExit, 3},
+    };
+    for (const auto& e : endings) {
+        for (const bool readerGone : {false, true}) {
+            SCOPED_TRACE(testing::Message() << e.what << (readerGone ? ", the pipe's reader gone" : ", a pipe"));
+            TempFolder folder;
+            g_savedPath = folder.Path("saved");
+            EXPECT_EXIT(
+                {
+                    int pipe[2];
+                    if (::pipe(pipe) != 0 || ::dup2(pipe[1], STDERR_FILENO) < 0)
+                        std::_Exit(8);
+                    if (readerGone)
+                        ::close(pipe[0]);
+                    static int reader;
+                    reader = readerGone ? -1 : pipe[0];
+                    // The save notes how many bytes standard error held by then.
+                    static const auto save = [] {
+                        int held = 0;
+                        if (reader >= 0)
+                            ::ioctl(reader, FIONREAD, &held);
+                        QFile saved(g_savedPath);
+                        if (saved.open(QIODevice::WriteOnly))
+                            saved.write(QByteArray::number(held));
+                    };
+                    test_hooks::ResetEnd();
+                    GuardEnd();
+                    WatchEndRequests();
+                    InstallEndRequests({.quit =
+                                            [] {
+                                                SayOnStandardError(QStringLiteral("メモの変更は保存されていません。"));
+                                                save();
+                                            },
+                                        .saveWithoutDisplay = [] { save(); }});
+                    SayOnStandardError(QStringLiteral("a word said before the end"));
+                    switch (e.ending) {
+                    case Signal:
+                        std::raise(SIGTERM);
+                        ProcessUntil([] { return QFile::exists(g_savedPath); });
+                        std::exit(EndOfMain(0));
+                    case LostDisplay:  // the toolkit's exit once its display has gone
+                        test_hooks::StandInDisplayBroken(true);
+                        std::exit(1);
+                    case LibraryExit:
+                        std::exit(3);
+                    }
+                },
+                testing::ExitedWithCode(e.status), "");
+            const QByteArray before = QByteArray::number(
+                (QCoreApplication::applicationName() + QStringLiteral(": a word said before the end\n")).toLocal8Bit().size());
+            EXPECT_EQ(folder.Bytes(QStringLiteral("saved")), readerGone ? QByteArray("0") : before)
+                << "what standard error held at the save";
+        }
+    }
 }
 
 // A library's start-up code that puts its own handler of SIGTERM after the process's first
