@@ -242,6 +242,7 @@ struct SessionManagerQuestion {
 
 SessionManagerQuestion& Question()
 {
+    // Put back by freshEnd: the session manager not gone; the rest is emptied as each question ends.
     static SessionManagerQuestion question;
     return question;
 }
@@ -252,6 +253,7 @@ constexpr int kHookObjectMade = 3;
 constexpr int kHookObjectDestroyed = 4;
 
 // Set on the windows' thread while its question to the session manager waits.
+// Kept across fresh starts: true only while a question waits, false again as it ends.
 constinit thread_local bool t_questionWaits = false;
 
 void OnObjectMade(QObject* object)
@@ -376,6 +378,7 @@ protected:
 
 // The connection to the X display of the application watched (WatchEndRequests); none on
 // another platform. It lives as long as the application object.
+// Put back by freshEnd: none, with the watch stopped.
 constinit xcb_connection_t* g_displayConnection = nullptr;
 
 xcb_connection_t* DisplayConnectionOf(QCoreApplication* app)
@@ -470,11 +473,13 @@ gboolean DisplayWatchDispatch(GSource*, GSourceFunc, gpointer)
     return G_SOURCE_REMOVE;
 }
 
+// Kept across fresh starts: the watch's functions, never changed.
 constinit GSourceFuncs g_displayWatchFuncs = {DisplayWatchPrepare, DisplayWatchCheck, DisplayWatchDispatch, nullptr,
                                               nullptr, nullptr};
+// Put back by freshEnd: stopped, until the end requests are watched again.
 constinit GSource* g_displayWatch = nullptr;
 
-// Watches the display connection of `app` from now on until the application object ends.
+// Watches the display connection of `app` from now on, until StopDisplayWatch.
 void WatchDisplayConnection(QCoreApplication* app)
 {
     g_displayConnection = DisplayConnectionOf(app);
@@ -483,11 +488,15 @@ void WatchDisplayConnection(QCoreApplication* app)
     g_displayWatch = g_source_new(&g_displayWatchFuncs, sizeof(GSource));
     g_source_set_priority(g_displayWatch, G_PRIORITY_HIGH);
     g_source_attach(g_displayWatch, g_main_context_default());
-    AtApplicationEnd([] {
-        g_displayConnection = nullptr;
+}
+
+void StopDisplayWatch()
+{
+    g_displayConnection = nullptr;
+    if (g_displayWatch) {
         g_source_destroy(g_displayWatch);
         g_source_unref(std::exchange(g_displayWatch, nullptr));
-    });
+    }
 }
 
 // Whether the toolkit ends the process once a message of this kind has been handled: a fatal
@@ -608,10 +617,14 @@ void WatchEndRequests()
     EndState& s = State();
     GuardEnd();
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app || s.requestsWatched == app)
+    if (!app)
+        return;
+    // Again after a fresh start (tests), which stops the watch.
+    WatchDisplayConnection(app);
+    if (s.requestsWatched == app)
         return;
     s.requestsWatched = app;
-    WatchDisplayConnection(app);
+    AtApplicationEnd(StopDisplayWatch);
     NoticeExitUnderWindows();
     if (!g_messagesWatched) {
         g_messagesWatched = true;
@@ -759,6 +772,8 @@ void ResetEnd()
     s.sessionEndCalledOff = false;
     s.ownQuitAsked = false;
     s.displayBroken.reset();
+    // A new process watches no display before it watches its end requests.
+    StopDisplayWatch();
     Question().managerGone = false;
     WriteHeldLines();
     // A signal caught and not taken yet belongs to the test that caused it.
