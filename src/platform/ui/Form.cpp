@@ -916,8 +916,11 @@ void Form::ShowWindow(bool activate)
 {
     // The window belongs to the program's window active now, when it is shown, whatever is
     // activated before it is mapped.
-    if (!window_->isVisible() && !mapPending_)
+    if (!window_->isVisible() && !mapPending_) {
         showOwner_ = g_ownerForm && g_ownerForm->Visible() ? g_ownerForm->window_ : nullptr;
+        // The window it comes from: the program's window that has the keyboard now.
+        cameFrom_ = g_activeForm && g_activeForm != this ? g_activeForm->window_ : nullptr;
+    }
     if (window_->isVisible()) {
         if (activate)
             AskActivation();
@@ -1011,11 +1014,35 @@ void Form::BelongToOwner()
 
 void Form::Hide()
 {
+    const bool keyboard = HasKeyboard();
     CancelMap();
     placement_->Hidden();
     window_->hide();
     if (g_activeForm == this)
         g_activeForm = nullptr;
+    if (keyboard)
+        GiveKeyboardBack();
+}
+
+bool Form::HasKeyboard() const
+{
+    const QWindow* focus = QGuiApplication::focusWindow();
+    return focus && window_->isVisible() && focus == window_->windowHandle();
+}
+
+void Form::GiveKeyboardBack()
+{
+    // The window it came from gets the keyboard, else the program's window that dialogs belong
+    // to: the X server gives the keyboard of a window that goes to no window, and a window manager
+    // need not give it to one (twm does not).
+    Form* cameFrom = cameFrom_ ? static_cast<detail::FormWindow*>(cameFrom_.data())->OfForm() : nullptr;
+    for (Form* to : {cameFrom, g_ownerForm}) {
+        if (to && to != this && to->IsLoaded() && to->OnScreen() && to->TakesFocus()) {
+            qCDebug(lcUi).noquote() << EventSourceName() << "gives the keyboard back to" << to->EventSourceName();
+            to->SetFocus();
+            return;
+        }
+    }
 }
 
 void Form::SetFocus()
@@ -1442,11 +1469,14 @@ bool UnloadForm(Form& form, int16_t mode)
     if (cancel != 0)
         return false;
     form.loaded_ = false;
+    const bool keyboard = form.HasKeyboard();
     form.CancelMap();
     form.placement_->Hidden();
     form.window_->hide();
     if (g_activeForm == &form)
         g_activeForm = nullptr;
+    if (keyboard)
+        form.GiveKeyboardBack();
     if (FormRefBase* owner = form.owner_) {
         form.owner_ = nullptr;
         DeferDestroy(std::move(owner->form_));
