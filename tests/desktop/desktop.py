@@ -173,7 +173,7 @@ def wait_for(what, condition, limit=WAIT_LIMIT, guard=None, detail=None):
                 print("  %.2f s: %s" % (time.monotonic() - begun, what), file=sys.stderr)
             return last
         if time.monotonic() > deadline:
-            seen = (" (last seen: %s)" % detail()) if detail else ""
+            seen = (" (last seen: %s)" % (detail(),)) if detail else ""
             raise CaseFailure("timed out after %.0f s waiting for %s%s" % (limit, what, seen))
         time.sleep(POLL)
 

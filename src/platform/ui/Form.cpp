@@ -97,21 +97,48 @@ std::vector<Form*>& FormsToMap()
     return forms;
 }
 
-// Whether a key (by its X server time) reached the program while the active form's activation
-// waited for the window manager.
-bool TypedWhileActivationPending(quint64 time);
+Form* g_activeForm = nullptr;
+const FreshStart freshActiveForm(g_activeForm);
 
-// Input to the program's windows.
+// Input to the program's windows: where it is held, sent on or sent again, and in which order.
 //
-// A key that reaches a window that takes no keyboard (a window manager that gives the keyboard to
-// whatever window is under the pointer sends it there) goes to the program's window that has the
-// keyboard, as it would have gone with the pointer elsewhere.
+// Each job has one mechanism. On the way from the X server to a handler they act in this order:
 //
-// Input is handled after the news that came before it: a key pressed the moment a window comes up
-// acts on the window as the window manager has framed it by then. The news is taken in once per
-// event, before its first receiver (the window, then the control it goes on to), and what the
-// program does with it may take the receiver away (a control unloaded): the toolkit is then not
-// let go on to it, and the event goes to where it goes now.
+// 1. The X level (HeldKeys, a filter of the X events as the X server hands them over, before the
+//    toolkit has handled any). A key typed after a click that a window manager still holds frozen
+//    in its grab waits for that click, and only while the X server says that it is on its way to
+//    the program; it then goes back through the X server behind the click, and so does a click
+//    told while keys made before it are on their way back: keys and clicks reach the toolkit in
+//    the order made. Every key is also noted there, in the X server's order, for 2 (KeyArrived).
+// 2. The toolkit level, first (FormsInput::ToTheKeyboardWindow, for a key on its way to a form's
+//    window): the key goes to the form that has the keyboard when the window takes no keyboard,
+//    or when that form's activation waits for the window manager (or waited when the key came,
+//    as noted in 1): the window system hands the keys to the window that it says has the
+//    keyboard, which the window manager has not changed yet.
+// 3. The toolkit level, then (FormsInput, for each receiver of input that acts on a window): the
+//    news of the program's windows that came before the event is taken in first; when that takes
+//    the receiver away, the event goes again from the event loop to where it goes now (Repost).
+// 4. A form that has the keyboard and is hidden or unloaded, however it was closed, gives the
+//    keyboard back to the window it came from (Form::GiveKeyboardBack): a window manager need not.
+//
+// A key held in 1 comes back through 1 and takes 2 and 3 like any other; a key sent on in 2 takes
+// 3 at its new receiver; an event sent again in 3 takes 2 and 3 again.
+
+// The keys the X server has handed over and the toolkit has not yet delivered to a form's window,
+// in the X server's order, each with whether the active form's activation waited for the window
+// manager as it came: the toolkit may deliver such a key only after the window manager's answer,
+// which the program takes in as it comes. (A key sent back in 1 is here twice.)
+struct KeyArrival {
+    uint32_t time;
+    bool whilePending;
+};
+std::deque<KeyArrival>& Arrivals()
+{
+    static std::deque<KeyArrival> arrivals;
+    return arrivals;
+}
+static const FreshStart freshArrivals(FreshStage::Values, [] { Arrivals().clear(); });
+
 class FormsInput final : public QObject {
 public:
     static void Install()
@@ -123,6 +150,13 @@ public:
             filter->setParent(QCoreApplication::instance());
             QCoreApplication::instance()->installEventFilter(filter);
         }
+    }
+
+    // A key came from the X server (by its time), before the toolkit delivers it: whether the
+    // active form's activation waits for the window manager as it comes.
+    static void KeyArrived(uint32_t time)
+    {
+        Arrivals().push_back({time, g_activeForm && g_activeForm->ActivationPending()});
     }
 
 protected:
@@ -156,11 +190,10 @@ private:
         // from the window the window system still hands them to while the window manager has not
         // yet handled the activation of the form the program activated (the user typed them for
         // that one, having asked for it).
+        const bool typedWhilePending = Delivered(static_cast<const QKeyEvent*>(event)->timestamp());
         Form* keyboard = Form::ActiveForm();
-        const bool pending =
-            keyboard && keyboard != formWindow->OfForm() &&
-            (keyboard->ActivationPending() ||
-             TypedWhileActivationPending(static_cast<const QKeyEvent*>(event)->timestamp()));
+        const bool pending = keyboard && keyboard != formWindow->OfForm() &&
+                             (keyboard->ActivationPending() || typedWhilePending);
         if (formWindow->OfForm()->TakesFocus() && !pending)
             return false;
         QWindow* to = keyboard && keyboard->Widget() ? keyboard->Widget()->windowHandle() : nullptr;
@@ -269,36 +302,23 @@ private:
         quint64 stamp = 0;
     };
     Settled settled_;
+
+    // The toolkit delivers the key of that X server time to a form's window: whether it came while
+    // an activation waited. The toolkit delivers the keys in the order they came, so those that
+    // came before it went elsewhere (a menu's, say) and are forgotten with it.
+    static bool Delivered(quint64 time)
+    {
+        auto& arrivals = Arrivals();
+        const auto it = std::find_if(arrivals.begin(), arrivals.end(),
+                                     [time](const KeyArrival& a) { return time != 0 && a.time == uint32_t(time); });
+        if (it == arrivals.end())
+            return false;
+        const bool whilePending = it->whilePending;
+        arrivals.erase(arrivals.begin(), it + 1);
+        return whilePending;
+    }
 };
 
-Form* g_activeForm = nullptr;
-const FreshStart freshActiveForm(g_activeForm);
-
-// The X server times of the last keys that reached the program while the active form's activation
-// waited for the window manager, noted in the X server's order: the toolkit may deliver such a key
-// only after the window manager's answer, which the program reads as it comes.
-std::deque<uint32_t>& KeysTypedWhileActivationPending()
-{
-    static std::deque<uint32_t> times;
-    return times;
-}
-static const FreshStart freshKeyTimes(FreshStage::Values, [] { KeysTypedWhileActivationPending().clear(); });
-
-void KeyArrived(uint32_t time)
-{
-    if (!g_activeForm || !g_activeForm->ActivationPending())
-        return;
-    auto& times = KeysTypedWhileActivationPending();
-    times.push_back(time);
-    if (times.size() > 64)
-        times.pop_front();
-}
-
-bool TypedWhileActivationPending(quint64 time)
-{
-    const auto& times = KeysTypedWhileActivationPending();
-    return time != 0 && std::find(times.begin(), times.end(), uint32_t(time)) != times.end();
-}
 // The form shown in the taskbar that was active last: the window the program's dialogs and
 // popups belong to.
 Form* g_ownerForm = nullptr;
@@ -363,7 +383,7 @@ Form::Form(const QString& name)
       placement_(std::make_unique<detail::WindowPlacement>(*placementPort_))
 {
     FormsInput::Install();
-    detail::InstallHeldKeys(KeyArrived);
+    detail::InstallHeldKeys(&FormsInput::KeyArrived);
     window_ = new detail::FormWindow(this);
     client_ = new detail::SurfaceWidget(surface_.get(), window_);
     surface_->SetBackColor(backColor_);
@@ -924,8 +944,11 @@ void Form::ShowWindow(bool activate)
 {
     // The window belongs to the program's window active now, when it is shown, whatever is
     // activated before it is mapped.
-    if (!window_->isVisible() && !mapPending_)
+    if (!window_->isVisible() && !mapPending_) {
         showOwner_ = g_ownerForm && g_ownerForm->Visible() ? g_ownerForm->window_ : nullptr;
+        // The window it comes from: the program's window that has the keyboard now.
+        cameFrom_ = g_activeForm && g_activeForm != this ? g_activeForm->window_ : nullptr;
+    }
     if (window_->isVisible()) {
         if (activate)
             AskActivation();
@@ -1019,11 +1042,35 @@ void Form::BelongToOwner()
 
 void Form::Hide()
 {
+    const bool keyboard = HasKeyboard();
     CancelMap();
     placement_->Hidden();
     window_->hide();
     if (g_activeForm == this)
         g_activeForm = nullptr;
+    if (keyboard)
+        GiveKeyboardBack();
+}
+
+bool Form::HasKeyboard() const
+{
+    const QWindow* focus = QGuiApplication::focusWindow();
+    return focus && window_->isVisible() && focus == window_->windowHandle();
+}
+
+void Form::GiveKeyboardBack()
+{
+    // The window it came from gets the keyboard, else the program's window that dialogs belong
+    // to: the X server gives the keyboard of a window that goes to no window, and a window manager
+    // need not give it to one (twm does not).
+    Form* cameFrom = cameFrom_ ? static_cast<detail::FormWindow*>(cameFrom_.data())->OfForm() : nullptr;
+    for (Form* to : {cameFrom, g_ownerForm}) {
+        if (to && to != this && to->IsLoaded() && to->OnScreen() && to->TakesFocus()) {
+            qCDebug(lcUi).noquote() << EventSourceName() << "gives the keyboard back to" << to->EventSourceName();
+            to->SetFocus();
+            return;
+        }
+    }
 }
 
 void Form::SetFocus()
@@ -1450,11 +1497,14 @@ bool UnloadForm(Form& form, int16_t mode)
     if (cancel != 0)
         return false;
     form.loaded_ = false;
+    const bool keyboard = form.HasKeyboard();
     form.CancelMap();
     form.placement_->Hidden();
     form.window_->hide();
     if (g_activeForm == &form)
         g_activeForm = nullptr;
+    if (keyboard)
+        form.GiveKeyboardBack();
     if (FormRefBase* owner = form.owner_) {
         form.owner_ = nullptr;
         DeferDestroy(std::move(owner->form_));

@@ -324,6 +324,10 @@ private:
     // A window kept out of the taskbar is made to belong to the program's window that was active
     // when it was shown.
     void BelongToOwner();
+    // Whether the window has the keyboard now (the window system's word).
+    bool HasKeyboard() const;
+    // The window has gone with the keyboard: the window it came from gets it.
+    void GiveKeyboardBack();
     void ApplyWindowFlags();
     void SetOuter(double left, double top, double width, double height);
     void MakeActive();
@@ -382,6 +386,8 @@ private:
     int showGeneration_ = 0;
     // The program's window that was active when the window was shown: the one it belongs to.
     QPointer<QWidget> showOwner_;
+    // The program's window that had the keyboard when the window was shown.
+    QPointer<QWidget> cameFrom_;
 };
 
 // Owner of one form instance; see FormRef. A form still loaded when the application object ends

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <xcb/xcb.h>
 
 namespace platform::detail {
@@ -17,26 +16,43 @@ namespace platform::detail {
 namespace {
 
 // Core events: the key and pointer events share one layout, with the button (or key) in the
-// detail byte and the keyboard and button state at byte 28.
+// detail byte and the keyboard and button state at byte 28; a client message names its window
+// and its type.
 constexpr int kDetailAt = 1;
-constexpr int kStateAt = 28;
+constexpr int kTimeAt = 4;
+constexpr int kRootAt = 8;
 constexpr int kEventWindowAt = 12;
-// Mouse buttons 1-3 in a core state.
-constexpr uint16_t kButtonsInState = 0x0700;
-constexpr int kButtonsShift = 8;
+constexpr int kChildAt = 16;
+constexpr int kRootXAt = 20;
+constexpr int kEventXAt = 24;
+constexpr int kStateAt = 28;
+constexpr int kSameScreenAt = 30;
+constexpr int kMessageWindowAt = 4;
+constexpr int kMessageTypeAt = 8;
 
 // XInput 2 device events, as the X library hands them over (the full sequence number inserted
-// after the first 32 bytes): the event type, the button, and the mask of the buttons down before
-// the event, a bit for each button from bit 1 on.
+// after the first 32 bytes): the event type, the device (a master pointer, or the slave device the
+// event came from: then it is its own source), the time, the button, the windows, the place
+// (16.16 fixed point), the modifiers and group, and the mask of the buttons down before the event
+// (a bit for each button from bit 1 on).
 constexpr int kGenericEvent = 35;
 constexpr int kExtensionAt = 1;
 constexpr int kXiTypeAt = 8;
+constexpr int kXiDeviceAt = 10;
+constexpr int kXiTimeAt = 12;
 constexpr int kXiDetailAt = 16;
+constexpr int kXiRootAt = 20;
+constexpr int kXiEventAt = 24;
+constexpr int kXiChildAt = 28;
+constexpr int kXiRootXAt = 36;
+constexpr int kXiEventXAt = 44;
 constexpr int kXiButtonsLengthAt = 52;
+constexpr int kXiSourceAt = 56;
+constexpr int kXiModifiersAt = 76;  // the effective ones
+constexpr int kXiGroupAt = 83;      // the effective one
 constexpr int kXiButtonsAt = 84;
 constexpr uint16_t kXiButtonPress = 4;
 constexpr uint16_t kXiButtonRelease = 5;
-constexpr uint16_t kXiMotion = 6;
 
 template <class T>
 T Read(const uint8_t* event, int at)
@@ -46,122 +62,232 @@ T Read(const uint8_t* event, int at)
     return value;
 }
 
-uint8_t ButtonBit(int button) { return button >= 1 && button <= 3 ? uint8_t(1u << (button - 1)) : 0; }
+template <class T>
+void Write(uint8_t* event, int at, T value)
+{
+    std::memcpy(event + at, &value, sizeof value);
+}
 
-uint8_t ButtonsOfState(uint16_t state) { return uint8_t((state & kButtonsInState) >> kButtonsShift); }
+// The core event the toolkit would have been given for an XInput 2 button event.
+HeldKeys::CoreEvent CoreOf(const uint8_t* xi, uint8_t type)
+{
+    HeldKeys::CoreEvent core{};
+    core[0] = type;
+    core[kDetailAt] = uint8_t(Read<uint32_t>(xi, kXiDetailAt));
+    Write(core.data(), kTimeAt, Read<uint32_t>(xi, kXiTimeAt));
+    Write(core.data(), kRootAt, Read<uint32_t>(xi, kXiRootAt));
+    Write(core.data(), kEventWindowAt, Read<uint32_t>(xi, kXiEventAt));
+    Write(core.data(), kChildAt, Read<uint32_t>(xi, kXiChildAt));
+    for (int i = 0; i < 2; ++i) {
+        Write(core.data(), kRootXAt + 2 * i, int16_t(Read<int32_t>(xi, kXiRootXAt + 4 * i) >> 16));
+        Write(core.data(), kEventXAt + 2 * i, int16_t(Read<int32_t>(xi, kXiEventXAt + 4 * i) >> 16));
+    }
+    uint16_t state = uint16_t((Read<uint32_t>(xi, kXiModifiersAt) & 0xff) | ((xi[kXiGroupAt] & 0x3) << 13));
+    if (Read<uint16_t>(xi, kXiButtonsLengthAt) > 0)
+        state |= uint16_t(((Read<uint32_t>(xi, kXiButtonsAt) >> 1) & 0x1f) << 8);
+    Write(core.data(), kStateAt, state);
+    core[kSameScreenAt] = 1;
+    return core;
+}
+
+// Marks an event as one sent back, to go to the toolkit when it comes back.
+HeldKeys::CoreEvent SentBack(HeldKeys::CoreEvent event)
+{
+    event[0] &= 0x7f;
+    Write(event.data(), kStateAt, uint16_t(Read<uint16_t>(event.data(), kStateAt) | HeldKeys::kSentBack));
+    return event;
+}
 
 }  // namespace
 
-HeldKeys::HeldKeys(uint8_t inputOpcode, Sender send) : inputOpcode_(inputOpcode), send_(std::move(send)) {}
+HeldKeys::HeldKeys(uint8_t inputOpcode, uint32_t markType, Sender send, Asker ask)
+    : inputOpcode_(inputOpcode), markType_(markType), send_(std::move(send)), ask_(std::move(ask))
+{
+}
 
 bool HeldKeys::Filter(uint8_t* event)
 {
     const int type = event[0] & 0x7f;
+    const bool sent = (event[0] & 0x80) != 0;
     switch (type) {
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE:
-        return FilterKey(event);
+        if (sent && (Read<uint16_t>(event, kStateAt) & kSentBack))
+            return Returned(event);
+        return Key(event);
     case XCB_BUTTON_PRESS:
-    case XCB_BUTTON_RELEASE:
-        Pointer(event[kDetailAt], type == XCB_BUTTON_PRESS, ButtonsOfState(Read<uint16_t>(event, kStateAt)));
-        return false;
-    case XCB_MOTION_NOTIFY:
-        Pointer(0, false, ButtonsOfState(Read<uint16_t>(event, kStateAt)));
-        return false;
+    case XCB_BUTTON_RELEASE: {
+        // Core pointer events come to a toolkit that uses no XInput 2; sent ones are another
+        // client's, or ours back.
+        if (sent)
+            return (Read<uint16_t>(event, kStateAt) & kSentBack) && Returned(event);
+        const uint8_t button = event[kDetailAt];
+        if (button < 1 || button > 3)
+            return false;
+        CoreEvent core;
+        std::memcpy(core.data(), event, core.size());
+        return Told(core, Match(0, type == XCB_BUTTON_PRESS ? Kind::Press : Kind::Release, button,
+                                Read<uint32_t>(event, kTimeAt)));
+    }
+    case XCB_CLIENT_MESSAGE:
+        if (!sent || markType_ == 0 || Read<uint32_t>(event, kMessageTypeAt) != markType_)
+            return false;
+        MarkReturned();
+        return true;
     case kGenericEvent: {
         if (inputOpcode_ == 0 || event[kExtensionAt] != inputOpcode_)
             return false;
         const uint16_t xiType = Read<uint16_t>(event, kXiTypeAt);
-        if (xiType != kXiButtonPress && xiType != kXiButtonRelease && xiType != kXiMotion)
+        const uint32_t button = Read<uint32_t>(event, kXiDetailAt);
+        if ((xiType != kXiButtonPress && xiType != kXiButtonRelease) || button < 1 || button > 3)
             return false;
-        const uint8_t down = Read<uint16_t>(event, kXiButtonsLengthAt) > 0
-                                 ? uint8_t((Read<uint32_t>(event, kXiButtonsAt) >> 1) & 0x7)
-                                 : 0;
-        const int button = xiType == kXiMotion ? 0 : int(Read<uint32_t>(event, kXiDetailAt));
-        Pointer(button, xiType == kXiButtonPress, down);
-        return false;
+        const Kind kind = xiType == kXiButtonPress ? Kind::Press : Kind::Release;
+        const uint16_t device = Read<uint16_t>(event, kXiDeviceAt);
+        const uint16_t source = Read<uint16_t>(event, kXiSourceAt);
+        const uint32_t time = Read<uint32_t>(event, kXiTimeAt);
+        const uint32_t window = Read<uint32_t>(event, kXiEventAt);
+        if (device == source) {
+            // The slave device's own event, which no grab of the master pointer holds back: a
+            // click made on the program's window, where and in the order made (the toolkit takes
+            // no heed of it).
+            Made made{device, kind, uint8_t(button), time, ++madeCount_, window, {}};
+            for (int i = 0; i < 4; ++i)
+                made.place[i] = Read<int32_t>(event, kXiRootXAt + 4 * i);
+            made_.push_back(made);
+            Go();
+            return false;
+        }
+        const auto made = Match(source, kind, uint8_t(button), time);
+        if (made != made_.end() && made->window == window) {
+            // The X server hands a click that a grab held frozen over where the pointer stands when
+            // the grab lets it go: it acts where it was made.
+            for (int i = 0; i < 4; ++i)
+                Write(event, kXiRootXAt + 4 * i, made->place[i]);
+        }
+        return Told(CoreOf(event, kind == Kind::Press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE), made);
     }
     default:
         return false;
     }
 }
 
-bool HeldKeys::FilterKey(uint8_t* event)
+bool HeldKeys::Key(const uint8_t* event)
 {
-    uint16_t state = Read<uint16_t>(event, kStateAt);
-    if ((state & kSentBack) && (event[0] & 0x80)) {
-        // A held key back from the X server: it goes on as it was typed.
-        state &= uint16_t(~kSentBack);
-        std::memcpy(event + kStateAt, &state, sizeof state);
-        if (inFlight_ > 0)
-            --inFlight_;
+    // A key goes on at once unless a click made before it has not been told, or keys before it
+    // still wait or are on their way back.
+    if (held_.empty() && inFlight_.empty() && !Gated(Read<uint32_t>(event, kTimeAt)))
         return false;
-    }
-    // The buttons the key says are down: one said up has been released, wherever it was pressed.
-    const uint8_t down = ButtonsOfState(state);
-    told_ &= down;
-    awaited_ &= down;
-    pressed_ &= down;
-    // A button said down whose press the program has not been told: the press is on its way (or
-    // went to another window); the key waits for it.
-    if (!Holding() && (down & ~told_))
-        awaited_ = uint8_t(down & ~told_);
-    if (!Holding() && held_.empty() && inFlight_ == 0)
-        return false;
-    CoreEvent copy;
-    std::memcpy(copy.data(), event, copy.size());
-    held_.push_back(copy);
-    if (!Holding())
-        SendHeld();
+    CoreEvent key;
+    std::memcpy(key.data(), event, key.size());
+    held_.push_back(key);
+    Go();
     return true;
 }
 
-void HeldKeys::Pointer(int button, bool press, uint8_t downBefore)
+std::deque<HeldKeys::Made>::iterator HeldKeys::Match(uint16_t source, Kind kind, uint8_t button, uint32_t time)
 {
-    const uint8_t bit = ButtonBit(button);
-    // A button not down before this event, other than the one it presses, was released
-    // wherever it was pressed; so was one that was down and this event releases.
-    told_ &= downBefore;
-    awaited_ &= uint8_t(downBefore | (press ? bit : 0));
-    pressed_ &= downBefore;
-    if (press) {
-        told_ |= bit;
-        if (awaited_ & bit) {
-            awaited_ &= uint8_t(~bit);
-            pressed_ |= bit;
-        }
-    } else {
-        told_ &= uint8_t(~bit);
-        pressed_ &= uint8_t(~bit);
-    }
-    // The keys go on after this event, which the toolkit handles before they come back.
-    if (!Holding() && !held_.empty())
-        SendHeld();
+    return std::find_if(made_.begin(), made_.end(), [&](const Made& m) {
+        return m.device == source && m.kind == kind && m.button == button && m.time == time;
+    });
 }
 
-void HeldKeys::SendHeld()
+bool HeldKeys::Told(const CoreEvent& core, std::deque<Made>::iterator made)
 {
-    for (CoreEvent& held : held_) {
-        // Sent back as the key it was, with the buttons as they are now.
-        uint16_t state = Read<uint16_t>(held.data(), kStateAt);
-        state = uint16_t((state & ~kButtonsInState) | (uint16_t(told_) << kButtonsShift) | kSentBack);
-        std::memcpy(held.data() + kStateAt, &state, sizeof state);
-        held[0] &= 0x7f;
-        if (send_(held))
-            ++inFlight_;
+    const uint32_t time = Read<uint32_t>(core.data(), kTimeAt);
+    if (made != made_.end()) {
+        // The master pointer tells the clicks in the order made: those made before this one and
+        // not told went elsewhere. The keys made before this click go on before it.
+        made_.erase(made_.begin(), made);
+        Go(false);
+        made_.pop_front();
     }
-    held_.clear();
+    // Behind what is on its way back and was made before it (made later, it stays behind this
+    // click, which goes on now).
+    const bool behind = std::any_of(inFlight_.begin(), inFlight_.end(),
+                                    [&](const CoreEvent& e) { return MadeBy(Read<uint32_t>(e.data(), kTimeAt), time); });
+    const bool sentBack = behind && Send(SentBack(core));
+    Go();
+    return sentBack;
+}
+
+bool HeldKeys::Returned(uint8_t* event)
+{
+    // Back as it was sent (the X server sets the sent flag and the sequence number); one sent
+    // before it that has not come back went with its window.
+    CoreEvent back;
+    std::memcpy(back.data(), event, back.size());
+    back[0] &= 0x7f;
+    const auto same = std::find_if(inFlight_.begin(), inFlight_.end(), [&](const CoreEvent& e) {
+        return e[0] == back[0] && e[1] == back[1] && std::equal(e.begin() + 4, e.end(), back.begin() + 4);
+    });
+    if (same != inFlight_.end())
+        inFlight_.erase(inFlight_.begin(), same + 1);
+    Write(event, kStateAt, uint16_t(Read<uint16_t>(event, kStateAt) & ~kSentBack));
+    return false;
+}
+
+void HeldKeys::MarkReturned()
+{
+    if (!mark_)
+        return;
+    // Every event the X server sent before it said that no click was on its way has come: the
+    // clicks made by then that it did not bring went elsewhere.
+    const uint64_t upTo = *mark_;
+    mark_.reset();
+    while (!made_.empty() && made_.front().seq <= upTo)
+        made_.pop_front();
+    Go();
+}
+
+void HeldKeys::Go(bool mayAsk)
+{
+    while (!held_.empty() && !Gated(Read<uint32_t>(held_.front().data(), kTimeAt))) {
+        const CoreEvent key = SentBack(held_.front());
+        held_.pop_front();
+        Send(key);  // a key typed in a window closed since goes with it
+    }
+    if (held_.empty() || !mayAsk || mark_)
+        return;
+    const CoreEvent& first = held_.front();
+    if (ask_(Read<uint32_t>(first.data(), kRootAt)))
+        return;  // a click made before it is on its way (or the user still holds the button)
+    CoreEvent mark{};
+    mark[0] = XCB_CLIENT_MESSAGE;
+    mark[1] = 32;
+    Write(mark.data(), kMessageWindowAt, Read<uint32_t>(first.data(), kEventWindowAt));
+    Write(mark.data(), kMessageTypeAt, markType_);
+    if (markType_ != 0 && Send(mark)) {
+        mark_ = madeCount_;
+        return;
+    }
+    // Nothing can come back to the window the keys were typed in: nothing is to wait for.
+    made_.clear();
+    Go(false);
+}
+
+bool HeldKeys::Send(const CoreEvent& event)
+{
+    const bool mark = event[0] == XCB_CLIENT_MESSAGE;
+    if (!send_(Read<uint32_t>(event.data(), mark ? kMessageWindowAt : kEventWindowAt), event))
+        return false;
+    if (!mark)
+        inFlight_.push_back(event);
+    return true;
 }
 
 namespace {
 
-// The program's connection to the X server: its events, and the way back for held keys.
+// The program's connection to the X server: its events, the way back for held input, and the
+// questions asked about the pointer.
 class HeldKeysFilter final : public QObject, public QAbstractNativeEventFilter {
 public:
     HeldKeysFilter(xcb_connection_t* connection, std::function<void(uint32_t)> arrived)
         : connection_(connection),
           arrived_(std::move(arrived)),
-          keys_(InputOpcode(connection), [this](const HeldKeys::CoreEvent& e) { return Send(e); })
+          keys_(
+              InputOpcode(connection), MarkType(connection),
+              [this](uint32_t window, const HeldKeys::CoreEvent& e) { return Send(window, e); },
+              [this](uint32_t root) { return ButtonHeldOverProgram(root); })
     {
         // Ends with the application object, as the connection does.
         setParent(QCoreApplication::instance());
@@ -195,17 +321,51 @@ private:
         return opcode;
     }
 
-    bool Send(const HeldKeys::CoreEvent& event)
+    static uint32_t MarkType(xcb_connection_t* connection)
     {
-        // To the window the key was typed in; with no event mask the X server gives it to the
-        // client that made the window: this program. A key typed in a window closed since goes
-        // with it.
-        xcb_window_t window = 0;
-        std::memcpy(&window, event.data() + kEventWindowAt, sizeof window);
+        static const char kName[] = "_ZOLVE_INPUT_MARK";
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
+        const uint32_t atom = reply ? reply->atom : 0;
+        std::free(reply);
+        return atom;
+    }
+
+    static bool ProgramWindow(xcb_window_t window)
+    {
         const QWindowList windows = QGuiApplication::allWindows();
-        if (std::none_of(windows.begin(), windows.end(), [window](const QWindow* w) {
-                return w->handle() && w->winId() == window;
-            }))
+        return std::any_of(windows.begin(), windows.end(),
+                           [window](const QWindow* w) { return w->handle() && w->winId() == window; });
+    }
+
+    bool ButtonHeldOverProgram(xcb_window_t root)
+    {
+        // From the root window down through the windows under the pointer, as the X server holds
+        // it (a pointer frozen in a grab stands where it was frozen), to one of the program's.
+        constexpr uint16_t kButtons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3;
+        constexpr int kDeepest = 16;
+        xcb_window_t window = root;
+        for (int depth = 0; depth < kDeepest; ++depth) {
+            xcb_query_pointer_reply_t* reply =
+                xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, window), nullptr);
+            if (!reply)
+                return false;
+            const bool held = reply->same_screen && (reply->mask & kButtons);
+            window = reply->child;
+            std::free(reply);
+            if (!held || window == XCB_NONE)
+                return false;
+            if (ProgramWindow(window))
+                return true;
+        }
+        return false;
+    }
+
+    bool Send(xcb_window_t window, const HeldKeys::CoreEvent& event)
+    {
+        // To the program's window; with no event mask the X server gives it to the client that
+        // made the window: this program.
+        if (!ProgramWindow(window))
             return false;
         xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(event.data()));
         xcb_flush(connection_);

@@ -1,24 +1,37 @@
 #pragma once
-// Keys typed after a click are handled after the click.
+// Keys and clicks reach the toolkit in the order the user made them, each where it was made.
 //
-// A window manager that raises or focuses a window on a click holds the pointer when the button
-// goes down (a grab that freezes it) until it has looked at the press, and only then lets the
-// press go on to the window clicked. While it is busy (a loaded machine, or stopped) the keys the
-// user types after the click reach the program first: they say that the button is down, but the
-// program has not been told of its press. Such keys are held, in the order typed, until the
-// program has been told of the press and the release of that button, and go to the program
-// after them (sent back through the X server, so that they take the way every key takes:
-// shortcuts, menus, the focused window). Keys that come meanwhile go behind them. A key or a
-// pointer event that says the button is up ends the wait too: the press went to another window
-// (a title bar dragged, another program) and the keys go on at once.
+// A window manager that raises or focuses a window on a click takes the press in a grab that
+// freezes the pointer, looks at it, and only then lets it go on to the window clicked. While it
+// is busy (a loaded machine, or stopped) the press and every pointer event after it wait in the
+// X server, while the keys typed after the click reach the program at once (unless the grab
+// freezes the keyboard too: the X server then hands the keys over in order with the clicks). The
+// X server tells the two apart by device: the master pointer is frozen, but the slave device the
+// user worked (a mouse, the XTEST device) is not, and its XInput 2 events reach the program's
+// window at once. So a slave's press or release on one of the program's windows says "a click
+// was made here"; the master pointer's event of the same X server time (or a core one) says "the
+// program has been told of it". Every input event carries the X server's time of the input,
+// however late it is handed over: the order made is the order of those times.
 //
-// The X11 events are read as the X server sends them (core key, button and motion events, and
-// the XInput 2 button and motion events the toolkit asks for), so that the order is the X
-// server's, whatever the toolkit has handled yet.
+// A key waits while a click made before it has not been told, and only while that click is known
+// to be on its way: asked (a round trip), the X server says that the pointer holds a button down
+// over one of the program's windows. Said otherwise, the click went elsewhere (a title bar,
+// another program, a window manager that kept it) or has come already: a mark sent through the
+// X server then comes back behind everything the server sent before its answer, and the keys go
+// on once it is back. A key that goes on is sent back through the X server, so that it takes the
+// way every key takes (shortcuts, menus, the focused window) behind what reached the program
+// before it. A click told while keys made before it are on their way back is sent back behind
+// them (as a core event, which the toolkit handles as it handles the XInput 2 one).
+//
+// The X server hands a click released from a freeze over where the pointer stands by then, not
+// where it was made: told, it is put back where its slave event says it was made.
+//
+// The X11 events are read as the X server sends them, before the toolkit handles any of them.
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace platform::detail {
 
@@ -26,38 +39,70 @@ class HeldKeys {
 public:
     // One core X event, as the X server sends it (32 bytes).
     using CoreEvent = std::array<uint8_t, 32>;
-    // Sends a key event back to the program's window named in it, through the X server; false
-    // when that window is gone (the key goes with it).
-    using Sender = std::function<bool(const CoreEvent&)>;
+    // Sends an event back to the program's window, through the X server; false when that window
+    // is gone (the event goes with it).
+    using Sender = std::function<bool(uint32_t window, const CoreEvent&)>;
+    // Asks the X server (a round trip) whether the pointer holds a mouse button down over one of
+    // the program's windows, on the screen of the root window given.
+    using Asker = std::function<bool(uint32_t root)>;
 
-    // `inputOpcode` is the XInput extension's major opcode (0 when the server has none).
-    HeldKeys(uint8_t inputOpcode, Sender send);
+    // `inputOpcode` is the XInput extension's major opcode (0 when the server has none), `markType`
+    // the atom of the mark's client message.
+    HeldKeys(uint8_t inputOpcode, uint32_t markType, Sender send, Asker ask);
 
     // Takes one event the program received from the X server (any event: a generic event with
-    // its whole length). True when the event is a key held back: the toolkit is not to see it
-    // now. A key sent back comes through here again and goes on, as the toolkit is to see it.
+    // its whole length). True when the toolkit is not to see it now: a key held back, a click
+    // sent back behind keys, a mark. An event sent back comes through here again and goes on, as
+    // the toolkit is to see it.
     bool Filter(uint8_t* event);
 
-    // The X state bit that marks a key sent back (no core state uses it).
+    // The X state bit that marks an event sent back (no core state uses it).
     static constexpr uint16_t kSentBack = 0x8000;
 
 private:
-    bool FilterKey(uint8_t* event);
-    void Pointer(int button, bool press, uint8_t downBefore);
-    bool Holding() const { return (awaited_ | pressed_) != 0; }
-    void SendHeld();
+    enum class Kind : uint8_t { Press, Release };
+    // A click (a press or a release of buttons 1-3) made on one of the program's windows, by its
+    // slave device's event, not told yet; `seq` counts the clicks made.
+    struct Made {
+        uint16_t device;
+        Kind kind;
+        uint8_t button;
+        uint32_t time;
+        uint64_t seq;
+        // Where: the window and the place, on the screen and in the window (16.16 fixed point).
+        uint32_t window;
+        std::array<int32_t, 4> place;
+    };
+
+    bool Key(const uint8_t* event);
+    // The click the user made that the master pointer's (or a core) event tells: by the slave
+    // device's event of the same time and kind.
+    std::deque<Made>::iterator Match(uint16_t source, Kind kind, uint8_t button, uint32_t time);
+    bool Told(const CoreEvent& core, std::deque<Made>::iterator made);
+    bool Returned(uint8_t* event);
+    void MarkReturned();
+    // Sends on the keys no click made before them holds; asks the X server about the clicks that
+    // hold the first one left (`mayAsk`).
+    void Go(bool mayAsk = true);
+    // Whether an input event of the X server time `at` was made by the time `by` (the times are
+    // those of the input, kept however late the X server hands an event over; they wrap).
+    static bool MadeBy(uint32_t at, uint32_t by) { return int32_t(at - by) <= 0; }
+    // Whether a click made by that time has not been told.
+    bool Gated(uint32_t time) const { return !made_.empty() && MadeBy(made_.front().time, time); }
+    bool Send(const CoreEvent& event);
 
     uint8_t inputOpcode_;
+    uint32_t markType_;
     Sender send_;
-    // Mouse buttons 1-3 as bits 0-2: those whose press the program was told, with no release
-    // since; those said down by a held key whose press has not come yet; and those whose press
-    // came while keys were held, whose release has not come yet.
-    uint8_t told_ = 0;
-    uint8_t awaited_ = 0;
-    uint8_t pressed_ = 0;
+    Asker ask_;
+    std::deque<Made> made_;
+    uint64_t madeCount_ = 0;
     std::deque<CoreEvent> held_;
-    // Keys sent back that have not come back yet.
-    int inFlight_ = 0;
+    // Events sent back that have not come back yet, in the order sent (as sent).
+    std::deque<CoreEvent> inFlight_;
+    // A mark sent back after the X server said that no click was on its way: the clicks made up to
+    // this count that it has not brought are given up when it comes back.
+    std::optional<uint64_t> mark_;
 };
 
 // On X11: holds the keys that come before the click they follow (done once, by the first form).

@@ -1201,6 +1201,89 @@ TEST(FormShow, KeysTypedBeforeTheWindowManagerActivatesAWindowGoToIt)
     EXPECT_EQ(got, (std::vector<QString>{QStringLiteral("memo 49"), QStringLiteral("main 50")}));
 }
 
+// A window that has the keyboard gives it back, as it goes, to the window it came from, however
+// it goes (its close box, an unload from code, hidden): the window system gives the keyboard of a
+// window that goes to no window, and a window manager need not give it to any (twm does not). A
+// window opened from another one of the program's gives it back to that one, or, once that one
+// has gone, to the window the program's dialogs belong to. A window that goes without the
+// keyboard leaves it where it is.
+TEST(FormShow, AWindowThatGoesGivesTheKeyboardBackToTheWindowItCameFrom)
+{
+    FakeWindowManager wm;
+    SampleForm main;
+    main.Move(3000, 1500, 6000, 4500);
+    main.Show();
+    FakeWindowManager::Settle();
+    wm.Answer();
+    const auto open = [&](SampleForm& dialog) {
+        dialog.SetBorderStyle(BorderFixedDialog);
+        dialog.SetShowInTaskbar(false);
+        dialog.Move(3600, 2100, 3000, 2000);
+        dialog.Show();
+        FakeWindowManager::Settle();
+        wm.Answer();
+        ASSERT_EQ(QGuiApplication::focusWindow(), dialog.Widget()->windowHandle());
+    };
+    int activated = 0;
+    main.Activate.Bind([&] { ++activated; });
+    const auto hasItBack = [&](Form& form) {
+        FakeWindowManager::Settle();
+        EXPECT_EQ(Form::ActiveForm(), &form);
+        EXPECT_TRUE(form.ActivationPending()) << "the window manager was not asked to give it the keyboard";
+        wm.Answer();
+    };
+
+    enum How { CloseBox, Unloaded, Hidden };
+    for (const How how : {CloseBox, Unloaded, Hidden}) {
+        SCOPED_TRACE(how);
+        SampleForm dialog;
+        open(dialog);
+        activated = 0;
+        if (how == CloseBox) {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(dialog.Widget(), &close);
+        } else if (how == Unloaded) {
+            Unload(dialog);
+        } else {
+            dialog.Hide();
+        }
+        EXPECT_FALSE(dialog.OnScreen());
+        EXPECT_EQ(activated, 1);
+        hasItBack(main);
+    }
+
+    {
+        SCOPED_TRACE("opened from another dialog");
+        SampleForm first;
+        SampleForm second;
+        SampleForm third;
+        open(first);
+        open(second);
+        Unload(second);
+        hasItBack(first);
+        open(third);
+        first.Hide();  // without the keyboard
+        EXPECT_EQ(Form::ActiveForm(), &third);
+        Unload(third);
+        hasItBack(main);
+    }
+
+    {
+        SCOPED_TRACE("the keyboard elsewhere");
+        SampleForm dialog;
+        open(dialog);
+        QWidget other;
+        other.setGeometry(700, 600, 50, 50);
+        other.show();
+        other.activateWindow();
+        FakeWindowManager::Settle();
+        ASSERT_EQ(QGuiApplication::focusWindow(), other.windowHandle());
+        Unload(dialog);
+        EXPECT_FALSE(main.ActivationPending());
+        EXPECT_EQ(QGuiApplication::focusWindow(), other.windowHandle());
+    }
+}
+
 // A frame told after the program measured its window but before the window shows (a window
 // manager's answer comes when it comes) goes round the window as one told once it shows does: a
 // window the user can size keeps its client area, laid out as it was, and grows round it (Framed
