@@ -183,14 +183,17 @@ private:
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
             return false;
         auto* window = qobject_cast<QWindow*>(receiver);
-        auto* formWindow = dynamic_cast<detail::FormWindow*>(window ? WindowOf(window) : nullptr);
+        if (!window)
+            return false;
+        // Every key reaches a window of the toolkit's first, a form's or not (a menu's, say).
+        const bool typedWhilePending = Delivered(static_cast<const QKeyEvent*>(event)->timestamp());
+        auto* formWindow = dynamic_cast<detail::FormWindow*>(WindowOf(window));
         if (!formWindow)
             return false;
         // The keys go to the form that has the keyboard: from a window that never takes it, and
         // from the window the window system still hands them to while the window manager has not
         // yet handled the activation of the form the program activated (the user typed them for
         // that one, having asked for it).
-        const bool typedWhilePending = Delivered(static_cast<const QKeyEvent*>(event)->timestamp());
         Form* keyboard = Form::ActiveForm();
         const bool pending = keyboard && keyboard != formWindow->OfForm() &&
                              (keyboard->ActivationPending() || typedWhilePending);
@@ -303,9 +306,9 @@ private:
     };
     Settled settled_;
 
-    // The toolkit delivers the key of that X server time to a form's window: whether it came while
-    // an activation waited. The toolkit delivers the keys in the order they came, so those that
-    // came before it went elsewhere (a menu's, say) and are forgotten with it.
+    // The toolkit delivers the key of that X server time to one of its windows: whether it came
+    // while an activation waited. The toolkit delivers the keys in the order they came, so those
+    // that came before it were dropped on the way and are forgotten with it.
     static bool Delivered(quint64 time)
     {
         auto& arrivals = Arrivals();
