@@ -54,6 +54,18 @@ POLL = 0.03
 SERVER_PROBE_LIMIT = 2.0
 TRACE = bool(os.environ.get("DESKTOP_TRACE"))  # prints how long each wait took
 
+# Each case keeps everything it makes in a folder of its own (Desktop.home): HOME, the data folders,
+# the logs, the session bus's socket and the temporary folder (TMPDIR) of everything it starts, so
+# that nothing of one case meets another's, even on a display number that one case's X server
+# left and another's took at once. Sockets are reached by their paths, and a socket's address
+# holds at most 107 bytes of one: the programs keep theirs in runtime-<user>/ of the temporary
+# folder. So the folder is made where the case's TMPDIR stays within CASE_TMPDIR_LIMIT
+# characters: in the user's temporary folder when it is short enough, else in /tmp (which the X
+# server needs for its own sockets anyway).
+CASE_TMPDIR_LIMIT = 40
+CASE_PREFIX = "zolve-"
+CASE_ROOTS = (None, "/tmp")  # None: the user's temporary folder (TMPDIR)
+
 TOOLS = ["Xvfb", "xdotool", "wmctrl", "import"]
 PROBE_NAME = "zolve-desktop-probe"
 BAR_GAP = 30  # pixels: lines of one colour nearer than this belong to one bar of the face
@@ -277,12 +289,29 @@ def signal_text(code):
     return "exited with code %d" % code
 
 
+def case_folder():
+    """Makes the folder of a case's own (CASE_TMPDIR_LIMIT) and returns its path."""
+    for root in CASE_ROOTS:
+        root = root or tempfile.gettempdir()
+        # mkdtemp adds 8 characters to the prefix; the case's TMPDIR is <folder>/tmp.
+        if len(os.path.join(root, CASE_PREFIX + "x" * 8, "tmp")) <= CASE_TMPDIR_LIMIT:
+            return tempfile.mkdtemp(prefix=CASE_PREFIX, dir=root)
+    raise CaseFailure("no temporary folder with a path short enough for a socket's address")
+
+
 class Desktop:
     def __init__(self, name, artifacts, wm="openbox"):
         self.name = name
         self.artifacts = artifacts
         self.wm_name = wm
-        self.home = tempfile.mkdtemp(prefix="zolve-desktop-")
+        self.home = case_folder()
+        # The case's temporary folder: the harness takes it as its own, so that every program
+        # and tool the case starts inherits it (a case may still give a start another, by
+        # changing TMPDIR around it); stop() gives the harness its own back.
+        self.tmp = os.path.join(self.home, "tmp")
+        os.mkdir(self.tmp, 0o700)
+        self.user_tmpdir = os.environ.get("TMPDIR")
+        os.environ["TMPDIR"] = self.tmp
         self.display = None
         self.conn = None  # the harness's own connection to the display (xserver.Connection)
         self.xvfb = None
@@ -422,6 +451,10 @@ class Desktop:
         if self.xvfb:
             self._end(self.xvfb)
         shutil.rmtree(self.home, ignore_errors=True)
+        if self.user_tmpdir is None:
+            os.environ.pop("TMPDIR", None)
+        else:
+            os.environ["TMPDIR"] = self.user_tmpdir
 
     @staticmethod
     def _end_group(proc):
