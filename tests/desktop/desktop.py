@@ -100,6 +100,11 @@ class CaseFailure(Exception):
     pass
 
 
+class Ended(CaseFailure):
+    """A guard's word that a process the case waits on has ended (App.alive): whatever it did
+    before its end still counts, and so a wait reads its condition once more before it fails."""
+
+
 class Sample(collections.namedtuple(
         "Sample", "win viewable x y width height frame state shown")):
     """A window as the cases read it: `frame` is (left, right, top, bottom) or None, `state`
@@ -170,22 +175,38 @@ def run_case(name, args, body, first_manager=None):
     sys.exit(1)
 
 
+def guarded(guard):
+    """Runs a guard (None: none) and returns the Ended it raised, None when the process it
+    watches runs on; any other failure it finds it raises."""
+    try:
+        if guard:
+            guard()
+    except Ended as ended:
+        return ended
+    return None
+
+
 def wait_for(what, condition, limit=WAIT_LIMIT, guard=None, detail=None):
     """Polls condition() until it returns a true value and returns that value. guard() runs at
     every poll and raises when the case cannot go on (a program that died); detail() says what
-    was seen last when the time is up."""
+    was seen last when the time is up.
+
+    The guard runs before the condition is read. A process's end that it finds (Ended) counts
+    only when the condition read after it is still unmet: a program that did what is waited for
+    and then ended, as it was told to (a line said, a file saved on its way out), has done it."""
     begun = time.monotonic()
     deadline = begun + limit
     while True:
-        if guard:
-            guard()
+        ended = guarded(guard)
         last = condition()
         if last:
             if TRACE:
                 print("  %.2f s: %s" % (time.monotonic() - begun, what), file=sys.stderr)
             return last
+        if ended:
+            raise ended
         if time.monotonic() > deadline:
-            seen = (" (last seen: %s)" % detail()) if detail else ""
+            seen = (" (last seen: %s)" % (detail(),)) if detail else ""
             raise CaseFailure("timed out after %.0f s waiting for %s%s" % (limit, what, seen))
         time.sleep(POLL)
 
@@ -429,7 +450,7 @@ class Desktop:
 
         def bus_alive():
             if self.bus.poll() is not None:
-                raise CaseFailure("dbus-daemon " + signal_text(self.bus.returncode))
+                raise Ended("dbus-daemon " + signal_text(self.bus.returncode))
 
         wait_for("the session bus", lambda: os.path.exists(path), guard=bus_alive)
         return "unix:path=" + path
@@ -491,7 +512,7 @@ class Desktop:
 
     def _wm_alive(self):
         if self.wm.poll() is not None:
-            raise CaseFailure("%s %s" % (self.wm_name, signal_text(self.wm.returncode)))
+            raise Ended("%s %s" % (self.wm_name, signal_text(self.wm.returncode)))
 
     def _wm_running(self):
         return self.conn.ewmh_manager()
@@ -662,9 +683,12 @@ class Desktop:
                            ("%s to carry out a move" % self.wm_name,
                             self.wm_mirror.move_through_wm), ping, ping):
             begun = time.monotonic()
-            while not done(0.5):
-                if guard:
-                    guard()
+            while True:
+                ended = guarded(guard)
+                if done(0.5):
+                    break
+                if ended:
+                    raise ended
                 if time.monotonic() - begun > WAIT_LIMIT:
                     raise CaseFailure("timed out after %.0f s waiting for %s" % (WAIT_LIMIT, what))
             if TRACE:
@@ -982,7 +1006,7 @@ class App:
         """Guard for waits: fails the case when the program has ended on its own."""
         code = self.proc.poll()
         if code is not None:
-            raise CaseFailure("%s %s %.2f s after its start" % (
+            raise Ended("%s %s %.2f s after its start" % (
                 self.program, signal_text(code), time.monotonic() - self.started))
 
     def windows(self, title):
