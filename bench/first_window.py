@@ -75,12 +75,24 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("-n", "--runs", type=int, default=9)
+    # --wm takes every word after it, the LABEL=ZOLVECAL arguments that follow it too: those (a
+    # manager's name has no "=") go with the programs, so that either order will do.
     parser.add_argument("--wm", nargs="+", default=["openbox", "fluxbox", "xfwm4"],
-                        choices=sorted(desktop.WINDOW_MANAGERS))
+                        metavar="MANAGER", help="of: %s" % " ".join(sorted(desktop.WINDOW_MANAGERS)))
     parser.add_argument("--load", type=int, default=0, metavar="N",
                         help="run beside N CPU-bound loops")
     parser.add_argument("programs", nargs="*", metavar="LABEL=ZOLVECAL")
     args = parser.parse_args()
+    args.programs = [w for w in args.wm if "=" in w] + args.programs
+    args.wm = [w for w in args.wm if "=" not in w]
+    unknown = [w for w in args.wm if w not in desktop.WINDOW_MANAGERS]
+    if unknown or not args.wm:
+        parser.error("--wm: %s (choose from %s)" % (
+            "no manager named" if not args.wm else "unknown manager %s" % " ".join(unknown),
+            " ".join(sorted(desktop.WINDOW_MANAGERS))))
+    for program in args.programs:
+        if "=" not in program:
+            parser.error("%s: a program is given as LABEL=ZOLVECAL" % program)
     with busy.Loops(args.load):
         measure(args)
 

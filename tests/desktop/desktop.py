@@ -54,6 +54,18 @@ POLL = 0.03
 SERVER_PROBE_LIMIT = 2.0
 TRACE = bool(os.environ.get("DESKTOP_TRACE"))  # prints how long each wait took
 
+# Each case keeps everything it makes in a folder of its own (Desktop.home): HOME, the data folders,
+# the logs, the session bus's socket and the temporary folder (TMPDIR) of everything it starts, so
+# that nothing of one case meets another's, even on a display number that one case's X server
+# left and another's took at once. Sockets are reached by their paths, and a socket's address
+# holds at most 107 bytes of one: the programs keep theirs in runtime-<user>/ of the temporary
+# folder. So the folder is made where the case's TMPDIR stays within CASE_TMPDIR_LIMIT
+# characters: in the user's temporary folder when it is short enough, else in /tmp (which the X
+# server needs for its own sockets anyway).
+CASE_TMPDIR_LIMIT = 40
+CASE_PREFIX = "zolve-"
+CASE_ROOTS = (None, "/tmp")  # None: the user's temporary folder (TMPDIR)
+
 TOOLS = ["Xvfb", "xdotool", "wmctrl", "import"]
 PROBE_NAME = "zolve-desktop-probe"
 BAR_GAP = 30  # pixels: lines of one colour nearer than this belong to one bar of the face
@@ -86,6 +98,11 @@ WINDOW_MANAGERS = {
 
 class CaseFailure(Exception):
     pass
+
+
+class Ended(CaseFailure):
+    """A guard's word that a process the case waits on has ended (App.alive): whatever it did
+    before its end still counts, and so a wait reads its condition once more before it fails."""
 
 
 class Sample(collections.namedtuple(
@@ -158,20 +175,36 @@ def run_case(name, args, body, first_manager=None):
     sys.exit(1)
 
 
+def guarded(guard):
+    """Runs a guard (None: none) and returns the Ended it raised, None when the process it
+    watches runs on; any other failure it finds it raises."""
+    try:
+        if guard:
+            guard()
+    except Ended as ended:
+        return ended
+    return None
+
+
 def wait_for(what, condition, limit=WAIT_LIMIT, guard=None, detail=None):
     """Polls condition() until it returns a true value and returns that value. guard() runs at
     every poll and raises when the case cannot go on (a program that died); detail() says what
-    was seen last when the time is up."""
+    was seen last when the time is up.
+
+    The guard runs before the condition is read. A process's end that it finds (Ended) counts
+    only when the condition read after it is still unmet: a program that did what is waited for
+    and then ended, as it was told to (a line said, a file saved on its way out), has done it."""
     begun = time.monotonic()
     deadline = begun + limit
     while True:
-        if guard:
-            guard()
+        ended = guarded(guard)
         last = condition()
         if last:
             if TRACE:
                 print("  %.2f s: %s" % (time.monotonic() - begun, what), file=sys.stderr)
             return last
+        if ended:
+            raise ended
         if time.monotonic() > deadline:
             seen = (" (last seen: %s)" % (detail(),)) if detail else ""
             raise CaseFailure("timed out after %.0f s waiting for %s%s" % (limit, what, seen))
@@ -277,12 +310,29 @@ def signal_text(code):
     return "exited with code %d" % code
 
 
+def case_folder():
+    """Makes the folder of a case's own (CASE_TMPDIR_LIMIT) and returns its path."""
+    for root in CASE_ROOTS:
+        root = root or tempfile.gettempdir()
+        # mkdtemp adds 8 characters to the prefix; the case's TMPDIR is <folder>/tmp.
+        if len(os.path.join(root, CASE_PREFIX + "x" * 8, "tmp")) <= CASE_TMPDIR_LIMIT:
+            return tempfile.mkdtemp(prefix=CASE_PREFIX, dir=root)
+    raise CaseFailure("no temporary folder with a path short enough for a socket's address")
+
+
 class Desktop:
     def __init__(self, name, artifacts, wm="openbox"):
         self.name = name
         self.artifacts = artifacts
         self.wm_name = wm
-        self.home = tempfile.mkdtemp(prefix="zolve-desktop-")
+        self.home = case_folder()
+        # The case's temporary folder: the harness takes it as its own, so that every program
+        # and tool the case starts inherits it (a case may still give a start another, by
+        # changing TMPDIR around it); stop() gives the harness its own back.
+        self.tmp = os.path.join(self.home, "tmp")
+        os.mkdir(self.tmp, 0o700)
+        self.user_tmpdir = os.environ.get("TMPDIR")
+        os.environ["TMPDIR"] = self.tmp
         self.display = None
         self.conn = None  # the harness's own connection to the display (xserver.Connection)
         self.xvfb = None
@@ -400,7 +450,7 @@ class Desktop:
 
         def bus_alive():
             if self.bus.poll() is not None:
-                raise CaseFailure("dbus-daemon " + signal_text(self.bus.returncode))
+                raise Ended("dbus-daemon " + signal_text(self.bus.returncode))
 
         wait_for("the session bus", lambda: os.path.exists(path), guard=bus_alive)
         return "unix:path=" + path
@@ -422,6 +472,10 @@ class Desktop:
         if self.xvfb:
             self._end(self.xvfb)
         shutil.rmtree(self.home, ignore_errors=True)
+        if self.user_tmpdir is None:
+            os.environ.pop("TMPDIR", None)
+        else:
+            os.environ["TMPDIR"] = self.user_tmpdir
 
     @staticmethod
     def _end_group(proc):
@@ -458,7 +512,7 @@ class Desktop:
 
     def _wm_alive(self):
         if self.wm.poll() is not None:
-            raise CaseFailure("%s %s" % (self.wm_name, signal_text(self.wm.returncode)))
+            raise Ended("%s %s" % (self.wm_name, signal_text(self.wm.returncode)))
 
     def _wm_running(self):
         return self.conn.ewmh_manager()
@@ -629,9 +683,12 @@ class Desktop:
                            ("%s to carry out a move" % self.wm_name,
                             self.wm_mirror.move_through_wm), ping, ping):
             begun = time.monotonic()
-            while not done(0.5):
-                if guard:
-                    guard()
+            while True:
+                ended = guarded(guard)
+                if done(0.5):
+                    break
+                if ended:
+                    raise ended
                 if time.monotonic() - begun > WAIT_LIMIT:
                     raise CaseFailure("timed out after %.0f s waiting for %s" % (WAIT_LIMIT, what))
             if TRACE:
@@ -949,7 +1006,7 @@ class App:
         """Guard for waits: fails the case when the program has ended on its own."""
         code = self.proc.poll()
         if code is not None:
-            raise CaseFailure("%s %s %.2f s after its start" % (
+            raise Ended("%s %s %.2f s after its start" % (
                 self.program, signal_text(code), time.monotonic() - self.started))
 
     def windows(self, title):

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,13 +19,19 @@
 namespace {
 
 // Starts Xvfb and gives its process and display name (":N"); a process of 0 when it could not.
+// The server ends with this process however it ends (a crash, the kill at a time limit): the
+// system sends it SIGTERM at its parent's death, which it asks for before it becomes the server.
 pid_t StartServer(std::string& display)
 {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
         return 0;
+    const pid_t parent = ::getpid();
     const pid_t server = ::fork();
     if (server == 0) {
+        // A parent that died before the request was made is no longer the parent.
+        if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent)
+            ::_exit(127);
         ::close(pipeEnds[0]);
         const std::string fd = std::to_string(pipeEnds[1]);
         ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-dpi", "96", "-nolisten",

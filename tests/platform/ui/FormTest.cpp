@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPointingDevice>
 #include <QTabletEvent>
+#include <QTimer>
 #include <QTouchEvent>
 #include <QMouseEvent>
 #include <QMoveEvent>
@@ -553,6 +554,28 @@ TEST(Menus, ShortcutTexts)
     EXPECT_FALSE(ParseShortcut(QStringLiteral("Hyper+Q"), key, shift));
 }
 
+namespace {
+
+// Runs the event loop until a timer of this interval, armed now, has fired. The loop fires timers
+// in the order they fall due, so a timer of no longer an interval armed before, if it still ran,
+// would have fired first: one that has not fired by then was stopped, however slow the machine.
+void RunUntilAnIntervalHasPassed(int interval)
+{
+    bool fired = false;
+    QTimer reference;
+    reference.setTimerType(Qt::PreciseTimer);  // due when asked, never rounded to a coarser moment
+    reference.setSingleShot(true);
+    QObject::connect(&reference, &QTimer::timeout, [&] { fired = true; });
+    reference.start(interval);
+    QElapsedTimer clock;
+    clock.start();
+    while (!fired && clock.elapsed() < kWaitLimitMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(fired);
+}
+
+}  // namespace
+
 // A one-shot armed again before it fired (the deferred action asked for anew) fires once, and no
 // sooner than its interval (however slow the machine, a timer only fires later).
 TEST(Timers, OneShotArmedAgainBeforeItFiresRunsOnce)
@@ -579,9 +602,7 @@ TEST(Timers, OneShotArmedAgainBeforeItFiresRunsOnce)
     EXPECT_GE(tickedAt, 54);
     // Nothing of the first arming is left to fire.
     EXPECT_FALSE(t.Enabled());
-    const qint64 firedAt = clock.elapsed();
-    while (clock.elapsed() < firedAt + 200)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    RunUntilAnIntervalHasPassed(60);
     EXPECT_EQ(ticks, 1);
 }
 
@@ -593,20 +614,18 @@ TEST(Timers, SilentWithoutIntervalOrWhileDisabled)
     t.Tick.Bind([&] { ++ticks; });
     EXPECT_TRUE(t.Enabled());
     t.SetInterval(0);
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 40)
-        QCoreApplication::processEvents();
+    // A timer of no interval that ran would fire at every turn of the loop.
+    RunUntilAnIntervalHasPassed(0);
     EXPECT_EQ(ticks, 0);
     t.SetInterval(5);
+    QElapsedTimer clock;
+    clock.start();
     while (clock.elapsed() < kWaitLimitMs && ticks < 2)
         QCoreApplication::processEvents();
     EXPECT_GE(ticks, 2);
     t.SetEnabled(false);
     const int seen = ticks;
-    const qint64 stoppedAt = clock.elapsed();
-    while (clock.elapsed() < stoppedAt + 40)
-        QCoreApplication::processEvents();
+    RunUntilAnIntervalHasPassed(5);
     EXPECT_EQ(ticks, seen);
 }
 
