@@ -29,6 +29,7 @@ constexpr int kStateAt = 28;
 constexpr int kSameScreenAt = 30;
 constexpr int kMessageWindowAt = 4;
 constexpr int kMessageTypeAt = 8;
+constexpr int kMessageDataAt = 12;
 
 // XInput 2 device events, as the X library hands them over (the full sequence number inserted
 // after the first 32 bytes): the event type, the device (a master pointer, or the slave device the
@@ -98,10 +99,12 @@ HeldKeys::CoreEvent SentBack(HeldKeys::CoreEvent event)
     return event;
 }
 
+bool IsMessage(const HeldKeys::CoreEvent& event) { return (event[0] & 0x7f) == XCB_CLIENT_MESSAGE; }
+
 }  // namespace
 
-HeldKeys::HeldKeys(uint8_t inputOpcode, uint32_t markType, Sender send, Asker ask)
-    : inputOpcode_(inputOpcode), markType_(markType), send_(std::move(send)), ask_(std::move(ask))
+HeldKeys::HeldKeys(uint8_t inputOpcode, Atoms atoms, Sender send, Asker ask)
+    : inputOpcode_(inputOpcode), atoms_(atoms), send_(std::move(send)), ask_(std::move(ask))
 {
 }
 
@@ -130,10 +133,7 @@ bool HeldKeys::Filter(uint8_t* event)
                                 Read<uint32_t>(event, kTimeAt)));
     }
     case XCB_CLIENT_MESSAGE:
-        if (!sent || markType_ == 0 || Read<uint32_t>(event, kMessageTypeAt) != markType_)
-            return false;
-        MarkReturned();
-        return true;
+        return Message(event);
     case kGenericEvent: {
         if (inputOpcode_ == 0 || event[kExtensionAt] != inputOpcode_)
             return false;
@@ -184,6 +184,35 @@ bool HeldKeys::Key(const uint8_t* event)
     return true;
 }
 
+bool HeldKeys::Message(uint8_t* event)
+{
+    const uint32_t type = Read<uint32_t>(event, kMessageTypeAt);
+    if (atoms_.mark != 0 && type == atoms_.mark) {
+        if (event[0] & 0x80)
+            MarkReturned();
+        return (event[0] & 0x80) != 0;
+    }
+    if (atoms_.protocols == 0 || type != atoms_.protocols || Read<uint32_t>(event, kMessageDataAt) != atoms_.deleteWindow)
+        return false;
+    // The window manager's close, which comes as a sent event: ours back (as it was sent), or the
+    // manager's, which waits behind the keys that reached the program before it.
+    CoreEvent close;
+    std::memcpy(close.data(), event, close.size());
+    close[0] &= 0x7f;
+    const auto same = std::find_if(inFlight_.begin(), inFlight_.end(), [&](const CoreEvent& e) {
+        return IsMessage(e) && e[1] == close[1] && std::equal(e.begin() + 4, e.end(), close.begin() + 4);
+    });
+    if (same != inFlight_.end()) {
+        inFlight_.erase(inFlight_.begin(), same + 1);
+        return false;
+    }
+    if (held_.empty() && inFlight_.empty())
+        return false;
+    held_.push_back(close);
+    Go();
+    return true;
+}
+
 std::deque<HeldKeys::Made>::iterator HeldKeys::Match(uint16_t source, Kind kind, uint8_t button, uint32_t time)
 {
     return std::find_if(made_.begin(), made_.end(), [&](const Made& m) {
@@ -203,8 +232,9 @@ bool HeldKeys::Told(const CoreEvent& core, std::deque<Made>::iterator made)
     }
     // Behind what is on its way back and was made before it (made later, it stays behind this
     // click, which goes on now).
-    const bool behind = std::any_of(inFlight_.begin(), inFlight_.end(),
-                                    [&](const CoreEvent& e) { return MadeBy(Read<uint32_t>(e.data(), kTimeAt), time); });
+    const bool behind = std::any_of(inFlight_.begin(), inFlight_.end(), [&](const CoreEvent& e) {
+        return !IsMessage(e) && MadeBy(Read<uint32_t>(e.data(), kTimeAt), time);
+    });
     const bool sentBack = behind && Send(SentBack(core));
     Go();
     return sentBack;
@@ -241,10 +271,10 @@ void HeldKeys::MarkReturned()
 
 void HeldKeys::Go(bool mayAsk)
 {
-    while (!held_.empty() && !Gated(Read<uint32_t>(held_.front().data(), kTimeAt))) {
-        const CoreEvent key = SentBack(held_.front());
+    while (!held_.empty() && (IsMessage(held_.front()) || !Gated(Read<uint32_t>(held_.front().data(), kTimeAt)))) {
+        const CoreEvent next = IsMessage(held_.front()) ? held_.front() : SentBack(held_.front());
         held_.pop_front();
-        Send(key);  // a key typed in a window closed since goes with it
+        Send(next);  // a key typed in a window closed since goes with it
     }
     if (held_.empty() || !mayAsk || mark_)
         return;
@@ -255,8 +285,8 @@ void HeldKeys::Go(bool mayAsk)
     mark[0] = XCB_CLIENT_MESSAGE;
     mark[1] = 32;
     Write(mark.data(), kMessageWindowAt, Read<uint32_t>(first.data(), kEventWindowAt));
-    Write(mark.data(), kMessageTypeAt, markType_);
-    if (markType_ != 0 && Send(mark)) {
+    Write(mark.data(), kMessageTypeAt, atoms_.mark);
+    if (atoms_.mark != 0 && Send(mark)) {
         mark_ = madeCount_;
         return;
     }
@@ -267,10 +297,10 @@ void HeldKeys::Go(bool mayAsk)
 
 bool HeldKeys::Send(const CoreEvent& event)
 {
-    const bool mark = event[0] == XCB_CLIENT_MESSAGE;
-    if (!send_(Read<uint32_t>(event.data(), mark ? kMessageWindowAt : kEventWindowAt), event))
+    const bool message = IsMessage(event);
+    if (!send_(Read<uint32_t>(event.data(), message ? kMessageWindowAt : kEventWindowAt), event))
         return false;
-    if (!mark)
+    if (!message || Read<uint32_t>(event.data(), kMessageTypeAt) != atoms_.mark)
         inFlight_.push_back(event);
     return true;
 }
@@ -285,7 +315,8 @@ public:
         : connection_(connection),
           arrived_(std::move(arrived)),
           keys_(
-              InputOpcode(connection), MarkType(connection),
+              InputOpcode(connection),
+              {Atom(connection, "_ZOLVE_INPUT_MARK"), Atom(connection, "WM_PROTOCOLS"), Atom(connection, "WM_DELETE_WINDOW")},
               [this](uint32_t window, const HeldKeys::CoreEvent& e) { return Send(window, e); },
               [this](uint32_t root) { return ButtonHeldOverProgram(root); })
     {
@@ -321,11 +352,10 @@ private:
         return opcode;
     }
 
-    static uint32_t MarkType(xcb_connection_t* connection)
+    static uint32_t Atom(xcb_connection_t* connection, const char* name)
     {
-        static const char kName[] = "_ZOLVE_INPUT_MARK";
         xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
         const uint32_t atom = reply ? reply->atom : 0;
         std::free(reply);
         return atom;

@@ -21,7 +21,9 @@
 // on once it is back. A key that goes on is sent back through the X server, so that it takes the
 // way every key takes (shortcuts, menus, the focused window) behind what reached the program
 // before it. A click told while keys made before it are on their way back is sent back behind
-// them (as a core event, which the toolkit handles as it handles the XInput 2 one).
+// them (as a core event, which the toolkit handles as it handles the XInput 2 one). A close the
+// window manager sends (WM_DELETE_WINDOW) while keys wait or are on their way back was asked for
+// after they reached the program: it is sent back behind them, so that the keys act first.
 //
 // The X server hands a click released from a freeze over where the pointer stands by then, not
 // where it was made: told, it is put back where its slave event says it was made.
@@ -46,13 +48,20 @@ public:
     // the program's windows, on the screen of the root window given.
     using Asker = std::function<bool(uint32_t root)>;
 
-    // `inputOpcode` is the XInput extension's major opcode (0 when the server has none), `markType`
-    // the atom of the mark's client message.
-    HeldKeys(uint8_t inputOpcode, uint32_t markType, Sender send, Asker ask);
+    // The atoms of the client messages it knows: its own mark's, and the window manager's
+    // protocols (the type WM_PROTOCOLS, the close WM_DELETE_WINDOW); 0 when unknown.
+    struct Atoms {
+        uint32_t mark = 0;
+        uint32_t protocols = 0;
+        uint32_t deleteWindow = 0;
+    };
+
+    // `inputOpcode` is the XInput extension's major opcode (0 when the server has none).
+    HeldKeys(uint8_t inputOpcode, Atoms atoms, Sender send, Asker ask);
 
     // Takes one event the program received from the X server (any event: a generic event with
     // its whole length). True when the toolkit is not to see it now: a key held back, a click
-    // sent back behind keys, a mark. An event sent back comes through here again and goes on, as
+    // sent back behind keys, a close sent back behind them, a mark. An event sent back comes through here again and goes on, as
     // the toolkit is to see it.
     bool Filter(uint8_t* event);
 
@@ -75,6 +84,9 @@ private:
     };
 
     bool Key(const uint8_t* event);
+    // A client message: the mark back, or the window manager's close, held behind the keys that
+    // came before it.
+    bool Message(uint8_t* event);
     // The click the user made that the master pointer's (or a core) event tells: by the slave
     // device's event of the same time and kind.
     std::deque<Made>::iterator Match(uint16_t source, Kind kind, uint8_t button, uint32_t time);
@@ -92,11 +104,12 @@ private:
     bool Send(const CoreEvent& event);
 
     uint8_t inputOpcode_;
-    uint32_t markType_;
+    Atoms atoms_;
     Sender send_;
     Asker ask_;
     std::deque<Made> made_;
     uint64_t madeCount_ = 0;
+    // Keys held back, with the closes that came behind them (a close goes once it is first).
     std::deque<CoreEvent> held_;
     // Events sent back that have not come back yet, in the order sent (as sent).
     std::deque<CoreEvent> inFlight_;

@@ -15,6 +15,8 @@ namespace {
 
 constexpr uint8_t kXi = 131;  // the XInput extension's opcode on this made-up server
 constexpr uint32_t kMark = 0x1f5;
+constexpr uint32_t kProtocols = 0x144;
+constexpr uint32_t kDeleteWindow = 0x146;
 constexpr uint16_t kMaster = 2;
 constexpr uint16_t kSlave = 4;
 constexpr uint16_t kButton1 = 0x100;
@@ -83,7 +85,7 @@ struct Fixture {
     bool heldOverProgram = true;
     int asked = 0;
     bool windowThere = true;
-    HeldKeys keys{kXi, kMark,
+    HeldKeys keys{kXi, {kMark, kProtocols, kDeleteWindow},
                   [this](uint32_t window, const HeldKeys::CoreEvent& e) {
                       EXPECT_EQ(window, kWindow);
                       if (windowThere)
@@ -112,6 +114,8 @@ struct Fixture {
             seen.push_back(Label('k', e[1], type == KeyRelease ? "^" : ""));
         } else if (type == ButtonPress || type == ButtonRelease) {
             seen.push_back(Label(type == ButtonPress ? 'p' : 'r', e[1], At(Get<uint32_t>(e, 4))));
+        } else if (type == ClientMessage) {
+            seen.push_back(Get<uint32_t>(e, 12) == kDeleteWindow ? "close" : "message");
         } else if (type == 35 && Get<uint16_t>(e, 10) == kMaster) {
             seen.push_back(Label(Get<uint16_t>(e, 8) == ButtonPress ? 'p' : 'r', Get<uint32_t>(e, 16),
                                  At(Get<uint32_t>(e, 12))));
@@ -157,7 +161,8 @@ struct Fixture {
             e[0] |= 0x80;
             std::vector<uint8_t> event(e.begin(), e.end());
             const bool kept = Give(event);
-            EXPECT_EQ(kept, (e[0] & 0x7f) == ClientMessage) << "an event sent back is held again";
+            EXPECT_EQ(kept, (e[0] & 0x7f) == ClientMessage && Get<uint32_t>(e.data(), 8) == kMark)
+                << "an event sent back is held again";
         }
     }
     int MarksSent() const
@@ -168,6 +173,19 @@ struct Fixture {
         return marks;
     }
 };
+
+// A client message as a window manager sends it: the close (WM_DELETE_WINDOW) or another protocol.
+std::vector<uint8_t> Protocol(uint32_t which, uint32_t time)
+{
+    std::vector<uint8_t> event(32, 0);
+    event[0] = ClientMessage | 0x80;
+    event[1] = 32;
+    Put(event, 4, kWindow);
+    Put(event, 8, kProtocols);
+    Put(event, 12, which);
+    Put(event, 16, time);
+    return event;
+}
 
 const std::vector<std::string> kInOrder = {"p1@100", "r1@101", "k10", "k10^", "p1@200", "r1@201", "k11", "k11^"};
 
@@ -362,4 +380,33 @@ TEST(HeldKeysTest, TheWheelAndOtherExtensionsMakeNoClick)
     EXPECT_FALSE(f.Give(Core(ButtonRelease, 1, 201, kButton1)));
     EXPECT_EQ(f.asked, 0);
     EXPECT_TRUE(f.sent.empty());
+}
+
+// The window manager's close reaches the program after keys that wait for a click, or that are on
+// their way back: it acts after them (the keys typed before a close are on the display when the
+// window closes and saves). Other protocols, and a close with nothing before it, go on at once.
+TEST(HeldKeysTest, ACloseActsAfterTheKeysThatCameBeforeIt)
+{
+    for (const bool clickToldFirst : {false, true}) {
+        SCOPED_TRACE(clickToldFirst ? "the close comes while the key is on its way back" : "while the key waits");
+        Fixture f;
+        f.Made(100);
+        EXPECT_TRUE(f.Type(10, 150, kButton1));
+        if (clickToldFirst)
+            f.Told(100);
+        EXPECT_FALSE(f.Give(Protocol(kMark + 7, 300))) << "another protocol is held";
+        EXPECT_TRUE(f.Give(Protocol(kDeleteWindow, 300)));
+        if (!clickToldFirst)
+            f.Told(100);
+        f.ComeBack();
+        const std::vector<std::string> told = {"p1@100", "r1@101"};
+        std::vector<std::string> expected = clickToldFirst ? told : std::vector<std::string>{};
+        expected.push_back("message");
+        if (!clickToldFirst)
+            expected.insert(expected.end(), told.begin(), told.end());
+        expected.insert(expected.end(), {"k10", "k10^", "close"});
+        EXPECT_EQ(f.seen, expected);
+        EXPECT_TRUE(f.sent.empty());
+        EXPECT_FALSE(f.Give(Protocol(kDeleteWindow, 400)));
+    }
 }
