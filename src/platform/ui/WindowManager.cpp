@@ -86,7 +86,7 @@ public:
     void RequestState(QWidget&, int16_t) override {}
     void RequestFrame(QWidget&) override {}
     std::optional<QMargins> FrameBeforeShowing(QWidget& window) override { return WindowSystemFrame(window); }
-    void Map(QWidget&, bool, const std::function<void()>& show) override { show(); }
+    void Map(QWidget&, MapBy, const std::function<void()>& show) override { show(); }
     void PlaceByClientArea(QWidget&) override {}
     // The window system has done every request when the events before the answer are handled.
     void RoundTrip(QWidget& window, std::function<void()> answered) override
@@ -137,6 +137,48 @@ constexpr std::array<const char*, AtomCount> kAtomNames = {
 // turn, so that the answer to each move is known by the place.
 constexpr int kRoundTripY = -10000;
 constexpr int kRoundTripPlaces = 1024;
+
+// Holds the X server from the moment the toolkit starts to map a window (the window's Show, which
+// it sends right before its X requests) until Release: what the program writes then reaches the
+// X server before anything another client (the window manager) asks after the map request.
+class HoldAtShow final : public QObject {
+public:
+    HoldAtShow(xcb_connection_t* connection, QWindow* window) : connection_(connection), window_(window)
+    {
+        if (window_)
+            window_->installEventFilter(this);
+    }
+    ~HoldAtShow() override { Release(); }
+    HoldAtShow(const HoldAtShow&) = delete;
+    HoldAtShow& operator=(const HoldAtShow&) = delete;
+    void Release()
+    {
+        if (window_) {
+            window_->removeEventFilter(this);
+            window_ = nullptr;
+        }
+        if (held_) {
+            held_ = false;
+            xcb_ungrab_server(connection_);
+            xcb_flush(connection_);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Show && !held_) {
+            held_ = true;
+            xcb_grab_server(connection_);
+        }
+        return false;
+    }
+
+private:
+    xcb_connection_t* connection_;
+    QPointer<QWindow> window_;
+    bool held_ = false;
+};
 
 class X11Link final : public WindowManagerLink, public QAbstractNativeEventFilter {
 public:
@@ -297,32 +339,35 @@ public:
         xcb_flush(connection_);
     }
 
-    void Map(QWidget& window, bool byFrameCorner, const std::function<void()>& show) override
+    void Map(QWidget& window, MapBy by, const std::function<void()>& show) override
     {
-        if (!byFrameCorner) {
-            show();
+        if (by == MapBy::ClientArea) {
+            show();  // the toolkit's static gravity is the one wanted
             return;
         }
-        // The window's normal hints say that its place is that of its frame's corner (north-west
-        // gravity): the window manager frames it there as it takes it in. The toolkit writes the
-        // hints as it maps the window (static gravity: the window's place is its own); they are
-        // written again, before the window manager can read them at the map request: the X
-        // server carries out nobody else's requests meanwhile.
+        // The window's normal hints say how the window manager is to frame it (north-west or
+        // centre gravity) as it takes it in, which it reads at the map request. The toolkit writes
+        // the hints (static gravity) and maps the window in one go, which starts with the window's
+        // Show: the X server is held from then until the gravity is written over the toolkit's, so
+        // that the window manager reads it with the map request. The hold covers the toolkit's
+        // requests of the map and what little of the show follows them, none of which waits for
+        // another client; the widgets' own show (and the program's handlers) ran before it.
         // The X window is the one mapped: the toolkit may make it anew as it shows the window.
-        xcb_grab_server(connection_);
+        HoldAtShow hold(connection_, window.windowHandle());
         show();
         if (const std::optional<xcb_window_t> id = MadeId(window))
-            SetGravity(*id, XCB_GRAVITY_NORTH_WEST);
-        xcb_ungrab_server(connection_);
+            SetGravity(*id, by == MapBy::FrameCorner ? XCB_GRAVITY_NORTH_WEST : XCB_GRAVITY_CENTER);
+        hold.Release();
         xcb_flush(connection_);
     }
 
     void PlaceByClientArea(QWidget& window) override
     {
-        if (Entry* entry = Find(window)) {
-            SetGravity(entry->id, XCB_GRAVITY_STATIC);
-            xcb_flush(connection_);
-        }
+        Entry* entry = Find(window);
+        if (!entry)
+            return;
+        SetGravity(entry->id, XCB_GRAVITY_STATIC);
+        xcb_flush(connection_);
     }
 
     std::optional<QMargins> FrameBeforeShowing(QWidget& window) override
@@ -797,8 +842,8 @@ private:
     }
 
     // Writes the window gravity of the window's normal hints (WM_NORMAL_HINTS), keeping the rest
-    // of them: how the window manager takes the window's place, as its own (static) or as that of
-    // its frame's corner (north-west).
+    // of them: how the window manager takes the window's place, as its own (static), as that of
+    // its frame's corner (north-west) or its frame's centre (centre).
     void SetGravity(xcb_window_t id, uint32_t gravity)
     {
         constexpr uint32_t kHintsLength = 18;  // flags, the obsolete place and size, limits, gravity
