@@ -35,6 +35,7 @@ public:
     {
         Window& w = Of(form);
         w.frame = frame;
+        w.givenBack.reset();
         QWindow* handle = form.Widget()->windowHandle();
         if (w.corner) {
             handle->setGeometry(QRect(*w.corner + QPoint(frame.left(), frame.top()), handle->geometry().size()));
@@ -52,6 +53,18 @@ public:
             w.centred.reset();
             w.current = true;
         }
+        Tell(form);
+    }
+    // Lets the window go, as a window manager that ends does: the window stands on the root window
+    // without a frame, its client area at `place`.
+    void GiveBack(platform::Form& form, const QPoint& place)
+    {
+        Window& w = Of(form);
+        w.frame = QMargins();
+        w.givenBack = place;
+        w.current = true;
+        QWindow* handle = form.Widget()->windowHandle();
+        handle->setGeometry(QRect(place, handle->geometry().size()));
         Tell(form);
     }
     // Where the program asked the window manager to put the frame's corner of a window it maps
@@ -137,7 +150,7 @@ public:
     platform::ManagerWord Word(QWidget& window) override
     {
         const Window& w = windows_[&window];
-        return platform::ManagerWord{w.state, w.frame, w.current, w.readBack};
+        return platform::ManagerWord{w.state, w.frame, w.current, w.readBack, w.givenBack};
     }
     std::optional<int16_t> StateNow(QWidget& window) override { return windows_[&window].state; }
     void NoteRequest(QWidget& window) override
@@ -195,6 +208,7 @@ private:
         std::optional<QRect> readBack;  // as last read back, until the next report
         std::optional<QPoint> corner;   // where the frame's corner is to stand when framed
         std::optional<QRect> centred;   // the window as mapped by its centre, until framed
+        std::optional<QPoint> givenBack;  // where a window manager that let it go put it
         bool byClientArea = false;      // placed by its client area again after that
     };
     Window& Of(platform::Form& form) { return windows_[form.Widget()]; }

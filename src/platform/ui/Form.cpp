@@ -536,6 +536,7 @@ detail::WindowNews Form::GatherNews(bool stateNow)
         news.workArea = screen->availableGeometry();
     news.smallest = window_->minimumSize();
     news.largest = window_->maximumSize();
+    news.givenBack = word.givenBack;
     return news;
 }
 

@@ -125,13 +125,14 @@ enum AtomId {
     NetSupported,
     NetSupportingWmCheck,
     NetVirtualRoots,
+    NetMoveResizeWindow,
     AtomCount
 };
 constexpr std::array<const char*, AtomCount> kAtomNames = {
     "_NET_WM_STATE",   "_NET_WM_STATE_HIDDEN",       "_NET_WM_STATE_MAXIMIZED_VERT",
     "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN", "WM_STATE",
     "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS", "_NET_SUPPORTED",
-    "_NET_SUPPORTING_WM_CHECK", "_NET_VIRTUAL_ROOTS"};
+    "_NET_SUPPORTING_WM_CHECK", "_NET_VIRTUAL_ROOTS", "_NET_MOVERESIZE_WINDOW"};
 
 // Where the link's own window is moved for a round trip: off the screen, at one of these places in
 // turn, so that the answer to each move is known by the place.
@@ -246,6 +247,7 @@ public:
         word.frame = entry->frame;
         word.reportCurrent = int32_t(entry->reported - entry->requested) >= 0;
         word.client = entry->readBack;
+        word.givenBack = entry->givenBack;
         return word;
     }
 
@@ -367,6 +369,33 @@ public:
         if (!entry)
             return;
         SetGravity(entry->id, XCB_GRAVITY_STATIC);
+        // A window manager goes on counting the window's place by the reference point of the
+        // gravity it took the window in with, and puts it there when it lets it go (to one that
+        // replaces it, as ICCCM has it): asked to stand where it stands, by its client area now,
+        // the window is counted so. One that keeps EWMH state is asked with the gravity named
+        // (_NET_MOVERESIZE_WINDOW, its size given too: some take a plain request for the place a
+        // window already has for a mistake of the program's and leave it, some take a size not
+        // given for one); any other by a plain request. The place is the root window's, as for
+        // every request of a framed window.
+        const auto placeCookie = xcb_translate_coordinates(connection_, entry->id, root_, 0, 0);
+        const auto sizeCookie = xcb_get_geometry(connection_, entry->id);
+        const Reply<xcb_translate_coordinates_reply_t> place(
+            xcb_translate_coordinates_reply(connection_, placeCookie, nullptr));
+        const Reply<xcb_get_geometry_reply_t> size(xcb_get_geometry_reply(connection_, sizeCookie, nullptr));
+        if (place && size) {
+            RefreshManager();
+            const uint32_t x = uint32_t(int32_t(place->dst_x));
+            const uint32_t y = uint32_t(int32_t(place->dst_y));
+            if (manager_.alive && manager_.Supports(atoms_[NetMoveResizeWindow])) {
+                constexpr uint32_t kPlaceAndSizeGiven = 0xfu << 8;
+                constexpr uint32_t kFromApplication = 1u << 12;
+                Send(entry->id, atoms_[NetMoveResizeWindow],
+                     {XCB_GRAVITY_STATIC | kPlaceAndSizeGiven | kFromApplication, x, y, size->width, size->height});
+            } else {
+                const uint32_t values[] = {x, y};
+                xcb_configure_window(connection_, entry->id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+            }
+        }
         xcb_flush(connection_);
     }
 
@@ -459,6 +488,7 @@ private:
         std::optional<uint32_t> wmState;
         std::optional<QMargins> frame;
         std::optional<QRect> readBack;
+        std::optional<QPoint> givenBack;  // where it was given back to the root window
         bool stateDirty = true;
         bool wmStateDirty = true;
         bool frameDirty = true;
@@ -622,6 +652,12 @@ private:
     void Reparented(const xcb_reparent_notify_event_t& e)
     {
         if (Entry* entry = Find(e.window)) {
+            // Given back to the root window, the window stands where the report says (a window
+            // manager may give it back elsewhere than it stood).
+            if (e.parent == root_)
+                entry->givenBack = QPoint(e.x, e.y);
+            else
+                entry->givenBack.reset();
             entry->frameDirty = entry->stateDirty = entry->wmStateDirty = true;
             managerDirty_ = true;
             Tell(*entry);

@@ -72,6 +72,10 @@ struct ManagerWord {
     // window manager's last answer; nothing when the window system's own report stands (it has
     // reported the window since, or nothing was read back).
     std::optional<QRect> client;
+    // Where a window manager that let the window go (one that ended, or gave way to another) gave
+    // it back to the root window: its client area's place, until a window manager takes it into a
+    // frame again.
+    std::optional<QPoint> givenBack;
 };
 
 class WindowManagerLink {
@@ -107,7 +111,9 @@ public:
     // a frame by its centre elsewhere): the program reads where it stands once it has answered.
     virtual void Map(QWidget& window, MapBy by, const std::function<void()>& show) = 0;
     // A window mapped by its frame's corner or centre, taken in: from now on its place is its
-    // client area's.
+    // client area's, where it stands now, for the window manager too (one that goes on counting
+    // the window's place as it took it in would put it elsewhere when it lets it go, as one that
+    // another replaces does).
     virtual void PlaceByClientArea(QWidget& window) = 0;
     // A round trip through the window manager: `answered` is called once it has answered a request
     // made now, which it does after everything it did before. A stalled one (or one that never

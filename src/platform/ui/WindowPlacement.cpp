@@ -380,6 +380,15 @@ void WindowPlacement::TakeNormalNews(const WindowNews& news)
         takenIn_ = true;
         port_.AskManager();
     }
+    if (news.givenBack && news.givenBack != givenBack_ && *news.givenBack != taken_.topLeft()) {
+        // Given back to the root window elsewhere than it stood: put back there, the frame it
+        // stood in taken in with the window manager's answer.
+        givenBack_ = news.givenBack;
+        checking_ = true;
+        port_.PlaceAgain(taken_);
+        port_.AskManager();
+        return;
+    }
     if (mapBy_ != MapBy::ClientArea) {
         // Framed where the program put the outer window (its corner, or its centre): the window
         // stands inside the frame the window manager gave it, told with the frame (or with the

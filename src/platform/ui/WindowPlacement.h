@@ -53,6 +53,9 @@
 //    follows ICCCM keeps whatever frame it gives; where one puts the frame elsewhere, its answer
 //    tells so and the window is put back in the middle (to half a pixel: the window manager's own
 //    rounding stands). A place or size the program gives the window otherwise ends the centring.
+//  - A window manager that lets the window go (it ends, or gives way to another) should give it
+//    back where it stands, as its gravity says; one that gives it back elsewhere (at its frame's
+//    corner, whatever the gravity) has the window put back where it stood, once.
 //  - Bounded waits are only for answers that never come (a stalled window manager): the
 //    confirmation of a state asked, and the answer to a round trip.
 //
@@ -100,6 +103,9 @@ struct WindowNews {
     // The sizes the window manager was told the window may have (its size hints), pixels.
     QSize smallest;
     QSize largest;
+    // Where a window manager that let the window go gave it back to the root window (its client
+    // area's place), until one takes it into a frame again.
+    std::optional<QPoint> givenBack;
 };
 
 class WindowPlacement {
@@ -272,6 +278,9 @@ private:
     bool firstFrame_ = false;
     // The last place asked was asked again: the window manager did not carry it out.
     bool placedAgain_ = false;
+    // Where the window was last given back to the root window elsewhere than it stood (and so was
+    // put back).
+    std::optional<QPoint> givenBack_;
     // The window manager's answer to the program's last request of a place or size is awaited:
     // a report of another place or size meanwhile is taken in with the answer.
     bool checking_ = false;

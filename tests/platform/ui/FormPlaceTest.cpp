@@ -2,7 +2,7 @@
 // screen stays centred round the frame the window manager gives it, however late the window
 // manager tells that frame (before the window shows, once it has framed it by the window's centre,
 // or never where it put the frame elsewhere: the window is then put in the middle once it has
-// answered).
+// answered); a window that a window manager lets go stays where it stood.
 #include <QCoreApplication>
 #include <QMargins>
 #include <QRect>
@@ -150,3 +150,41 @@ TEST(FormCentre, APlaceOrSizeGivenAfterTheCentringEndsIt)
     EXPECT_DOUBLE_EQ(maximised.NormalLeft(), 300);
 }
 
+// A window manager that ends (or gives way to another) gives the window back to the root window:
+// where it stands, as ICCCM has it for its gravity, or elsewhere (at its frame's corner, as some
+// do whatever the gravity). One given back elsewhere is put back where it stood, once; the frame
+// it gets next goes round it there.
+TEST(FormPlace, AWindowGivenBackElsewhereThanItStoodIsPutBack)
+{
+    const QMargins frame(3, 22, 3, 5);
+    for (const bool elsewhere : {false, true}) {
+        SCOPED_TRACE(elsewhere ? "given back at its frame's corner" : "given back where it stood");
+        FakeWindowManager wm;
+        wm.answerBeforeShowing = frame;
+        CentredForm f;
+        f.SetBorderStyle(BorderFixedDialog);
+        f.Move(3000, 1500, 6000, 4500);
+        f.Show();
+        wm.Frame(f, frame);
+        FakeWindowManager::Settle();
+        wm.Answer();
+        const QRect stood = f.Widget()->windowHandle()->geometry();
+        ASSERT_EQ(stood.topLeft(), QPoint(203, 122));
+        wm.GiveBack(f, elsewhere ? QPoint(200, 100) : stood.topLeft());
+        FakeWindowManager::Settle();
+        EXPECT_EQ(wm.placedAgain, elsewhere ? std::vector<QRect>{stood} : std::vector<QRect>{});
+        if (elsewhere)
+            wm.Report(f, stood);  // carried out
+        FakeWindowManager::Settle();
+        wm.Answer();
+        // Taken in by another window manager, where it stands.
+        const QMargins other(5, 29, 5, 5);
+        wm.Frame(f, other);
+        FakeWindowManager::Settle();
+        wm.Answer();
+        EXPECT_EQ(f.Widget()->windowHandle()->geometry(), stood);
+        EXPECT_EQ(wm.placedAgain.size(), elsewhere ? 1u : 0u) << "put back once";
+        EXPECT_DOUBLE_EQ(f.Left(), (stood.x() - other.left()) * 15.0);
+        EXPECT_DOUBLE_EQ(f.Top(), (stood.y() - other.top()) * 15.0);
+    }
+}
