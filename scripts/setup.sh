@@ -11,9 +11,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont-gothic fonts-liberation
   xvfb xauth
-  # The desktop suite: the window managers it runs its cases under (xfwm4 on a session bus of
-  # its own), the X tools that drive and read the windows, and python3 for its scripts.
-  openbox fluxbox xfwm4 twm dbus-daemon xdotool x11-utils wmctrl imagemagick python3
+  # The desktop suite: the window managers it runs its cases under (xfwm4 and metacity on a
+  # session bus of their own; metacity and icewm only take over from another), the X tools that
+  # drive and read the windows, and python3 for its scripts.
+  openbox fluxbox xfwm4 twm metacity icewm dbus-daemon xdotool x11-utils wmctrl imagemagick python3
 )
 missing=()
 for p in "${packages[@]}"; do

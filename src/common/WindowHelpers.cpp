@@ -74,8 +74,8 @@ void CenterForm(platform::Form& form)
 {
     if (form.WindowState() != platform::StateNormal || WindowFitBusy != 0)
         return;
-    form.SetTop((platform::Screen::Height() - form.Height()) / 2);
-    form.SetLeft((platform::Screen::Width() - form.Width()) / 2);
+    // Left = (screen width - Width) / 2, Top likewise, kept so round the frame the window gets.
+    form.Centre();
 }
 
 int16_t FrameBorderPixels(double outerHeight, double clientHeight, int16_t twipsPerPixelY,

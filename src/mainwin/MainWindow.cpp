@@ -241,22 +241,7 @@ void MainWindowBase::Form_Framed(double grownLeft, double grownTop, double grown
     // it is fitted again, which keeps it to the room on its monitor.
     if (IsSkinnedFace() == 1 && !ExcessOverMonitor(*this).isNull())
         FaceHooks().LayoutFace(BarUp, BarDown, BarLeft, BarRight);
-    // A window centred for a frame that the window manager told otherwise before the window
-    // showed (a busy manager answers after the program has measured its window) grew from its
-    // corner: it moves back by half the growth, to where centring it with the frame known from
-    // the start would have put it.
-    if (centredAt_ && !OnScreen() && (grownWidth != 0 || grownHeight != 0) && Left() == centredAt_->x() &&
-        Top() == centredAt_->y()) {
-        Move(Left() - grownWidth / 2, Top() - grownHeight / 2);
-        centredAt_ = QPointF(Left(), Top());
-    }
     FitFormToMonitor(*this, *this);
-}
-
-void MainWindowBase::CentreAtStart()
-{
-    CenterForm(*this);
-    centredAt_ = QPointF(Left(), Top());
 }
 
 void MainWindowBase::SetMenusVisible(int16_t flag)
@@ -442,7 +427,7 @@ void MainWindowBase::Form_Load()
     if (!skinned) {
         FaceHooks().ApplyBarVisibility(BarUp, BarDown, BarLeft, BarRight);
         if (ReadIniVersion() != 73 || ResetSwitch == 1)
-            CentreAtStart();
+            CenterForm(*this);
     }
     // The text boxes of the forms layer read their selection the same way on every system.
     ComCtlVersion = 6;

@@ -83,13 +83,9 @@ protected:
     void TakeWindowMetrics();
     void TakeFramedMetrics();
     // The window manager's frame turned out other than counted and grew the window by so much
-    // (twips): the metrics follow it, a window centred at this start that has not shown yet is
-    // centred round its frame, and a window that lay inside its monitor's work area is kept
+    // (twips): the metrics follow it, and a window that lay inside its monitor's work area is kept
     // inside.
     void Form_Framed(double grownLeft, double grownTop, double grownWidth, double grownHeight);
-    // Centres the window on the screen at a start that asks for it (a new or reset settings file),
-    // and keeps it centred round a frame the window manager tells before the window shows.
-    void CentreAtStart();
     // Shows or hides the top-level menus (the whole menu bar).
     void SetMenusVisible(int16_t flag);
     // Binds every menu item to its handler or command.
@@ -114,8 +110,6 @@ protected:
 private:
     void FirstActivationBlock();
     bool inFirstActivation_ = false;
-    // Where CentreAtStart put the window (twips), while that is where it stands.
-    std::optional<QPointF> centredAt_;
     // Notes the position after every move of the window, not only after a resize.
     std::unique_ptr<QObject> moveWatcher_;
 };

@@ -21,6 +21,8 @@ N_ZolveCalc::N_ZolveCalc()
     : MainWindowBase(QStringLiteral("N_ZolveCalc"), QStringLiteral("インデント調節(&M)"), QStringLiteral("MnuHomePage"))
 {
     SetBorderStyle(platform::BorderSizable);
+    // The face sets the window's size: a frame other than counted goes round it.
+    SetSizedByContents(true);
     // The resize handling raises a window the user made smaller than 350 x 300 pixels to that
     // size; the window manager is told, so that a drag of the window's border stops there.
     SetMinimumSize(350.0 * platform::Screen::TwipsPerPixelX(), 300.0 * platform::Screen::TwipsPerPixelY());
@@ -375,7 +377,7 @@ void N_ZolveCalc::FirstActivationStart()
     TxtMemo.SetText(BackUpRing[2][0]);
     TxtMVal.SetText(BackUpRing[4][0]);
     if (ReadIniVersion() != 73 || ResetSwitch == 1)
-        CentreAtStart();
+        CenterForm(*this);
     FaceHooks().ApplyTextFontSize();
     FaceHooks().FitAllPanels(0);
     // A window kept inside the work area before it showed stays there: the frame that the window

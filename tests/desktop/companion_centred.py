@@ -1,58 +1,86 @@
 #!/usr/bin/env python3
-"""The companion's first window comes up centred on the screen, in the frame it gets.
+"""A program's first window comes up centred on the screen, in the frame it gets, whenever the
+window manager frames it.
 
-zolvecm starts with a fresh data folder: a first start centres its window (and opens the
-self-test). Once the window has settled, its frame must stand where a window of its outer size,
-frame included, stands centred on the screen: Left = (screen width - Width) / 2 and Top =
-(screen height - Height) / 2 in whole twips (15 a pixel at 96 dpi), rounded half to even as the
-program keeps places. Closed, the program must save that place in Qxm.ini ([SCREEN] Left and
-Top). The window managers of this case tell a window's frame before the window shows (openbox and
-xfwm4 answer _NET_REQUEST_FRAME_EXTENTS at once); under one that frames a window only once it is
-on the screen, the first window of a program cannot know its frame when it is placed.
+The program (--program, zolvecm by default) starts with a fresh data folder: a first start centres
+its window (zolvecm also opens its self-test). Once the window has settled, its frame must stand
+centred on the screen to the pixel: the centre of the outer window, frame included, no more than
+half a pixel from the screen's centre either way (a window an odd number of pixels wider than the
+screen's half cannot stand nearer). Closed, the program must save the place its frame stood at
+([SCREEN] Left and Top of Qxm.ini or Zolvecal.ini, in twips, 15 a pixel at 96 dpi), to the pixel.
+
+--stall none     the window manager runs as usual (it tells a frame before the window shows
+                 where it answers frame requests at once);
+--stall map      the window manager is stopped before the start and goes on only once the
+                 program has asked to map its window: it tells the frame only after the map;
+--stall 0.5      the window manager is stopped for the first half second of the start, as at a
+                 login where programs start beside the window manager.
 """
 
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import SCREEN, CaseFailure, case_arguments, run_case  # noqa: E402
+from desktop import (MAIN_TITLES, SCREEN, SETTINGS_FILES, CaseFailure, case_arguments,  # noqa: E402
+                     run_case)
 
 TWIPS_PER_PIXEL = 15
-COMPANION = "ゾルベ電卓Ｍ"
 
 
-def twips_to_pixels(twips):
-    """As the program turns twips into pixels: halves away from zero."""
-    return int(twips / TWIPS_PER_PIXEL + 0.5) if twips >= 0 else -int(-twips / TWIPS_PER_PIXEL + 0.5)
+def arguments(parser):
+    parser.add_argument("--program", choices=sorted(MAIN_TITLES), default="zolvecm")
+    parser.add_argument("--stall", choices=("none", "map", "0.5"), default="none")
 
 
 def main():
-    args = case_arguments(__doc__)
+    args = case_arguments(__doc__, arguments)
+    exe = args.zolvecal if args.program == "zolvecal" else args.zolvecm
+    title = MAIN_TITLES[args.program]
 
     def body(desk):
-        app = desk.start_program(args.zolvecm)
-        win = app.settled(COMPANION)
-        outer = win.outer
-        # The place centred for that outer size, in whole twips (halves to even, as Python's round).
-        centred = tuple(round((screen - size) * TWIPS_PER_PIXEL / 2)
-                        for screen, size in zip(SCREEN, outer))
+        if args.stall != "none":
+            desk.stop_window_manager()
+        try:
+            app = desk.start_program(exe)
+            if args.stall == "map":
+                app.map_requested(title)
+            elif args.stall != "none":
+                time.sleep(float(args.stall))
+        finally:
+            if args.stall != "none":
+                desk.continue_window_manager()
+        def off(sample):
+            """Twice the distance of the frame's centre from the screen's, in pixels, along each
+            axis."""
+            return tuple(2 * place + size - screen
+                         for place, size, screen in zip(sample.place, sample.outer, SCREEN))
+
+        # A window manager that put the frame elsewhere than centred has the window moved once its
+        # answer is in: the case waits for the window centred (or gives the last one seen).
+        win = app.settled(title, expect=lambda w: all(abs(o) <= 1 for o in off(w)))
         problems = []
-        expected_place = tuple(twips_to_pixels(t) for t in centred)
-        if win.place != expected_place:
+        if any(abs(o) > 1 for o in off(win)):
             desk.screenshot("window")
-            problems.append("the window's frame stands at %s (%d×%d with the frame %s); centred "
-                            "on the %d×%d screen it stands at %s" % (
-                                (win.place,) + outer + (win.frame,) + SCREEN + (expected_place,)))
+            problems.append("the window's frame stands at %s (%d×%d with the frame %s): its centre "
+                            "is (%.1f, %.1f) pixels off the %d×%d screen's" % (
+                                (win.place,) + win.outer + (win.frame,) + tuple(o / 2 for o in off(win))
+                                + SCREEN))
         app.close_and_wait(win.win)
-        screen = app.ini("Qxm.ini").get("SCREEN", {})
+        screen = app.ini(SETTINGS_FILES[args.program]).get("SCREEN", {})
         saved = (screen.get("Left"), screen.get("Top"))
-        if saved != tuple(str(t) for t in centred):
-            problems.append("Qxm.ini holds Left=%s, Top=%s; centred for the window's %d×%d it is "
-                            "Left=%d, Top=%d" % (saved + outer + centred))
+        try:
+            at = tuple(float(v) / TWIPS_PER_PIXEL for v in saved)
+        except (TypeError, ValueError):
+            at = None
+        if at is None or any(abs(a - p) >= 1 for a, p in zip(at, win.place)):
+            problems.append("%s holds Left=%s, Top=%s; the frame stood at %s" % (
+                (SETTINGS_FILES[args.program],) + saved + (win.place,)))
         if problems:
             raise CaseFailure("; ".join(problems))
 
-    run_case("CompanionCentred", args, body)
+    name = "CompanionCentred" if args.program == "zolvecm" else "MainWindowCentred"
+    run_case(name + ("" if args.stall == "none" else ".stalled-" + args.stall), args, body)
 
 
 if __name__ == "__main__":

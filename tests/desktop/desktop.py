@@ -90,7 +90,7 @@ WINDOW_MANAGERS = {
     "fluxbox": (["fluxbox"], False, {".fluxbox/overlay": "background: none\n"}, True),
     "xfwm4": (["xfwm4", "--compositor=off", "--sm-client-disable"], True, {}, True),
     "twm": (["twm"], False, {".twmrc": TWMRC}, False),
-    # Not in the suite's list (scripts/setup.sh does not install them): for running a case by hand.
+    # Not in the suite's list of managers every case runs under: the cases that name them.
     "metacity": (["metacity", "--sm-disable", "--no-composite"], True, {}, True),
     "icewm": (["icewm"], False, {}, True),
 }

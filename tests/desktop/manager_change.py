@@ -22,9 +22,10 @@ normal state's size, with the default face's panels.
 
 With --dialog 環境設定 (Ctrl+Q) is open when the manager changes, and stays open: the windows are
 not moved for the change (neither while no manager runs nor for the new manager's frames: the new
-manager frames each where it stands, and each frame comes up at its place and size for good), and
-the dialog stands beside the main window as it stood, its client area as far from the main
-window's as before.
+manager frames each where it stands, and each frame comes up at its place and size for good; a
+window that the manager that ended gave back elsewhere than it stood, as metacity gives a window
+back at its frame's corner, may only be put back where it stood), and the dialog stands beside the
+main window as it stood, its client area as far from the main window's as before.
 
 Under the new manager the case moves the window to (300, 200) (the frame's top left corner, or
 the client area's, as the manager places by the window's gravity) and quits zolvecal: the saved
@@ -81,13 +82,14 @@ def frame_problems(what, screen, win):
 
 
 def moves_across_change(desk, watch, wins):
-    """What moved across the change: each window (what, id, its client size before the change),
-    while it stood on the root window without a frame (given back to it by the manager that
-    ended), moved from where it was given back or sized; each new frame after its map."""
+    """What moved across the change: each window (what, id, its client place and size before the
+    change), while it stood on the root window without a frame (given back to it by the manager
+    that ended), moved from where it was given back, unless back where it stood, or sized; each
+    new frame after its map."""
     watch.caught_up(desk.conn)
     root = desk.conn.root
     problems = []
-    for what, win, size in wins:
+    for what, win, place, size in wins:
         given_back, bare = None, []
         for kind, w, detail in watch.changes():
             if w != win:
@@ -95,11 +97,11 @@ def moves_across_change(desk, watch, wins):
             if kind == "reparent":
                 given_back = detail[1:] if detail[0] == root else None
             elif kind == "configure" and given_back:
-                bare.append(detail)
-        moves = [g for g in bare if g[:2] != given_back or g[2:] != size]
+                bare.append((given_back, detail))
+        moves = [(at, g) for at, g in bare if g[:2] not in (at, place) or g[2:] != size]
         if moves:
-            problems.append("%s, given back to the root window at %s, was moved to %s" % (
-                what, given_back, ", ".join(str(m) for m in moves)))
+            problems.append("%s (at %s before the change) was moved to %s" % (
+                what, place, ", ".join("%s, given back at %s" % (g, at) for at, g in moves)))
         frame = desk.conn.top_level(win)
         geometries = watch.frame_geometries(frame)
         now = desk.conn.geometry(frame)
@@ -173,8 +175,8 @@ def main():
                 desk.keys("ctrl+q")
                 dialog = app.settled(DIALOG)
                 main_before = app.settled(MAIN)
-                before = [("the main window", win, main_before.client),
-                          ("環境設定", dialog.win, dialog.client)]
+                before = [("the main window", win, (main_before.x, main_before.y), main_before.client),
+                          ("環境設定", dialog.win, (dialog.x, dialog.y), dialog.client)]
             with xserver.RootChanges(desk.display) as watch:
                 if args.how == "killed":
                     desk.kill_window_manager()

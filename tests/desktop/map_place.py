@@ -6,7 +6,10 @@ SubstructureNotify the X server sends of them: a frame made, mapped, moved, size
 window has settled (the program and the window manager have answered a round trip), compares the
 place and size its frame had when it was mapped with every place and size it was given after,
 and with those it has in the end: a window that comes up in a corner, a title bar too high or a
-few pixels too short, and then jumps or grows to its place and size, fails. Variants:
+few pixels too short, and then jumps or grows to its place and size, fails. A main window at a
+fresh start is centred on the screen: one that a window manager framed elsewhere than centred
+(twm keeps no window's centre, whatever its gravity says, and tells no frame before) may move
+once, to stand centred. Variants:
 
 - main: zolvecal's main window at a fresh start, then at a start after that one saved its place;
 - popups: the about box (ヘルプ → ｿﾞﾙﾍﾞ電卓について), 検索 (Ctrl+F, with the editor area open),
@@ -23,7 +26,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xserver  # noqa: E402
-from desktop import CaseFailure, case_arguments, run_case  # noqa: E402
+from desktop import SCREEN, CaseFailure, case_arguments, run_case  # noqa: E402
 
 MAIN = "ゾルベ電卓"
 COMPANION = "ゾルベ電卓Ｍ"
@@ -41,10 +44,17 @@ def arguments(parser):
                         required=True)
 
 
-def moves_after_map(desk, watch, sample, what):
+def stands_centred(sample):
+    """Whether a window (a Sample) stands centred on the screen in its frame, to half a pixel."""
+    return all(abs(2 * place + size - screen) <= 1
+               for place, size, screen in zip(sample.place, sample.outer, SCREEN))
+
+
+def moves_after_map(desk, watch, sample, what, centred=False):
     """[] when the window's frame stood at its settled place and size from its map on (no
-    ConfigureNotify of it gave it another one), else one message naming the places and sizes
-    it went through."""
+    ConfigureNotify of it gave it another one), or, for a window that is `centred`, when it
+    moved once from where it was mapped, at its size, to stand centred; else one message naming
+    the places and sizes it went through."""
     frame = desk.conn.top_level(sample.win)
     watch.caught_up(desk.conn)
     geometries = watch.frame_geometries(frame)
@@ -52,6 +62,9 @@ def moves_after_map(desk, watch, sample, what):
         return ["%s: its frame 0x%x was never seen mapped" % (what, frame)]
     now = desk.conn.geometry(frame)
     if all(g == now for g in geometries):
+        return []
+    if (centred and stands_centred(sample) and geometries[0][2:] == now[2:]
+            and all(g == now for g in geometries[1:])):
         return []
     desk.screenshot(what.replace(" ", "-"))
     return ["%s: its frame (x, y, width, height) stood at %s when mapped, then at %s; settled "
@@ -90,7 +103,7 @@ def main():
                     data_home = app.data_home
                     sample = app.settled(title)
                     problems += moves_after_map(desk, watch, sample, "%s at its %s" % (
-                        title, start))
+                        title, start), centred=start == "fresh start")
                 if args.variant == "companion" and start == "restart":
                     problems += openings(desk, app, sample.win, *COMPANION_ENV, OPENINGS,
                                          "zolvecm's 環境設定")

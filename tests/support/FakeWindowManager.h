@@ -27,23 +27,54 @@ public:
     FakeWindowManager& operator=(const FakeWindowManager&) = delete;
 
     // ---- What the window manager does and says (taken in at the next Settle).
-    // Frames the window. A window the program mapped by its frame's corner is framed there: the
-    // window system reports it inside that frame.
+    // Frames the window. A window the program mapped by its frame's corner is framed there, one
+    // mapped by its centre round that centre (as ICCCM has it; unless keepsCentre is false: the
+    // frame then goes round the window where it stands, as some window managers do): the window
+    // system reports it inside that frame.
     void Frame(platform::Form& form, const QMargins& frame)
     {
         Window& w = Of(form);
         w.frame = frame;
+        w.givenBack.reset();
+        QWindow* handle = form.Widget()->windowHandle();
         if (w.corner) {
-            QWindow* handle = form.Widget()->windowHandle();
             handle->setGeometry(QRect(*w.corner + QPoint(frame.left(), frame.top()), handle->geometry().size()));
             w.corner.reset();
             w.current = true;
+        } else if (w.centred) {
+            const QRect mapped = *w.centred;
+            const int width = mapped.width() + frame.left() + frame.right();
+            const int height = mapped.height() + frame.top() + frame.bottom();
+            // The frame's centre where the window's was (twice the coordinates: whole pixels).
+            const QPoint outer((2 * mapped.x() + mapped.width() - width) / 2,
+                               (2 * mapped.y() + mapped.height() - height) / 2);
+            if (keepsCentre)
+                handle->setGeometry(QRect(outer + QPoint(frame.left(), frame.top()), mapped.size()));
+            w.centred.reset();
+            w.current = true;
         }
+        Tell(form);
+    }
+    // Lets the window go, as a window manager that ends does: the window stands on the root window
+    // without a frame, its client area at `place`.
+    void GiveBack(platform::Form& form, const QPoint& place)
+    {
+        Window& w = Of(form);
+        w.frame = QMargins();
+        w.givenBack = place;
+        w.current = true;
+        QWindow* handle = form.Widget()->windowHandle();
+        handle->setGeometry(QRect(place, handle->geometry().size()));
         Tell(form);
     }
     // Where the program asked the window manager to put the frame's corner of a window it maps
     // (nothing when it did not, or once the window is framed).
     std::optional<QPoint> FrameCorner(platform::Form& form) { return Of(form).corner; }
+    // Where a window stood as the program mapped it by its centre (nothing when it did not, or once
+    // the window is framed).
+    std::optional<QRect> FrameCentre(platform::Form& form) { return Of(form).centred; }
+    // Whether the window manager puts a frame by its centre where ICCCM has it.
+    bool keepsCentre = true;
     // Holds the window in the state (WindowState values); nothing: the window manager has not
     // taken the window in yet.
     void Hold(platform::Form& form, std::optional<int16_t> state)
@@ -119,7 +150,7 @@ public:
     platform::ManagerWord Word(QWidget& window) override
     {
         const Window& w = windows_[&window];
-        return platform::ManagerWord{w.state, w.frame, w.current, w.readBack};
+        return platform::ManagerWord{w.state, w.frame, w.current, w.readBack, w.givenBack};
     }
     std::optional<int16_t> StateNow(QWidget& window) override { return windows_[&window].state; }
     void NoteRequest(QWidget& window) override
@@ -151,10 +182,12 @@ public:
         frameRequests.emplace_back(window.minimumSize(), window.maximumSize());
     }
     std::optional<QMargins> FrameBeforeShowing(QWidget&) override { return answerBeforeShowing; }
-    void Map(QWidget& window, bool byFrameCorner, const std::function<void()>& show) override
+    void Map(QWidget& window, platform::MapBy by, const std::function<void()>& show) override
     {
-        if (byFrameCorner)
+        if (by == platform::MapBy::FrameCorner)
             windows_[&window].corner = window.windowHandle()->geometry().topLeft();
+        else if (by == platform::MapBy::FrameCentre)
+            windows_[&window].centred = window.windowHandle()->geometry();
         show();
     }
     void PlaceByClientArea(QWidget& window) override { windows_[&window].byClientArea = true; }
@@ -174,6 +207,8 @@ private:
         std::optional<QRect> held;      // where the window manager keeps the window unsaid
         std::optional<QRect> readBack;  // as last read back, until the next report
         std::optional<QPoint> corner;   // where the frame's corner is to stand when framed
+        std::optional<QRect> centred;   // the window as mapped by its centre, until framed
+        std::optional<QPoint> givenBack;  // where a window manager that let it go put it
         bool byClientArea = false;      // placed by its client area again after that
     };
     Window& Of(platform::Form& form) { return windows_[form.Widget()]; }

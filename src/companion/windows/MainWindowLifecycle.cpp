@@ -353,8 +353,8 @@ void CenterForm_MI(platform::Form& form)
 {
     if (form.WindowState() != platform::StateNormal)
         return;
-    form.Move((platform::Screen::Width() - form.Width()) / 2,
-              (platform::Screen::Height() - form.Height()) / 2);
+    // Left = (screen width - Width) / 2, Top likewise, kept so round the frame the window gets.
+    form.Centre();
 }
 
 void CloseSubForms()

@@ -567,6 +567,7 @@ detail::WindowNews Form::GatherNews(bool stateNow)
         news.workArea = screen->availableGeometry();
     news.smallest = window_->minimumSize();
     news.largest = window_->maximumSize();
+    news.givenBack = word.givenBack;
     return news;
 }
 
@@ -629,12 +630,10 @@ void Form::ManagerAnswered(int asked)
     const detail::WindowNews news = GatherNews(false);
     qCDebug(lcUi).noquote() << EventSourceName() << "answer:" << news << "in phase" << int(placement_->phase());
     placement_->Answered(news);
-    // The window manager has taken in a window mapped by its frame's corner, and answered: from
-    // now on the window is placed by its client area, where it stands.
-    if (byFrameCorner_ && news.state && window_->isVisible()) {
-        byFrameCorner_ = false;
-        Link().PlaceByClientArea(*window_);
-    }
+    // The window manager has taken in a window mapped by its frame's corner or centre, and
+    // answered: from now on the window is placed by its client area, where it stands.
+    if (news.state && window_->isVisible())
+        PlaceByClientArea();
 }
 
 void Form::WaitEnded()
@@ -718,10 +717,10 @@ void Form::SettleExpectedFrame()
     const QMargins frame = ExpectedFrame(told);
     if (told && frame != counted) {
         // The window manager told the frame after the program took the window's measures (its
-        // answer comes when it comes): the frame goes round the window as one told once the
-        // window shows does, and the program hears of it.
-        const QSizeF grown = placement_->FrameToldBeforeShowing(frame);
-        Framed.Raise(0, 0, grown.width(), grown.height());
+        // answer comes when it comes): the window keeps the size it keeps once it shows, and the
+        // program hears of it.
+        const detail::WindowPlacement::Growth grown = placement_->FrameToldBeforeShowing(frame);
+        Framed.Raise(grown.left, grown.top, grown.width, grown.height);
         return;
     }
     // Another frame expected for a kind not framed yet (one of another kind was framed
@@ -767,7 +766,7 @@ void Form::PlaceClient(const QRect& client)
     QWindow* handle = window_->windowHandle();
     const bool created = handle && window_->testAttribute(Qt::WA_WState_Created);
     const bool asked =
-        window_->geometry() != client || (created && handle->geometry() != client) || byFrameCorner_;
+        window_->geometry() != client || (created && handle->geometry() != client) || byFrame_;
     // Size hints that do not allow the size yet are widened first, without a resize of their own
     // (which the toolkit would ask for at the place it knew last, not always the window's now);
     // the whole geometry is asked for, then the hints of that size.
@@ -793,33 +792,39 @@ void Form::AskGeometry(const QRect& client)
     // and a size alone goes with the place the window system was last told: either may be the
     // window manager's place of a state the window is leaving. The whole geometry is asked for,
     // before the widget takes it.
-    // A window mapped by its frame's corner is placed by its client area from now on, before the
-    // window system is asked anything.
-    if (byFrameCorner_) {
-        byFrameCorner_ = false;
-        Link().PlaceByClientArea(*window_);
-    }
+    // A window mapped by its frame's corner or centre is placed by its client area from now on,
+    // before the window system is asked anything.
+    PlaceByClientArea();
     QWindow* handle = window_->windowHandle();
     if (handle && window_->testAttribute(Qt::WA_WState_Created) && handle->geometry() != client)
         handle->setGeometry(client);
     window_->setGeometry(client);
 }
 
-void Form::PlaceFrameCorner()
+void Form::PlaceForMap(MapBy by)
 {
-    const QRect client = placement_->Placed();
-    const QMargins frame = placement_->Frame();
-    const QRect atCorner(client.topLeft() - QPoint(frame.left(), frame.top()), client.size());
-    // The window stands at the frame's corner as it is mapped (and the widget where its window
-    // stands, or showing it would ask the window system for the widget's place again).
-    if (QWindow* handle = window_->windowHandle(); handle && handle->geometry() != atCorner)
-        handle->setGeometry(atCorner);
-    window_->setGeometry(atCorner);
-    byFrameCorner_ = true;
+    const QRect place = placement_->MapPlace(by);
+    // The window stands at the frame's corner (or centred on the outer window's centre) as it is
+    // mapped, and the widget where its window stands, or showing it would ask the window system
+    // for the widget's place again.
+    if (QWindow* handle = window_->windowHandle(); handle && handle->geometry() != place)
+        handle->setGeometry(place);
+    window_->setGeometry(place);
+    byFrame_ = true;
+}
+
+void Form::PlaceByClientArea()
+{
+    if (!byFrame_)
+        return;
+    byFrame_ = false;
+    qCDebug(lcUi).noquote() << EventSourceName() << "placed by its client area from now on";
+    Link().PlaceByClientArea(*window_);
 }
 
 void Form::PlaceAgain(const QRect& client)
 {
+    PlaceByClientArea();
     qCDebug(lcUi).noquote() << EventSourceName() << "placed again at" << client;
     Link().PlaceAgain(*window_, client);
 }
@@ -864,6 +869,13 @@ void Form::SetOuter(double left, double top, double width, double height)
     if (!placement_->Set(outer))
         qCDebug(lcUi).noquote() << "place or size of maximised" << EventSourceName() << "left alone";
 }
+
+bool Form::Centre()
+{
+    return placement_->Centre(QPointF(Screen::Width() / 2, Screen::Height() / 2));
+}
+
+void Form::SetSizedByContents(bool on) { placement_->SetSizedByContents(on); }
 
 void Form::SetLeft(double twips) { SetOuter(twips, Top(), Width(), Height()); }
 void Form::SetTop(double twips) { SetOuter(Left(), twips, Width(), Height()); }
@@ -1004,17 +1016,19 @@ void Form::MapWindow(bool activate)
     BelongToOwner();
     window_->winId();
     Link().Watch(*window_, [this] { NewsArrived(); });
-    // A window whose frame the window manager has not told is mapped by its frame's corner: the
-    // window manager frames it where the program put the outer window, whatever frame it gives.
-    const bool byCorner = !placement_->FrameTold() && !window_->windowFlags().testFlag(Qt::FramelessWindowHint) &&
-                          placement_->State() == StateNormal;
-    placement_->Showing(byCorner);
+    // A window whose frame the window manager has not told is mapped by its frame's corner (by its
+    // centre when it is kept centred): the window manager frames it where the program put the
+    // outer window, whatever frame it gives.
+    const bool byFrame = !placement_->FrameTold() && !window_->windowFlags().testFlag(Qt::FramelessWindowHint) &&
+                         placement_->State() == StateNormal;
+    const MapBy by = !byFrame ? MapBy::ClientArea : placement_->Centred() ? MapBy::FrameCentre : MapBy::FrameCorner;
+    placement_->Showing(by);
     qCDebug(lcUi).noquote() << EventSourceName() << "mapped at" << placement_->Placed() << "in a frame"
                             << placement_->Frame() << (placement_->FrameTold() ? "told" : "expected")
-                            << (byCorner ? "by its corner" : "");
-    if (byCorner)
-        PlaceFrameCorner();
-    Link().Map(*window_, byCorner, [this, activate] {
+                            << (by == MapBy::FrameCorner ? "by its corner" : by == MapBy::FrameCentre ? "by its centre" : "");
+    if (by != MapBy::ClientArea)
+        PlaceForMap(by);
+    Link().Map(*window_, by, [this, activate] {
         if (activate) {
             window_->show();
             AskActivation();

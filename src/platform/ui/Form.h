@@ -12,7 +12,7 @@
 // Left, Top, Width and Height are the outer window in twips (frame and menu bar included);
 // ScaleWidth and ScaleHeight are the client area in twips. The window is placed by its client
 // area: at Left and Top plus the frame the form counts, where the window manager keeps it and puts
-// its frame round it.
+// its frame round it. A window centred (Centre) stays centred round the frame it gets.
 //
 // Where a shown window stands, its size, its state and its frame are kept by one placement
 // machine (WindowPlacement.h) that takes in what the window system and the window manager say
@@ -26,11 +26,12 @@
 // frame of a kind of window (its flags, and whether it can be sized) is asked of the window
 // manager before a window of that kind shows (its answer is read when it has come, never waited
 // for), or learnt from the first one framed. A window whose frame is not told when it shows is
-// mapped by its frame's corner: the window manager frames it where the program put the outer
-// window. A frame that turns out otherwise once the window is shown goes round the window as it
-// stands: the window comes up in the frame the window manager gives it, and neither moves nor
-// changes its size for it afterwards; the outer window grows round the client area (Framed tells
-// by how much).
+// mapped by its frame's corner (or its centre, when centred): the window manager frames it where
+// the program put the outer window. A window the user can size keeps the outer size the program
+// gave it whatever frame it gets (its client area takes what the frame leaves); a fixed one, and
+// one whose contents set its size, keeps its client area once it shows: the window comes up in
+// the frame the window manager gives it, and neither moves nor changes its size for it
+// afterwards; the outer window grows round the client area (Framed tells by how much).
 //
 // Showing: a form shown while event handlers run (its own Load, the command that opens it) is
 // shown and active for the program at once, and its window is mapped once the outermost handler
@@ -51,6 +52,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/WindowManager.h"
 #include "platform/ui/WindowStates.h"
 
 class QMenuBar;
@@ -128,6 +130,14 @@ public:
     double NormalTop() const;
     double NormalWidth() const;
     double NormalHeight() const;
+    // Centres the outer window (frame included) on the screen, in whole twips, and keeps it centred
+    // round the frame the window gets once it shows, until the program places or sizes it
+    // otherwise. False, changing nothing, while the window is maximised.
+    bool Centre();
+    // Whether the window's contents set its size (the program fits it to them): it keeps its client
+    // area whatever frame the window manager gives it. Otherwise a window the user can size keeps
+    // its outer size.
+    void SetSizedByContents(bool on);
     // The smallest outer size (twips) the user can drag a sizable window to; 0 for none. The
     // program itself may make the window smaller.
     void SetMinimumSize(double width, double height);
@@ -293,9 +303,12 @@ private:
     // window manager to keep the window's place by its client area again (after a window mapped
     // by its frame's corner).
     void AskGeometry(const QRect& client);
-    // Has the window manager put the frame's corner where the program put the outer window, as it
-    // takes the window in: for a window whose frame is not told before it shows.
-    void PlaceFrameCorner();
+    // Has the window manager put the frame's corner where the program put the outer window (or the
+    // frame's centre where the outer window's is), as it takes the window in: for a window whose
+    // frame is not told before it shows.
+    void PlaceForMap(MapBy by);
+    // A window mapped by its frame's corner or centre is placed by its client area from now on.
+    void PlaceByClientArea();
     // Asks again for a place that the window system takes for done but the window manager did not
     // carry out.
     void PlaceAgain(const QRect& client);
@@ -366,9 +379,10 @@ private:
     // when any of the shows asked so), so that it comes up where they placed it.
     bool mapPending_ = false;
     bool mapActivate_ = false;
-    // The window manager was asked to put the frame's corner at the outer place (the window keeps
-    // its place by its frame) and the window system has not been asked for a place since.
-    bool byFrameCorner_ = false;
+    // The window manager was asked to put the frame's corner (or centre) where the outer window's
+    // is (the window keeps its place by its frame) and the window system has not been asked for a
+    // place since.
+    bool byFrame_ = false;
     // Counts the round trips asked of the window manager: only the last one's answer is taken in,
     // once.
     int answersAsked_ = 0;

@@ -87,7 +87,7 @@ public:
     void RequestState(QWidget&, int16_t) override {}
     void RequestFrame(QWidget&) override {}
     std::optional<QMargins> FrameBeforeShowing(QWidget& window) override { return WindowSystemFrame(window); }
-    void Map(QWidget&, bool, const std::function<void()>& show) override { show(); }
+    void Map(QWidget&, MapBy, const std::function<void()>& show) override { show(); }
     void PlaceByClientArea(QWidget&) override {}
     // The window system has done every request when the events before the answer are handled.
     void RoundTrip(QWidget& window, std::function<void()> answered) override
@@ -126,18 +126,61 @@ enum AtomId {
     NetSupported,
     NetSupportingWmCheck,
     NetVirtualRoots,
+    NetMoveResizeWindow,
     AtomCount
 };
 constexpr std::array<const char*, AtomCount> kAtomNames = {
     "_NET_WM_STATE",   "_NET_WM_STATE_HIDDEN",       "_NET_WM_STATE_MAXIMIZED_VERT",
     "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN", "WM_STATE",
     "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS", "_NET_SUPPORTED",
-    "_NET_SUPPORTING_WM_CHECK", "_NET_VIRTUAL_ROOTS"};
+    "_NET_SUPPORTING_WM_CHECK", "_NET_VIRTUAL_ROOTS", "_NET_MOVERESIZE_WINDOW"};
 
 // Where the link's own window is moved for a round trip: off the screen, at one of these places in
 // turn, so that the answer to each move is known by the place.
 constexpr int kRoundTripY = -10000;
 constexpr int kRoundTripPlaces = 1024;
+
+// Holds the X server from the moment the toolkit starts to map a window (the window's Show, which
+// it sends right before its X requests) until Release: what the program writes then reaches the
+// X server before anything another client (the window manager) asks after the map request.
+class HoldAtShow final : public QObject {
+public:
+    HoldAtShow(xcb_connection_t* connection, QWindow* window) : connection_(connection), window_(window)
+    {
+        if (window_)
+            window_->installEventFilter(this);
+    }
+    ~HoldAtShow() override { Release(); }
+    HoldAtShow(const HoldAtShow&) = delete;
+    HoldAtShow& operator=(const HoldAtShow&) = delete;
+    void Release()
+    {
+        if (window_) {
+            window_->removeEventFilter(this);
+            window_ = nullptr;
+        }
+        if (held_) {
+            held_ = false;
+            xcb_ungrab_server(connection_);
+            xcb_flush(connection_);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Show && !held_) {
+            held_ = true;
+            xcb_grab_server(connection_);
+        }
+        return false;
+    }
+
+private:
+    xcb_connection_t* connection_;
+    QPointer<QWindow> window_;
+    bool held_ = false;
+};
 
 class X11Link final : public WindowManagerLink, public QAbstractNativeEventFilter {
 public:
@@ -205,6 +248,7 @@ public:
         word.frame = entry->frame;
         word.reportCurrent = int32_t(entry->reported - entry->requested) >= 0;
         word.client = entry->readBack;
+        word.givenBack = entry->givenBack;
         return word;
     }
 
@@ -298,32 +342,62 @@ public:
         xcb_flush(connection_);
     }
 
-    void Map(QWidget& window, bool byFrameCorner, const std::function<void()>& show) override
+    void Map(QWidget& window, MapBy by, const std::function<void()>& show) override
     {
-        if (!byFrameCorner) {
-            show();
+        if (by == MapBy::ClientArea) {
+            show();  // the toolkit's static gravity is the one wanted
             return;
         }
-        // The window's normal hints say that its place is that of its frame's corner (north-west
-        // gravity): the window manager frames it there as it takes it in. The toolkit writes the
-        // hints as it maps the window (static gravity: the window's place is its own); they are
-        // written again, before the window manager can read them at the map request: the X
-        // server carries out nobody else's requests meanwhile.
+        // The window's normal hints say how the window manager is to frame it (north-west or
+        // centre gravity) as it takes it in, which it reads at the map request. The toolkit writes
+        // the hints (static gravity) and maps the window in one go, which starts with the window's
+        // Show: the X server is held from then until the gravity is written over the toolkit's, so
+        // that the window manager reads it with the map request. The hold covers the toolkit's
+        // requests of the map and what little of the show follows them, none of which waits for
+        // another client; the widgets' own show (and the program's handlers) ran before it.
         // The X window is the one mapped: the toolkit may make it anew as it shows the window.
-        xcb_grab_server(connection_);
+        HoldAtShow hold(connection_, window.windowHandle());
         show();
         if (const std::optional<xcb_window_t> id = MadeId(window))
-            SetGravity(*id, XCB_GRAVITY_NORTH_WEST);
-        xcb_ungrab_server(connection_);
+            SetGravity(*id, by == MapBy::FrameCorner ? XCB_GRAVITY_NORTH_WEST : XCB_GRAVITY_CENTER);
+        hold.Release();
         xcb_flush(connection_);
     }
 
     void PlaceByClientArea(QWidget& window) override
     {
-        if (Entry* entry = Find(window)) {
-            SetGravity(entry->id, XCB_GRAVITY_STATIC);
-            xcb_flush(connection_);
+        Entry* entry = Find(window);
+        if (!entry)
+            return;
+        SetGravity(entry->id, XCB_GRAVITY_STATIC);
+        // A window manager goes on counting the window's place by the reference point of the
+        // gravity it took the window in with, and puts it there when it lets it go (to one that
+        // replaces it, as ICCCM has it): asked to stand where it stands, by its client area now,
+        // the window is counted so. One that keeps EWMH state is asked with the gravity named
+        // (_NET_MOVERESIZE_WINDOW, its size given too: some take a plain request for the place a
+        // window already has for a mistake of the program's and leave it, some take a size not
+        // given for one); any other by a plain request. The place is the root window's, as for
+        // every request of a framed window.
+        const auto placeCookie = xcb_translate_coordinates(connection_, entry->id, root_, 0, 0);
+        const auto sizeCookie = xcb_get_geometry(connection_, entry->id);
+        const Reply<xcb_translate_coordinates_reply_t> place(
+            xcb_translate_coordinates_reply(connection_, placeCookie, nullptr));
+        const Reply<xcb_get_geometry_reply_t> size(xcb_get_geometry_reply(connection_, sizeCookie, nullptr));
+        if (place && size) {
+            RefreshManager();
+            const uint32_t x = uint32_t(int32_t(place->dst_x));
+            const uint32_t y = uint32_t(int32_t(place->dst_y));
+            if (manager_.alive && manager_.Supports(atoms_[NetMoveResizeWindow])) {
+                constexpr uint32_t kPlaceAndSizeGiven = 0xfu << 8;
+                constexpr uint32_t kFromApplication = 1u << 12;
+                Send(entry->id, atoms_[NetMoveResizeWindow],
+                     {XCB_GRAVITY_STATIC | kPlaceAndSizeGiven | kFromApplication, x, y, size->width, size->height});
+            } else {
+                const uint32_t values[] = {x, y};
+                xcb_configure_window(connection_, entry->id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+            }
         }
+        xcb_flush(connection_);
     }
 
     std::optional<QMargins> FrameBeforeShowing(QWidget& window) override
@@ -415,6 +489,7 @@ private:
         std::optional<uint32_t> wmState;
         std::optional<QMargins> frame;
         std::optional<QRect> readBack;
+        std::optional<QPoint> givenBack;  // where it was given back to the root window
         bool stateDirty = true;
         bool wmStateDirty = true;
         bool frameDirty = true;
@@ -578,6 +653,12 @@ private:
     void Reparented(const xcb_reparent_notify_event_t& e)
     {
         if (Entry* entry = Find(e.window)) {
+            // Given back to the root window, the window stands where the report says (a window
+            // manager may give it back elsewhere than it stood).
+            if (e.parent == root_)
+                entry->givenBack = QPoint(e.x, e.y);
+            else
+                entry->givenBack.reset();
             entry->frameDirty = entry->stateDirty = entry->wmStateDirty = true;
             managerDirty_ = true;
             Tell(*entry);
@@ -798,8 +879,8 @@ private:
     }
 
     // Writes the window gravity of the window's normal hints (WM_NORMAL_HINTS), keeping the rest
-    // of them: how the window manager takes the window's place, as its own (static) or as that of
-    // its frame's corner (north-west).
+    // of them: how the window manager takes the window's place, as its own (static), as that of
+    // its frame's corner (north-west) or its frame's centre (centre).
     void SetGravity(xcb_window_t id, uint32_t gravity)
     {
         constexpr uint32_t kHintsLength = 18;  // flags, the obsolete place and size, limits, gravity

@@ -35,9 +35,11 @@
 //  - round trip: a ConfigureWindow of an unmapped window of the link's own, which the window
 //    manager, redirecting the root window's children, carries out (a ConfigureNotify the link
 //    hears) after everything it was asked before;
-//  - mapped by the frame's corner: WM_NORMAL_HINTS tell north-west gravity (the window's place is
-//    that of its frame's top left corner) as the window manager takes the window in; placed by the
-//    client area: static gravity (the window's place is its own, the frame goes round it).
+//  - mapped by the frame's corner, or by its centre: WM_NORMAL_HINTS tell north-west gravity (the
+//    window's place is that of its frame's top left corner) or centre gravity (the frame's centre
+//    stands where the window's centre is) as the window manager takes the window in (ICCCM
+//    4.1.2.3); placed by the client area: static gravity (the window's place is its own, the frame
+//    goes round it).
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
@@ -48,6 +50,12 @@
 class QWidget;
 
 namespace platform {
+
+// How a window is to stand in the frame the window manager gives it as it takes the window in:
+// by its client area (where the program put it, the frame round it), by its frame's top left
+// corner (the frame's corner where the program put the outer window's), or by its centre (the
+// frame's centre where the program put the window's centre).
+enum class MapBy { ClientArea, FrameCorner, FrameCentre };
 
 // What the window manager says of a window now.
 struct ManagerWord {
@@ -64,6 +72,10 @@ struct ManagerWord {
     // window manager's last answer; nothing when the window system's own report stands (it has
     // reported the window since, or nothing was read back).
     std::optional<QRect> client;
+    // Where a window manager that let the window go (one that ended, or gave way to another) gave
+    // it back to the root window: its client area's place, until a window manager takes it into a
+    // frame again.
+    std::optional<QPoint> givenBack;
 };
 
 class WindowManagerLink {
@@ -91,12 +103,17 @@ public:
     virtual void RequestFrame(QWidget& window) = 0;
     // The frame told for a window not shown yet, read now; nothing while not told.
     virtual std::optional<QMargins> FrameBeforeShowing(QWidget& window) = 0;
-    // Shows the window: `show` has the window system map it. `byFrameCorner`, for a window whose
-    // frame is not told: the window manager is to put the frame's top left corner where the
-    // window stands now as it takes the window in, whatever frame it gives, and the window keeps
-    // its place by that corner until the program places it again or PlaceByClientArea.
-    virtual void Map(QWidget& window, bool byFrameCorner, const std::function<void()>& show) = 0;
-    // A window mapped by its frame's corner, taken in: from now on its place is its client area's.
+    // Shows the window: `show` has the window system map it. By the frame's corner (or centre),
+    // for a window whose frame is not told: the window manager is to put the frame's top left
+    // corner where the window's stands now (or the frame's centre where the window's centre is)
+    // as it takes the window in, whatever frame it gives, and the window keeps its place so until
+    // the program places it again or PlaceByClientArea. A window manager may not do so (some put
+    // a frame by its centre elsewhere): the program reads where it stands once it has answered.
+    virtual void Map(QWidget& window, MapBy by, const std::function<void()>& show) = 0;
+    // A window mapped by its frame's corner or centre, taken in: from now on its place is its
+    // client area's, where it stands now, for the window manager too (one that goes on counting
+    // the window's place as it took it in would put it elsewhere when it lets it go, as one that
+    // another replaces does).
     virtual void PlaceByClientArea(QWidget& window) = 0;
     // A round trip through the window manager: `answered` is called once it has answered a request
     // made now, which it does after everything it did before. A stalled one (or one that never

@@ -1,6 +1,7 @@
 #include "platform/ui/WindowPlacement.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/Screen.h"
 #include "platform/ui/WindowStates.h"
@@ -64,6 +65,9 @@ bool WindowPlacement::Set(const OuterGeometry& outer)
 {
     if (State() == StateMaximized)
         return false;
+    // Placed or sized otherwise: the window keeps the corner the program gives it.
+    if (!(outer == outer_))
+        centre_.reset();
     const bool sized = outer.width != outer_.width || outer.height != outer_.height;
     outer_ = normal_ = set_ = outer;
     switch (phase_) {
@@ -87,6 +91,38 @@ bool WindowPlacement::Set(const OuterGeometry& outer)
         port_.Resized();
     }
     return true;
+}
+
+bool WindowPlacement::Centre(const QPointF& centre)
+{
+    const OuterGeometry outer{std::nearbyint((2 * centre.x() - outer_.width) / 2),
+                              std::nearbyint((2 * centre.y() - outer_.height) / 2), outer_.width, outer_.height};
+    if (!Set(outer))
+        return false;
+    centre_ = centre;
+    return true;
+}
+
+QPointF WindowPlacement::KeepCentred()
+{
+    if (!centre_)
+        return QPointF(0, 0);
+    const double left = std::nearbyint((2 * centre_->x() - outer_.width) / 2);
+    const double top = std::nearbyint((2 * centre_->y() - outer_.height) / 2);
+    const QPointF moved(outer_.left - left, outer_.top - top);
+    outer_.left = left;
+    outer_.top = top;
+    return moved;
+}
+
+bool WindowPlacement::StandsCentred(const QRect& outer) const
+{
+    if (!centre_)
+        return false;
+    // Twice the distance of the outer window's centre from the centre kept, in pixels.
+    const double offX = 2.0 * outer.x() + outer.width() - 2.0 * centre_->x() / Screen::TwipsPerPixelX();
+    const double offY = 2.0 * outer.y() + outer.height() - 2.0 * centre_->y() / Screen::TwipsPerPixelY();
+    return std::abs(offX) <= 1.0 && std::abs(offY) <= 1.0;
 }
 
 void WindowPlacement::AskState(int16_t state)
@@ -136,19 +172,24 @@ void WindowPlacement::ExpectFrame(const QMargins& frame, bool told)
     }
 }
 
-QSizeF WindowPlacement::FrameToldBeforeShowing(const QMargins& frame)
+WindowPlacement::Growth WindowPlacement::FrameToldBeforeShowing(const QMargins& frame)
 {
     frameTold_ = true;
     if (frame == frame_ || phase_ != Phase::Hidden)
-        return QSizeF(0, 0);
-    // Told after the program took the window's measures: the frame goes round the window as one
-    // told once the window shows does, whenever the window manager's answer came.
-    const QMargins grown = frame - frame_;
-    QSizeF outerGrown(0, 0);
-    if (sizable_) {
-        outerGrown = QSizeF(PixelsToTwipsX(grown.left() + grown.right()), PixelsToTwipsY(grown.top() + grown.bottom()));
-        outer_.width = std::max(0.0, outer_.width + outerGrown.width());
-        outer_.height = std::max(0.0, outer_.height + outerGrown.height());
+        return {};
+    // Told after the program took the window's measures: a window whose contents set its size
+    // keeps its client area, as once it shows, and its outer window grows round it (round its
+    // centre when it is kept centred); any other keeps the outer size the program gave it.
+    Growth grown;
+    if (sizable_ && sizedByContents_) {
+        const QMargins more = frame - frame_;
+        grown.width = PixelsToTwipsX(more.left() + more.right());
+        grown.height = PixelsToTwipsY(more.top() + more.bottom());
+        outer_.width = std::max(0.0, outer_.width + grown.width);
+        outer_.height = std::max(0.0, outer_.height + grown.height);
+        const QPointF moved = KeepCentred();
+        grown.left = moved.x();
+        grown.top = moved.y();
         normal_ = outer_;
     }
     frame_ = frame;
@@ -158,7 +199,7 @@ QSizeF WindowPlacement::FrameToldBeforeShowing(const QMargins& frame)
         told_ = {State(), content_};
         port_.Resized();
     }
-    return outerGrown;
+    return grown;
 }
 
 void WindowPlacement::SetKind(bool sizable, bool maximisable)
@@ -167,14 +208,17 @@ void WindowPlacement::SetKind(bool sizable, bool maximisable)
     maximisable_ = maximisable;
 }
 
-void WindowPlacement::Showing(bool byCorner)
+void WindowPlacement::Showing(MapBy by)
 {
     if (phase_ != Phase::Hidden)
         return;
     taken_ = placed_;
     takenIn_ = false;
-    checking_ = false;
-    byCorner_ = byCorner;
+    // A window framed by its frame's corner or centre stands where the window manager frames it:
+    // a report of another place waits for its answer, which reads the window back.
+    checking_ = by != MapBy::ClientArea;
+    mapBy_ = by;
+    firstFrame_ = true;
     if (asked_ == StateNormal) {
         phase_ = Phase::Normal;
     } else {
@@ -196,7 +240,8 @@ void WindowPlacement::Hidden()
     asked_ = State();
     phase_ = Phase::Hidden;
     checking_ = false;
-    byCorner_ = false;
+    mapBy_ = MapBy::ClientArea;
+    firstFrame_ = false;
     // A window shown again is framed anew.
     frameSeen_.reset();
 }
@@ -271,7 +316,10 @@ void WindowPlacement::Answered(const WindowNews& news)
         TakeSettledNews(news);
     else
         TakeOtherNews(news);
-    byCorner_ = false;
+    mapBy_ = MapBy::ClientArea;
+    // Taken in and answered: the window stands where it is to stand, centred or not.
+    if (takenIn_)
+        centre_.reset();
     Tell();
 }
 
@@ -288,6 +336,13 @@ void WindowPlacement::TakeSettledNews(const WindowNews& news)
     if (!news.current || news.client == taken_) {
         if (news.current)
             placedAgain_ = false;
+        return;
+    }
+    if (StandsCentred(news.client.marginsAdded(frame_))) {
+        // Centred by the window manager, by its own rounding: the window stands there.
+        TakeClient(news.client);
+        placed_ = taken_;
+        placedAgain_ = false;
         return;
     }
     if (taken_ == placed_ && !placedAgain_) {
@@ -325,9 +380,19 @@ void WindowPlacement::TakeNormalNews(const WindowNews& news)
         takenIn_ = true;
         port_.AskManager();
     }
-    if (byCorner_) {
-        // Framed where the program put the outer window: the window stands inside the frame the
-        // window manager gave it, told with the frame (or with the answer, when it tells none).
+    if (news.givenBack && news.givenBack != givenBack_ && *news.givenBack != taken_.topLeft()) {
+        // Given back to the root window elsewhere than it stood: put back there, the frame it
+        // stood in taken in with the window manager's answer.
+        givenBack_ = news.givenBack;
+        checking_ = true;
+        port_.PlaceAgain(taken_);
+        port_.AskManager();
+        return;
+    }
+    if (mapBy_ != MapBy::ClientArea) {
+        // Framed where the program put the outer window (its corner, or its centre): the window
+        // stands inside the frame the window manager gave it, told with the frame (or with the
+        // answer, when it tells none).
         if (!news.frame)
             return;
         frameSeen_ = news.frame;
@@ -460,31 +525,48 @@ void WindowPlacement::Enter(int16_t state)
 
 bool WindowPlacement::TakeFrame(const QMargins& frame, const QRect& client)
 {
-    const bool first = !frameTold_;
-    const bool byCorner = byCorner_;
-    byCorner_ = false;
+    const bool guessed = !frameTold_;
+    const bool first = firstFrame_;
+    const MapBy by = mapBy_;
+    mapBy_ = MapBy::ClientArea;
+    firstFrame_ = false;
     frameTold_ = true;
     port_.FrameLearnt(frame);
     if (frame == frame_)
         return false;
     const QMargins grown = frame - frame_;
-    // The window manager frames a window round its client area as it stands, at its size: the
-    // window comes up in that frame, and is neither moved nor sized for it afterwards; only the
-    // outer window grows (or shrinks) round it, which Framed tells. A window mapped by its
-    // frame's corner stands inside the frame at the outer place the program gave it; any other
-    // stands where it is: where the program put it, or where the user or the window manager moved
-    // it since. Only a window that the window manager put elsewhere as it took it in (its first
-    // frame, its client area not where the program put it) is put back where the program put it.
+    frame_ = frame;
+    if (first && KeepsOuterSize()) {
+        // The first frame the window gets is not the one counted (a frame expected for a kind not
+        // framed yet, or one told for its kind that turned out otherwise): a window the user can
+        // size takes the outer size and place the program gave it, its client area what the
+        // frame leaves.
+        normal_ = outer_;
+        port_.Framed(0, 0, 0, 0);
+        Place();
+        return true;
+    }
+    // Any other frame goes round the window's client area as it stands, at its size: the window
+    // comes up in that frame, and is neither moved nor sized for it afterwards; only the outer
+    // window grows (or shrinks) round it, which Framed tells. A window mapped by its frame's
+    // corner stands inside the frame at the outer place the program gave it, one mapped by its
+    // centre round the centre kept (the window manager's answer tells whether it is so); any
+    // other stands where it is: where the program put it, or where the user or the window manager
+    // moved it since. Only a window that the window manager put elsewhere as it took it in (its
+    // first frame expected, its client area not where the program put it) is put back where the
+    // program put it.
     const double grownWidth = PixelsToTwipsX(grown.left() + grown.right());
     const double grownHeight = PixelsToTwipsY(grown.top() + grown.bottom());
     outer_.width = std::max(0.0, outer_.width + grownWidth);
     outer_.height = std::max(0.0, outer_.height + grownHeight);
-    frame_ = frame;
     double grownLeft = 0, grownTop = 0;
     bool placed = false;
-    if (byCorner) {
+    if (by != MapBy::ClientArea) {
+        const QPointF moved = by == MapBy::FrameCentre ? KeepCentred() : QPointF(0, 0);
+        grownLeft = moved.x();
+        grownTop = moved.y();
         placed_ = taken_ = ClientOf(outer_);
-    } else if (first && client.topLeft() != placed_.topLeft()) {
+    } else if (guessed && client.topLeft() != placed_.topLeft()) {
         Place();
         placed = true;
     } else {
@@ -557,6 +639,22 @@ void WindowPlacement::LayOut(const QSize& size)
 {
     content_ = size;
     port_.LayOut(size);
+}
+
+QRect WindowPlacement::MapPlace(MapBy by) const
+{
+    const QRect outer(TwipsToPixelsX(outer_.left), TwipsToPixelsY(outer_.top), TwipsToPixelsX(outer_.width),
+                      TwipsToPixelsY(outer_.height));
+    switch (by) {
+    case MapBy::FrameCorner:
+        return QRect(outer.topLeft(), placed_.size());
+    case MapBy::FrameCentre:
+        return QRect(outer.topLeft() + QPoint((outer.width() - placed_.width()) / 2, (outer.height() - placed_.height()) / 2),
+                     placed_.size());
+    case MapBy::ClientArea:
+        break;
+    }
+    return placed_;
 }
 
 QRect WindowPlacement::ClientOf(const OuterGeometry& outer) const

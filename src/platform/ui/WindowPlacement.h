@@ -37,12 +37,25 @@
 //  - The frame is the one the window stands in, as the window manager tells it in the normal
 //    state (a frame told in another state is that state's; back in the normal state, the frame
 //    told once the window manager has answered is the normal state's). Until it has told one,
-//    the frame expected for the window's kind counts ("no frame told yet" is not "no frame"). A
-//    frame that turns out otherwise once the window shows goes round the window as it stands:
-//    the window manager frames the client area where it is, at its size, and the window comes up
-//    in that frame for good. Neither it nor the client area is moved or sized for the frame; the
-//    outer window grows or shrinks round it (Framed tells by how much). A window mapped by its
-//    frame's corner stands inside the frame at the outer place the program gave it.
+//    the frame expected for the window's kind counts ("no frame told yet" is not "no frame").
+//  - The size a window keeps when its frame turns out other than counted (told late, before the
+//    window shows, or once the window manager has framed it): a window the user can size keeps
+//    the outer size the program gave it (Width and Height, as a size kept in a file gives it),
+//    as with the frame known from the start: its client area takes what the frame leaves, once
+//    more after the map where the window manager framed it before telling the frame. A fixed
+//    window, and one whose contents set its size, keeps its client area once it shows: the window
+//    manager frames the client area where it is, at its size, and the window comes up in that
+//    frame for good, the outer window grown or shrunk round it (Framed tells by how much). A frame
+//    that a window gets later (another window manager's) goes round the window as it stands.
+//  - A window mapped by its frame's corner stands inside the frame at the outer place the program
+//    gave it. A window the program centred stays centred round the frame it gets until the
+//    window manager has taken it in: it is mapped by its centre, which a window manager that
+//    follows ICCCM keeps whatever frame it gives; where one puts the frame elsewhere, its answer
+//    tells so and the window is put back in the middle (to half a pixel: the window manager's own
+//    rounding stands). A place or size the program gives the window otherwise ends the centring.
+//  - A window manager that lets the window go (it ends, or gives way to another) should give it
+//    back where it stands, as its gravity says; one that gives it back elsewhere (at its frame's
+//    corner, whatever the gravity) has the window put back where it stood, once.
 //  - Bounded waits are only for answers that never come (a stalled window manager): the
 //    confirmation of a state asked, and the answer to a round trip.
 //
@@ -50,12 +63,15 @@
 // since it was last raised, at the moment the machine has taken the news in; and when the program
 // itself sets another size.
 #include <QMargins>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 #include <QSizeF>
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+#include "platform/ui/WindowManager.h"
 
 namespace platform::detail {
 
@@ -87,6 +103,9 @@ struct WindowNews {
     // The sizes the window manager was told the window may have (its size hints), pixels.
     QSize smallest;
     QSize largest;
+    // Where a window manager that let the window go gave it back to the root window (its client
+    // area's place), until one takes it into a frame again.
+    std::optional<QPoint> givenBack;
 };
 
 class WindowPlacement {
@@ -141,21 +160,38 @@ public:
     // Sets the outer place and size (whole twips). False, changing nothing, while the window is
     // maximised: the window manager holds its place and size.
     bool Set(const OuterGeometry& outer);
+    // Puts the outer window (frame included) with its centre at `centre` (twips), in whole twips,
+    // and keeps it centred round the frame it gets (see above). False, changing nothing, while the
+    // window is maximised.
+    bool Centre(const QPointF& centre);
+    // Whether the window is kept centred.
+    bool Centred() const { return centre_.has_value(); }
     void AskState(int16_t state);
     // The frame the window is expected to get, before it shows (or after its kind changed):
     // `told` when the window manager told it for this window or its kind. The window keeps the
     // outer size the program gave it, and its client area takes what the frame leaves.
     void ExpectFrame(const QMargins& frame, bool told);
     // The frame the window manager told for a window not shown yet, after the program took its
-    // measures by the frame expected: a window the user can size keeps its client area and its
-    // outer window grows, a fixed one keeps its outer size, as with the frame known from the
-    // start. Gives how much the outer window grew (twips).
-    QSizeF FrameToldBeforeShowing(const QMargins& frame);
+    // measures by the frame expected: a window whose contents set its size keeps its client area
+    // and its outer window grows (round its centre when it is kept centred), any other keeps its
+    // outer size, as with the frame known from the start. Gives how much the outer window moved
+    // and grew (twips: Left and Top less by the first two values, Width and Height more).
+    struct Growth {
+        double left = 0, top = 0, width = 0, height = 0;
+        bool operator==(const Growth&) const = default;
+    };
+    Growth FrameToldBeforeShowing(const QMargins& frame);
     // Whether the user can size the window, and whether it can be maximised.
     void SetKind(bool sizable, bool maximisable);
-    // The window is shown; `byCorner`: the window manager is to frame it where the program put the
-    // outer window, whatever frame it gives (its frame was not told before).
-    void Showing(bool byCorner = false);
+    // Whether the window's contents set its size (the program sizes it to them): it keeps its
+    // client area whatever frame it gets.
+    void SetSizedByContents(bool on) { sizedByContents_ = on; }
+    // The window is shown; `by`: how the window manager is to frame it, where its frame was not
+    // told before (by its frame's corner, or its centre when the window is kept centred).
+    void Showing(MapBy by = MapBy::ClientArea);
+    // Where the window stands (inside its frame, pixels) as it is mapped so: where the program put
+    // it, or the client area's size at the outer window's corner or centre.
+    QRect MapPlace(MapBy by) const;
     void Hidden();
 
     // ---- The window system's news, the window manager's answer to a round trip (the window read
@@ -183,6 +219,13 @@ private:
     void Enter(int16_t state);
     // True when the window was placed anew for the frame.
     bool TakeFrame(const QMargins& frame, const QRect& client);
+    // Whether the window keeps its outer size when its frame turns out other than counted.
+    bool KeepsOuterSize() const { return sizable_ && !sizedByContents_; }
+    // Moves the outer window (kept centred) to stand with its centre at the centre; gives by how
+    // much it moved left and up (twips).
+    QPointF KeepCentred();
+    // Whether an outer window (pixels) stands centred to half a pixel.
+    bool StandsCentred(const QRect& outer) const;
     bool IsNormal() const { return phase_ == Phase::Normal || phase_ == Phase::MaybeStep; }
     // News while the window stays in the normal state.
     void TakeNormalNews(const WindowNews& news);
@@ -217,6 +260,9 @@ private:
     int16_t askedFrom_ = 0;  // Asked: the window manager's state when the program asked
     bool sizable_ = true;
     bool maximisable_ = true;
+    bool sizedByContents_ = false;
+    // Where the program centred the outer window (twips), while it keeps it centred.
+    std::optional<QPointF> centre_;
     OuterGeometry outer_;
     OuterGeometry normal_;
     OuterGeometry set_;  // as the program last set it
@@ -225,11 +271,16 @@ private:
     std::optional<QMargins> frameSeen_;  // the frame told when the news was last taken in
     // Shown and taken in by the window manager (its state known) since the window last showed.
     bool takenIn_ = false;
-    // Shown by its frame's corner, and the window manager has not told the frame yet: the window
-    // stands where the frame the window manager gives puts it.
-    bool byCorner_ = false;
+    // Shown by its frame's corner or centre, and the window manager has not told the frame yet:
+    // the window stands where the frame the window manager gives puts it.
+    MapBy mapBy_ = MapBy::ClientArea;
+    // Shown, and no frame taken in since.
+    bool firstFrame_ = false;
     // The last place asked was asked again: the window manager did not carry it out.
     bool placedAgain_ = false;
+    // Where the window was last given back to the root window elsewhere than it stood (and so was
+    // put back).
+    std::optional<QPoint> givenBack_;
     // The window manager's answer to the program's last request of a place or size is awaited:
     // a report of another place or size meanwhile is taken in with the answer.
     bool checking_ = false;

@@ -1,10 +1,13 @@
 // Dialog placement and kept sizes, and the notification-area icon with its resident holder.
 #include "DialogFixture.h"
 
+#include <QFile>
 #include <QScreen>
+#include <QWindow>
 
 #include "common/IniAccess.h"
 #include "platform/ui/Menu.h"
+#include "support/FakeWindowManager.h"
 
 using namespace companion;
 
@@ -70,6 +73,50 @@ TEST_F(CompanionDialogTest, DialogsOpenBesideTheMainWindowAtTheirKeptSize)
     HelpForm->Move(HelpForm->Left(), HelpForm->Top(), 1000, 500);
     EXPECT_EQ(HelpForm->Width(), 3100);
     EXPECT_EQ(HelpForm->Height(), 1300);
+}
+
+// A dialog that keeps its size opens at the size it kept, start after start, whatever frame the
+// window manager gives it: the first dialog of a start expects the frame of the main window (a
+// fixed one, without a grip), and the window manager frames it with its grip only once it shows
+// (or tells a frame without a title, as twm does for a dialog). The size saved is the one it
+// opened at.
+TEST_F(CompanionDialogTest, ADialogOpensAtTheSizeItKeptStartAfterStart)
+{
+    const QMargins mainFrame(1, 20, 1, 1);
+    struct Case {
+        const char* name;
+        QMargins frame;  // the dialog's as the window manager gives it
+    };
+    const Case cases[] = {
+        {"a grip along its bottom edge", QMargins(1, 20, 1, 5)},
+        {"no title bar", QMargins(2, 2, 2, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(PositionFile());
+        for (int start = 1; start <= 4; ++start) {
+            SCOPED_TRACE(start);
+            FakeWindowManager wm;  // learns the frames of kinds anew, as at a start
+            ZolveCalc& main = Open();
+            wm.Frame(main, mainFrame);
+            FakeWindowManager::Settle();
+            wm.Answer();
+            Security& security = OpenDialog(SecurityForm, CompanionDialog::Security);
+            FakeWindowManager::Settle();
+            wm.Frame(security, c.frame);
+            FakeWindowManager::Settle();
+            wm.Answer();
+            FakeWindowManager::Settle();
+            wm.Answer();
+            EXPECT_EQ(security.Width(), 5100);
+            EXPECT_EQ(security.Height(), 5310);
+            EXPECT_EQ(security.Widget()->windowHandle()->geometry().size(), QSize(340, 354).shrunkBy(c.frame));
+            platform::Unload(SecurityForm);
+            EXPECT_EQ(ReadIniLong(QStringLiteral("SECURITY"), QStringLiteral("Width"), 0, PositionFile()), 5100);
+            EXPECT_EQ(ReadIniLong(QStringLiteral("SECURITY"), QStringLiteral("Height"), 0, PositionFile()), 5310);
+            QCoreApplication::processEvents();
+        }
+    }
 }
 
 TEST_F(CompanionDialogTest, AMaximisedDialogKeepsTheStoredSize)

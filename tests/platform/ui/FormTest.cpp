@@ -642,10 +642,12 @@ const QRect kClient(202, 120, 400, 300);
 
 // A sample form shown and framed by the test's window manager, which has answered everything;
 // its Resize events from then on are counted, with the state and the client height each one saw.
+// Its contents set its size: its frame goes round the client area the program gave it.
 struct Shown {
     explicit Shown(FakeWindowManager& wm, int16_t border = BorderSizable)
     {
         form.SetBorderStyle(border);
+        form.SetSizedByContents(true);
         form.Move(3000, 1500, 6000, 4500);
         form.Show();
         wm.Frame(form, kFrame);
@@ -665,16 +667,18 @@ struct Shown {
 }  // namespace
 
 // A frame told once the window is shown goes round the window where the program put it, and the
-// window comes up in it for good: whether the user can size it or not, it keeps its client area,
-// laid out as it was, and the outer window grows round it (Framed tells by how much, no Resize,
-// nothing asked of the window system). A window the window manager moved while it took the
-// window in, before it told the frame, stands where the program put it. A window moved once
-// framed (below) stays where it was moved.
+// window comes up in it for good: a fixed window, and one whose contents set its size, keeps its
+// client area, laid out as it was, and the outer window grows round it (Framed tells by how much,
+// no Resize, nothing asked of the window system). A window the user can size keeps the outer size
+// the program gave it: its client area takes what the frame leaves, once (Resize). A window the
+// window manager moved while it took the window in, before it told the frame, stands where the
+// program put it. A window moved once framed (below) stays where it was moved.
 TEST(FormFrame, AFrameToldAfterShowingGoesRoundTheWindowWherePut)
 {
     struct Case {
         const char* name;
         int16_t border;
+        bool byContents;         // its contents set its size
         bool movedFirst;
         QRect client;            // where the window stands in its frame
         double width, height;    // its outer size (twips)
@@ -682,16 +686,20 @@ TEST(FormFrame, AFrameToldAfterShowingGoesRoundTheWindowWherePut)
         double framedLeft, framedWidth;
     };
     const Case cases[] = {
-        {"sizable", BorderSizable, false, QRect(202, 120, 400, 300), 6060, 4875, 0, 0, 60},
-        {"fixed", BorderFixedDialog, false, QRect(202, 120, 400, 300), 6060, 4875, 0, 0, 60},
-        {"sizable, placed elsewhere while the window manager took it in", BorderSizable, true, QRect(202, 120, 400, 300),
-         6060, 4875, 0, 0, 60},
+        {"sized by its contents", BorderSizable, true, false, QRect(202, 120, 400, 300), 6060, 4875, 0, 0, 60},
+        {"fixed", BorderFixedDialog, false, false, QRect(202, 120, 400, 300), 6060, 4875, 0, 0, 60},
+        {"sized by its contents, placed elsewhere while the window manager took it in", BorderSizable, true, true,
+         QRect(202, 120, 400, 300), 6060, 4875, 0, 0, 60},
+        {"sizable", BorderSizable, false, false, QRect(202, 120, 396, 275), 6000, 4500, 1, 0, 0},
+        {"sizable, placed elsewhere while the window manager took it in", BorderSizable, false, true,
+         QRect(202, 120, 396, 275), 6000, 4500, 1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeWindowManager wm;
         SampleForm f;
         f.SetBorderStyle(c.border);
+        f.SetSizedByContents(c.byContents);
         f.Move(3000, 1500, 6000, 4500);
         f.Show();
         FakeWindowManager::Settle();
@@ -734,6 +742,15 @@ TEST(FormFrame, AFrameToldAfterShowingGoesRoundTheWindowWherePut)
         EXPECT_EQ(resizes, c.resizes + 1);
         EXPECT_DOUBLE_EQ(f.Width(), c.width + 300);
         EXPECT_DOUBLE_EQ(f.NormalWidth(), c.width + 300);
+        // A frame the window gets later (another window manager's) goes round it as it stands.
+        const QMargins other(5, 29, 5, 5);
+        const QRect now = f.Widget()->windowHandle()->geometry();
+        wm.Frame(f, other);
+        FakeWindowManager::Settle();
+        wm.Answer();
+        EXPECT_EQ(f.Widget()->windowHandle()->geometry(), now);
+        EXPECT_DOUBLE_EQ(f.Width(), (now.width() + 10) * 15.0);
+        EXPECT_DOUBLE_EQ(f.Height(), (now.height() + 34) * 15.0);
     }
 }
 
@@ -770,32 +787,38 @@ TEST(FormFrame, AWindowShownBeforeItsFrameIsToldCountsTheFrameOfItsKind)
 }
 
 // A window mapped by its frame's corner stands where the window manager framed it, whatever frame
-// it gives: the outer window keeps the place the program gave it, the window keeps its client
-// area whether the user can size it or not, and the outer window grows round it; nothing is asked
-// of the window system once the window is mapped. What the window system reports of it before the
-// frame is told (its client at the corner, or wherever the window manager has it on its way)
-// moves nothing.
+// it gives: the outer window keeps the place the program gave it. A fixed window, and one whose
+// contents set its size, keeps its client area, and the outer window grows round it; nothing is
+// asked of the window system once the window is mapped. A window the user can size keeps its
+// outer size: its client area takes what the frame leaves, where the frame stands. What the
+// window system reports of it before the frame is told (its client at the corner, or wherever the
+// window manager has it on its way) moves nothing.
 TEST(FormFrame, AWindowMappedByItsFramesCornerStandsWhereItWasPut)
 {
     struct Case {
         const char* name;
         int16_t border;
+        bool byContents;
         QMargins frame;
         QRect client;
         double width, height;
+        bool asked;  // the window system was asked for a place or size after the map
     };
     const Case cases[] = {
-        {"sizable, a frame larger than expected", BorderSizable, QMargins(4, 30, 4, 4), QRect(204, 130, 400, 300),
-         6120, 5010},
-        {"fixed, a frame larger than expected", BorderFixedDialog, QMargins(4, 30, 4, 4), QRect(204, 130, 400, 300),
-         6120, 5010},
-        {"sizable, no frame", BorderSizable, QMargins(), QRect(200, 100, 400, 300), 6000, 4500},
+        {"sized by its contents, a frame larger than expected", BorderSizable, true, QMargins(4, 30, 4, 4),
+         QRect(204, 130, 400, 300), 6120, 5010, false},
+        {"fixed, a frame larger than expected", BorderFixedDialog, false, QMargins(4, 30, 4, 4),
+         QRect(204, 130, 400, 300), 6120, 5010, false},
+        {"sizable, a frame larger than expected", BorderSizable, false, QMargins(4, 30, 4, 4),
+         QRect(204, 130, 392, 266), 6000, 4500, true},
+        {"sizable, no frame", BorderSizable, false, QMargins(), QRect(200, 100, 400, 300), 6000, 4500, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeWindowManager wm;
         SampleForm f;
         f.SetBorderStyle(c.border);
+        f.SetSizedByContents(c.byContents);
         f.Move(3000, 1500, 6000, 4500);
         f.Show();
         EXPECT_EQ(wm.FrameCorner(f), QPoint(200, 100));
@@ -804,15 +827,18 @@ TEST(FormFrame, AWindowMappedByItsFramesCornerStandsWhereItWasPut)
         EXPECT_DOUBLE_EQ(f.Left(), 3000.0);
         EXPECT_DOUBLE_EQ(f.Top(), 1500.0);
         wm.Report(f, QRect(200, 100, 400, 300));
+        const int requests = wm.requests;
         wm.Frame(f, c.frame);
         FakeWindowManager::Settle();
         wm.Answer();
         FakeWindowManager::Settle();
+        wm.Answer();
         EXPECT_EQ(f.Widget()->windowHandle()->geometry(), c.client);
         EXPECT_DOUBLE_EQ(f.Left(), 3000.0);
         EXPECT_DOUBLE_EQ(f.Top(), 1500.0);
         EXPECT_DOUBLE_EQ(f.Width(), c.width);
         EXPECT_DOUBLE_EQ(f.Height(), c.height);
+        EXPECT_EQ(wm.requests != requests, c.asked);
         EXPECT_TRUE(wm.placedAgain.empty());
     }
 }
@@ -1304,29 +1330,32 @@ TEST(FormShow, AWindowThatGoesGivesTheKeyboardBackToTheWindowItCameFrom)
 }
 
 // A frame told after the program measured its window but before the window shows (a window
-// manager's answer comes when it comes) goes round the window as one told once it shows does: a
-// window the user can size keeps its client area, laid out as it was, and grows round it (Framed
-// tells by how much); a fixed one keeps its outer size, and its client area takes what the frame
-// leaves (Resize). Either way the program hears of the frame, so that what it places by the
-// window's frame (a dialog beside it) counts it.
+// manager's answer comes when it comes) counts as one told once it shows: a window whose contents
+// set its size keeps its client area, laid out as it was, and grows round it (Framed tells by how
+// much); any other keeps its outer size, and its client area takes what the frame leaves (Resize).
+// Either way the program hears of the frame, so that what it places by the window's frame (a
+// dialog beside it) counts it.
 TEST(FormFrame, AFrameToldBeforeTheWindowShowsIsHeardOf)
 {
     struct Case {
         const char* name;
         int16_t border;
+        bool byContents;
         double width, height, scaleHeight;
         std::vector<double> framed;
         int resizes;
     };
     const Case cases[] = {
-        {"sizable", BorderSizable, 6060, 4875, 4500, {0, 0, 60, 375}, 0},
-        {"fixed", BorderFixedDialog, 6000, 4500, 4125, {0, 0, 0, 0}, 1},
+        {"sized by its contents", BorderSizable, true, 6060, 4875, 4500, {0, 0, 60, 375}, 0},
+        {"sizable", BorderSizable, false, 6000, 4500, 4125, {0, 0, 0, 0}, 1},
+        {"fixed", BorderFixedDialog, false, 6000, 4500, 4125, {0, 0, 0, 0}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeWindowManager wm;
         SampleForm f;
         f.SetBorderStyle(c.border);
+        f.SetSizedByContents(c.byContents);
         f.Move(3000, 1500, 6000, 4500);
         ASSERT_EQ(f.NonClientHeightPixels(), 0) << "no frame known yet";
         std::vector<double> framed;
@@ -1713,16 +1742,22 @@ TEST(FormFrame, TheFrameIsTheOneTheWindowStandsInNow)
          StateMaximized, other},
         {"maximised, then twm, which keeps no states", kFrame, true, false, {}, twm},
     };
+    for (const bool byContents : {true, false})
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        SCOPED_TRACE(byContents ? "sized by its contents" : "sizable, keeping its outer size");
         FakeWindowManager wm;
         SampleForm f;
+        f.SetSizedByContents(byContents);
         f.Move(3000, 1500, 6000, 4500);
         f.Show();
         wm.Frame(f, row.before);
         FakeWindowManager::Settle();
+        wm.Answer();
+        // The first frame goes round the client area, or the client area takes what it leaves.
         const QRect first = f.Widget()->windowHandle()->geometry();
-        ASSERT_EQ(first, QRect(QPoint(200, 100) + QPoint(row.before.left(), row.before.top()), QSize(400, 300)));
+        ASSERT_EQ(first, byContents ? QRect(QPoint(200, 100) + QPoint(row.before.left(), row.before.top()), QSize(400, 300))
+                                    : QRect(200, 100, 400, 300) - row.before);
         std::vector<std::pair<int16_t, double>> seen;  // state and client height at each Resize
         f.Resize.Bind([&] { seen.emplace_back(f.WindowState(), f.ScaleHeight()); });
         // Where the window stands in the end: where it stood before the change.
@@ -1764,7 +1799,7 @@ TEST(FormFrame, TheFrameIsTheOneTheWindowStandsInNow)
         if (row.maximised) {
             ASSERT_FALSE(seen.empty());
             EXPECT_EQ(seen.back().first, StateNormal) << "the program heard of the normal state";
-            EXPECT_DOUBLE_EQ(seen.back().second, 300 * 15.0);
+            EXPECT_DOUBLE_EQ(seen.back().second, first.height() * 15.0);
         }
         // Reported where it stands, nothing changes.
         wm.Report(f, client);

@@ -20,6 +20,7 @@
 #include <xcb/xcb.h>
 
 #include "platform/ui/Form.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/WindowManager.h"
 #include "platform/ui/WindowStates.h"
 
@@ -28,6 +29,7 @@ using namespace platform;
 namespace {
 
 constexpr uint32_t kNorthWest = XCB_GRAVITY_NORTH_WEST;
+constexpr uint32_t kCentre = XCB_GRAVITY_CENTER;
 constexpr uint32_t kStatic = XCB_GRAVITY_STATIC;
 
 // WM_NORMAL_HINTS: 18 items; the flags say which are given.
@@ -50,11 +52,15 @@ struct Freed {
 // A window manager as the test plays it: it redirects the root window's children, names itself
 // (_NET_SUPPORTING_WM_CHECK) and lists what it supports. It takes a window in when it is asked to
 // map it: it reads the window's gravity, puts it in a frame window of its own at the place that
-// gravity gives (its frame's corner where the window stands, or the frame round the window where
-// it stands), and says so (WM_STATE, and _NET_FRAME_EXTENTS when it tells frames). A window the
-// user may size gets a thicker bottom edge than a fixed one. It carries out the moves of windows
-// it does not manage (the link's round trips) and, when it answers frame requests, tells the frame
-// a window would get as it stands then.
+// gravity gives (its frame's corner where the window stands, the frame's centre where the
+// window's is, or the frame round the window where it stands), and says so (WM_STATE, and
+// _NET_FRAME_EXTENTS when it tells frames). A window the user may size gets a thicker bottom edge
+// than a fixed one. It carries out the moves of windows it does not manage (the link's round
+// trips) and, when it answers frame requests, tells the frame a window would get as it stands
+// then. It counts a window's place as the gravity it took the window in with has it (its frame's
+// corner, say) until the window asks for a place, which it counts by the gravity the window's
+// hints say then; and it gives a window back to the root window at the place it counts when it
+// lets it go (Release), as a window manager that another replaces does.
 class TestManager {
 public:
     struct Options {
@@ -63,6 +69,9 @@ public:
         // Frames stand in a window of the manager's own that covers the screen, named in
         // _NET_VIRTUAL_ROOTS.
         bool virtualRoot = false;
+        // Centre gravity puts the frame's centre where the window's is (ICCCM); otherwise the
+        // frame's corner stands where the window's is, as for north-west gravity.
+        bool keepsCentre = true;
     };
     static constexpr QMargins kSizableFrame{3, 22, 3, 5};
     static constexpr QMargins kFixedFrame{3, 22, 3, 1};
@@ -181,6 +190,13 @@ public:
             xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, framed_.at(window).frame), nullptr));
         return geometry ? QRect(geometry->x, geometry->y, geometry->width, geometry->height) : QRect();
     }
+    // Where a window stands on the screen.
+    QPoint Where(xcb_window_t window)
+    {
+        const Freed<xcb_translate_coordinates_reply_t> place(xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
+        return place ? QPoint(place->dst_x, place->dst_y) : QPoint();
+    }
     // The gravity the window's normal hints say now.
     uint32_t Gravity(xcb_window_t window) { return ReadHints(window)[17]; }
     // Writes the window's _NET_WM_STATE (news for whoever watches it).
@@ -189,12 +205,31 @@ public:
         SetAtoms(window, "_NET_WM_STATE", {});
         xcb_flush(connection_);
     }
+    // Lets the window go, as a window manager that another replaces does: the window goes back to
+    // the root window at the place the manager counts for it, and its frame goes.
+    void Release(xcb_window_t window)
+    {
+        const Framed f = framed_.at(window);
+        const QRect outer = FrameGeometry(window);
+        const QSize size = outer.size().shrunkBy(f.margins);
+        QPoint place = outer.topLeft() + QPoint(f.margins.left(), f.margins.top());  // static: where it stands
+        if (f.counted == kNorthWest)
+            place = outer.topLeft();
+        else if (f.counted == kCentre)
+            place = outer.center() - QPoint(size.width() / 2, size.height() / 2);
+        xcb_reparent_window(connection_, window, root_, int16_t(place.x()), int16_t(place.y()));
+        xcb_change_save_set(connection_, XCB_SET_MODE_DELETE, window);
+        xcb_destroy_window(connection_, f.frame);
+        framed_.erase(window);
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
 
 private:
     struct Framed {
         xcb_window_t frame;
         QMargins margins;
-        uint32_t gravity;
+        uint32_t gravity;  // at the map
+        uint32_t counted;  // the gravity the window's place is counted by
     };
 
     xcb_atom_t Atom(const char* name)
@@ -251,9 +286,14 @@ private:
             return;
         const QMargins m = FrameFor(window);
         const uint32_t gravity = ReadHints(window)[17];
-        // North-west: the window's place is its frame's corner; static: its own.
-        const QPoint corner = gravity == kStatic ? QPoint(geometry->x - m.left(), geometry->y - m.top())
-                                                 : QPoint(geometry->x, geometry->y);
+        // North-west: the window's place is its frame's corner; static: its own; centre: the frame's
+        // centre is where the window's is (twice the coordinates, in whole pixels).
+        QPoint corner(geometry->x, geometry->y);
+        if (gravity == kStatic)
+            corner = QPoint(geometry->x - m.left(), geometry->y - m.top());
+        else if (gravity == kCentre && options_.keepsCentre)
+            corner = QPoint((2 * geometry->x + geometry->width - (geometry->width + m.left() + m.right())) / 2,
+                            (2 * geometry->y + geometry->height - (geometry->height + m.top() + m.bottom())) / 2);
         const xcb_window_t frame = xcb_generate_id(connection_);
         const xcb_window_t parent = parent_ != XCB_WINDOW_NONE ? parent_ : root_;
         // Its own frame window; what the window in it asks (a move, a size) comes to the manager.
@@ -264,7 +304,7 @@ private:
                           XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, frameValues);
         xcb_change_save_set(connection_, XCB_SET_MODE_INSERT, window);
         xcb_reparent_window(connection_, window, frame, int16_t(m.left()), int16_t(m.top()));
-        framed_[window] = Framed{frame, m, gravity};
+        framed_[window] = Framed{frame, m, gravity, gravity == kCentre && !options_.keepsCentre ? kNorthWest : gravity};
         const uint32_t state[] = {1, XCB_WINDOW_NONE};  // NormalState
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, Atom("WM_STATE"), Atom("WM_STATE"), 32, 2,
                             state);
@@ -295,7 +335,9 @@ private:
             xcb_configure_window(connection_, e.window, mask, values.data());
             return;
         }
-        const Framed& f = found->second;
+        Framed& f = found->second;
+        if (e.value_mask & (XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y))
+            f.counted = ReadHints(e.window)[17];
         const QRect outer = FrameGeometry(e.window);
         QRect client(outer.topLeft() + QPoint(f.margins.left(), f.margins.top()),
                      outer.size().shrunkBy(f.margins));
@@ -462,6 +504,65 @@ TEST_F(X11LinkTest, AWindowMappedByItsFramesCornerIsFramedThereThenPlacedByItsCl
     // Moved by the program now, by its client area: the frame goes where the client area is asked.
     form.Move(4500, 3000);
     ASSERT_TRUE(Until(wm, [&] { return wm.FrameGeometry(id).topLeft() == QPoint(300, 200); }));
+}
+
+// A window manager counts a window's place by the gravity it took the window in with (one that
+// another replaces gives the window back at that place): a window taken in by its frame's corner
+// is counted by its client area once the hints say so, and given back where it stands.
+TEST_F(X11LinkTest, AWindowTakenInByItsFramesCornerIsGivenBackWhereItStands)
+{
+    TestManager wm({.tellsFrames = true, .answersFrameRequests = false});
+    TestForm form;
+    form.SetBorderStyle(BorderFixedDialog);  // framed round its client area: nothing asked after the map
+    form.Move(3000, 1500, 6000, 4500);
+    form.Show();
+    const xcb_window_t id = IdOf(*form.Widget());
+    ASSERT_TRUE(Until(wm, [&] { return wm.Managed(id); }));
+    ASSERT_TRUE(Until(wm, [&] { return wm.Gravity(id) == kStatic; }));
+    // Whatever the program still asks of the window manager is done.
+    bool answered = false;
+    Link().RoundTrip(*form.Widget(), [&] { answered = true; });
+    ASSERT_TRUE(Until(wm, [&] { return answered; }));
+    const QRect framed = wm.FrameGeometry(id).marginsRemoved(TestManager::kFixedFrame);
+    wm.Release(id);
+    EXPECT_EQ(wm.Where(id), framed.topLeft()) << "not given back at its frame's corner";
+}
+
+// A window kept centred whose frame is not told is mapped by its centre: its normal hints say
+// centre gravity when the window manager reads them at the map, and a window manager that follows
+// ICCCM puts the frame it gives centred on the screen; one that puts the frame's corner there
+// instead has the window put in the middle once it has answered. Either way the window stands
+// centred to half a pixel, placed by its client area from then on.
+TEST_F(X11LinkTest, AWindowKeptCentredIsMappedByItsCentreAndStandsCentred)
+{
+    for (const bool keepsCentre : {true, false}) {
+        SCOPED_TRACE(keepsCentre ? "a window manager that keeps the centre" : "one that puts the corner there");
+        SetWindowManagerLink(nullptr);  // the frames of kinds learnt under the other one are forgotten
+        TestManager wm({.tellsFrames = true, .answersFrameRequests = false, .keepsCentre = keepsCentre});
+        TestForm form;
+        form.SetBorderStyle(BorderFixedDialog);
+        form.Move(0, 0, 6015, 4515);  // 401 x 301 pixels
+        ASSERT_TRUE(form.Centre());
+        form.Show();
+        const xcb_window_t id = IdOf(*form.Widget());
+        ASSERT_TRUE(Until(wm, [&] { return wm.Managed(id); }));
+        EXPECT_EQ(wm.GravityAtMap(id), kCentre);
+        const auto centred = [&] {
+            const QRect outer = wm.FrameGeometry(id);
+            return std::abs(2 * outer.x() + outer.width() - 1280) <= 1 &&
+                   std::abs(2 * outer.y() + outer.height() - 1024) <= 1;
+        };
+        ASSERT_TRUE(Until(wm, [&] { return wm.Gravity(id) == kStatic && centred(); }))
+            << "the frame stands at " << wm.FrameGeometry(id).x() << "," << wm.FrameGeometry(id).y();
+        ASSERT_TRUE(Until(wm, [&] { return form.NonClientHeightPixels() == 23; }));
+        const QRect outer = wm.FrameGeometry(id);
+        // The program keeps the twips it centred the window at, where they stand for that pixel.
+        ASSERT_TRUE(Until(wm, [&] {
+            return TwipsToPixelsX(form.Left()) == outer.x() && TwipsToPixelsY(form.Top()) == outer.y();
+        })) << form.Left() << "," << form.Top();
+        EXPECT_DOUBLE_EQ(form.Width(), outer.width() * 15.0);
+        Unload(form);
+    }
 }
 
 // Under a window manager that tells no frames, the frame is read from the window tree: the window's

@@ -1,0 +1,190 @@
+// Where a window stands for the window manager's frames: a window the program centres on the
+// screen stays centred round the frame the window manager gives it, however late the window
+// manager tells that frame (before the window shows, once it has framed it by the window's centre,
+// or never where it put the frame elsewhere: the window is then put in the middle once it has
+// answered); a window that a window manager lets go stays where it stood.
+#include <QCoreApplication>
+#include <QMargins>
+#include <QRect>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/ui/Form.h"
+#include "platform/ui/Screen.h"
+#include "support/FakeWindowManager.h"
+
+using namespace platform;
+
+namespace {
+
+class CentredForm : public Form {
+public:
+    CentredForm() : Form(QStringLiteral("CentredForm")) {}
+};
+
+// The offscreen screen of the suite: 800 x 800 pixels, its centre at 6000, 6000 twips.
+constexpr int kScreen = 800;
+
+// Whether the window stands with the centre of its frame on the screen's, to half a pixel.
+bool StandsCentred(const QRect& client, const QMargins& frame)
+{
+    const QRect outer = client.marginsAdded(frame);
+    return std::abs(2 * outer.x() + outer.width() - kScreen) <= 1 &&
+           std::abs(2 * outer.y() + outer.height() - kScreen) <= 1;
+}
+
+}  // namespace
+
+// Whenever the frame is told, the window stands centred in it, and the program's Left and Top say
+// where it stands. Told before the window shows, a window whose contents set its size grows round
+// its centre (Framed tells how far it moved), any other keeps its outer size. Not told, the
+// window is mapped by its centre: a window manager that keeps the centre frames it there, and
+// nothing is asked after the map but what the window's size rule asks (a window the user can size
+// keeps its outer size); one that puts the frame elsewhere has the window put in the middle once,
+// after its answer.
+TEST(FormCentre, ACentredWindowStaysCentredRoundTheFrameItGets)
+{
+    const QMargins frame(3, 22, 3, 5);
+    enum When { BeforeTheCentring, AfterTheCentring, OnceFramed };
+    struct Case {
+        const char* name;
+        int16_t border;
+        bool byContents;
+        When told;
+        bool keepsCentre;
+        int placedAgain;  // the window put in the middle after the window manager's answer
+        double width, height;
+    };
+    const Case cases[] = {
+        {"fixed, its frame known before it is centred", BorderFixedDialog, false, BeforeTheCentring, true, 0, 6000,
+         4500},
+        {"sized by its contents, its frame told after the centring", BorderSizable, true, AfterTheCentring, true, 0,
+         6090, 4905},
+        {"sizable, its frame told after the centring", BorderSizable, false, AfterTheCentring, true, 0, 6000, 4500},
+        {"fixed, framed by its centre", BorderFixedDialog, false, OnceFramed, true, 0, 6090, 4905},
+        {"sizable, framed by its centre", BorderSizable, false, OnceFramed, true, 0, 6000, 4500},
+        {"fixed, framed by a window manager that does not keep the centre", BorderFixedDialog, false, OnceFramed,
+         false, 1, 6090, 4905},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWindowManager wm;
+        wm.keepsCentre = c.keepsCentre;
+        if (c.told == BeforeTheCentring)
+            wm.answerBeforeShowing = frame;
+        CentredForm f;
+        f.SetBorderStyle(c.border);
+        f.SetSizedByContents(c.byContents);
+        f.Move(300, 450, 6000, 4500);  // 400 x 300 pixels
+        ASSERT_TRUE(f.Centre());
+        std::vector<double> framed;
+        f.Framed.Bind([&](double l, double t, double w, double h) { framed = {l, t, w, h}; });
+        if (c.told == AfterTheCentring)
+            wm.answerBeforeShowing = frame;
+        f.Show();
+        FakeWindowManager::Settle();
+        EXPECT_EQ(wm.FrameCentre(f).has_value(), c.told == OnceFramed) << "mapped by its centre";
+        EXPECT_FALSE(wm.FrameCorner(f).has_value());
+        const int requests = wm.requests;
+        wm.Frame(f, frame);
+        FakeWindowManager::Settle();
+        wm.Answer();
+        FakeWindowManager::Settle();
+        EXPECT_EQ(int(wm.placedAgain.size()), c.placedAgain);
+        if (!wm.placedAgain.empty()) {
+            wm.Report(f, wm.placedAgain.back());  // carried out
+            FakeWindowManager::Settle();
+            wm.Answer();
+        }
+        if (c.told != OnceFramed || (c.border != BorderSizable && c.keepsCentre))
+            EXPECT_EQ(wm.requests, requests) << "moved or sized after its map";
+        const QRect client = f.Widget()->windowHandle()->geometry();
+        EXPECT_TRUE(StandsCentred(client, frame)) << "the client area at " << client.x() << "," << client.y() << " "
+                                                  << client.width() << "x" << client.height();
+        EXPECT_EQ(TwipsToPixelsX(f.Left()), client.x() - frame.left());
+        EXPECT_EQ(TwipsToPixelsY(f.Top()), client.y() - frame.top());
+        EXPECT_DOUBLE_EQ(f.Width(), c.width);
+        EXPECT_DOUBLE_EQ(f.Height(), c.height);
+        if (c.told == AfterTheCentring && c.byContents) {
+            // Grown round its centre before it showed: half the growth each way (whole twips).
+            ASSERT_EQ(framed.size(), 4u);
+            EXPECT_DOUBLE_EQ(framed[2], 90);
+            EXPECT_DOUBLE_EQ(framed[3], 405);
+            EXPECT_NEAR(framed[0], framed[2] / 2, 1);
+            EXPECT_NEAR(framed[1], framed[3] / 2, 1);
+        }
+        // Centred and taken in: a frame told later goes round the window where it stands.
+        const QMargins other(5, 29, 5, 5);
+        wm.Frame(f, other);
+        FakeWindowManager::Settle();
+        wm.Answer();
+        EXPECT_EQ(f.Widget()->windowHandle()->geometry(), client);
+    }
+}
+
+// The program's own place or size given after the centring ends it: the window keeps the corner
+// it was given (mapped by its frame's corner when its frame is not told). Centring a maximised
+// window changes nothing.
+TEST(FormCentre, APlaceOrSizeGivenAfterTheCentringEndsIt)
+{
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "sized otherwise" : "given the place it stands at");
+        FakeWindowManager wm;
+        CentredForm f;
+        f.Move(300, 450, 6000, 4500);
+        ASSERT_TRUE(f.Centre());
+        f.Move(f.Left(), f.Top(), moved ? 7500 : 6000, 4500);
+        f.Show();
+        FakeWindowManager::Settle();
+        EXPECT_EQ(wm.FrameCentre(f).has_value(), !moved);
+        EXPECT_EQ(wm.FrameCorner(f).has_value(), moved);
+    }
+
+    CentredForm maximised;
+    maximised.Move(300, 450, 6015, 4515);
+    maximised.SetWindowState(StateMaximized);
+    EXPECT_FALSE(maximised.Centre());
+    EXPECT_DOUBLE_EQ(maximised.NormalLeft(), 300);
+}
+
+// A window manager that ends (or gives way to another) gives the window back to the root window:
+// where it stands, as ICCCM has it for its gravity, or elsewhere (at its frame's corner, as some
+// do whatever the gravity). One given back elsewhere is put back where it stood, once; the frame
+// it gets next goes round it there.
+TEST(FormPlace, AWindowGivenBackElsewhereThanItStoodIsPutBack)
+{
+    const QMargins frame(3, 22, 3, 5);
+    for (const bool elsewhere : {false, true}) {
+        SCOPED_TRACE(elsewhere ? "given back at its frame's corner" : "given back where it stood");
+        FakeWindowManager wm;
+        wm.answerBeforeShowing = frame;
+        CentredForm f;
+        f.SetBorderStyle(BorderFixedDialog);
+        f.Move(3000, 1500, 6000, 4500);
+        f.Show();
+        wm.Frame(f, frame);
+        FakeWindowManager::Settle();
+        wm.Answer();
+        const QRect stood = f.Widget()->windowHandle()->geometry();
+        ASSERT_EQ(stood.topLeft(), QPoint(203, 122));
+        wm.GiveBack(f, elsewhere ? QPoint(200, 100) : stood.topLeft());
+        FakeWindowManager::Settle();
+        EXPECT_EQ(wm.placedAgain, elsewhere ? std::vector<QRect>{stood} : std::vector<QRect>{});
+        if (elsewhere)
+            wm.Report(f, stood);  // carried out
+        FakeWindowManager::Settle();
+        wm.Answer();
+        // Taken in by another window manager, where it stands.
+        const QMargins other(5, 29, 5, 5);
+        wm.Frame(f, other);
+        FakeWindowManager::Settle();
+        wm.Answer();
+        EXPECT_EQ(f.Widget()->windowHandle()->geometry(), stood);
+        EXPECT_EQ(wm.placedAgain.size(), elsewhere ? 1u : 0u) << "put back once";
+        EXPECT_DOUBLE_EQ(f.Left(), (stood.x() - other.left()) * 15.0);
+        EXPECT_DOUBLE_EQ(f.Top(), (stood.y() - other.top()) * 15.0);
+    }
+}
