@@ -289,6 +289,10 @@ void EndQuestionWait()
 bool AskSessionManager(const std::function<bool()>& ask)
 {
     SessionManagerQuestion& q = Question();
+    // Gone already (its connection broke as the program answered its request, before the
+    // question): the toolkit would wait for an answer that never comes, and hear of no break again.
+    if (q.managerGone)
+        return false;
     const bool hooks = HooksKnown();
     if (hooks) {
         q.earlierMade = std::exchange(qtHookData[kHookObjectMade], reinterpret_cast<quintptr>(&OnObjectMade));

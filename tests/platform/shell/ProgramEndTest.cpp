@@ -276,16 +276,18 @@ TEST_F(ProgramEndTest, BeforeTheSessionsSaveTheUserIsAskedWhereTheSessionManager
 // The program asks the session manager whether it may talk to its user, and the toolkit waits
 // for the answer in an event loop of its own. A session manager that goes meanwhile (before the
 // wait's loop runs, or while it runs) never answers: the wait ends all the same, nothing is
-// asked, and the save is made. A loop that a window opens inside the wait runs to its own end.
+// asked, and the save is made. One whose connection broke before the question (as the program
+// answered its request) is not asked at all. A loop that a window opens inside the wait runs to its own end.
 // A session manager that answers is heard as before.
 TEST_F(ProgramEndTest, AQuestionToASessionManagerThatGoesEndsAndTheSaveIsMade)
 {
-    enum Answer { Yes, GoneBeforeTheWait, GoneDuringTheWait, GoneUnderADialog };
+    enum Answer { Yes, GoneBeforeTheQuestion, GoneBeforeTheWait, GoneDuringTheWait, GoneUnderADialog };
     const struct {
         const char* what;
         Answer answer;
     } cases[] = {
         {"the session manager says yes", Yes},
+        {"it went before the question", GoneBeforeTheQuestion},
         {"it goes before the wait runs", GoneBeforeTheWait},
         {"it goes during the wait", GoneDuringTheWait},
         {"it goes while a dialog's loop runs inside the wait", GoneUnderADialog},
@@ -297,8 +299,10 @@ TEST_F(ProgramEndTest, AQuestionToASessionManagerThatGoesEndsAndTheSaveIsMade)
         Reset();
         bool waitTimedOut = false;
         bool dialogEnded = false;
+        bool questionAsked = false;
         // Stands for the toolkit's question: its own event loop, which the answer ends.
         const auto ask = [&] {
+            questionAsked = true;
             QEventLoop wait;
             QTimer limit;
             limit.setSingleShot(true);
@@ -310,6 +314,8 @@ TEST_F(ProgramEndTest, AQuestionToASessionManagerThatGoesEndsAndTheSaveIsMade)
             switch (c.answer) {
             case Yes:
                 QTimer::singleShot(0, &wait, [&] { wait.exit(); });
+                break;
+            case GoneBeforeTheQuestion:  // the toolkit hears of no break again: no answer comes
                 break;
             case GoneBeforeTheWait:
                 test_hooks::SessionConnectionBroken(broken[0]);
@@ -337,7 +343,10 @@ TEST_F(ProgramEndTest, AQuestionToASessionManagerThatGoesEndsAndTheSaveIsMade)
             return false;
         };
         actions.saveForSession = [&] { steps.push_back("saved"); };
+        if (c.answer == GoneBeforeTheQuestion)
+            test_hooks::SessionConnectionBroken(broken[0]);
         test_hooks::SaveForSessionAsking(actions, ask);
+        EXPECT_EQ(questionAsked, c.answer != GoneBeforeTheQuestion);
         EXPECT_FALSE(waitTimedOut) << "the wait for the session manager's answer never ended";
         EXPECT_EQ(steps, (std::vector<std::string>{c.answer == Yes ? "asked" : "not asked", "saved"}));
         if (c.answer == GoneUnderADialog)
