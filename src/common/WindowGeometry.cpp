@@ -122,10 +122,10 @@ void LoadFormSize(const QString& section, const QString& file, platform::Form& f
 
 void SaveFormSize(const QString& section, const QString& file, platform::Form& form)
 {
-    if (!IsNormal(form))
-        return;
-    WriteSingle(section, kWidth, file, form.Width());
-    WriteSingle(section, kHeight, file, form.Height());
+    // A window maximised or minimised is saved at the size it comes back to.
+    const bool normal = IsNormal(form);
+    WriteSingle(section, kWidth, file, normal ? form.Width() : form.NormalWidth());
+    WriteSingle(section, kHeight, file, normal ? form.Height() : form.NormalHeight());
 }
 
 void LoadControlSize(const QString& section, const QString& file, platform::Control& control,
