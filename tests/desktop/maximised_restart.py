@@ -17,7 +17,8 @@ the panels it had, and [SCREEN] must hold that place and size (twips, 15 a pixel
 windows, companion: each window that saves its size is opened, sized by the case (as a program
 asks it: 40 pixels wider and 30 higher than it opened at, then as much again at the next
 round), maximised and closed by the window manager while it is maximised; then the program is
-quit. At the next start each must open at the outer size it was sized to; three rounds.
+quit. At the next start each must open at the outer size it was sized to; three rounds. (xfwm4,
+metacity and icewm offer no maximise for the companion's windows, which are utility windows.)
 """
 
 import os
@@ -118,6 +119,10 @@ def sized_windows_rounds(desk, args, exe, windows):
                 raise CaseFailure("round %d: %s did not take the size %d×%d asked (%d×%d)" % (
                     (n, title) + target + normal.client))
             sized[title] = normal.outer
+            allowed = desk.conn.atoms(normal.win, "_NET_WM_ALLOWED_ACTIONS")
+            if not {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"} <= set(allowed):
+                raise CaseFailure("%s offers no maximise for %s (a window of its kind)" % (
+                    desk.wm_name, title))
             desk.request_maximise(normal.win)
             big = app.settled(title, expect=lambda w: w.maximised)
             if not big.maximised:
