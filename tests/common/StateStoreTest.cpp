@@ -302,11 +302,11 @@ TEST(StateStore, TheExitSaveSyncsEachFolderOnce)
     TempFolders folders;
     ResetEnvironment();
     UsbProfile = 0;
-    FolderSyncLog log;
+    WriteLog log;
     ExitSaveWith(QStringLiteral("1+1"), QStringLiteral("memo"));
     EXPECT_EQ(ReadText(folders.UserFolder() + QStringLiteral("Qx_Memo.dat")), QStringLiteral("memo\r\n"));
     EXPECT_EQ(FolderEntries(folders.UserFolder()).size(), 7);
-    EXPECT_EQ(FolderSyncLog::Syncs(folders.UserFolder()), 1);
-    EXPECT_EQ(FolderSyncLog::Syncs(folders.program.path()), 1);
-    EXPECT_EQ(FolderSyncLog::Folders(), 2);
+    EXPECT_EQ(WriteLog::Syncs(folders.UserFolder()), 1);
+    EXPECT_EQ(WriteLog::Syncs(folders.program.path()), 1);
+    EXPECT_EQ(WriteLog::Folders(), 2);
 }

@@ -298,14 +298,14 @@ TEST_F(CompanionWindowTest, ShutDownSyncsTheDataFolderOnce)
         platform::WritePrivateProfileString(section, QStringLiteral("Width"), QStringLiteral("4000"), positions);
         platform::WritePrivateProfileString(section, QStringLiteral("Height"), QStringLiteral("3000"), positions);
     };
-    FolderSyncLog log;
+    WriteLog log;
     EXPECT_TRUE(platform::Unload(ZolveCalcForm));
     EXPECT_TRUE(QFileInfo::exists(Ini()));
     EXPECT_EQ(platform::GetPrivateProfileInt(QString::number(int(CompanionDialog::TaskBar)), QStringLiteral("Height"), 0,
                                              positions),
               3000);
-    EXPECT_EQ(FolderSyncLog::Syncs(UserFolder()), 1);
-    EXPECT_EQ(FolderSyncLog::Folders(), 1);
+    EXPECT_EQ(WriteLog::Syncs(UserFolder()), 1);
+    EXPECT_EQ(WriteLog::Folders(), 1);
 }
 
 TEST_F(CompanionWindowTest, TheSavedPositionIsInWholeTwips)
