@@ -285,8 +285,9 @@ TEST_F(CompanionWindowTest, ShutDownSavesThroughTheSettingsWriterAndEnds)
 }
 
 // The shut-down writes the settings file, and each closing dialog its place into the position
-// file: every file is synced as it is written, the folder once, when all are written.
-TEST_F(CompanionWindowTest, ShutDownSyncsTheDataFolderOnce)
+// file: each file is written once, the dialogs' places after the settings, and synced as it is
+// written, the folder once, when all are written.
+TEST_F(CompanionWindowTest, ShutDownWritesEachFileOnceAndSyncsTheDataFolderOnce)
 {
     ZolveCalc& main = Open();
     main.Show();
@@ -304,6 +305,7 @@ TEST_F(CompanionWindowTest, ShutDownSyncsTheDataFolderOnce)
     EXPECT_EQ(platform::GetPrivateProfileInt(QString::number(int(CompanionDialog::TaskBar)), QStringLiteral("Height"), 0,
                                              positions),
               3000);
+    EXPECT_EQ(WriteLog::Replaced(), QStringList({Ini(), positions}));
     EXPECT_EQ(WriteLog::Syncs(UserFolder()), 1);
     EXPECT_EQ(WriteLog::Folders(), 1);
 }
