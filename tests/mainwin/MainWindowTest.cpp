@@ -732,6 +732,42 @@ TEST(MainWindowLife, AnEndWithTheMemoOpenReplacesEachFileOnceAndThePlacesLast)
     UsbProfile = 0;
 }
 
+// The places of the closing windows, written last, are told too when they cannot be written.
+TEST(MainWindowLife, TheEndTellsThePlacesFileItCouldNotWrite)
+{
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "a signal" : "a quit");
+        WindowFixture f;
+        InstallEditingServices();
+        InstallMemoServices();
+        platform::shell::answers::SetUnattended(true);
+        f.MarkCentred();
+        ASSERT_NE(f.LoadWindow(1), nullptr);
+        ShowRichMemo();
+        QCoreApplication::processEvents();
+        ASSERT_NE(F_RichMemoForm.Loaded(), nullptr);
+        const QString places = f.UserFile("Qx_pos.ini");
+        EndTold told;
+        {
+            const RenameFault refused("/Qx_pos.ini");
+            told = EndTheProgram(bySignal);
+        }
+        EXPECT_EQ(MainForm, nullptr);
+        EXPECT_FALSE(QFile::exists(places));
+        if (bySignal) {
+            // The program's own lines (the offscreen platform says things of its own).
+            QString own;
+            for (const QString& line : told.said.split(u'\n', Qt::SkipEmptyParts)) {
+                if (line.startsWith(QCoreApplication::applicationName() + QStringLiteral(": ")))
+                    own += line + u'\n';
+            }
+            EXPECT_EQ(own, LinesOf({places}));
+        } else {
+            EXPECT_EQ(told.boxes, QStringList{platform::shell::UnsavedFilesText({places})});
+        }
+    }
+}
+
 TEST(MainWindowLife, FixedWindowFallsBackToTheSkinnedOne)
 {
     WindowFixture f;

@@ -196,7 +196,7 @@ void ShutDown()
         // synced once, when they are all written.
         const platform::FolderSyncBatch folderSyncs;
         // The places of the closing dialogs are written once, after the settings file.
-        const platform::ProfileWriteScope dialogPlaces;
+        std::optional<platform::ProfileWriteScope> dialogPlaces(std::in_place);
         ZolveCalc* main = MainWindow();
         if (main != nullptr) {
             main->SetWindowState(platform::StateNormal);
@@ -218,6 +218,7 @@ void ShutDown()
             CompanionDialogHooks().UnloadDialog(CompanionDialog::FrmClip);
             CompanionDialogHooks().UnloadDialog(CompanionDialog::TaskBar);
         }
+        dialogPlaces.reset();
         if (failures)
             unsaved = failures->Paths();
     }
@@ -236,7 +237,7 @@ void EndResidence()
     {
         const platform::WriteFailureLog failures;
         const platform::FolderSyncBatch folderSyncs;
-        const platform::ProfileWriteScope dialogPlaces;
+        std::optional<platform::ProfileWriteScope> dialogPlaces(std::in_place);
         ZolveCalc* main = MainWindow();
         if (MainShown != 0 && main != nullptr) {
             main->SetWindowState(platform::StateNormal);
@@ -256,6 +257,7 @@ void EndResidence()
         UnloadSubWindows();
         CompanionDialogHooks().UnloadDialog(CompanionDialog::FrmClip);
         CompanionDialogHooks().UnloadDialog(CompanionDialog::TaskBar);
+        dialogPlaces.reset();
         unsaved = failures.Paths();
     }
     TellUnsavedAtEnd(unsaved, true);

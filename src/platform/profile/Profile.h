@@ -15,7 +15,7 @@
 // A file is read once and kept in memory, so that reading many keys in a row costs one read of
 // the file: every call looks at the file on disk (its identity, size, and times of change) and
 // reads it afresh only when someone changed it since. A write of this process changes the kept
-// text and the file together.
+// text and the file together (while a batch or a scope holds the writes, the file at its end).
 //
 // A file that exists but cannot be read (see the read check of FileAccess.h: a pipe, a device or
 // a loop of links in its place is refused too) is never written: its contents are unknown, and a

@@ -492,6 +492,42 @@ TEST_F(CompanionWindowTest, TheShutDownTellsTheFileItCouldNotWrite)
     }
 }
 
+// The places of the closing dialogs, written last, are told too when they cannot be written: at
+// the end by the main window's close and at the end of residence.
+TEST_F(CompanionWindowTest, TheEndTellsThePlacesFileItCouldNotWrite)
+{
+    for (const bool residence : {false, true}) {
+        SCOPED_TRACE(residence ? "the end of residence" : "a close");
+        ProcessEndRequested = 0;
+        CompanionDialogHooks().TrayAvailable = [] { return true; };
+        CompanionDialogHooks().AddTrayIcon = [] { return true; };
+        ZolveCalc& main = Open(residence ? QStringLiteral("Station=1\r\nStationStart=1\r\n") : QString());
+        main.Show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(LoadPhase, 0);
+        const QString positions = UserFolder() + QStringLiteral("Qxm_pos.ini");
+        CompanionDialogHooks().UnloadDialog = [positions](CompanionDialog d) {
+            platform::WritePrivateProfileString(QString::number(int(d)), QStringLiteral("Width"),
+                                                QStringLiteral("4000"), positions);
+        };
+        platform::shell::answers::Clear();
+        {
+            const RenameFault refused("/Qxm_pos.ini");
+            if (residence)
+                EndResidence();
+            else
+                EXPECT_TRUE(platform::Unload(ZolveCalcForm));
+        }
+        EXPECT_EQ(ProcessEndRequested, 1);
+        EXPECT_TRUE(QFileInfo::exists(Ini()));
+        EXPECT_FALSE(QFileInfo::exists(positions));
+        const auto& log = platform::shell::answers::Log();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].text, platform::shell::UnsavedFilesText({positions}));
+        CompanionDialogHooks().UnloadDialog.Reset();
+    }
+}
+
 // With the display gone, the settings file is written from what the window holds, without
 // closing anything.
 TEST_F(CompanionWindowTest, WithoutTheDisplayTheSettingsAreSavedFromTheWindow)
