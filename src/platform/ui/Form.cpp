@@ -1514,14 +1514,7 @@ bool UnloadForm(Form& form, int16_t mode)
     if (cancel != 0)
         return false;
     form.loaded_ = false;
-    const bool keyboard = form.HasKeyboard();
-    form.CancelMap();
-    form.placement_->Hidden();
-    form.window_->hide();
-    if (g_activeForm == &form)
-        g_activeForm = nullptr;
-    if (keyboard)
-        form.GiveKeyboardBack();
+    form.Hide();
     if (FormRefBase* owner = form.owner_) {
         form.owner_ = nullptr;
         DeferDestroy(std::move(owner->form_));
