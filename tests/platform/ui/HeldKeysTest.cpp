@@ -24,6 +24,7 @@ constexpr uint32_t kDeleteWindow = 0x146;
 constexpr uint16_t kMaster = 2;
 constexpr uint16_t kSlave = 4;
 constexpr uint16_t kButton1 = XCB_BUTTON_MASK_1;
+constexpr uint16_t kButton2 = XCB_BUTTON_MASK_2;
 constexpr uint16_t kSecondGroup = 1 << 13;  // the keyboard group in a core state
 constexpr uint32_t kWindow = 0x2a00007;
 constexpr uint32_t kRoot = 0x1e6;
@@ -104,8 +105,17 @@ constexpr int XiAt(std::size_t wire) { return int(wire < 32 ? wire : wire + 4); 
 
 // The program's connection as the tests play it: what the toolkit is handed, in order ("p1@100":
 // press of button 1 made at 100, "r1@101" its release, "k10" a key press, "k10^" its release),
-// what goes back through the X server, and what the X server says when asked.
+// what goes back through the X server, and what the X server says when asked. The slave devices'
+// events come (the pointer moved over the program's window), unless the fixture is made without
+// them.
 struct Fixture {
+    explicit Fixture(bool slaveEvents = true)
+    {
+        if (slaveEvents) {
+            EXPECT_FALSE(Give(Xi(kSlave, XI_Motion, 0, 1)));
+        }
+    }
+
     std::vector<HeldKeys::CoreEvent> sent;
     std::vector<std::string> seen;
     bool heldOverProgram = true;
@@ -444,5 +454,96 @@ TEST(HeldKeysTest, ACloseActsAfterTheKeysThatCameBeforeIt)
         EXPECT_EQ(f.seen, expected);
         EXPECT_TRUE(f.sent.empty());
         EXPECT_FALSE(f.Give(Protocol(kDeleteWindow, 400)));
+    }
+}
+
+// A close the window manager sends while clicks the program saw made on its windows have not been
+// told (a stalled manager holds them frozen in its grab, and reads the request to close before it
+// lets them go) was asked for after them: it waits for them, as keys do, and acts after them, the
+// keys before it with it. A click seen after the close came does not hold it, and one the X server
+// says is not on its way (given up once its mark is back) holds it no longer.
+TEST(HeldKeysTest, ACloseWaitsBehindTheClicksSeenMadeBeforeIt)
+{
+    {
+        SCOPED_TRACE("the clicks told after the close came");
+        Fixture f;
+        f.Made(100);
+        EXPECT_TRUE(f.Type(10, 150, kButton1));
+        f.Made(200);
+        f.Told(100);
+        // The manager's time, which need not be the user's: it holds the close no less.
+        EXPECT_TRUE(f.Give(Protocol(kDeleteWindow, 120)));
+        f.Made(300);
+        f.Told(200);
+        f.ComeBack();
+        f.ComeBack();
+        EXPECT_EQ(f.seen, (std::vector<std::string>{"p1@100", "r1@101", "k10", "k10^", "p1@200", "r1@201", "close"}));
+        EXPECT_TRUE(f.sent.empty());
+    }
+    {
+        SCOPED_TRACE("a click not on its way");
+        Fixture f;
+        f.Made(100);
+        f.heldOverProgram = false;
+        EXPECT_TRUE(f.Give(Protocol(kDeleteWindow, 0)));
+        EXPECT_EQ(f.MarksSent(), 1);
+        f.ComeBack();
+        EXPECT_TRUE(f.seen.empty());
+        f.ComeBack();
+        EXPECT_EQ(f.seen, (std::vector<std::string>{"close"}));
+    }
+}
+
+// Where no slave device's events come (an X server without XInput 2, or a toolkit that asks for
+// none), the program is told of a click only by the core events the window manager lets go. A key
+// that says a button is down whose press the program has not been told waits for that press while
+// the X server says that the button is held over one of the program's windows (a key typed during
+// a frozen click on 7 acts after it: 71); it goes on once the press is told, once a pointer event
+// says that the button is up, or once the X server says that no button is held there (the press
+// went elsewhere, and a key typed while it is held goes on at once). Once slave events come, a
+// key's state tells nothing more.
+TEST(HeldKeysTest, WithoutSlaveEventsAKeyWaitsForThePressItsStateTellsOf)
+{
+    {
+        SCOPED_TRACE("the press told");
+        Fixture f(false);
+        EXPECT_TRUE(f.Type(10, 150, kButton1));
+        EXPECT_GT(f.asked, 0);
+        EXPECT_TRUE(f.seen.empty());
+        EXPECT_FALSE(f.Give(Core(XCB_BUTTON_PRESS, 1, 100)));
+        EXPECT_FALSE(f.Give(Core(XCB_BUTTON_RELEASE, 1, 101, kButton1)));
+        f.ComeBack();
+        EXPECT_EQ(f.seen, (std::vector<std::string>{"p1@100", "r1@101", "k10", "k10^"}));
+        EXPECT_FALSE(f.Type(11, 200));
+    }
+    {
+        SCOPED_TRACE("the button said up");
+        Fixture f(false);
+        EXPECT_TRUE(f.Type(10, 150, kButton1));
+        EXPECT_FALSE(f.Give(Core(XCB_ENTER_NOTIFY, 0, 160, 0)));
+        f.ComeBack();
+        EXPECT_EQ(f.seen, (std::vector<std::string>{"k10", "k10^"}));
+    }
+    {
+        SCOPED_TRACE("held elsewhere");
+        Fixture f(false);
+        f.heldOverProgram = false;
+        EXPECT_TRUE(f.Type(10, 150, kButton1));
+        EXPECT_EQ(f.MarksSent(), 1);
+        f.ComeBack();
+        f.ComeBack();
+        EXPECT_EQ(f.seen, (std::vector<std::string>{"k10", "k10^"}));
+        const int asked = f.asked;
+        EXPECT_FALSE(f.Type(11, 160, kButton1));
+        EXPECT_EQ(f.asked, asked) << "the press given up was waited for again";
+    }
+    {
+        SCOPED_TRACE("slave events come after all");
+        Fixture f(false);
+        EXPECT_TRUE(f.Type(10, 150, kButton1));
+        EXPECT_FALSE(f.Give(Xi(kSlave, XI_Motion, 0, 160)));
+        f.ComeBack();
+        EXPECT_EQ(f.seen, (std::vector<std::string>{"k10", "k10^"}));
+        EXPECT_FALSE(f.Type(11, 170, kButton2 | kButton1));
     }
 }
