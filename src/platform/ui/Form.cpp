@@ -109,7 +109,8 @@ const FreshStart freshActiveForm(g_activeForm);
 //    in its grab waits for that click, and only while the X server says that it is on its way to
 //    the program; it then goes back through the X server behind the click, and so does a click
 //    told while keys made before it are on their way back: keys and clicks reach the toolkit in
-//    the order made. Every key is also noted there, in the X server's order, for 2 (KeyArrived).
+//    the order made. A close the window manager sends waits there behind the keys and clicks
+//    made before it. Every key is also noted there, in the X server's order, for 2 (KeyArrived).
 // 2. The toolkit level, first (FormsInput::ToTheKeyboardWindow, for a key on its way to a form's
 //    window): the key goes to the form that has the keyboard when the window takes no keyboard,
 //    or when that form's activation waits for the window manager (or waited when the key came,
@@ -124,13 +125,20 @@ const FreshStart freshActiveForm(g_activeForm);
 // A key held in 1 comes back through 1 and takes 2 and 3 like any other; a key sent on in 2 takes
 // 3 at its new receiver; an event sent again in 3 takes 2 and 3 again.
 
-// The keys the X server has handed over and the toolkit has not yet delivered to a form's window,
-// in the X server's order, each with whether the active form's activation waited for the window
-// manager as it came: the toolkit may deliver such a key only after the window manager's answer,
-// which the program takes in as it comes. (A key sent back in 1 is here twice.)
+// Whether an input event of the X server time `at` was made before the time `than` (the times
+// wrap).
+bool MadeBefore(uint32_t at, uint32_t than) { return int32_t(at - than) < 0; }
+
+// The keys the X server handed over while the active form's activation waited for the window
+// manager, and the toolkit has not delivered yet, in the X server's order: the toolkit may deliver
+// such a key only after the window manager's answer, which the program takes in as it comes. The
+// toolkit delivers the keys in the order they came: each key it delivers takes off the record
+// those made before it (delivered, or dropped on the way), so that the record holds no more than
+// the keys on their way to the toolkit's windows.
 struct KeyArrival {
+    bool press;
+    uint8_t keycode;
     uint32_t time;
-    bool whilePending;
 };
 std::deque<KeyArrival>& Arrivals()
 {
@@ -152,11 +160,12 @@ public:
         }
     }
 
-    // A key came from the X server (by its time), before the toolkit delivers it: whether the
-    // active form's activation waits for the window manager as it comes.
-    static void KeyArrived(uint32_t time)
+    // A key came from the X server, before the toolkit delivers it: noted when the active form's
+    // activation waits for the window manager as it comes.
+    static void KeyArrived(bool press, uint8_t keycode, uint32_t time)
     {
-        Arrivals().push_back({time, g_activeForm && g_activeForm->ActivationPending()});
+        if (g_activeForm && g_activeForm->ActivationPending())
+            Arrivals().push_back({press, keycode, time});
     }
 
 protected:
@@ -186,7 +195,8 @@ private:
         if (!window)
             return false;
         // Every key reaches a window of the toolkit's first, a form's or not (a menu's, say).
-        const bool typedWhilePending = Delivered(static_cast<const QKeyEvent*>(event)->timestamp());
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const bool typedWhilePending = Delivered(*key);
         auto* formWindow = dynamic_cast<detail::FormWindow*>(WindowOf(window));
         if (!formWindow)
             return false;
@@ -306,21 +316,34 @@ private:
     };
     Settled settled_;
 
-    // The toolkit delivers the key of that X server time to one of its windows: whether it came
-    // while an activation waited. The toolkit delivers the keys in the order they came, so those
-    // that came before it were dropped on the way and are forgotten with it.
-    static bool Delivered(quint64 time)
+    // The toolkit delivers a key to one of its windows: whether it came while an activation
+    // waited. The toolkit delivers the keys in the order they came, so those that came before it
+    // were dropped on the way and are forgotten with it.
+    static bool Delivered(const QKeyEvent& key)
     {
+        const uint32_t time = uint32_t(key.timestamp());
+        if (time == 0)
+            return false;  // made by the program, not the X server
         auto& arrivals = Arrivals();
-        const auto it = std::find_if(arrivals.begin(), arrivals.end(),
-                                     [time](const KeyArrival& a) { return time != 0 && a.time == uint32_t(time); });
-        if (it == arrivals.end())
-            return false;
-        const bool whilePending = it->whilePending;
-        arrivals.erase(arrivals.begin(), it + 1);
+        const bool press = key.type() == QEvent::KeyPress;
+        const auto it = std::find_if(arrivals.begin(), arrivals.end(), [&](const KeyArrival& a) {
+            return a.time == time && a.press == press && a.keycode == key.nativeScanCode();
+        });
+        const bool whilePending = it != arrivals.end();
+        if (whilePending)
+            arrivals.erase(it);
+        arrivals.erase(std::remove_if(arrivals.begin(), arrivals.end(),
+                                      [time](const KeyArrival& a) { return MadeBefore(a.time, time); }),
+                       arrivals.end());
         return whilePending;
     }
 };
+
+}  // namespace
+
+detail::InputNotes detail::FormsInputNotes() { return {&FormsInput::KeyArrived}; }
+
+namespace {
 
 // The form shown in the taskbar that was active last: the window the program's dialogs and
 // popups belong to.
@@ -386,7 +409,7 @@ Form::Form(const QString& name)
       placement_(std::make_unique<detail::WindowPlacement>(*placementPort_))
 {
     FormsInput::Install();
-    detail::InstallHeldKeys(&FormsInput::KeyArrived);
+    detail::InstallHeldKeys(detail::FormsInputNotes());
     window_ = new detail::FormWindow(this);
     client_ = new detail::SurfaceWidget(surface_.get(), window_);
     surface_->SetBackColor(backColor_);

@@ -386,9 +386,9 @@ namespace {
 // questions asked about the pointer.
 class HeldKeysFilter final : public QObject, public QAbstractNativeEventFilter {
 public:
-    HeldKeysFilter(xcb_connection_t* connection, std::function<void(uint32_t)> arrived)
+    HeldKeysFilter(xcb_connection_t* connection, InputNotes notes)
         : connection_(connection),
-          arrived_(std::move(arrived)),
+          notes_(std::move(notes)),
           keys_(
               InputOpcode(connection),
               {Atom(connection, "_ZOLVE_INPUT_MARK"), Atom(connection, "WM_PROTOCOLS"), Atom(connection, "WM_DELETE_WINDOW")},
@@ -411,8 +411,12 @@ public:
             return false;
         auto* event = static_cast<uint8_t*>(message);
         const uint8_t kind = event[0] & 0x7f;
-        if ((kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE) && arrived_)
-            arrived_(reinterpret_cast<const xcb_key_press_event_t*>(event)->time);
+        if ((kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE) && notes_.keyArrived) {
+            // Once, as the X server first hands it over: not again as it comes back held.
+            const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+            if (!((event[0] & 0x80) && (key->state & HeldKeys::kSentBack)))
+                notes_.keyArrived(kind == XCB_KEY_PRESS, key->detail, key->time);
+        }
         return keys_.Filter(event);
     }
 
@@ -478,13 +482,13 @@ private:
     }
 
     xcb_connection_t* connection_;
-    std::function<void(uint32_t)> arrived_;
+    InputNotes notes_;
     HeldKeys keys_;
 };
 
 }  // namespace
 
-void InstallHeldKeys(std::function<void(uint32_t time)> arrived)
+void InstallHeldKeys(InputNotes notes)
 {
     // Kept across fresh starts: installed once on the application's connection.
     static bool installed = false;
@@ -494,7 +498,7 @@ void InstallHeldKeys(std::function<void(uint32_t time)> arrived)
     if (!x11 || !x11->connection())
         return;
     installed = true;
-    new HeldKeysFilter(x11->connection(), std::move(arrived));
+    new HeldKeysFilter(x11->connection(), std::move(notes));
 }
 
 }  // namespace platform::detail

@@ -146,9 +146,19 @@ private:
     std::optional<uint64_t> mark_;
 };
 
-// On X11: holds the keys that come before the click they follow (done once, by the first form).
-// Each key is also told, in the X server's order, to `arrived` (with its X server time), before
-// the toolkit, which delivers it later, has seen it.
-void InstallHeldKeys(std::function<void(uint32_t time)> arrived);
+// What the X events tell the toolkit level before the toolkit handles them.
+struct InputNotes {
+    // A key the X server handed over (once each, not again as it comes back from being held): a
+    // press or a release, its keycode and its time, in the X server's order.
+    std::function<void(bool press, uint8_t keycode, uint32_t time)> keyArrived;
+};
+
+// On X11: holds the keys that come before the click they follow (done once, by the first form),
+// and tells the toolkit level what it notes.
+void InstallHeldKeys(InputNotes notes);
+
+// What the forms take from the X level (defined with them); tests that play the X level tell
+// them through it.
+InputNotes FormsInputNotes();
 
 }  // namespace platform::detail
