@@ -110,20 +110,27 @@ const FreshStart freshActiveForm(g_activeForm);
 //    the program; it then goes back through the X server behind the click, and so does a click
 //    told while keys made before it are on their way back: keys and clicks reach the toolkit in
 //    the order made. A close the window manager sends waits there behind the keys and clicks
-//    made before it. Every key is also noted there, in the X server's order, for 2 (KeyArrived).
+//    made before it. Every key is also noted there, in the X server's order, for 2 (KeyArrived),
+//    and every mouse button pressed, for 3 (PointerPressed).
 // 2. The toolkit level, first (FormsInput::ToTheKeyboardWindow, for a key on its way to a form's
 //    window): the key goes to the form that has the keyboard when the window takes no keyboard,
 //    or when that form's activation waits for the window manager (or waited when the key came,
 //    as noted in 1): the window system hands the keys to the window that it says has the
 //    keyboard, which the window manager has not changed yet.
-// 3. The toolkit level, then (FormsInput, for each receiver of input that acts on a window): the
+// 3. The toolkit level, as each key reaches a receiver (FormsInput::PressedAfter): the toolkit's
+//    menu bar takes an Alt press and release with no other input between them for a tap. A mouse
+//    button pressed between them (as noted in 1) is such input, though the toolkit may never be
+//    told of it (a window manager keeps an Alt+drag for itself): the menu bar is told
+//    (detail::EndMenuBarAltTap) as soon as it is noted, and again as each key made before the
+//    press reaches a receiver, until one made after it does.
+// 4. The toolkit level, then (FormsInput, for each receiver of input that acts on a window): the
 //    news of the program's windows that came before the event is taken in first; when that takes
 //    the receiver away, the event goes again from the event loop to where it goes now (Repost).
-// 4. A form that has the keyboard and is hidden or unloaded, however it was closed, gives the
+// 5. A form that has the keyboard and is hidden or unloaded, however it was closed, gives the
 //    keyboard back to the window it came from (Form::GiveKeyboardBack): a window manager need not.
 //
-// A key held in 1 comes back through 1 and takes 2 and 3 like any other; a key sent on in 2 takes
-// 3 at its new receiver; an event sent again in 3 takes 2 and 3 again.
+// A key held in 1 comes back through 1 and takes 2 to 4 like any other; a key sent on in 2 takes
+// 3 and 4 at its new receiver; an event sent again in 4 takes 2 to 4 again.
 
 // Whether an input event of the X server time `at` was made before the time `than` (the times
 // wrap).
@@ -147,6 +154,11 @@ std::deque<KeyArrival>& Arrivals()
 }
 static const FreshStart freshArrivals(FreshStage::Values, [] { Arrivals().clear(); });
 
+// The X server time by which a mouse button was last pressed while the keys made before it have
+// not all reached the toolkit's windows (3 above); none once one made after it has.
+std::optional<uint32_t> g_pressedBy;
+const FreshStart freshPressedBy(g_pressedBy);
+
 class FormsInput final : public QObject {
 public:
     static void Install()
@@ -168,9 +180,20 @@ public:
             Arrivals().push_back({press, keycode, time});
     }
 
+    // A mouse button was pressed by that X server time, the toolkit told of it or not: the menu
+    // bar is told now, and again as each key made before it reaches a receiver (the toolkit may
+    // not have handed them out yet).
+    static void PointerPressed(uint32_t time)
+    {
+        g_pressedBy = time;
+        detail::EndMenuBarAltTap();
+    }
+
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            PressedAfter(*static_cast<const QKeyEvent*>(event));
         if (ToTheKeyboardWindow(receiver, event))
             return true;
         if (!TakesNewsFirst(event->type()) || FormsWithNews().empty() || SettledFor(event))
@@ -337,11 +360,26 @@ private:
                        arrivals.end());
         return whilePending;
     }
+
+    // A key made before the last mouse button press reaches a receiver: the menu bar, which may
+    // have taken it for the start of a tap (it does as the key goes on from its window to the
+    // control that has the focus), is told of the press after it. One made after it was made after
+    // the press.
+    static void PressedAfter(const QKeyEvent& key)
+    {
+        const uint32_t time = uint32_t(key.timestamp());
+        if (!g_pressedBy || time == 0)
+            return;
+        if (MadeBefore(time, *g_pressedBy))
+            detail::EndMenuBarAltTap();
+        else
+            g_pressedBy.reset();
+    }
 };
 
 }  // namespace
 
-detail::InputNotes detail::FormsInputNotes() { return {&FormsInput::KeyArrived}; }
+detail::InputNotes detail::FormsInputNotes() { return {&FormsInput::KeyArrived, &FormsInput::PointerPressed}; }
 
 namespace {
 

@@ -117,8 +117,12 @@ uint8_t ButtonsOf(uint16_t state) { return uint8_t((state & kButtonsInState) >> 
 
 }  // namespace
 
-HeldKeys::HeldKeys(uint8_t inputOpcode, Atoms atoms, Sender send, Asker ask)
-    : inputOpcode_(inputOpcode), atoms_(atoms), send_(std::move(send)), ask_(std::move(ask))
+HeldKeys::HeldKeys(uint8_t inputOpcode, Atoms atoms, Sender send, Asker ask, Pressed pressed)
+    : inputOpcode_(inputOpcode),
+      atoms_(atoms),
+      send_(std::move(send)),
+      ask_(std::move(ask)),
+      pressed_(std::move(pressed))
 {
 }
 
@@ -192,6 +196,8 @@ bool HeldKeys::Filter(uint8_t* event)
             for (int i = 0; i < 4; ++i)
                 made.place[i] = Read<int32_t>(event, kXiRootXAt + 4 * i);
             made_.push_back(made);
+            if (kind == Kind::Press && pressed_)
+                pressed_(time);
             Go();
             return false;
         }
@@ -213,6 +219,10 @@ bool HeldKeys::Key(const uint8_t* event)
 {
     const uint32_t time = Read<uint32_t>(event, kTimeAt);
     root_ = Read<uint32_t>(event, kRootAt);
+    const uint8_t down = ButtonsOf(Read<uint16_t>(event, kStateAt));
+    if ((down & ~keyButtons_) && pressed_)
+        pressed_(time);
+    keyButtons_ = down;
     ButtonsSaid(Read<uint16_t>(event, kStateAt), true);
     Held key{{}, time, madeCount_};
     std::memcpy(key.event.data(), event, key.event.size());
@@ -393,7 +403,7 @@ public:
               InputOpcode(connection),
               {Atom(connection, "_ZOLVE_INPUT_MARK"), Atom(connection, "WM_PROTOCOLS"), Atom(connection, "WM_DELETE_WINDOW")},
               [this](uint32_t window, const HeldKeys::CoreEvent& e) { return Send(window, e); },
-              [this](uint32_t root) { return ButtonHeldOverProgram(root); })
+              [this](uint32_t root) { return ButtonHeldOverProgram(root); }, notes_.pointerPressed)
     {
         // Ends with the application object, as the connection does.
         setParent(QCoreApplication::instance());

@@ -34,6 +34,13 @@
 // The X server hands a click released from a freeze over where the pointer stands by then, not
 // where it was made: told, it is put back where its slave event says it was made.
 //
+// Each mouse button press the X server tells of is also told on (Pressed), as soon as it is
+// known: by the slave device's press on one of the program's windows (a window manager may keep
+// the press for itself: the program is never told of it), or by a key that says that a button
+// is down that the key before it said was up (the press went wherever it went). The menu bar
+// takes an Alt press and release with nothing between them for a tap; a press between them makes
+// it none.
+//
 // The X11 events are read as the X server sends them, before the toolkit handles any of them.
 #include <array>
 #include <cstdint>
@@ -53,6 +60,9 @@ public:
     // Asks the X server (a round trip) whether the pointer holds a mouse button down over one of
     // the program's windows, on the screen of the root window given.
     using Asker = std::function<bool(uint32_t root)>;
+    // Told of a mouse button (1-3) pressed by that X server time: at it (the slave device's
+    // press), or at some time after the key before and by the key of that time (its state).
+    using Pressed = std::function<void(uint32_t time)>;
 
     // The atoms of the client messages it knows: its own mark's, and the window manager's
     // protocols (the type WM_PROTOCOLS, the close WM_DELETE_WINDOW); 0 when unknown.
@@ -63,7 +73,7 @@ public:
     };
 
     // `inputOpcode` is the XInput extension's major opcode (0 when the server has none).
-    HeldKeys(uint8_t inputOpcode, Atoms atoms, Sender send, Asker ask);
+    HeldKeys(uint8_t inputOpcode, Atoms atoms, Sender send, Asker ask, Pressed pressed = {});
 
     // Takes one event the program received from the X server (any event: a generic event with
     // its whole length). True when the toolkit is not to see it now: a key held back, a click
@@ -126,13 +136,15 @@ private:
     Atoms atoms_;
     Sender send_;
     Asker ask_;
+    Pressed pressed_;
     std::deque<Made> made_;
     uint64_t madeCount_ = 0;
     // Whether the slave devices' events come (the toolkit asked for them): any one has come.
     bool slaves_ = false;
-    // The mouse buttons (a bit each, button 1 the lowest) the program was told pressed (or gave up
-    // waiting for) and the keys said down since; those a key said down that it was not told of,
-    // which the keys wait for where no slave events come.
+    // The mouse buttons (a bit each, button 1 the lowest) the last key said down; those the
+    // program was told pressed (or gave up waiting for) and the keys said down since; those a key
+    // said down that it was not told of, which the keys wait for where no slave events come.
+    uint8_t keyButtons_ = 0;
     uint8_t toldDown_ = 0;
     uint8_t awaited_ = 0;
     // The root window of the last input: where the X server is asked about the pointer.
@@ -151,6 +163,8 @@ struct InputNotes {
     // A key the X server handed over (once each, not again as it comes back from being held): a
     // press or a release, its keycode and its time, in the X server's order.
     std::function<void(bool press, uint8_t keycode, uint32_t time)> keyArrived;
+    // A mouse button pressed, as HeldKeys::Pressed.
+    std::function<void(uint32_t time)> pointerPressed;
 };
 
 // On X11: holds the keys that come before the click they follow (done once, by the first form),

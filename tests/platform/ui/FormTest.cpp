@@ -23,9 +23,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/ui/ComboBox.h"
@@ -503,6 +505,72 @@ TEST(Menus, AnUncheckedItemLooksTheSameWhetherOrNotItWasCheckedBefore)
     EXPECT_EQ(look(), neverChecked) << "unchecked, it looks as before it was ever checked";
     for (QAction* action : menu->actions())
         EXPECT_FALSE(action->isChecked());
+}
+
+// The menu bar takes an Alt press and release with nothing between them for a tap: it takes the
+// keyboard, its first menu lit. A mouse button pressed between them makes it none, though the
+// toolkit is never told of that press (a window manager keeps an Alt+drag for itself) when the X
+// level tells of it: also when it tells of it before the toolkit has handed the Alt press out, and
+// (by a key's state) only as the release comes. The release still reaches the box that has the
+// focus (a program may give the Alt key alone a command). A press before the Alt press, or after
+// its release, is not between them.
+TEST(Menus, AnAltPressAndReleaseWithAMouseButtonPressedBetweenIsNoTap)
+{
+    struct Case {
+        const char* what;
+        std::optional<uint32_t> pressedAt;
+        bool toldFirst;  // told of the press before the toolkit hands the Alt press out
+        bool tap;
+    };
+    const Case cases[] = {
+        {"nothing between", std::nullopt, false, true},
+        {"a press between", 150, false, false},
+        {"told of it before the Alt press is handed out", 150, true, false},
+        {"told of it by the release's state", 200, false, false},
+        {"a press before", 50, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeWindowManager wm;
+        MenuForm f;
+        f.Move(600, 600, 6000, 4000);
+        f.Show();
+        FakeWindowManager::Settle();
+        wm.Answer();
+        f.Txt.SetFocus();
+        auto* bar = f.Widget()->findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(bar->isVisible());
+        std::vector<QString> keys;
+        f.Txt.KeyDown.Bind([&](int16_t& key, int16_t) { keys.push_back(QStringLiteral("down %1 ").arg(key)); });
+        f.Txt.KeyUp.Bind([&](int16_t& key, int16_t) { keys.push_back(QStringLiteral("up %1 ").arg(key)); });
+        const auto pressed = [&] {
+            if (c.pressedAt)
+                detail::FormsInputNotes().pointerPressed(*c.pressedAt);
+        };
+        QWindow* window = f.Widget()->windowHandle();
+        // The Alt key's press, as the toolkit hands it out: the shortcuts first, then the window.
+        QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+        override.setTimestamp(100);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        press.setTimestamp(100);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        release.setTimestamp(200);
+        if (c.toldFirst)
+            pressed();
+        QCoreApplication::sendEvent(f.Txt.Widget(), &override);
+        QCoreApplication::sendEvent(window, &press);
+        if (!c.toldFirst)
+            pressed();
+        QCoreApplication::sendEvent(window, &release);
+        EXPECT_EQ(bar->activeAction() != nullptr, c.tap);
+        ASSERT_FALSE(keys.empty());
+        EXPECT_TRUE(keys.front().startsWith(QStringLiteral("down 18 ")));
+        if (!c.tap) {
+            ASSERT_EQ(keys.size(), 2u);
+            EXPECT_TRUE(keys.back().startsWith(QStringLiteral("up 18 ")));
+        }
+    }
 }
 
 TEST(Menus, MenuBarShownWhileATopLevelMenuIsVisible)

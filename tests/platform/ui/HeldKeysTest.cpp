@@ -105,9 +105,9 @@ constexpr int XiAt(std::size_t wire) { return int(wire < 32 ? wire : wire + 4); 
 
 // The program's connection as the tests play it: what the toolkit is handed, in order ("p1@100":
 // press of button 1 made at 100, "r1@101" its release, "k10" a key press, "k10^" its release),
-// what goes back through the X server, and what the X server says when asked. The slave devices'
-// events come (the pointer moved over the program's window), unless the fixture is made without
-// them.
+// what goes back through the X server, what the X server says when asked, and the presses told
+// on. The slave devices' events come (the pointer moved over the program's window), unless the
+// fixture is made without them.
 struct Fixture {
     explicit Fixture(bool slaveEvents = true)
     {
@@ -118,6 +118,7 @@ struct Fixture {
 
     std::vector<HeldKeys::CoreEvent> sent;
     std::vector<std::string> seen;
+    std::vector<uint32_t> pressed;
     bool heldOverProgram = true;
     int asked = 0;
     bool windowThere = true;
@@ -132,7 +133,8 @@ struct Fixture {
                       EXPECT_EQ(root, kRoot);
                       ++asked;
                       return heldOverProgram;
-                  }};
+                  },
+                  [this](uint32_t time) { pressed.push_back(time); }};
 
     // Hands the event to the filter: true when the toolkit does not see it now.
     bool Give(std::vector<uint8_t> event)
@@ -545,5 +547,43 @@ TEST(HeldKeysTest, WithoutSlaveEventsAKeyWaitsForThePressItsStateTellsOf)
         f.ComeBack();
         EXPECT_EQ(f.seen, (std::vector<std::string>{"k10", "k10^"}));
         EXPECT_FALSE(f.Type(11, 170, kButton2 | kButton1));
+    }
+}
+
+// Every mouse button press the X server tells of is told on as soon as it is known, wherever it
+// went: by the slave device's press on the program's window (a window manager may keep the press,
+// as it does an Alt+drag: the master pointer never tells it), or by a key that says that a button
+// is down that the key before it said was up (at that key's time: the press went anywhere).
+// Presses the toolkit is told of itself (the master pointer's, core ones) and buttons held on are
+// not told again.
+TEST(HeldKeysTest, EveryPressIsToldOnAsSoonAsItIsKnown)
+{
+    constexpr uint8_t kAlt = 64;
+    {
+        SCOPED_TRACE("on the program's window");
+        Fixture f;
+        EXPECT_FALSE(f.Give(Key(kAlt, 100)));
+        EXPECT_FALSE(f.Give(Xi(kSlave, XI_ButtonPress, 1, 110, 10, 20, XCB_MOD_MASK_1)));
+        EXPECT_EQ(f.pressed, (std::vector<uint32_t>{110}));
+        EXPECT_FALSE(f.Give(Xi(kSlave, XI_ButtonRelease, 1, 140, 10, 20, XCB_MOD_MASK_1)));
+        EXPECT_EQ(f.pressed, (std::vector<uint32_t>{110}));
+    }
+    {
+        SCOPED_TRACE("anywhere");
+        Fixture f;
+        EXPECT_FALSE(f.Give(Key(kAlt, 100)));
+        EXPECT_FALSE(f.Give(Core(XCB_KEY_RELEASE, kAlt, 150, XCB_MOD_MASK_1 | kButton1)));
+        EXPECT_EQ(f.pressed, (std::vector<uint32_t>{150}));
+        EXPECT_FALSE(f.Type(10, 160, kButton1));
+        EXPECT_FALSE(f.Type(11, 170));
+        EXPECT_FALSE(f.Type(12, 180, kButton2));
+        EXPECT_EQ(f.pressed, (std::vector<uint32_t>{150, 180}));
+    }
+    {
+        SCOPED_TRACE("told to the toolkit");
+        Fixture f;
+        EXPECT_FALSE(f.Give(Core(XCB_BUTTON_PRESS, 1, 100)));
+        f.Told(200);
+        EXPECT_TRUE(f.pressed.empty());
     }
 }
