@@ -160,6 +160,7 @@ def made_while_stopped(desk, app, main_win, sequence, closed=False):
         if closed:
             desk.close(main_win)
         desk.read_by(main_win, guard=app.alive)
+        desk.screenshot("stopped-" + "-".join(sequence) + ("-close" if closed else ""))
     finally:
         desk.continue_window_manager()
 
