@@ -7,8 +7,11 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -17,8 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
@@ -1986,8 +1991,7 @@ TEST(HandOffTest, AnInstanceThatEndsOrHasLostItsDisplayActsOnNoTextAndTellsTheSt
 
 namespace {
 
-// An X server of the test's own (Xvfb): on a display number it picks itself, or on the one given
-// (a server started on the number of one that went).
+// An X server of the test's own (Xvfb), on a display number it picks itself.
 class XServer {
 public:
     XServer() = default;
@@ -1996,15 +2000,13 @@ public:
     ~XServer() { Kill(); }
 
     // Starts the server and waits until it takes clients; false when it could not be started.
-    bool Start(int number = -1)
+    bool Start()
     {
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC) != 0)
             return false;
         const std::string fd = std::to_string(ends[1]);
         std::vector<std::string> words = {"Xvfb"};
-        if (number >= 0)
-            words.push_back(":" + std::to_string(number));
         for (const char* word : {"-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset"})
             words.emplace_back(word);
         std::vector<char*> argv;
@@ -2056,6 +2058,125 @@ private:
     int number_ = -1;
 };
 
+// A display name of the test's own, "127.0.0.1:<n>": the test holds its TCP port for as long as
+// the name lives, so that no X server can take it, and each connection made to it goes on to the X
+// server the name leads to at that moment (through the server's local socket), until either end
+// closes. So the test can give the name to a server that replaces one that went, as a restarted
+// X session has it, however other X servers come and go meanwhile.
+class HeldDisplay {
+public:
+    HeldDisplay()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listener_ < 0 || ::pipe2(stop_, O_CLOEXEC) != 0)
+            return;
+        // The first free port from one of the test's own on (several runs at once try in turn).
+        const int first = 100 + static_cast<int>(::getpid() % 800);
+        for (int number = first; number < first + 200 && number_ < 0; ++number) {
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(static_cast<uint16_t>(6000 + number));
+            if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+                number_ = number;
+        }
+        if (number_ < 0 || ::listen(listener_, 16) != 0) {
+            number_ = -1;
+            return;
+        }
+        acceptor_ = std::thread([this] { Accept(); });
+    }
+    ~HeldDisplay()
+    {
+        if (stop_[1] >= 0)
+            ::close(stop_[1]);  // every thread sees its end of the pipe hang up
+        if (acceptor_.joinable())
+            acceptor_.join();
+        for (std::thread& relay : relays_)
+            relay.join();
+        for (const int fd : {listener_, stop_[0]}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    HeldDisplay(const HeldDisplay&) = delete;
+    HeldDisplay& operator=(const HeldDisplay&) = delete;
+
+    bool Valid() const { return number_ >= 0; }
+    QString Name() const { return QStringLiteral("127.0.0.1:%1").arg(number_); }
+    // Connections made from now on go on to this server.
+    void LeadTo(const XServer& server) { server_ = server.Number(); }
+
+private:
+    void Accept()
+    {
+        for (;;) {
+            pollfd entries[2] = {{stop_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+            if (::poll(entries, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (entries[0].revents != 0)
+                return;
+            if (entries[1].revents == 0)
+                continue;
+            const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                continue;
+            const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%d", server_.load());
+            if (server < 0 || ::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+                ::close(client);
+                if (server >= 0)
+                    ::close(server);
+                continue;
+            }
+            relays_.emplace_back([this, client, server] { Relay(client, server); });
+        }
+    }
+    // Carries the bytes both ways until either end closes (or the name goes), then closes both.
+    void Relay(int client, int server)
+    {
+        char bytes[65536];
+        for (bool open = true; open;) {
+            pollfd entries[3] = {{stop_[0], POLLIN, 0}, {client, POLLIN, 0}, {server, POLLIN, 0}};
+            if (::poll(entries, 3, -1) < 0) {
+                open = errno == EINTR;
+                continue;
+            }
+            open = entries[0].revents == 0;
+            for (int from = 1; open && from < 3; ++from) {
+                if (entries[from].revents == 0)
+                    continue;
+                const ssize_t got = ::read(entries[from].fd, bytes, sizeof bytes);
+                open = got > 0 && SendAllTo(entries[3 - from].fd, bytes, static_cast<size_t>(got));
+            }
+        }
+        ::close(client);
+        ::close(server);
+    }
+    static bool SendAllTo(int fd, const char* bytes, size_t size)
+    {
+        while (size > 0) {
+            const ssize_t sent = ::send(fd, bytes, size, MSG_NOSIGNAL);
+            if (sent < 0 && errno == EINTR)
+                continue;
+            if (sent <= 0)
+                return false;
+            bytes += sent;
+            size -= static_cast<size_t>(sent);
+        }
+        return true;
+    }
+
+    int listener_ = -1;
+    int stop_[2] = {-1, -1};
+    int number_ = -1;
+    std::atomic<int> server_{-1};
+    std::thread acceptor_;
+    std::vector<std::thread> relays_;  // made by the acceptor, joined once it has ended
+};
+
 // The environment of a start whose windows are on the X server of the display.
 QProcessEnvironment OnXServer(const QString& display)
 {
@@ -2066,56 +2187,79 @@ QProcessEnvironment OnXServer(const QString& display)
 
 TEST(HandOffTest, AStartHandsOverOnlyToAnInstanceWhoseWindowsAreOnItsXServer)
 {
+    // The display's name is the test's own: it leads to one X server, and later to another one.
     XServer server;
     ASSERT_TRUE(server.Start()) << "Xvfb could not be started (scripts/setup.sh installs it)";
+    HeldDisplay display;
+    ASSERT_TRUE(display.Valid()) << "no port for a display of the test's own";
+    display.LeadTo(server);
     const QString key = TestKey("server");
     {
         // On the server of the instance's windows a start hands over.
         QProcess first;
-        first.setProcessEnvironment(OnXServer(server.Display()));
+        first.setProcessEnvironment(OnXServer(display.Name()));
         QByteArray output;
         ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
-        EXPECT_EQ(RunHelperIn(OnXServer(server.Display()), {key, "0", "same"}), "SENT");
+        EXPECT_EQ(RunHelperIn(OnXServer(display.Name()), {key, "0", "same"}), "SENT");
         ASSERT_TRUE(first.waitForFinished(kPatientMs));
         EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:same"}));
     }
 
-    // The server goes while the instance runs on (its windows' thread busy, as while it saves),
-    // and another server takes the display's number. A start there is told that the instance
-    // ends, rather than giving it its text: it tries again until the instance has ended, and is
-    // then the first instance itself.
-    QTemporaryDir flags;
-    const QString loaded = flags.filePath(QStringLiteral("loaded"));
-    QProcess first;
-    QProcessEnvironment busy = OnXServer(server.Display());
-    busy.insert(QStringLiteral("HANDOFF_LOAD_UNTIL"), loaded);
-    first.setProcessEnvironment(busy);
-    QByteArray output;
-    ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
-    const int number = server.Number();
-    server.Kill();
-    XServer next;
-    ASSERT_TRUE(next.Start(number)) << "the display's number was taken by another server meanwhile";
-    QProcess start;
-    QProcessEnvironment environment = OnXServer(next.Display());
-    environment.insert(QStringLiteral("HANDOFF_SAY_CONNECTS"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("HANDOFF_WAIT_MS"), QStringLiteral("2000"));  // a held text would end it
-    start.setProcessEnvironment(environment);
-    start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "next"});
-    ASSERT_TRUE(start.waitForStarted());
-    QByteArray said;
-    WaitFor([&] {
-        said += start.readAllStandardError();
-        return said.count("CONNECT") >= 2 || start.state() == QProcess::NotRunning;
-    });
-    EXPECT_GE(said.count("CONNECT"), 2) << said.constData() << start.readAllStandardOutput().constData();
-    EXPECT_EQ(start.state(), QProcess::Running);
-    // The instance goes on, finds its display gone and ends.
-    Touch(loaded);
-    ASSERT_TRUE(first.waitForFinished(kPatientMs));
-    ASSERT_TRUE(start.waitForFinished(kPatientMs));
-    EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "LISTENING");
-    EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "LOADED"}));
+    // The display's name leads to another server while the instance runs on (its windows' thread
+    // busy, as while it saves): the instance's server has gone, or still runs (and the instance's
+    // mark there is its own). A start on the other server is told that the instance ends, rather
+    // than giving it its text: it tries again until the instance has ended, and is then the first
+    // instance itself.
+    struct Case {
+        const char* what;
+        bool serverGoes;
+        const char* then;  // what the instance says once it goes on: it ends either way
+    };
+    for (const Case& c : {Case{"the instance's server has gone", true, "LOADED"},
+                          Case{"the instance's server runs on", false, "ENDING"}}) {
+        SCOPED_TRACE(c.what);
+        XServer mine;
+        ASSERT_TRUE(mine.Start());
+        display.LeadTo(mine);
+        QTemporaryDir flags;
+        const QString goOn = flags.filePath(QStringLiteral("go-on"));
+        QProcess first;
+        QProcessEnvironment busy = OnXServer(display.Name());
+        if (c.serverGoes) {
+            busy.insert(QStringLiteral("HANDOFF_LOAD_UNTIL"), goOn);
+        } else {
+            busy.insert(QStringLiteral("HANDOFF_LOAD_UNTIL"), flags.filePath(QStringLiteral("never")));
+            busy.insert(QStringLiteral("HANDOFF_END_WHEN"), goOn);
+        }
+        first.setProcessEnvironment(busy);
+        QByteArray output;
+        ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
+        if (c.serverGoes)
+            mine.Kill();
+        XServer next;
+        ASSERT_TRUE(next.Start());
+        display.LeadTo(next);
+        QProcess start;
+        QProcessEnvironment environment = OnXServer(display.Name());
+        environment.insert(QStringLiteral("HANDOFF_SAY_CONNECTS"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("HANDOFF_WAIT_MS"), QStringLiteral("2000"));  // a held text would end it
+        start.setProcessEnvironment(environment);
+        start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "next"});
+        ASSERT_TRUE(start.waitForStarted());
+        QByteArray said;
+        WaitFor([&] {
+            said += start.readAllStandardError();
+            return said.count("CONNECT") >= 2 || start.state() == QProcess::NotRunning;
+        });
+        EXPECT_GE(said.count("CONNECT"), 2) << said.constData() << start.readAllStandardOutput().constData();
+        EXPECT_EQ(start.state(), QProcess::Running);
+        // The instance goes on and ends: it finds its display gone, or its end is asked for.
+        Touch(goOn);
+        ASSERT_TRUE(first.waitForFinished(kPatientMs));
+        ASSERT_TRUE(start.waitForFinished(kPatientMs));
+        EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "LISTENING");
+        EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", c.then}));
+    }
 }
 
 TEST(HandOffTest, AStartOnAnXServerHandsOverToAnInstanceOfAnEarlierVersionToo)
