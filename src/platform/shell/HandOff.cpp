@@ -104,12 +104,11 @@ void DeliverWaiting();
 // The listener: a thread of its own that takes the connections on each listening socket, reads
 // each start's text, says that it holds it and, once the start has confirmed, passes it to the
 // GUI thread. So a start is answered while the window is still loading or busy; only the "taken"
-// waits for the window. A start whose X server holds another owner of the instance's mark than
-// this instance's window (`mark`; none when this instance marked no server) is on another server
-// than this instance's windows: it is told that this instance ends.
+// waits for the window. A start that shows its windows on another X server than this instance's
+// (by what it found of the instance's `mark` there) is told that this instance ends.
 class Listener {
 public:
-    Listener(std::vector<int> listening, QObject* context, quint32 mark)
+    Listener(std::vector<int> listening, QObject* context, const ServerMark& mark)
         : listening_(std::move(listening)),
           wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
           context_(context),
@@ -285,12 +284,12 @@ private:
     }
 
     // Whether the whole message comes from a start whose windows may be on this instance's X
-    // server: one that found this instance's window owning the mark there, one that tells no
-    // server (it has none, or it is of an earlier version), or any when this instance has no mark.
+    // server: one whose find of the mark there says so, or one that tells no server (it has none,
+    // or it is of an earlier version).
     bool OnThisServer(const QByteArray& message) const
     {
         const std::optional<quint32> found = FoundOnServer(message);
-        return mark_ == XCB_WINDOW_NONE || !found || *found == mark_;
+        return !found || StartIsOnMarkedServer(mark_, *found);
     }
 
     // A confirmed text goes to the GUI thread with its connection; once this instance is ending,
@@ -313,7 +312,7 @@ private:
     const std::vector<int> listening_;
     Descriptor wake_;
     QObject* const context_;
-    const quint32 mark_;
+    const ServerMark mark_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -556,7 +555,7 @@ Claim Listen(const QString& appKey, bool tell)
     for (const Endpoint& endpoint : endpoints)
         listening.push_back(endpoint.socket.Get());
     state.context = new QObject;
-    state.listener = std::make_unique<Listener>(std::move(listening), state.context, mark.window);
+    state.listener = std::make_unique<Listener>(std::move(listening), state.context, mark);
     state.mark = mark;
     state.claims = std::move(claims);
     state.endpoints = std::move(endpoints);

@@ -24,9 +24,12 @@
 // started on the number of one that went is another server. The first instance marks the server
 // of its windows (a window of its own owns a selection named for the hand-off, on its windows'
 // connection, which the server drops when that connection goes), and a start sends what it finds
-// of that mark on its own server with its text; an instance whose mark the start did not find
-// answers "ending". A start without an X server, or of an earlier version, sends the text alone,
-// and a start finds an instance of an earlier version by the text alone too.
+// of that mark on its own server with its text. An instance whose mark the start did not find
+// answers "ending" when its own server has gone or still shows its mark: the start's is another.
+// Any client may take the mark, or let it go, on the instance's own server: a start there finds
+// that, and the instance, whose server shows it too, takes the text. A start without an X server,
+// or of an earlier version, sends the text alone, and a start finds an instance of an earlier
+// version by the text alone too.
 //
 // Only the holder of the claim binds the socket (a name left behind by an instance that ended is
 // removed first), and at its end it removes the name only while the socket file there is still

@@ -69,7 +69,7 @@ ServerMark MarkServer(const QString& appKey)
         xcb_flush(connection);
         return {};
     }
-    return {connection, window};
+    return {connection, window, selection};
 }
 
 void Unmark(ServerMark& mark)
@@ -79,6 +79,15 @@ void Unmark(ServerMark& mark)
         xcb_flush(mark.connection);
     }
     mark = {};
+}
+
+bool StartIsOnMarkedServer(const ServerMark& mark, quint32 found)
+{
+    if (mark.window == XCB_WINDOW_NONE || found == mark.window)
+        return true;
+    // No owner at all when the server of this instance's windows has gone (its connection broke).
+    const xcb_window_t owner = SelectionOwner(mark.connection, mark.selection);
+    return owner != XCB_WINDOW_NONE ? owner != mark.window : xcb_connection_has_error(mark.connection) == 0;
 }
 
 std::optional<quint32> MarkOnThisServer(const QString& appKey)

@@ -34,9 +34,11 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/HandOff.h"
+#include "platform/shell/HandOffServerMark.h"
 #include "platform/shell/LocalSocketAt.h"
 #include "platform/shell/ProgramEnd.h"
 #include "support/QStringPrinting.h"
@@ -2259,6 +2261,102 @@ TEST(HandOffTest, AStartHandsOverOnlyToAnInstanceWhoseWindowsAreOnItsXServer)
         ASSERT_TRUE(start.waitForFinished(kPatientMs));
         EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "LISTENING");
         EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", c.then}));
+    }
+}
+
+namespace {
+
+// Another client of an X server, as any program of any user on the display may be: it takes a
+// selection for a window of its own, and lets it go again by destroying that window.
+class OtherClient {
+public:
+    explicit OtherClient(const QString& display) : connection_(xcb_connect(display.toLatin1().constData(), nullptr)) {}
+    ~OtherClient() { xcb_disconnect(connection_); }
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+
+    // Takes the selection; true once the server says that this client's window owns it.
+    bool Take(const QByteArray& name)
+    {
+        if (xcb_connection_has_error(connection_))
+            return false;
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(name.size()), name.constData()), nullptr);
+        if (!atom)
+            return false;
+        selection_ = atom->atom;
+        std::free(atom);
+        window_ = xcb_generate_id(connection_);
+        xcb_create_window(connection_, 0, window_, xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root,
+                          0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_set_selection_owner(connection_, window_, selection_, XCB_CURRENT_TIME);
+        return Owner() == window_;
+    }
+    // Lets the selection go with the window that owned it; true once the server says nobody owns it.
+    bool Leave()
+    {
+        xcb_destroy_window(connection_, window_);
+        return Owner() == XCB_WINDOW_NONE;
+    }
+
+private:
+    xcb_window_t Owner()
+    {
+        xcb_get_selection_owner_reply_t* reply =
+            xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_), nullptr);
+        const xcb_window_t owner = reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(reply);
+        return owner;
+    }
+
+    xcb_connection_t* connection_;
+    xcb_atom_t selection_ = XCB_ATOM_NONE;
+    xcb_window_t window_ = XCB_WINDOW_NONE;
+};
+
+// Counts the lines said that are exactly `line`.
+qsizetype Said(const QByteArray& said, const QByteArray& line)
+{
+    return said.split('\n').count(line);
+}
+
+}  // namespace
+
+TEST(HandOffTest, AStartHandsOverAtOnceToAnInstanceWhoseMarkAnotherClientTookOrLeft)
+{
+    // Any client of the X server, another user's too, can take the selection that marks the
+    // server of the instance's windows, and let it go again. The instance still runs there and
+    // answers: a start on that server hands its text over at its first try, whoever owns the mark
+    // meanwhile, and never waits for the instance to end.
+    XServer server;
+    ASSERT_TRUE(server.Start()) << "Xvfb could not be started (scripts/setup.sh installs it)";
+    EnvironmentChange display;
+    display.Set("DISPLAY", server.Display());  // the mark's name holds the display
+    for (const bool left : {false, true}) {
+        SCOPED_TRACE(left ? "the other client took the mark and let it go" : "the other client holds the mark");
+        const QString key = TestKey("mark-taken");
+        QProcess first;
+        first.setProcessEnvironment(OnXServer(server.Display()));
+        QByteArray output;
+        ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
+        OtherClient other(server.Display());
+        ASSERT_TRUE(other.Take(handoff::ServerMarkName(key)));
+        if (left) {
+            ASSERT_TRUE(other.Leave());
+        }
+        QProcess start;
+        QProcessEnvironment environment = OnXServer(server.Display());
+        environment.insert(QStringLiteral("HANDOFF_SAY_CONNECTS"), QStringLiteral("1"));
+        // Only a start that is told the instance ends waits for that: not long, to fail soon.
+        environment.insert(QStringLiteral("HANDOFF_ENDING_WAIT_MS"), QStringLiteral("3000"));
+        start.setProcessEnvironment(environment);
+        start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "taken"});
+        ASSERT_TRUE(start.waitForFinished(kPatientMs));
+        const QByteArray said = start.readAllStandardError();
+        ASSERT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "SENT") << said.constData();
+        EXPECT_EQ(Said(said, "CONNECT"), 1) << said.constData();
+        ASSERT_TRUE(first.waitForFinished(kPatientMs));
+        EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:taken"}));
     }
 }
 
