@@ -506,18 +506,32 @@ void SayRefusedOnce(const QStringList& refused, const QString& appKey)
         refused.join(QStringLiteral("、")));
 }
 
+// Tells that no folder will do, and why each will not: this start runs without the single
+// instance.
+void SayNoFolder(const QStringList& refused, const QString& appKey)
+{
+    Say(ProgramName(appKey) +
+        QStringLiteral(": 次のフォルダーはどれも起動中のプログラムへの引き継ぎに使えないため、二重起動を防がずに起動します: ") +
+        refused.join(QStringLiteral("、")));
+}
+
 // Claims the first instance in every place and, holding the claims, listens in each of them. The
 // claims are taken in the places' order, which every start shares: one held elsewhere means that
 // another start is (or is becoming) the first instance, and every claim taken so far goes again.
 // A place whose claim or socket cannot be had is left out; nothing is kept when none can, so that
 // a held claim always means a listener (or one about to listen). With `tell`, a start that asked
-// for the single instance, the folders refused meanwhile are told.
+// for the single instance, the folders refused meanwhile are told, and why none would do when
+// none did: what is told is what this attempt found.
 Claim Listen(const QString& appKey, bool tell)
 {
     ListenerState& state = State();
     if (!state.endpoints.empty())
         return Claim::Taken;
     ClaimPlaces found = FindClaimPlaces(appKey);
+    const auto refuse = [&found](const QString& folder, const QString& refusal) {
+        found.refused << RefusedFolder(folder, refusal);
+        found.allRefused << RefusedFolder(folder, refusal);
+    };
     std::vector<std::pair<ClaimPlace*, Descriptor>> claimed;
     for (ClaimPlace& place : found.places) {
         Descriptor claim;
@@ -528,6 +542,7 @@ Claim Listen(const QString& appKey, bool tell)
         case Claim::HeldElsewhere:
             return Claim::HeldElsewhere;
         case Claim::Failed:
+            refuse(place.folder.path, QStringLiteral("ロックできません"));
             break;
         }
     }
@@ -536,14 +551,19 @@ Claim Listen(const QString& appKey, bool tell)
     std::vector<Descriptor> claims;
     std::vector<Endpoint> endpoints;
     for (auto& [place, claim] : claimed) {
+        const QString folder = place->folder.path;
         Endpoint endpoint = BindListening(*place);
-        if (!endpoint.socket.Valid())
+        if (!endpoint.socket.Valid()) {
+            refuse(folder, QStringLiteral("ソケットを作れません"));
             continue;  // its claim goes: no start is to wait there for a socket
+        }
         claims.push_back(std::move(claim));
         endpoints.push_back(std::move(endpoint));
     }
     if (endpoints.empty()) {
         Unmark(mark);
+        if (tell)
+            SayNoFolder(found.allRefused, appKey);
         return Claim::Failed;
     }
     StopAtExit();

@@ -90,10 +90,6 @@ struct HandOffPlace {
 std::optional<HandOffPlace> MakePrivateHandOffFolder(const QString& appKey);
 // The folders the socket may live in, in the order they are tried.
 QStringList HandOffFolders();
-// When no private folder can be had for the application's socket, tells the user that a second
-// start will not find this one (a message box titled `caption`, naming the folders tried and what
-// was wrong with each) and gives true; otherwise does nothing and gives false.
-bool ReportNoPrivateHandOffFolder(const QString& appKey, const QString& caption);
 
 // The display a start shows its windows on, as it goes into the names: starts of one user on
 // one display meet, starts on another display do not. ":0", ":00", ":0.0" and "unix:0" are one
@@ -130,7 +126,9 @@ enum class StartRole {
 };
 
 // Claims the single instance, or hands the command line to the instance that holds the claim.
-// When that instance is ending, waits for it to end (at most endingWaitMs) and claims then.
+// When that instance is ending, waits for it to end (at most endingWaitMs) and claims then. A
+// start that can claim nothing (Alone) says so in one line on standard error, naming each folder
+// tried and what was wrong with it: a second start will not find it.
 StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int waitMs = kHandOffWaitMs,
                           int endingWaitMs = kHandOffEndingWaitMs);
 // How a start that ends at once ends (any role but First and Alone): a start that gave up says so

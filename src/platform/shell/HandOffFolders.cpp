@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include "platform/runtime/FreshStart.h"
-#include "platform/shell/Dialogs.h"
 #include "platform/shell/HandOff.h"
 
 namespace platform::shell {
@@ -225,12 +224,6 @@ bool HoldsFolder(const std::vector<Place>& places, const HeldFolder& folder)
     });
 }
 
-// A folder that will not do, and why, as the user is told.
-QString RefusedFolder(const Candidate& candidate, const QString& refusal)
-{
-    return candidate.path + QStringLiteral("（") + refusal + QStringLiteral("）");
-}
-
 // Opens the folder for the application's claim and socket and tells why it will not hold them;
 // empty when it will (`held` then holds it).
 QString PlaceRefusal(const Candidate& candidate, const PlaceNames& names, HeldFolder& held)
@@ -251,6 +244,11 @@ QString PlaceRefusal(const Candidate& candidate, const PlaceNames& names, HeldFo
 }
 
 }  // namespace
+
+QString RefusedFolder(const QString& path, const QString& refusal)
+{
+    return path + QStringLiteral("（") + refusal + QStringLiteral("）");
+}
 
 QString MachinePart()
 {
@@ -324,12 +322,14 @@ ClaimPlaces FindClaimPlaces(const QString& appKey)
         HeldFolder folder;
         const QString refusal = PlaceRefusal(candidate, names, folder);
         if (!refusal.isEmpty()) {
-            // A folder that is only looked for: that it is not there is nothing to tell.
+            // A folder that is only looked for: that it is not there is nothing to tell while
+            // another folder serves.
             struct stat info {};
             const bool absent =
                 ::lstat(QFile::encodeName(candidate.path).constData(), &info) != 0 && errno == ENOENT;
             if (!(candidate.probed && absent))
-                found.refused << RefusedFolder(candidate, refusal);
+                found.refused << RefusedFolder(candidate.path, refusal);
+            found.allRefused << RefusedFolder(candidate.path, refusal);
             continue;
         }
         if (!HoldsFolder(found.places, folder))
@@ -378,24 +378,6 @@ QStringList HandOffFolders()
     for (const Candidate& candidate : Candidates())
         folders << candidate.path;
     return folders;
-}
-
-bool ReportNoPrivateHandOffFolder(const QString& appKey, const QString& caption)
-{
-    QStringList refused;
-    const PlaceNames names = NamesOf(appKey);
-    for (const Candidate& candidate : Candidates()) {
-        HeldFolder folder;
-        const QString refusal = PlaceRefusal(candidate, names, folder);
-        if (refusal.isEmpty())
-            return false;
-        refused << RefusedFolder(candidate, refusal);
-    }
-    MsgBox(QStringLiteral("起動中のプログラムへの引き継ぎに使う自分専用のフォルダーを用意できませんでした。"
-                          "次のフォルダーはどれも使えません。\n\n") +
-               refused.join(QLatin1Char('\n')) + QStringLiteral("\n\nこのため二重起動を防ぐことができません。"),
-           vbOKOnly | vbExclamation, caption);
-    return true;
 }
 
 QString HandOffDisplayName() { return DisplayPart(); }

@@ -36,12 +36,17 @@ struct ClaimPlace {
     PlaceNames names;
 };
 
-// Every folder this start may claim the single instance in, and each folder refused (the path
-// and why) that is there to be used or that the environment names.
+// Every folder this start may claim the single instance in, and each folder refused, as the user
+// is told (RefusedFolder): those that are there to be used or that the environment names, to tell
+// when others serve, and all of them, to tell when none does.
 struct ClaimPlaces {
     std::vector<ClaimPlace> places;
     QStringList refused;
+    QStringList allRefused;
 };
+
+// A folder that will not do, and why, as the user is told.
+QString RefusedFolder(const QString& path, const QString& refusal);
 
 // A folder a running instance may be met in, and its socket's name there.
 struct MeetingPlace {

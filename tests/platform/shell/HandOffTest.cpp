@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cerrno>
@@ -36,7 +37,6 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
-#include "platform/shell/Dialogs.h"
 #include "platform/shell/HandOff.h"
 #include "platform/shell/HandOffServerMark.h"
 #include "platform/shell/LocalSocketAt.h"
@@ -945,7 +945,26 @@ TEST(HandOffTest, AnotherUsersNamesInTheTemporaryFolderDoNotBreakTheSingleInstan
     EXPECT_TRUE(QDir(others.path()).isEmpty());
 }
 
-TEST(HandOffTest, WithoutAnyUsableFolderNothingIsHandedOverAndTheUserIsToldWhy)
+namespace {
+
+// What the process says on its standard error while `action` runs.
+template <typename Action>
+QString SaidDuring(Action action)
+{
+    testing::internal::CaptureStderr();
+    action();
+    return QString::fromStdString(testing::internal::GetCapturedStderr());
+}
+
+// The lines of what is said that tell that the start runs without the single instance.
+QStringList NoFolderLines(const QString& said)
+{
+    return said.split(QLatin1Char('\n')).filter(QStringLiteral("二重起動を防がずに起動します"));
+}
+
+}  // namespace
+
+TEST(HandOffTest, WithoutAnyUsableFolderNothingIsHandedOverAndTheUserIsToldWhyInOneLine)
 {
     FileModesHold modes;
     ASSERT_TRUE(modes.Holds());
@@ -963,25 +982,61 @@ TEST(HandOffTest, WithoutAnyUsableFolderNothingIsHandedOverAndTheUserIsToldWhy)
     ASSERT_TRUE(QFile::link(others.path(), session.Second()));
     EXPECT_EQ(SocketPath(key), QString());
     EXPECT_EQ(HandOffFolders(), (QStringList{g_runtimeRoot.UserFolder(), session.First(), session.Second()}));
-    EXPECT_EQ(ClaimOrHandOver(key, "x", 500), StartRole::Alone);
-    EXPECT_FALSE(StartHandOffListener(key));
+    StartRole role = StartRole::First;
+    const QString said = SaidDuring([&] { role = ClaimOrHandOver(key, "x", 500); });
+    EXPECT_EQ(role, StartRole::Alone);
+    // One line, naming each folder and why it will not do.
+    const QStringList told = NoFolderLines(said);
+    ASSERT_EQ(told.size(), 1) << said.toStdString();
+    EXPECT_TRUE(told[0].contains(g_runtimeRoot.UserFolder() + QStringLiteral("（ありません）"))) << said.toStdString();
+    EXPECT_TRUE(told[0].contains(session.First() + QStringLiteral("（ロックファイルを開けません）"))) << said.toStdString();
+    EXPECT_TRUE(told[0].contains(session.Second() + QStringLiteral("（フォルダーではありません）"))) << said.toStdString();
+    // A program that did not ask for the single instance listens where it can, quietly.
+    EXPECT_TRUE(SaidDuring([&] { EXPECT_FALSE(StartHandOffListener(key)); }).isEmpty());
     EXPECT_TRUE(QDir(others.path()).isEmpty());
 
-    answers::Clear();
-    EXPECT_TRUE(ReportNoPrivateHandOffFolder(key, QStringLiteral("ゾルベ電卓")));
-    ASSERT_EQ(answers::Log().size(), 1u);
-    EXPECT_EQ(answers::Log()[0].kind, answers::Kind::MessageBox);
-    EXPECT_EQ(answers::Log()[0].title, QStringLiteral("ゾルベ電卓"));
-    const QString told = answers::Log()[0].text;
-    EXPECT_TRUE(told.contains(g_runtimeRoot.UserFolder() + QStringLiteral("（ありません）"))) << told.toStdString();
-    EXPECT_TRUE(told.contains(session.First() + QStringLiteral("（ロックファイルを開けません）"))) << told.toStdString();
-    EXPECT_TRUE(told.contains(session.Second() + QStringLiteral("（フォルダーではありません）"))) << told.toStdString();
-
-    // With a usable folder there is nothing to tell.
-    answers::Clear();
+    // With a usable folder there is no such thing to tell.
     QFile::remove(session.Second());
-    EXPECT_FALSE(ReportNoPrivateHandOffFolder(key, QStringLiteral("ゾルベ電卓")));
-    EXPECT_TRUE(answers::Log().empty());
+    EXPECT_TRUE(NoFolderLines(SaidDuring([&] { role = ClaimOrHandOver(key, "x", 500); })).isEmpty());
+    EXPECT_EQ(role, StartRole::First);
+    StopHandOffListener();
+}
+
+namespace {
+// While true, no socket can be bound in this process (as in folders on a file system that holds
+// no sockets).
+bool g_bindFails = false;
+}  // namespace
+
+// The test's own bind: the system's, unless the test says that none will do.
+extern "C" int bind(int fd, const sockaddr* address, socklen_t length) noexcept
+{
+    if (g_bindFails) {
+        errno = EPERM;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_bind, fd, address, length));
+}
+
+TEST(HandOffTest, AStartThatCanMakeNoSocketInFoldersThatWouldDoSaysWhyInOneLine)
+{
+    // Every folder would do, but no socket can be made in any of them: the start still runs
+    // without the single instance, and says why, as a start whose folders all will not do says.
+    NoRuntimeFolder session;
+    const QString key = TestKey("no-socket");
+    g_bindFails = true;
+    StartRole role = StartRole::First;
+    const QString said = SaidDuring([&] { role = ClaimOrHandOver(key, "x", 500); });
+    g_bindFails = false;
+    EXPECT_EQ(role, StartRole::Alone);
+    EXPECT_FALSE(HandOffListening());
+    const QStringList told = NoFolderLines(said);
+    ASSERT_EQ(told.size(), 1) << said.toStdString();
+    for (const QString& folder : {session.First(), session.Second()})
+        EXPECT_TRUE(told[0].contains(folder + QStringLiteral("（ソケットを作れません）"))) << said.toStdString();
+    // The claims went with the sockets: the next start that can make one is the first instance.
+    EXPECT_EQ(ClaimOrHandOver(key, "x", 500), StartRole::First);
+    StopHandOffListener();
 }
 
 namespace {
@@ -1945,6 +2000,46 @@ TEST(HandOffTest, StartsMeetInTheCacheFolderOfAnOrdinaryHomeFolderWithoutProc)
         << later.readAllStandardError().constData();
     EXPECT_TRUE(first.waitForFinished(kPatientMs));
     EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:later"}));
+}
+
+TEST(HandOffTest, AStartWithoutProcWhoseFoldersAllHaveTooLongAPathSaysWhyInOneLine)
+{
+    // Without /proc a socket's address holds its folder's own path. Where each folder's path is
+    // too long for that (the user's runtime folder is not there), the start runs without the
+    // single instance and says so in one line, naming each folder and why it will not do.
+    if (!ProcCanBeHidden())
+        GTEST_SKIP() << "no mount namespace for a start of its own here";
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString deep = base.path() + QLatin1Char('/') + QString(100, QLatin1Char('d'));
+    const QString runtime = deep + QStringLiteral("/runtime");
+    const QString temp = deep + QStringLiteral("/temp");
+    const QString cache = deep + QStringLiteral("/cache");
+    for (const QString& folder : {runtime, temp, cache})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    QTemporaryDir runtimeRoot;  // without the user's runtime folder
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("TMPDIR"), temp);
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+    environment.insert(QStringLiteral("HANDOFF_USER_RUNTIME_ROOT"), runtimeRoot.path());
+    const QString key = TestKey("too-long");
+    QProcess start;
+    start.setProcessEnvironment(environment);
+    start.start(QStringLiteral("unshare"), WithoutProc({key, "0"}));
+    ASSERT_TRUE(start.waitForFinished(kPatientMs));
+    EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "NOLISTEN");
+    const QString said = QString::fromUtf8(start.readAllStandardError());
+    const QStringList told = NoFolderLines(said);
+    ASSERT_EQ(told.size(), 1) << said.toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("shell_handoff_helper: "))) << said.toStdString();
+    EXPECT_TRUE(told[0].contains(runtimeRoot.path() + QLatin1Char('/') + QString::number(geteuid()) +
+                                 QStringLiteral("（ありません）")))
+        << said.toStdString();
+    for (const QString& folder : {runtime, temp + QStringLiteral("/runtime-"), cache + QStringLiteral("/zolvecal-runtime-")})
+        EXPECT_EQ(told[0].count(QRegularExpression(QRegularExpression::escape(folder) + QStringLiteral("[^、]*（名前が長すぎます）"))), 1)
+            << folder.toStdString() << "\n" << said.toStdString();
 }
 
 TEST(HandOffTest, AnInstanceThatEndsOrHasLostItsDisplayActsOnNoTextAndTellsTheStartsItEnds)
