@@ -224,7 +224,9 @@ def main():
             if start.proc.poll() is not None:
                 raise CaseFailure("the start %s while the first instance still saved (it said %r)"
                                   % (signal_text(start.proc.returncode), program_said(start)))
-            if session.windows():
+            # A window counts only while the first instance runs after it was seen: once the
+            # first has ended the start may show its own before this wait sees that end.
+            if session.windows() and first.proc.poll() is None:
                 desk.screenshot("saving")
                 raise CaseFailure("a window opened while the first instance saved")
 
