@@ -2037,9 +2037,13 @@ TEST(HandOffTest, AStartWithoutProcWhoseFoldersAllHaveTooLongAPathSaysWhyInOneLi
     EXPECT_TRUE(told[0].contains(runtimeRoot.path() + QLatin1Char('/') + QString::number(geteuid()) +
                                  QStringLiteral("（ありません）")))
         << said.toStdString();
-    for (const QString& folder : {runtime, temp + QStringLiteral("/runtime-"), cache + QStringLiteral("/zolvecal-runtime-")})
-        EXPECT_EQ(told[0].count(QRegularExpression(QRegularExpression::escape(folder) + QStringLiteral("[^、]*（名前が長すぎます）"))), 1)
-            << folder.toStdString() << "\n" << said.toStdString();
+    // Each folder of the three (those of our own naming by their beginnings), too long once.
+    for (const QString& folder :
+         {runtime, temp + QStringLiteral("/runtime-"), cache + QStringLiteral("/zolvecal-runtime-")}) {
+        const QRegularExpression tooLong(QRegularExpression::escape(folder) +
+                                         QStringLiteral("[^、]*（名前が長すぎます）"));
+        EXPECT_EQ(told[0].count(tooLong), 1) << folder.toStdString() << "\n" << said.toStdString();
+    }
 }
 
 TEST(HandOffTest, AnInstanceThatEndsOrHasLostItsDisplayActsOnNoTextAndTellsTheStartsItEnds)
@@ -2375,8 +2379,9 @@ public:
     {
         if (xcb_connection_has_error(connection_))
             return false;
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(name.size()), name.constData()), nullptr);
+        const xcb_intern_atom_cookie_t cookie =
+            xcb_intern_atom(connection_, 0, static_cast<uint16_t>(name.size()), name.constData());
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection_, cookie, nullptr);
         if (!atom)
             return false;
         selection_ = atom->atom;
