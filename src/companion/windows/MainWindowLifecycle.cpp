@@ -121,8 +121,6 @@ bool StartUp()
         g_startUpEndStatus = platform::shell::EndOfHandedOverStart(role, CompanionCaption);
         return false;
     }
-    if (role == StartRole::Alone)
-        platform::shell::ReportNoPrivateHandOffFolder(kHandOffKey, CompanionCaption);
     QDir().mkpath(UserDataFolder());
     HolderLoad();
     // Loaded: a later start's command line (it waited meanwhile) shows the main window from now
