@@ -2,8 +2,11 @@
 // The contract of the two main windows (N_ZolveCalc with the skinned face, ZolveCalc with the
 // fixed face): the controls and public members that every other part of the program reaches
 // through MainForm by name. Both windows derive from this class; exactly one is live at a time.
+#include <QSizeF>
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlArray.h"
@@ -40,6 +43,15 @@ public:
     // skinned window, PicBlack on the fixed one); nullptr where the window has none.
     virtual platform::PictureBox* FaceFrame() { return nullptr; }
     virtual platform::PictureBox* EditorPanel() { return nullptr; }
+    // The skinned window's face as the window comes back to its normal state from a maximise or
+    // a minimise: the face frame's size (twips) and the eight panel flags (in the order of
+    // PanelFlags) that its resize handling holds for that. Nothing while it holds none (in the
+    // normal state, on the fixed face).
+    struct HeldFace {
+        QSizeF frame;
+        std::array<int16_t, 8> bars{};
+    };
+    virtual std::optional<HeldFace> HeldNormalFace() { return std::nullopt; }
     // 1 for the skinned window, 0 for the fixed one.
     virtual int16_t IsSkinnedFace() const = 0;
 

@@ -12,7 +12,6 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 // The record. The 13 named values come first, then the 135 entries of `EnvSlot`; the layout is
@@ -156,6 +155,9 @@ inline int16_t& BarLeft = EnvBlock.BarLeft;
 inline int16_t& BarLeftVsbl = EnvBlock.BarLeftVsbl;
 inline int16_t& BarRight = EnvBlock.BarRight;
 inline int16_t& BarRightVsbl = EnvBlock.BarRightVsbl;
+// The eight panel flags, in the order the face keeps them for a maximise or minimise.
+inline int16_t* const PanelFlags[8] = {&BarUp, &BarUpVsbl, &BarDown, &BarDownVsbl,
+                                       &BarLeft, &BarLeftVsbl, &BarRight, &BarRightVsbl};
 inline int16_t& Csr = EnvBlock.Csr;
 inline int16_t& Top = EnvBlock.Top;
 inline int16_t& CalcMode = EnvBlock.CalcMode;
@@ -307,7 +309,7 @@ struct WrittenValue {
     const int16_t* Entry;
     int16_t Value;
 };
-void SaveEnvironment(const QString& section, const QString& file, std::initializer_list<WrittenValue> written);
+void SaveEnvironment(const QString& section, const QString& file, const std::vector<WrittenValue>& written);
 // Saves the settings at once when saving is allowed (Save 1, no guest run, no window-style
 // switch under way) into the settings file of the active data folder. When that is the program
 // folder and the folder cannot be written, the per-user folder becomes the active one and the

@@ -55,9 +55,9 @@ void LoadEnvironment(const QString& section, const QString& file)
 
 void SaveEnvironment(const QString& section, const QString& file) { SaveEnvironment(section, file, {}); }
 
-void SaveEnvironment(const QString& section, const QString& file, std::initializer_list<WrittenValue> written)
+void SaveEnvironment(const QString& section, const QString& file, const std::vector<WrittenValue>& written)
 {
-    const auto value = [written](const int16_t* entry) {
+    const auto value = [&written](const int16_t* entry) {
         for (const WrittenValue& w : written) {
             if (w.Entry == entry)
                 return w.Value;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "common/BaseConversion.h"
 #include "common/CalcWindow.h"
@@ -198,20 +199,26 @@ void SaveSession(CalcWindow* window, SaveFor purpose)
         // is: its write is refused.
         platform::ProfileWriteBatch settings(target, platform::ProfileWriteBatch::Start::Anew);
         const bool normal = window->WindowState() == platform::StateNormal;
+        // A window maximised or minimised is saved as it comes back to the normal state: its own
+        // size then, and its face's as the resize handling holds it for its return (the face
+        // frame's size and the panel flags).
+        const std::optional<CalcWindow::HeldFace> held = window->HeldNormalFace();
+        std::vector<WrittenValue> written{{&QxFocusMode, focusMode}, {&Repeat, repeat}, {&MultiRun, multiRun}};
         if (NFaceFlag == 1) {
             platform::Control* frame = window->FaceFrame();
-            if (normal && frame)
+            if (held)
+                SaveSizeValues(QStringLiteral("N_SCREEN"), target, held->frame.height(), held->frame.width());
+            else if (frame)
                 SaveControlSize(QStringLiteral("N_SCREEN"), target, *frame);
-            else
-                SaveSizeValues(QStringLiteral("N_SCREEN"), target, NormalGeometry.Height, NormalGeometry.Width);
             SaveFormSize(QStringLiteral("SCREEN"), target, *window);
+            for (size_t i = 0; held && i < held->bars.size(); ++i)
+                written.push_back({PanelFlags[i], held->bars[i]});
         }
         if (normal)
             SaveFormPos(QStringLiteral("SCREEN"), target, *window);
         else
             SavePosValues(QStringLiteral("SCREEN"), target, NormalGeometry.Top, NormalGeometry.Left);
-        SaveEnvironment(QStringLiteral("ENVIRONMENT"), target,
-                        {{&QxFocusMode, focusMode}, {&Repeat, repeat}, {&MultiRun, multiRun}});
+        SaveEnvironment(QStringLiteral("ENVIRONMENT"), target, written);
         SaveState(QStringLiteral("STATE"), target, !end);
         // Where the data folder is the program folder, UsbProfile's file is this one: the key
         // goes in with the rest (where it would be added after the write), so that the file is

@@ -125,9 +125,10 @@ void LoadFormSize(const QString& section, const QString& file, platform::Form& f
 
 void SaveFormSize(const QString& section, const QString& file, platform::Form& form)
 {
-    if (!IsNormal(form))
-        return;
-    WritePair(section, file, kWidth, form.Width(), kHeight, form.Height());
+    // A window maximised or minimised is saved at the size it comes back to.
+    const bool normal = IsNormal(form);
+    WritePair(section, file, kWidth, normal ? form.Width() : form.NormalWidth(), kHeight,
+              normal ? form.Height() : form.NormalHeight());
 }
 
 void LoadControlSize(const QString& section, const QString& file, platform::Control& control,

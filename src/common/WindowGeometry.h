@@ -32,7 +32,8 @@ void SavePosValues(const QString& section, const QString& file, double top, doub
 // rounded to whole numbers for missing keys).
 void LoadFormSize(const QString& section, const QString& file, platform::Form& form,
                   double defaultWidth, double defaultHeight);
-// Writes Width and Height of the form, only in its normal window state.
+// Writes Width and Height of the form; those of its normal window state while it is maximised or
+// minimised (the size it comes back to).
 void SaveFormSize(const QString& section, const QString& file, platform::Form& form);
 // The same for a control; SaveControlSize has no window-state test.
 void LoadControlSize(const QString& section, const QString& file, platform::Control& control,

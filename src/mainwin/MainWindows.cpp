@@ -166,10 +166,12 @@ void SwitchMainWindow()
         const bool normal = live->WindowState() == platform::StateNormal;
         CarriedGeometry.Width = float(normal ? live->Width() : live->NormalWidth());
         CarriedGeometry.Height = float(normal ? live->Height() : live->NormalHeight());
-        if (platform::PictureBox* frame = live->FaceFrame()) {
-            const bool held = !normal && HeldFrame.Held == 1;
-            CarriedGeometry.FrameWidth = held ? HeldFrame.Width : float(frame->Width());
-            CarriedGeometry.FrameHeight = held ? HeldFrame.Height : float(frame->Height());
+        if (const std::optional<CalcWindow::HeldFace> held = live->HeldNormalFace()) {
+            CarriedGeometry.FrameWidth = float(held->frame.width());
+            CarriedGeometry.FrameHeight = float(held->frame.height());
+        } else if (platform::PictureBox* frame = live->FaceFrame()) {
+            CarriedGeometry.FrameWidth = float(frame->Width());
+            CarriedGeometry.FrameHeight = float(frame->Height());
         }
     } else {
         StyleSwitch = 2;

@@ -396,6 +396,21 @@ void N_ZolveCalc::FirstActivationStart()
     Refresh();
 }
 
+std::optional<CalcWindow::HeldFace> N_ZolveCalc::HeldNormalFace()
+{
+    if (WindowState() == platform::StateNormal || HeldFrame.Held != 1)
+        return std::nullopt;
+    HeldFace held{QSizeF(HeldFrame.Width, HeldFrame.Height)};
+    if (const auto saved = FaceHooks().SavedBarState()) {
+        held.bars = *saved;
+    } else {
+        // Without the face's own record the flags are the live ones.
+        for (size_t i = 0; i < held.bars.size(); ++i)
+            held.bars[i] = *PanelFlags[i];
+    }
+    return held;
+}
+
 void N_ZolveCalc::ResizeWindow()
 {
     const int16_t state = WindowState();

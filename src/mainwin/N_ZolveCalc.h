@@ -17,6 +17,7 @@ public:
     int16_t IsSkinnedFace() const override { return 1; }
     platform::PictureBox* FaceFrame() override { return &Frame_N_ZolveCalc; }
     platform::PictureBox* EditorPanel() override { return &Frame2; }
+    std::optional<HeldFace> HeldNormalFace() override;
 
     // The drop-target timer, 35 ms.
     platform::Timer TimerDragOver{this, QStringLiteral("TimerDragOver")};

@@ -66,25 +66,32 @@ TEST(WindowGeometry, MissingKeysGiveDefaults)
     EXPECT_EQ(form.Frame.Height(), 1000);
 }
 
-TEST(WindowGeometry, NothingSavedOutsideTheNormalState)
+// Outside the normal state no place is saved, and the size saved is the normal state's, which the
+// window comes back to.
+TEST(WindowGeometry, OutsideTheNormalStateTheNormalSizeIsSavedAndNoPlace)
 {
-    TempFolders folders;
-    const QString file = folders.UserIni();
-    GeometryForm form;
-    form.Move(1500, 1500, 6000, 4500);
-    form.SetWindowState(platform::StateMaximized);
-    ASSERT_EQ(form.WindowState(), platform::StateMaximized);
-    SaveFormPos(QStringLiteral("SCREEN"), file, form);
-    SaveFormSize(QStringLiteral("SCREEN"), file, form);
-    EXPECT_TRUE(IniFileEntries(file).isEmpty());
-    // The kept values and the control size are written whatever the state.
-    form.Frame.Move(0, 0, 4000, 3000);
-    SaveControlSize(QStringLiteral("N_SCREEN"), file, form.Frame);
-    SaveSizeValues(QStringLiteral("N_SCREEN"), file, 7200, 9600);
-    SavePosValues(QStringLiteral("SCREEN"), file, 45, 60.5);
-    EXPECT_EQ(IniFileEntries(file),
-              (QStringList{QStringLiteral("[N_SCREEN] Width=9600"), QStringLiteral("[N_SCREEN] Height=7200"),
-                           QStringLiteral("[SCREEN] Top=45"), QStringLiteral("[SCREEN] Left=60.5")}));
+    for (const int16_t state : {platform::StateMaximized, platform::StateMinimized}) {
+        SCOPED_TRACE(state);
+        TempFolders folders;
+        const QString file = folders.UserIni();
+        GeometryForm form;
+        form.Move(1500, 1500, 6000, 4500);
+        form.SetWindowState(state);
+        ASSERT_EQ(form.WindowState(), state);
+        SaveFormPos(QStringLiteral("SCREEN"), file, form);
+        SaveFormSize(QStringLiteral("SCREEN"), file, form);
+        EXPECT_EQ(IniFileEntries(file),
+                  (QStringList{QStringLiteral("[SCREEN] Width=6000"), QStringLiteral("[SCREEN] Height=4500")}));
+        // The kept values and the control size are written whatever the state.
+        form.Frame.Move(0, 0, 4000, 3000);
+        SaveControlSize(QStringLiteral("N_SCREEN"), file, form.Frame);
+        SaveSizeValues(QStringLiteral("N_SCREEN"), file, 7200, 9600);
+        SavePosValues(QStringLiteral("SCREEN"), file, 45, 60.5);
+        EXPECT_EQ(IniFileEntries(file),
+                  (QStringList{QStringLiteral("[SCREEN] Width=6000"), QStringLiteral("[SCREEN] Height=4500"),
+                               QStringLiteral("[SCREEN] Top=45"), QStringLiteral("[SCREEN] Left=60.5"),
+                               QStringLiteral("[N_SCREEN] Width=9600"), QStringLiteral("[N_SCREEN] Height=7200")}));
+    }
 }
 
 namespace {

@@ -27,6 +27,13 @@ window that the manager that ended gave back elsewhere than it stood, as metacit
 back at its frame's corner, may only be put back where it stood), and the dialog stands beside the
 main window as it stood, its client area as far from the main window's as before.
 
+With --program zolvecm the companion stands at the screen's bottom right corner, its frame's
+edges on the work area's, with its 環境設定 (Shift+E) open, when the manager of --next replaces
+that of --wm. The new manager may frame it otherwise and push it inside (or the companion keeps
+itself inside the work area for its new frame): the dialog goes with it, its client area as far
+from the companion's as before, and both frames end inside the work area. The case then closes
+the dialog and the companion.
+
 Under the new manager the case moves the window to (300, 200) (the frame's top left corner, or
 the client area's, as the manager places by the window's gravity) and quits zolvecal: the saved
 [SCREEN] Left, Top, Width and Height must be the place and the size of the frame the window
@@ -47,6 +54,8 @@ from desktop import (WAIT_LIMIT, WINDOW_MANAGERS, CaseFailure, case_arguments,  
 TWIPS_PER_PIXEL = 15
 MAIN = "ゾルベ電卓"
 DIALOG = " 環境設定"
+COMPANION = "ゾルベ電卓Ｍ"
+COMPANION_DIALOG = "環境設定"
 DEFAULT_CLIENT = (537, 296)
 MOVE_TO = (300, 200)
 
@@ -58,6 +67,8 @@ def arguments(parser):
     parser.add_argument("--state", choices=("normal", "maximised"), default="normal")
     parser.add_argument("--dialog", action="store_true",
                         help="環境設定 open across the change")
+    parser.add_argument("--program", choices=("zolvecal", "zolvecm"), default="zolvecal",
+                        help="zolvecm: the companion at the screen's corner, its 環境設定 open")
 
 
 def saved_screen(app):
@@ -150,12 +161,70 @@ def without_manager(desk, exe, app, win):
     return problems
 
 
+def inside(area, sample):
+    """Whether a window's frame lies inside the work area (x, y, width, height)."""
+    (x, y), (width, height) = sample.place, sample.outer
+    return (area[0] <= x and area[1] <= y and x + width <= area[0] + area[2]
+            and y + height <= area[1] + area[3])
+
+
+def companion_at_corner(desk, args):
+    """--program zolvecm: what is wrong once the manager of --next has replaced that of --wm,
+    the companion at the screen's corner with its 環境設定 open."""
+    app = desk.start_program(args.zolvecm)
+    main = app.settled(COMPANION)
+    area = desk.work_area()
+    corner = (area[0] + area[2] - main.outer[0], area[1] + area[3] - main.outer[1])
+    # The window's gravity is static once the manager has taken it in: a move asks for the place
+    # of its client area.
+    desk.move_window(main.win, corner[0] + main.frame[0], corner[1] + main.frame[2])
+    main = app.settled(COMPANION, expect=lambda w: w.place == corner)
+    if main.place != corner:
+        desk.screenshot("corner")
+        raise CaseFailure("under %s the companion did not go to the corner: its frame stands at "
+                          "%s, not %s" % (desk.wm_name, main.place, corner))
+    desk.activate(main.win)
+    desk.keys("shift+e")
+    dialog = app.settled(COMPANION_DIALOG)
+    offset = (dialog.x - main.x, dialog.y - main.y)
+    desk.start_window_manager(args.next, replace=True)
+    # The dialog stands where the companion's client area has it, whatever pushed the companion.
+    dialog_after = app.settled(COMPANION_DIALOG, expect=lambda w: (
+        w.x - desk.sample(main.win).x, w.y - desk.sample(main.win).y) == offset)
+    main_after = app.settled(COMPANION)
+    dialog_after = app.settled(COMPANION_DIALOG)
+    problems = []
+    offset_after = (dialog_after.x - main_after.x, dialog_after.y - main_after.y)
+    if offset_after != offset:
+        problems.append("環境設定's client area stood %s from the companion's at the corner under "
+                        "%s, under %s %s (the companion's at %s, then %s)" % (
+                            offset, args.wm, args.next, offset_after, (main.x, main.y),
+                            (main_after.x, main_after.y)))
+    for what, sample in (("the companion", main_after), ("環境設定", dialog_after)):
+        if not inside(area, sample):
+            problems.append("under %s %s's frame (at %s, %d×%d) reaches past the work area %s" % (
+                (args.next, what, sample.place) + sample.outer + (area,)))
+    if problems:
+        desk.screenshot("change")
+    desk.close(dialog_after.win)
+    app.window_gone(dialog_after.win)
+    app.close_and_wait(main_after.win)
+    return problems
+
+
 def main():
     args = case_arguments(__doc__, arguments)
     if args.how != "late" and not args.next:
         sys.exit("--next names the manager that takes over")
+    if args.program == "zolvecm" and args.how != "replaced":
+        sys.exit("--program zolvecm goes with --how replaced")
 
     def body(desk):
+        if args.program == "zolvecm":
+            problems = companion_at_corner(desk, args)
+            if problems:
+                raise CaseFailure("; ".join(problems))
+            return
         problems = []
         app = desk.start_program(args.zolvecal)
         if args.how == "late":
@@ -234,7 +303,8 @@ def main():
 
     name = "ManagerChange.%s%s%s%s" % (
         args.how, "" if args.how == "late" else ".to-" + args.next,
-        ".maximised" if args.state == "maximised" else "", ".dialog" if args.dialog else "")
+        ".maximised" if args.state == "maximised" else "",
+        ".companion" if args.program == "zolvecm" else ".dialog" if args.dialog else "")
     run_case(name, args, body, first_manager="" if args.how == "late" else None)
 
 

@@ -103,3 +103,46 @@ TEST_F(SkinnedWindowTest, AFrameArrivingAfterTheFitLeavesTheFaceFittedAndThePane
 }
 
 }  // namespace
+
+// Ended maximised or minimised, the window comes back at the next start as it was in its normal
+// state: its size, its face frame and its panels (the maximise opens every panel and lays the
+// face out over the whole screen), start after start.
+TEST_F(SkinnedWindowTest, AWindowEndedOutsideTheNormalStateComesBackAsItWasBefore)
+{
+    const struct {
+        const char* what;
+        const char* panels;
+    } cases[] = {
+        {"every panel closed", "BarUp=0\r\nBarDown=0\r\nBarLeft=0\r\nBarRight=0\r\n"},
+        {"the first start's panels", ""},
+        {"every panel open", "BarUp=1\r\nBarDown=1\r\nBarLeft=1\r\nBarRight=1\r\n"},
+    };
+    for (const auto& c : cases) {
+        for (const int16_t state : {platform::StateMaximized, platform::StateMinimized}) {
+            SCOPED_TRACE(std::string(c.what) + (state == platform::StateMaximized ? ", maximised" : ", minimised"));
+            WriteSettings(QString::fromLatin1(c.panels));
+            FirstActivation = 1;
+            N_ZolveCalc* w = &LoadSkinned();
+            QCoreApplication::processEvents();
+            const auto normal = [](N_ZolveCalc& window) {
+                return std::make_tuple(window.Width(), window.Height(), window.ScaleWidth(), window.ScaleHeight(),
+                                       window.Frame_N_ZolveCalc.Width(), window.Frame_N_ZolveCalc.Height(), BarUp,
+                                       BarDown, BarLeft, BarRight);
+            };
+            const auto before = normal(*w);
+            for (int start = 0; start < 3; ++start) {
+                SCOPED_TRACE(start);
+                w->SetWindowState(state);
+                QCoreApplication::processEvents();
+                ASSERT_EQ(w->WindowState(), state);
+                platform::Unload(*w);
+                FirstActivation = 1;
+                w = &LoadSkinned();
+                QCoreApplication::processEvents();
+                ASSERT_EQ(w->WindowState(), platform::StateNormal);
+                EXPECT_EQ(normal(*w), before);
+            }
+            platform::Unload(*w);
+        }
+    }
+}

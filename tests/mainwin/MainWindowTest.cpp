@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSizeF>
 #include <QTimer>
 #include <stdexcept>
 #include <QDir>
@@ -513,26 +514,33 @@ TEST(MainWindowLife, ExitSaveMatchesTheFixture)
     EXPECT_EQ(IniFileEntries(f.UserIni()), IniFileEntries(QStringLiteral(ZOLVE_TEST_DATA "/exit_save.ini")));
 }
 
-TEST(MainWindowLife, MaximisedExitSavesTheLastNormalPlace)
+// Ended maximised (or minimised), the window saves its normal state: the place and size it had
+// and the face frame's size then (not the window's outer size, which holds the menu bar and the
+// window's border besides).
+TEST(MainWindowLife, AnExitOutsideTheNormalStateSavesTheNormalState)
 {
-    WindowFixture f;
-    f.MarkCentred();
-    CalcWindow* w = f.LoadWindow(1);
-    ASSERT_NE(w, nullptr);
-    w->Move(3000, 1500, 9000, 6000);
-    QCoreApplication::processEvents();
-    w->Move(4500, 2250);  // a move alone, without a resize
-    QCoreApplication::processEvents();
-    w->SetWindowState(platform::StateMaximized);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(w->WindowState(), platform::StateMaximized);
-    platform::Unload(*w);
-    const QStringList saved = IniFileEntries(f.UserIni());
-    EXPECT_EQ(saved.value(0), QStringLiteral("[N_SCREEN] Width=9000"));
-    EXPECT_EQ(saved.value(1), QStringLiteral("[N_SCREEN] Height=6000"));
-    EXPECT_EQ(saved.value(2), QStringLiteral("[SCREEN] Top=2250"));
-    EXPECT_EQ(saved.value(3), QStringLiteral("[SCREEN] Left=4500"));
-    EXPECT_FALSE(saved.contains(QStringLiteral("[SCREEN] Width=9000")));
+    for (const int16_t state : {platform::StateMaximized, platform::StateMinimized}) {
+        SCOPED_TRACE(state == platform::StateMaximized ? "maximised" : "minimised");
+        WindowFixture f;
+        f.MarkCentred();
+        CalcWindow* w = f.LoadWindow(1);
+        ASSERT_NE(w, nullptr);
+        w->Move(3000, 1500, 9000, 6000);
+        QCoreApplication::processEvents();
+        w->Move(4500, 2250);  // a move alone, without a resize
+        QCoreApplication::processEvents();
+        const QSizeF frame(w->FaceFrame()->Width(), w->FaceFrame()->Height());
+        ASSERT_NE(frame, QSizeF(9000, 6000)) << "the face frame is the client area's";
+        w->SetWindowState(state);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->WindowState(), state);
+        platform::Unload(*w);
+        EXPECT_EQ(IniFileEntries(f.UserIni()).mid(0, 6),
+                  (QStringList{QStringLiteral("[N_SCREEN] Width=%1").arg(frame.width()),
+                               QStringLiteral("[N_SCREEN] Height=%1").arg(frame.height()),
+                               QStringLiteral("[SCREEN] Width=9000"), QStringLiteral("[SCREEN] Height=6000"),
+                               QStringLiteral("[SCREEN] Top=2250"), QStringLiteral("[SCREEN] Left=4500")}));
+    }
 }
 
 TEST(MainWindowLife, AFailedRewriteKeepsTheOldSettingsFile)

@@ -2,7 +2,9 @@
 // Services of the calculator face that earlier subsystems call. The face installs the routines
 // at start-up; until then they do nothing.
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <optional>
 
 #include "common/services/Hook.h"
 #include "platform/gdi/Bitmap.h"
@@ -73,6 +75,9 @@ struct FaceServices {
     // Keep and restore the eight panel flags; open all panels or restore them.
     Hook<void()> SaveBarState;
     Hook<void()> RestoreBarState;
+    // The eight panel flags SaveBarState keeps, which RestoreBarState gives back (in the order of
+    // PanelFlags).
+    Hook<std::optional<std::array<int16_t, 8>>()> SavedBarState;
     Hook<void()> ToggleAllBars;
     // Enables the formula menu items by the editor panel and TextMode.
     Hook<void()> EnableFormulaMenus;

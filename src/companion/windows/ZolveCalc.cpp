@@ -296,7 +296,13 @@ void ZolveCalc::Form_Resize()
     }
 }
 
-void ZolveCalc::Form_Framed(double, double, double, double) { MeasureFrame(*this); }
+void ZolveCalc::Form_Framed(double, double, double, double)
+{
+    MeasureFrame(*this);
+    // The window kept inside the work area, as at its activation, for the frame it has now (one
+    // another window manager gave it that reaches past the work area's edge).
+    FitToMonitor(*this, *this);
+}
 
 void ZolveCalc::Form_Deactivate()
 {

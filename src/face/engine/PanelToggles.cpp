@@ -12,9 +12,6 @@ static const platform::FreshStart fresh(SavedBars);
 
 namespace {
 
-// The flags in the order SavedBars keeps them.
-int16_t* const kBars[8] = {&BarUp, &BarUpVsbl, &BarDown, &BarDownVsbl, &BarLeft, &BarLeftVsbl, &BarRight, &BarRightVsbl};
-
 // The relayout after every toggle: the face for the four flags, then the display controls moved
 // to the display panel without resizing them.
 void Relayout()
@@ -55,13 +52,13 @@ void Corner(int16_t& a, int16_t& aVisible, int16_t& b, int16_t& bVisible)
 void SaveBarState()
 {
     for (int i = 0; i < 8; ++i)
-        SavedBars[i] = *kBars[i];
+        SavedBars[i] = *PanelFlags[i];
 }
 
 void RestoreBarState()
 {
     for (int i = 0; i < 8; ++i)
-        *kBars[i] = SavedBars[i];
+        *PanelFlags[i] = SavedBars[i];
 }
 
 void ToggleBarUp() { Single(BarUp, BarUpVsbl); }
@@ -80,7 +77,7 @@ void ToggleAllBars()
         AllBarsOpen = 0;
     } else {
         SaveBarState();
-        for (int16_t* flag : kBars)
+        for (int16_t* flag : PanelFlags)
             *flag = 1;
         AllBarsOpen = 1;
     }

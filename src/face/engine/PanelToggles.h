@@ -5,8 +5,7 @@
 // steps the divider setting BarLine. Each toggle lays the face out again.
 #include <cstdint>
 
-// The eight panel flags as the last toggle left them (BarUp, BarUpVsbl, BarDown, BarDownVsbl,
-// BarLeft, BarLeftVsbl, BarRight, BarRightVsbl).
+// The eight panel flags as the last toggle left them (in the order of PanelFlags).
 extern int16_t SavedBars[8];
 
 void ToggleBarUp();

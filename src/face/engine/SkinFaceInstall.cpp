@@ -97,6 +97,7 @@ void InstallSkinFaceServices()
     h.ToggleAllBars = [] { ToggleAllBars(); };
     h.SaveBarState = [] { SaveBarState(); };
     h.RestoreBarState = [] { RestoreBarState(); };
+    h.SavedBarState = [] { return std::optional(std::to_array(SavedBars)); };
     h.CycleBarLine = [](int16_t backward) { CycleBarLine(backward); };
     h.BuildDropTargets = [] { BuildDropTargets(); };
     h.ForgetFaceControls = [] {

@@ -520,9 +520,14 @@ public:
     void StopWait() override { CurrentWindowManagerLink().StopWait(*form_.window_, WindowManagerLink::Wait::Word); }
     void FrameLearnt(const QMargins& frame) override { form_.FrameLearnt(frame); }
     void Resized() override { form_.Resize.Raise(); }
-    void Framed(double left, double top, double width, double height) override
+    void Framed(double left, double top, double width, double height, const QPoint& pushed) override
     {
+        // The window moved by the window manager as it framed it, and by the program for the new
+        // frame (kept inside its monitor's work area, say): its dialogs go with it.
+        const QPointF before(form_.Left(), form_.Top());
         form_.Framed.Raise(left, top, width, height);
+        form_.CarryDialogs(PixelsToTwipsX(pushed.x()) + form_.Left() - before.x(),
+                           PixelsToTwipsY(pushed.y()) + form_.Top() - before.y());
     }
 
 private:
@@ -1116,6 +1121,20 @@ void Form::BelongToOwner()
     window_->winId();
     if (QWindow* handle = window_->windowHandle())
         handle->setTransientParent(owner->windowHandle());
+}
+
+void Form::CarryDialogs(double left, double top)
+{
+    if ((left == 0 && top == 0) || !window_->windowHandle())
+        return;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = dynamic_cast<detail::FormWindow*>(widget);
+        if (!dialog || dialog == window_ || !dialog->isVisible() || !dialog->windowHandle() ||
+            dialog->windowHandle()->transientParent() != window_->windowHandle())
+            continue;
+        Form& form = *dialog->OfForm();
+        form.Move(form.Left() + left, form.Top() + top);
+    }
 }
 
 void Form::Hide()

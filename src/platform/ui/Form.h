@@ -316,6 +316,9 @@ private:
     void ApplySizeHints(const QSize& size);
     void LayoutWindowChildren(const QSize& size);
     void RequestWindowState(int16_t state);
+    // Moves the shown dialogs that belong to this window (kept above it) by so many twips: they
+    // keep their places beside it when a new frame moves it.
+    void CarryDialogs(double left, double top);
     // The frame a window of this form's kind gets, as far as it is known before this window is
     // framed; `told` when the window manager told it (for this window or one of its kind).
     QMargins ExpectedFrame(bool& told);

@@ -655,14 +655,43 @@ private:
         if (Entry* entry = Find(e.window)) {
             // Given back to the root window, the window stands where the report says (a window
             // manager may give it back elsewhere than it stood).
-            if (e.parent == root_)
+            if (e.parent == root_) {
                 entry->givenBack = QPoint(e.x, e.y);
-            else
+                PutBack(*entry, QPoint(e.x, e.y));
+            } else {
                 entry->givenBack.reset();
+            }
             entry->frameDirty = entry->stateDirty = entry->wmStateDirty = true;
             managerDirty_ = true;
             Tell(*entry);
         }
+    }
+
+    // A shown window given back to the root window elsewhere than it stood (a window manager that
+    // ends may give windows back at their frames' corners, whatever their gravity) is asked at
+    // once to stand where it stood, and so is every other shown window: the manager gives them
+    // all back in one go, and the program would read the news of the next one only once it has
+    // handled (drawn) what came of the one before. The manager that ends has let the root
+    // window's children go by the time the program reads the news, and the requests reach the X
+    // server before one that starts next takes the windows in (which would frame each where it
+    // was given back): nothing here waits for a reply. A window still framed, or given back
+    // where it stands, is asked for the place it has. Where a window stood is where the window
+    // system last reported it.
+    void PutBack(const Entry& entry, const QPoint& givenBack)
+    {
+        const auto found = byId_.find(entry.id);
+        if (found == byId_.end() || !found->second->isVisible() || !found->second->windowHandle() ||
+            found->second->windowHandle()->geometry().topLeft() == givenBack)
+            return;
+        for (const auto& [window, shown] : windows_) {
+            const QWindow* handle = window->windowHandle();
+            if (!window->isVisible() || !handle || shown.id == XCB_WINDOW_NONE || MadeId(*window) != shown.id)
+                continue;
+            const QPoint stood = handle->geometry().topLeft();
+            const uint32_t values[] = {uint32_t(int32_t(stood.x())), uint32_t(int32_t(stood.y()))};
+            xcb_configure_window(connection_, shown.id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        }
+        xcb_flush(connection_);
     }
 
     void Destroyed(const xcb_destroy_notify_event_t& e)

@@ -15,6 +15,10 @@
 // names in _NET_VIRTUAL_ROOTS) when it tells none (a window that no window manager took in has
 // none).
 //
+// A window manager that ends gives the windows it framed back to the root window; one that gives
+// a shown window back elsewhere than it stood has every shown window asked back where it stood as
+// soon as the link reads the news, before a window manager that starts next takes them in.
+//
 // A round trip through the window manager (a move of an unmapped window of the link's own, which
 // it carries out once it has handled what came before) tells the program when everything the
 // window manager did before has been said; the window is then read back from the X server, which

@@ -542,7 +542,7 @@ bool WindowPlacement::TakeFrame(const QMargins& frame, const QRect& client)
         // size takes the outer size and place the program gave it, its client area what the
         // frame leaves.
         normal_ = outer_;
-        port_.Framed(0, 0, 0, 0);
+        port_.Framed(0, 0, 0, 0, QPoint());
         Place();
         return true;
     }
@@ -560,6 +560,7 @@ bool WindowPlacement::TakeFrame(const QMargins& frame, const QRect& client)
     outer_.width = std::max(0.0, outer_.width + grownWidth);
     outer_.height = std::max(0.0, outer_.height + grownHeight);
     double grownLeft = 0, grownTop = 0;
+    QPoint pushed;
     bool placed = false;
     if (by != MapBy::ClientArea) {
         const QPointF moved = by == MapBy::FrameCentre ? KeepCentred() : QPointF(0, 0);
@@ -580,10 +581,11 @@ bool WindowPlacement::TakeFrame(const QMargins& frame, const QRect& client)
             grownTop = outer_.top - top;
             outer_.top = top;
         }
+        pushed = client.topLeft() - taken_.topLeft();
         taken_.moveTopLeft(client.topLeft());
     }
     normal_ = outer_;
-    port_.Framed(grownLeft, grownTop, grownWidth, grownHeight);
+    port_.Framed(grownLeft, grownTop, grownWidth, grownHeight, pushed);
     return placed;
 }
 

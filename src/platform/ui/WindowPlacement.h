@@ -46,7 +46,10 @@
 //    window, and one whose contents set its size, keeps its client area once it shows: the window
 //    manager frames the client area where it is, at its size, and the window comes up in that
 //    frame for good, the outer window grown or shrunk round it (Framed tells by how much). A frame
-//    that a window gets later (another window manager's) goes round the window as it stands.
+//    that a window gets later (another window manager's) goes round the window as it stands, or
+//    where the window manager puts the window as it frames it (to keep it on the screen; Framed
+//    tells how far): the dialogs that belong to the window go with it, as with a move the program
+//    makes for the new frame.
 //  - A window mapped by its frame's corner stands inside the frame at the outer place the program
 //    gave it. A window the program centred stays centred round the frame it gets until the
 //    window manager has taken it in: it is mapped by its centre, which a window manager that
@@ -138,7 +141,10 @@ public:
         virtual void FrameLearnt(const QMargins& frame) = 0;
         // The program's events.
         virtual void Resized() = 0;
-        virtual void Framed(double left, double top, double width, double height) = 0;
+        // Framed anew: how much the outer window moved and grew (twips), and how far the window
+        // manager put the client area from where it stood as it framed it (pixels; it keeps the
+        // window on the screen, say).
+        virtual void Framed(double left, double top, double width, double height, const QPoint& pushed) = 0;
     };
 
     enum class Phase {

@@ -377,10 +377,7 @@ void FrmUserFun::Form_QueryUnload(int16_t& cancel, int16_t)
         WriteIniValueSafe(kSection, QStringLiteral("Separate_1"), file, double(Separate_1));
         WriteIniValueSafe(kSection, QStringLiteral("HScrlSize"), file, double(HScrlSizeValue));
         WriteIniValueSafe(kSection, QStringLiteral("AutoUpdate"), file, double(AutoUpdate));
-        if (WindowState() == platform::StateNormal) {
-            WriteIniValueSafe(kSection, QStringLiteral("Width"), file, Width());
-            WriteIniValueSafe(kSection, QStringLiteral("Height"), file, Height());
-        }
+        SaveFormSize(kSection, file, *this);
     }
     if (filled)
         StoreEditorText();

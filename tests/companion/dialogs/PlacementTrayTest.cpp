@@ -119,7 +119,9 @@ TEST_F(CompanionDialogTest, ADialogOpensAtTheSizeItKeptStartAfterStart)
     }
 }
 
-TEST_F(CompanionDialogTest, AMaximisedDialogKeepsTheStoredSize)
+// Closed maximised, a dialog saves the size it had before the maximise: the stored one, or the
+// one it was sized to since.
+TEST_F(CompanionDialogTest, AMaximisedDialogSavesTheSizeBeforeTheMaximise)
 {
     Open();
     Help& help = OpenDialog(HelpForm, CompanionDialog::Help);
@@ -131,6 +133,13 @@ TEST_F(CompanionDialogTest, AMaximisedDialogKeepsTheStoredSize)
     platform::Unload(HelpForm);
     EXPECT_EQ(ReadIniLong(QStringLiteral("HELP"), QStringLiteral("Width"), 0, PositionFile()), 6000);
     EXPECT_EQ(ReadIniLong(QStringLiteral("HELP"), QStringLiteral("Height"), 0, PositionFile()), 4000);
+    QCoreApplication::processEvents();
+    Help& third = OpenDialog(HelpForm, CompanionDialog::Help);
+    third.Move(third.Left(), third.Top(), 6300, 4200);
+    third.SetWindowState(platform::StateMaximized);
+    platform::Unload(HelpForm);
+    EXPECT_EQ(ReadIniLong(QStringLiteral("HELP"), QStringLiteral("Width"), 0, PositionFile()), 6300);
+    EXPECT_EQ(ReadIniLong(QStringLiteral("HELP"), QStringLiteral("Height"), 0, PositionFile()), 4200);
 }
 
 TEST_F(CompanionDialogTest, DialogsOfAMainWindowNearTheCornerStayInside)

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QMargins>
 #include <QRect>
+#include <QRectF>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -186,5 +187,61 @@ TEST(FormPlace, AWindowGivenBackElsewhereThanItStoodIsPutBack)
         EXPECT_EQ(wm.placedAgain.size(), elsewhere ? 1u : 0u) << "put back once";
         EXPECT_DOUBLE_EQ(f.Left(), (stood.x() - other.left()) * 15.0);
         EXPECT_DOUBLE_EQ(f.Top(), (stood.y() - other.top()) * 15.0);
+    }
+}
+
+// A window framed anew (another window manager took it in) may move: the window manager puts it
+// elsewhere as it frames it (it keeps it on the screen), or the program moves it for the new frame
+// (it keeps it inside its work area). The dialogs that belong to it go with it and stand as far
+// from it as before. A window the user (or the window manager) moves otherwise leaves its
+// dialogs where they are.
+TEST(FormPlace, ADialogGoesWithItsWindowWhereANewFrameMovesTheWindow)
+{
+    const QMargins frame(1, 20, 1, 1), other(5, 29, 5, 5);
+    enum Move { PushedByTheManager, MovedByTheProgram, MovedByTheUser };
+    for (const Move move : {PushedByTheManager, MovedByTheProgram, MovedByTheUser}) {
+        SCOPED_TRACE(move == PushedByTheManager  ? "pushed by the window manager as it frames it"
+                     : move == MovedByTheProgram ? "moved by the program for its new frame"
+                                                 : "moved by the user");
+        FakeWindowManager wm;
+        wm.answerBeforeShowing = frame;
+        const auto shown = [&](CentredForm& f, const QRectF& outer) {
+            f.Move(outer.x(), outer.y(), outer.width(), outer.height());
+            f.Show();
+            wm.Frame(f, frame);
+            FakeWindowManager::Settle();
+            wm.Answer();
+        };
+        CentredForm main;
+        main.SetBorderStyle(BorderFixedSingle);
+        main.SetMaxButton(false);
+        shown(main, QRectF(3000, 1500, 6000, 4500));
+        CentredForm dialog;
+        dialog.SetBorderStyle(BorderFixedDialog);
+        dialog.SetShowInTaskbar(false);
+        shown(dialog, QRectF(4500, 3000, 3000, 2000));
+        ASSERT_EQ(dialog.Widget()->windowHandle()->transientParent(), main.Widget()->windowHandle());
+        const auto client = [](CentredForm& f) { return f.Widget()->windowHandle()->geometry().topLeft(); };
+        const QPoint at = client(main);
+        const QPoint offset = client(dialog) - at;
+        const QPoint by(-12, -7);  // how far the window moves
+        if (move == MovedByTheProgram)
+            main.Framed.Bind([&](double, double, double, double) {
+                main.Move(main.Left() + by.x() * 15.0, main.Top() + by.y() * 15.0);
+            });
+        if (move == MovedByTheUser) {
+            wm.Report(main, main.Widget()->windowHandle()->geometry().translated(by));
+        } else {
+            wm.Frame(main, other);
+            if (move == PushedByTheManager)
+                wm.Report(main, main.Widget()->windowHandle()->geometry().translated(by));
+        }
+        FakeWindowManager::Settle();
+        wm.Answer();
+        FakeWindowManager::Settle();
+        ASSERT_EQ(client(main), at + by);
+        EXPECT_EQ(client(dialog) - client(main), move == MovedByTheUser ? offset - by : offset);
+        EXPECT_DOUBLE_EQ(dialog.Left(), move == MovedByTheUser ? 4500 : 4500 + by.x() * 15.0);
+        EXPECT_DOUBLE_EQ(dialog.Top(), move == MovedByTheUser ? 3000 : 3000 + by.y() * 15.0);
     }
 }

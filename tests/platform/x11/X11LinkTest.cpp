@@ -1,6 +1,7 @@
 // The window manager link on a real X server: what it asks of a window manager and what it reads
 // back, with a window manager that the test plays itself on a connection of its own (it takes the
 // windows in as the test says, frames them, and answers what it is asked).
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMargins>
@@ -206,14 +207,15 @@ public:
         xcb_flush(connection_);
     }
     // Lets the window go, as a window manager that another replaces does: the window goes back to
-    // the root window at the place the manager counts for it, and its frame goes.
-    void Release(xcb_window_t window)
+    // the root window at the place the manager counts for it (at its frame's corner whatever its
+    // gravity, as some do, `atFrameCorner`), and its frame goes.
+    void Release(xcb_window_t window, bool atFrameCorner = false)
     {
         const Framed f = framed_.at(window);
         const QRect outer = FrameGeometry(window);
         const QSize size = outer.size().shrunkBy(f.margins);
         QPoint place = outer.topLeft() + QPoint(f.margins.left(), f.margins.top());  // static: where it stands
-        if (f.counted == kNorthWest)
+        if (f.counted == kNorthWest || atFrameCorner)
             place = outer.topLeft();
         else if (f.counted == kCentre)
             place = outer.center() - QPoint(size.width() / 2, size.height() / 2);
@@ -222,6 +224,25 @@ public:
         xcb_destroy_window(connection_, f.frame);
         framed_.erase(window);
         std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+
+    // Ends as a window manager: it no longer redirects the root window's children, and its
+    // properties go (its connection stays, for the test's own requests).
+    void End()
+    {
+        const uint32_t none = 0;
+        xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &none);
+        for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_VIRTUAL_ROOTS"})
+            xcb_delete_property(connection_, root_, Atom(name));
+        xcb_destroy_window(connection_, check_);
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+    // Writes a property of the test's on the window: news the program reads after everything the
+    // X server sent it before.
+    void Mark(xcb_window_t window)
+    {
+        SetAtoms(window, "_ZOLVE_TEST_MARK", {});
+        xcb_flush(connection_);
     }
 
 private:
@@ -618,4 +639,98 @@ TEST_F(X11LinkTest, NewsOfAWindowMadeAnewReachItsWatcher)
     wm.Run();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     EXPECT_EQ(news, 0) << "news of a window no more watched";
+}
+
+// A window manager that ends may give the windows back at their frames' corners, whatever their
+// gravity, and one that starts next frames each where it stands then. As soon as the program reads
+// that a window was given back elsewhere than it stood, every window it shows is asked to stand
+// where it stood, before the program handles anything else (it would draw the window given back
+// first, and read of the next one only then): nothing waits for a later turn or for a reply. So
+// the second window stands where it stood by the time the program reads that it was given back.
+TEST_F(X11LinkTest, WindowsGivenBackElsewhereAreAskedBackAsTheNewsComes)
+{
+    TestManager wm({.tellsFrames = true, .answersFrameRequests = false});
+    TestForm first, second;
+    for (TestForm* form : {&first, &second}) {
+        form->SetBorderStyle(BorderFixedDialog);
+        form->SetShowInTaskbar(false);
+    }
+    first.Move(3000, 1500, 4500, 3000);
+    second.Move(9000, 6000, 4500, 3000);
+    first.Show();
+    second.Show();
+    const xcb_window_t ids[] = {IdOf(*first.Widget()), IdOf(*second.Widget())};
+    for (const xcb_window_t id : ids) {
+        ASSERT_TRUE(Until(wm, [&] { return wm.Managed(id); }));
+        ASSERT_TRUE(Until(wm, [&] { return wm.Gravity(id) == kStatic; }));
+    }
+    int answered = 0;
+    for (TestForm* form : {&first, &second})
+        Link().RoundTrip(*form->Widget(), [&] { ++answered; });
+    ASSERT_TRUE(Until(wm, [&] { return answered == 2; }));
+    const QPoint stood[] = {wm.FrameGeometry(ids[0]).marginsRemoved(TestManager::kFixedFrame).topLeft(),
+                            wm.FrameGeometry(ids[1]).marginsRemoved(TestManager::kFixedFrame).topLeft()};
+
+    // Where the windows stand when the program reads the mark the test makes after the manager
+    // ended, read on the program's own connection (so after whatever it asked before).
+    struct AtTheMark final : QAbstractNativeEventFilter {
+        xcb_connection_t* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_atom_t mark = 0;
+        std::vector<xcb_window_t> windows;
+        std::optional<std::vector<QPoint>> seen;
+        // Where the second window stands as the program reads that it was given back.
+        std::optional<QPoint> secondGivenBack;
+        QPoint Where(xcb_window_t window) const
+        {
+            const Freed<xcb_translate_coordinates_reply_t> place(xcb_translate_coordinates_reply(
+                connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr));
+            return place ? QPoint(place->dst_x, place->dst_y) : QPoint();
+        }
+        bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override
+        {
+            const auto* generic = static_cast<const xcb_generic_event_t*>(message);
+            if ((generic->response_type & 0x7f) == XCB_REPARENT_NOTIFY) {
+                const auto* event = static_cast<const xcb_reparent_notify_event_t*>(message);
+                if (event->window == windows[1] && event->parent == root && !secondGivenBack)
+                    secondGivenBack = Where(windows[1]);
+                return false;
+            }
+            const auto* event = static_cast<const xcb_property_notify_event_t*>(message);
+            if ((generic->response_type & 0x7f) != XCB_PROPERTY_NOTIFY || event->atom != mark || seen)
+                return false;
+            seen.emplace();
+            for (const xcb_window_t window : windows)
+                seen->push_back(Where(window));
+            return false;
+        }
+    } atTheMark;
+    const Freed<xcb_intern_atom_reply_t> mark(xcb_intern_atom_reply(
+        atTheMark.connection, xcb_intern_atom(atTheMark.connection, 0, 16, "_ZOLVE_TEST_MARK"), nullptr));
+    ASSERT_TRUE(mark);
+    atTheMark.mark = mark->atom;
+    atTheMark.windows = {ids[0], ids[1]};
+    QCoreApplication::instance()->installNativeEventFilter(&atTheMark);
+    for (const xcb_window_t id : ids)
+        wm.Release(id, true);
+    EXPECT_NE(wm.Where(ids[0]), stood[0]) << "given back at its frame's corner";
+    wm.End();
+    wm.Mark(ids[0]);
+    const bool marked = Until(wm, [&] { return atTheMark.seen.has_value(); });
+    QCoreApplication::instance()->removeNativeEventFilter(&atTheMark);
+    ASSERT_TRUE(marked);
+    EXPECT_EQ(*atTheMark.seen, (std::vector<QPoint>{stood[0], stood[1]}));
+    EXPECT_EQ(atTheMark.secondGivenBack, std::optional<QPoint>(stood[1]));
+    // And there they stay, once the program has taken in what it heard and what it asked since
+    // is done (round trips of a window of the test's own: answered after those asked before, and
+    // a second one after whatever the program asked on the answers to those).
+    QWidget probe;
+    IdOf(probe);
+    for (int trip = 0; trip < 2; ++trip) {
+        bool done = false;
+        Link().RoundTrip(probe, [&] { done = true; });
+        ASSERT_TRUE(Until(wm, [&] { return done; }));
+    }
+    EXPECT_EQ(wm.Where(ids[0]), stood[0]);
+    EXPECT_EQ(wm.Where(ids[1]), stood[1]);
 }

@@ -159,7 +159,9 @@ TEST_F(EditorWindowTest, StoredSizeAndSplittersComeBackAtTheNextOpening)
     }
 }
 
-TEST_F(EditorWindowTest, ClosingWhileMaximisedKeepsTheStoredSize)
+// Closed maximised, the window saves the size it had before the maximise: the stored one, or
+// the one it was sized to since.
+TEST_F(EditorWindowTest, ClosingWhileMaximisedSavesTheSizeBeforeTheMaximise)
 {
     WritePositions(QStringLiteral("Width=9900\r\nHeight=6600\r\n"));
     FrmUserFun& w = Open(0);
@@ -169,6 +171,15 @@ TEST_F(EditorWindowTest, ClosingWhileMaximisedKeepsTheStoredSize)
     CloseUserFunEditor();
     EXPECT_EQ(Position("Width"), QStringLiteral("9900"));
     EXPECT_EQ(Position("Height"), QStringLiteral("6600"));
+    FrmUserFun& again = Open(0);
+    again.Move(again.Left(), again.Top(), 10500, 7200);
+    QCoreApplication::processEvents();
+    again.SetWindowState(platform::StateMaximized);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(again.WindowState(), platform::StateMaximized);
+    CloseUserFunEditor();
+    EXPECT_EQ(Position("Width"), QStringLiteral("10500"));
+    EXPECT_EQ(Position("Height"), QStringLiteral("7200"));
     EXPECT_NE(Position("Separate_0"), QStringLiteral("(missing)"));
     EXPECT_EQ(Position("HScrlSize"), QStringLiteral("1"));
     EXPECT_EQ(Position("AutoUpdate"), QStringLiteral("1"));
