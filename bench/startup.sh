@@ -21,8 +21,13 @@
 #             the window as it stays once any fitting after the first show is done;
 #   cpu       CPU time the program used until then (ms; less disturbed by other load on the
 #             machine than the times from the exec);
-#   rss       resident memory (VmRSS, MiB) once the window settled.
+#   rss       resident memory (VmRSS, MiB) once the window settled;
+#   faults    page faults the program took until then (pages first touched or copied).
 # The script starts its own Xvfb and openbox on the display given (default :90) and ends them.
+# It gives the programs no session bus of its own: run it as `dbus-run-session -- bench/startup.sh
+# ...` to start them beside one, as on a desktop. Without one, zolvecal's toolkit looks for a bus
+# for its accessibility support as the first window is made (D-Bus starts a process to find one,
+# and the start waits for it): tens of milliseconds that a start in a desktop session does not pay.
 set -euo pipefail
 
 runs=9
@@ -34,7 +39,7 @@ while [ $# -gt 0 ]; do
     -n) runs="$2"; shift 2 ;;
     -d) display="$2"; shift 2 ;;
     --settle) settle="$2"; shift 2 ;;
-    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,30p' "$0"; exit 0 ;;
     *=*) programs+=("$1"); shift ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
@@ -133,7 +138,7 @@ printf '%-9s %-8s' case figure
 for label in "${labels[@]}"; do printf ' %12s' "$label"; done
 echo
 for case in fresh existing; do
-  for figure in map paint settled cpu rss; do
+  for figure in map paint settled cpu rss faults; do
     printf '%-9s %-8s' "$case" "$figure"
     for label in "${labels[@]}"; do
       file="$work/$case-$label.txt"

@@ -6,7 +6,7 @@
  * program's window is mapped it reads the window's pixels back every --every ms (default 4). It
  * prints one line:
  *
- *   map=<ms> paint=<ms> settled=<ms> cpu=<ms> rss_kib=<KiB> pid=<pid>
+ *   map=<ms> paint=<ms> settled=<ms> cpu=<ms> rss_kib=<KiB> faults=<n> pid=<pid>
  *
  * map      the program's window (the first window whose _NET_WM_PID is the program) is mapped;
  * paint    the first read-back after the map in which the window holds more than one colour:
@@ -16,7 +16,10 @@
  *          repaint that follows the first show;
  * cpu      the CPU time the program used up to then (all its threads; less disturbed than the
  *          times above by other load on the machine);
- * rss_kib  the program's resident memory (VmRSS) once the window settled.
+ * rss_kib  the program's resident memory (VmRSS) once the window settled;
+ * faults   the page faults the program took up to then (minor and major): each is a page of
+ *          memory first touched, or written after a copy was made of it, which on some machines
+ *          (virtual ones whose host maps each page) costs more than its share of the CPU time.
  *
  * Times are milliseconds from just before the exec. (Pixels are read back because drawing that a
  * toolkit puts on the screen is not always reported by the DAMAGE extension.) The program is then
@@ -83,6 +86,27 @@ static long rss_kib(pid_t pid)
             break;
     fclose(f);
     return kib;
+}
+
+/* Page faults the program has taken so far (minflt and majflt of /proc/<pid>/stat, which count
+ * every thread), or -1. */
+static long faults(pid_t pid)
+{
+    char path[64], line[1024];
+    snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+    FILE* f = fopen(path, "r");
+    if (!f)
+        return -1;
+    long total = -1;
+    if (fgets(line, sizeof line, f)) {
+        /* The fields after the command's name, which ends at the last ')'. */
+        const char* rest = strrchr(line, ')');
+        unsigned long minflt = 0, majflt = 0;
+        if (rest && sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %lu %*u %lu", &minflt, &majflt) == 2)
+            total = (long)(minflt + majflt);
+    }
+    fclose(f);
+    return total;
 }
 
 /* CPU time the program's threads have run so far, in milliseconds (the scheduler's own account,
@@ -270,6 +294,7 @@ int main(int argc, char** argv)
 
     const long rss = rss_kib(pid);
     const double cpu = cpu_ms(pid);
+    const long faulted = faults(pid);
     if (target && closeGracefully) {
         XEvent m;
         memset(&m, 0, sizeof m);
@@ -298,7 +323,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "startup_probe: no painted window of %s seen\n", program[0]);
         return 1;
     }
-    printf("map=%.1f paint=%.1f settled=%.1f cpu=%.1f rss_kib=%ld pid=%d\n", mapAt, paintAt, lastChange, cpu, rss,
-           (int)pid);
+    printf("map=%.1f paint=%.1f settled=%.1f cpu=%.1f rss_kib=%ld faults=%ld pid=%d\n", mapAt, paintAt, lastChange, cpu,
+           rss, faulted, (int)pid);
     return 0;
 }

@@ -100,6 +100,9 @@ struct CharCode {
 CharCode CodeAt(const QString& text, qsizetype i)
 {
     const QChar c = text.at(i);
+    // ASCII is its own code: a text of it (settings, numbers) needs no table, which is built
+    // only for the first character beyond it.
+    if (c.unicode() < 0x80) return {c.unicode(), 1};
     if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
         return {kNoCode, 2};
     if (c.isSurrogate()) return {kNoCode, 1};

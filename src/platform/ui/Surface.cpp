@@ -28,6 +28,14 @@ const Bitmap& Surface::Image() const
     return image_;
 }
 
+// The part of the background picture of the last Cls that a surface not made yet shows.
+QRect Surface::ClearedPictureRect() const
+{
+    if (clearedPicture_.isNull())
+        return {};
+    return QRect(QPoint(0, 0), pictureShown_) & clearedPicture_.rect();
+}
+
 void Surface::Make() const
 {
     if (made_)
@@ -35,6 +43,11 @@ void Surface::Make() const
     made_ = true;
     QImage made(size_, QImage::Format_RGB32);
     made.fill(detail::ToDisplayColor(fill_));
+    if (const QRect shown = ClearedPictureRect(); !shown.isEmpty()) {
+        QPainter p(&made);
+        p.drawImage(shown.topLeft(), clearedPicture_, shown);
+    }
+    clearedPicture_ = QImage();
     // The handle stays the same, so the device context keeps drawing on it.
     image_.Image() = made;
 }
@@ -46,6 +59,8 @@ void Surface::PaintTo(QPainter& painter, const QRect& rect) const
         return;
     }
     painter.fillRect(rect & QRect(QPoint(0, 0), size_), detail::ToDisplayColor(fill_));
+    if (const QRect shown = ClearedPictureRect() & rect; !shown.isEmpty())
+        painter.drawImage(shown.topLeft(), clearedPicture_, shown);
 }
 
 void Surface::SetSize(QSize size)
@@ -60,6 +75,8 @@ void Surface::SetSize(QSize size)
         Make();
     if (!made_) {
         size_ = QSize(w, h);
+        // What a smaller surface cut off the picture stays cut off when it grows again.
+        pictureShown_ = pictureShown_.boundedTo(size_);
         if (changed)
             changed(QRect(0, 0, w, h));
         return;
@@ -86,12 +103,12 @@ void Surface::SetBackColor(ColorRef color)
 
 void Surface::Cls()
 {
-    // A background picture is drawn on the image as it is now (it may be drawn into later).
-    if (!made_ && !picture_.IsNull())
-        Make();
     if (!made_) {
         cleared_ = true;
         fill_ = back_;
+        // The background picture as it is now: a later drawing on it does not reach the surface.
+        clearedPicture_ = picture_.IsNull() ? QImage() : picture_.Image();
+        pictureShown_ = size_;
         dc_.SetCurrentPosition(QPoint());
         if (changed)
             changed(QRect(QPoint(0, 0), size_));

@@ -12,9 +12,10 @@
 namespace platform::detail {
 
 // The persistent image is made only when something draws on it or reads it (through Dc() or
-// Image()), or a background picture is drawn on it: until then the surface is all one colour,
-// and it paints as such. Many boxes of a window (a face frame behind its panels, a form under its
-// face) are never drawn on, and their images would be as large as they are.
+// Image()): until then the surface is all one colour with, at its top left, the background
+// picture of the last Cls, and it paints as such. Many boxes of a window (a face frame behind its
+// panels, a form under its face, a panel that shows the picture its keys stand on) are never drawn
+// on, and their images would be as large as they are.
 class Surface {
 public:
     Surface();
@@ -48,6 +49,7 @@ public:
 private:
     // Makes the persistent image: what the surface shows until then.
     void Make() const;
+    QRect ClearedPictureRect() const;
 
     mutable Bitmap image_;
     Bitmap picture_;
@@ -60,6 +62,11 @@ private:
     // follows the background colour.
     ColorRef fill_ = 0xFFFFFF;
     bool cleared_ = false;
+    // Until the image is made: the background picture as the last Cls found it (its pixels are
+    // shared, and a later drawing on the picture leaves these as they were), and the part of it
+    // the surface holds: what fitted at that Cls and in every smaller size since.
+    mutable QImage clearedPicture_;
+    QSize pictureShown_;
 };
 
 // A widget that shows a surface and tells its owner when it was painted.

@@ -32,6 +32,18 @@ TEST(CodePage, ByteLengths)
     for (const Case& c : cases) EXPECT_EQ(LenB(c.text), c.bytes) << c.text.toStdString();
 }
 
+// Every single byte that is not a lead byte comes back as itself: ASCII (which needs no table),
+// the half-width katakana and the other single bytes.
+TEST(CodePage, EverySingleByteComesBackAsItself)
+{
+    for (unsigned b = 0; b < 0x100; ++b) {
+        if (IsLeadByteOf(932, b)) continue;
+        const QByteArray byte(1, char(b));
+        EXPECT_EQ(ToCp932(FromCp932(byte)), byte) << b;
+        EXPECT_EQ(LenB(FromCp932(byte)), 1) << b;
+    }
+}
+
 TEST(CodePage, LeftBNeverSplitsADoubleByteCharacter)
 {
     EXPECT_EQ(LeftB(U(u"漢字か"), 5), U(u"漢字"));

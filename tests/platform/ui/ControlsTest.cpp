@@ -145,6 +145,47 @@ TEST(Containers, ASurfaceNeverDrawnOnShowsAndGivesWhatItsImageWouldHold)
     EXPECT_EQ(GetPixel(pic.hDC(), 25, 5), RGB(0, 255, 0));
 }
 
+// A box given a picture and never drawn on keeps no image of its own either: it shows the picture
+// as Cls found it (a later drawing on the picture does not reach the box), cut where the box was
+// smaller since, with the background colour round it, and gives the same once it is read.
+TEST(Containers, APictureOnASurfaceNeverDrawnOnShowsAsItWasAtCls)
+{
+    PanelForm f;
+    PictureBox& pic = f.Frame0;
+    pic.Move(0, 0, 300, 150);  // 20 x 10 pixels
+    pic.SetBackColor(RGB(0, 0, 255));
+    Bitmap picture(12, 8, RGB(0, 255, 0));
+    pic.SetPicture(picture);
+    // Drawn on after Cls: the box keeps what Cls found.
+    DeviceContext later(picture);
+    later.SelectBrush(CreateSolidBrush(RGB(255, 0, 0)));
+    PatBlt(later, 0, 0, 12, 8);
+    pic.SetWidth(120);  // 8 pixels wide: the picture is cut at 8
+    pic.SetWidth(300);  // and stays cut when the box grows again
+    f.Show();
+    const QImage shown = pic.Widget()->grab().toImage();
+    const Bitmap image = pic.PersistentImage();
+    ASSERT_EQ(image.Width(), 20);
+    ASSERT_EQ(image.Height(), 10);
+    struct Case {
+        QPoint at;
+        ColorRef expected;
+    };
+    for (const Case& c : {Case{{1, 1}, RGB(0, 255, 0)}, Case{{7, 7}, RGB(0, 255, 0)}, Case{{9, 3}, RGB(0, 0, 255)},
+                          Case{{3, 9}, RGB(0, 0, 255)}, Case{{15, 2}, RGB(0, 0, 255)}}) {
+        EXPECT_EQ(GetPixel(DeviceContext(image), c.at.x(), c.at.y()), c.expected) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(shown.pixel(c.at) & 0xFFFFFF, ToQColor(c.expected).rgb() & 0xFFFFFF) << c.at.x() << "," << c.at.y();
+    }
+    // Drawing on the box draws over what it shows; a Cls puts the picture (as it is now) back.
+    pic.hDC().SelectBrush(CreateSolidBrush(RGB(0, 0, 0)));
+    PatBlt(pic.hDC(), 0, 0, 2, 2);
+    EXPECT_EQ(GetPixel(pic.hDC(), 1, 1), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(pic.hDC(), 5, 5), RGB(0, 255, 0));
+    pic.Cls();
+    EXPECT_EQ(GetPixel(pic.hDC(), 1, 1), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(pic.hDC(), 15, 2), RGB(0, 0, 255));
+}
+
 TEST(Containers, FormDrawsOnItsOwnSurface)
 {
     PanelForm f;
