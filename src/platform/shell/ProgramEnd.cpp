@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -526,13 +527,29 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
         EndForLostDisplay();
 }
 
-// Stops the toolkit's watch of a socket whose connection has broken, at the watch's next turn
-// (the socket stays open, and tells its end again and again, until its owner closes it).
+// Stops the toolkit's watch of each socket whose connection has broken, at the watch's next turn
+// (the socket stays open, and tells its end again and again, until its owner closes it). One for
+// the application, made at the first break, holding the sockets still to be stopped.
+class BrokenSocketWatch;
+// Put back by freshEnd: none (a socket a test broke and closed may be a new socket's number now).
+constinit BrokenSocketWatch* g_brokenSocketWatch = nullptr;
+
 class BrokenSocketWatch final : public QObject {
 public:
-    BrokenSocketWatch(int socket, QObject* application) : QObject(application), socket_(socket)
+    explicit BrokenSocketWatch(QObject* application) : QObject(application)
     {
         application->installEventFilter(this);
+    }
+    ~BrokenSocketWatch() override
+    {
+        if (g_brokenSocketWatch == this)
+            g_brokenSocketWatch = nullptr;
+    }
+
+    void Add(int socket)
+    {
+        if (std::find(sockets_.begin(), sockets_.end(), socket) == sockets_.end())
+            sockets_.push_back(socket);
     }
 
 protected:
@@ -541,16 +558,20 @@ protected:
         if (event->type() != QEvent::SockAct)
             return false;
         auto* notifier = qobject_cast<QSocketNotifier*>(watched);
-        if (!notifier || notifier->socket() != qintptr(socket_))
+        if (!notifier || std::erase(sockets_, int(notifier->socket())) == 0)
             return false;
         notifier->setEnabled(false);
-        QCoreApplication::instance()->removeEventFilter(this);
-        deleteLater();
+        // Every socket stopped: the application's events are no longer looked at.
+        if (sockets_.empty()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            g_brokenSocketWatch = nullptr;
+            deleteLater();
+        }
         return true;
     }
 
 private:
-    const int socket_;
+    std::vector<int> sockets_;
 };
 
 // The session manager's connection, whose socket is `socket`, has broken (it was killed, or
@@ -558,8 +579,11 @@ private:
 // manager; a question to it that waits ends.
 void SessionConnectionBroke(int socket)
 {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        new BrokenSocketWatch(socket, app);
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        if (!g_brokenSocketWatch)
+            g_brokenSocketWatch = new BrokenSocketWatch(app);
+        g_brokenSocketWatch->Add(socket);
+    }
     SessionManagerGone();
 }
 
@@ -776,8 +800,10 @@ void ResetEnd()
     s.sessionEndCalledOff = false;
     s.ownQuitAsked = false;
     s.displayBroken.reset();
-    // A new process watches no display before it watches its end requests.
+    // A new process watches no display before it watches its end requests, and no socket of a
+    // broken connection: a socket a test broke is closed, its number free for another.
     StopDisplayWatch();
+    delete std::exchange(g_brokenSocketWatch, nullptr);
     Question().managerGone = false;
     WriteHeldLines();
     // A signal caught and not taken yet belongs to the test that caused it.

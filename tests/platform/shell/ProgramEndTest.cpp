@@ -132,6 +132,8 @@ TEST_F(ProgramEndTest, AModalDialogOpenAtTheSignalClosesAndTheQuitRunsAfterIt)
     QEventLoop program;  // the program's own loop, round the dialog's
     QTimer::singleShot(0, [&] {
         QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+        // A bound for a dialog the signal never closes.
+        QTimer::singleShot(kWaitLimitMs, &dialog, [&] { dialog.done(-2); });
         result = dialog.exec();
         dialogReturned = true;
         {
@@ -349,8 +351,9 @@ TEST_F(ProgramEndTest, AQuestionToASessionManagerThatGoesEndsAndTheSaveIsMade)
         EXPECT_EQ(questionAsked, c.answer != GoneBeforeTheQuestion);
         EXPECT_FALSE(waitTimedOut) << "the wait for the session manager's answer never ended";
         EXPECT_EQ(steps, (std::vector<std::string>{c.answer == Yes ? "asked" : "not asked", "saved"}));
-        if (c.answer == GoneUnderADialog)
+        if (c.answer == GoneUnderADialog) {
             EXPECT_TRUE(dialogEnded) << "the wait ended before the dialog inside it";
+        }
     }
     ::close(broken[0]);
     ::close(broken[1]);
@@ -568,5 +571,53 @@ TEST_F(ProgramEndTest, TheWatchOfABrokenSessionConnectionStops)
         EXPECT_EQ(brokenTurns, 0);
     }
     for (const int fd : {broken[0], other[0], other[1]})
+        ::close(fd);
+}
+
+// A socket of a broken session connection that is closed (the session library's own end of it, or
+// a test's) is forgotten by a fresh start: a new socket given the same number, such as the pipe
+// of the signals made by a later test, is watched as any other.
+TEST_F(ProgramEndTest, AFreshStartForgetsTheSocketsOfBrokenSessionConnections)
+{
+    int broken[2];
+    int other[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, broken), 0);
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, other), 0);
+    const int number = broken[0];
+    test_hooks::SessionConnectionBroken(number);
+    ::close(broken[0]);
+    ::close(broken[1]);
+    test_hooks::ResetEnd();
+    int fresh[2];
+    ASSERT_EQ(::pipe(fresh), 0);
+    // The new pipe's reading end takes the number (the pipe may have been given it already).
+    if (fresh[0] != number) {
+        ASSERT_EQ(::dup2(fresh[0], number), number);
+        ::close(fresh[0]);
+    }
+    int freshTurns = 0;
+    int otherTurns = 0;
+    {
+        QSocketNotifier freshWatch(number, QSocketNotifier::Read);
+        QObject::connect(&freshWatch, &QSocketNotifier::activated, [&] {
+            char byte;
+            if (::read(number, &byte, 1) == 1)
+                ++freshTurns;
+        });
+        QSocketNotifier otherWatch(other[0], QSocketNotifier::Read);
+        QObject::connect(&otherWatch, &QSocketNotifier::activated, [&] {
+            char byte;
+            if (::read(other[0], &byte, 1) == 1)
+                ++otherTurns;
+        });
+        ASSERT_EQ(::write(fresh[1], "x", 1), 1);
+        ASSERT_EQ(::write(other[1], "x", 1), 1);
+        // Both are ready at one turn: once the other has been heard the new one has too.
+        ASSERT_TRUE(ProcessUntil([&] { return otherTurns == 1; }));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(freshWatch.isEnabled());
+        EXPECT_EQ(freshTurns, 1);
+    }
+    for (const int fd : {number, fresh[1], other[0], other[1]})
         ::close(fd);
 }
