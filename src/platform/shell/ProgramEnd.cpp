@@ -33,8 +33,10 @@
 #include "platform/runtime/FreshStart.h"
 #include "platform/ui/Events.h"
 
-// QtCore's table of hooks for debugging tools, its layout versioned: entry 0 its version, 1 its
-// size, 3 and 4 the functions called as each object is made and as it is destroyed.
+// QtCore's table of hooks for debugging tools (a private interface of QtCore, not declared in its
+// public headers; its layout is versioned): entry 0 its version, 1 its size, 3 and 4 the functions
+// called as each object is made and as it is destroyed. No public interface tells of an event
+// loop that the toolkit makes (below).
 extern "C" Q_DECL_IMPORT quintptr qtHookData[];
 
 namespace platform::shell {
@@ -55,7 +57,8 @@ struct EndState {
     EndActions actions;
     EndCause cause = EndCause::None;
     bool quitWaiting = false;  // a try of the quit is due
-    bool quitRun = false;      // the quit has run, or runs: it ends the program
+    bool quitRun = false;      // the quit of an end nobody attends has run, or runs: it ends the program
+    bool quitRunning = false;  // the quit runs now (the program's own may be called off)
     bool exitSaved = false;
     bool orderly = false;      // main() returns
     bool exiting = false;      // an exit() under the windows runs
@@ -92,6 +95,10 @@ constinit unsigned g_leftIgnored = 0;
 
 // Every signal kept from the first instants: the end signals, and SIGPIPE.
 constexpr int kKeptSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGPIPE};
+
+// The session library tells the program of each connection it opens from the first guard on.
+// Kept across fresh starts: asked once for the process.
+constinit bool g_sessionConnectionsWatched = false;
 
 // The toolkit's message handler before the program's own.
 // Kept across fresh starts: the program's handler is installed once for the process.
@@ -180,10 +187,15 @@ void QuitSoon(int delayMs)
 void RunQuit()
 {
     EndState& s = State();
-    if (s.quitRun || !s.actions.quit)
+    if (s.quitRun || s.quitRunning || !s.actions.quit)
         return;
-    s.quitRun = true;
+    // The quit of an end nobody attends ends the program. The program's own quit, asked by code
+    // of the process, is its user's: it may ask, and be called off; a later request runs it again.
+    s.quitRun = IsUnattended(s.cause);
+    s.ownQuitAsked = false;
+    s.quitRunning = true;
     s.actions.quit();
+    s.quitRunning = false;
     // The quit's save is made: what the end said meanwhile follows it.
     WriteHeldLines();
 }
@@ -194,6 +206,11 @@ void TryQuit()
     s.quitWaiting = false;
     if (s.quitRun || !s.actions.quit)
         return;  // the quit that ran ends the program; or the start has not installed it yet
+    if (s.quitRunning) {
+        // A request made while the quit runs (a signal while it asks) is taken once it returns.
+        QuitSoon(kQuitRetryMs);
+        return;
+    }
     if (!QuitCanRunNow()) {
         CloseWaitingWindows();
         QuitSoon(kQuitRetryMs);
@@ -295,18 +312,25 @@ bool AskSessionManager(const std::function<bool()>& ask)
     if (q.managerGone)
         return false;
     const bool hooks = HooksKnown();
+    const auto made = reinterpret_cast<quintptr>(&OnObjectMade);
+    const auto destroyed = reinterpret_cast<quintptr>(&OnObjectDestroyed);
     if (hooks) {
-        q.earlierMade = std::exchange(qtHookData[kHookObjectMade], reinterpret_cast<quintptr>(&OnObjectMade));
-        q.earlierDestroyed =
-            std::exchange(qtHookData[kHookObjectDestroyed], reinterpret_cast<quintptr>(&OnObjectDestroyed));
+        // The hooks in place (a debugging tool's) are kept first, so that an object made on
+        // another thread meanwhile reaches them too, then the program's own are put before them.
+        q.earlierMade = qtHookData[kHookObjectMade];
+        q.earlierDestroyed = qtHookData[kHookObjectDestroyed];
+        qtHookData[kHookObjectMade] = made;
+        qtHookData[kHookObjectDestroyed] = destroyed;
     }
     t_questionWaits = true;
     const bool yes = ask();
     t_questionWaits = false;
-    if (hooks) {
+    // The earlier hooks back, unless a tool has put its own since (which then calls the program's,
+    // which go on calling the earlier ones).
+    if (hooks && qtHookData[kHookObjectMade] == made)
         qtHookData[kHookObjectMade] = q.earlierMade;
+    if (hooks && qtHookData[kHookObjectDestroyed] == destroyed)
         qtHookData[kHookObjectDestroyed] = q.earlierDestroyed;
-    }
     q.made.clear();
     return yes && !q.managerGone;
 }
@@ -322,7 +346,7 @@ void SessionManagerGone()
 // The session manager asks for a save at a logout and at a checkpoint of a session that goes on
 // alike, and waits for it. The program may first ask its user, where the session manager lets it;
 // then the save runs at once, asking nothing, and the program runs on. At the session's end the
-// session manager then tells the program to go (the toolkit's quit event).
+// session manager then tells the program to go (its message "die").
 void SaveNowForSession(const SessionManagerLine& manager)
 {
     EndState& s = State();
@@ -354,32 +378,6 @@ void SaveNowForSession(const SessionManagerLine& manager)
     if (!holding)
         WriteHeldLines();
 }
-
-// The application's quit event. The session manager's word to go reaches the application as the
-// window system's application termination, which the toolkit sends as a spontaneous quit event:
-// the session ends. A quit event that code of the process sends or posts (QCoreApplication::quit())
-// is no such word: it asks for the program's own quit, as ファイル → 終了, which saves; the
-// toolkit's own handling would end the event loop under the program, unsaved.
-class QuitEventFilter final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Quit || watched != QCoreApplication::instance())
-            return false;
-        if (event->spontaneous()) {
-            RequestEnd(EndCause::Session);
-        } else {
-            EndState& s = State();
-            s.ownQuitAsked = true;
-            if (s.actions.quit)
-                QuitSoon(0);
-        }
-        return true;
-    }
-};
 
 // The connection to the X display of the application watched (WatchEndRequests); none on
 // another platform. It lives as long as the application object.
@@ -527,51 +525,106 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
         EndForLostDisplay();
 }
 
-// Stops the toolkit's watch of each socket whose connection has broken, at the watch's next turn
-// (the socket stays open, and tells its end again and again, until its owner closes it). One for
-// the application, made at the first break, holding the sockets still to be stopped.
-class BrokenSocketWatch;
-// Put back by freshEnd: none (a socket a test broke and closed may be a new socket's number now).
-constinit BrokenSocketWatch* g_brokenSocketWatch = nullptr;
+// The sockets of the session manager's connections: those the toolkit has open (the session
+// library's connections, learned as each opens and forgotten as it closes), and those of them that
+// have broken, whose watch is still to be stopped.
+struct SessionSockets {
+    std::vector<int> open;
+    std::vector<int> broken;
+};
 
-class BrokenSocketWatch final : public QObject {
+SessionSockets& Sessions()
+{
+    // Put back by freshEnd: emptied (the test binaries' platform opens no session connection, so
+    // what is there is a test's, whose socket may be closed and its number given to another).
+    static SessionSockets sockets;
+    return sockets;
+}
+
+bool Holds(const std::vector<int>& sockets, int socket)
+{
+    return std::find(sockets.begin(), sockets.end(), socket) != sockets.end();
+}
+
+void SessionSocketOpened(int socket)
+{
+    if (!Holds(Sessions().open, socket))
+        Sessions().open.push_back(socket);
+}
+
+void SessionSocketClosed(int socket)
+{
+    std::erase(Sessions().open, socket);
+    std::erase(Sessions().broken, socket);
+}
+
+// The session library tells of each connection it opens and closes.
+extern "C" void OnSessionConnectionWatched(IceConn connection, IcePointer, Bool opening, IcePointer*)
+{
+    if (opening)
+        SessionSocketOpened(IceConnectionNumber(connection));
+    else
+        SessionSocketClosed(IceConnectionNumber(connection));
+}
+
+// Set on the windows' thread while a message of the session manager is taken.
+// Kept across fresh starts: true only while the message is handled, false again after it.
+constinit thread_local bool t_sessionMessage = false;
+
+// The application's events that concern its end.
+//
+// The session manager's messages come on its connection's socket, whose watch the toolkit has:
+// each is taken as the session manager's word while the toolkit handles it. A connection that
+// has broken has its watch stopped at the watch's next turn (the socket stays open, and tells its
+// end again and again, until its owner closes it).
+//
+// The quit event: the session manager's word to go (its message "die") reaches the application
+// as the window system's application termination, a quit event sent while that message is
+// handled: the session ends. Any other quit event is no such word, though code of the process
+// that calls QCoreApplication::quit() has the toolkit send the same event: it asks for the
+// program's own quit, as ファイル → 終了, which asks and saves; the toolkit's own handling would
+// end the event loop under the program, unsaved.
+class EndEventFilter final : public QObject {
 public:
-    explicit BrokenSocketWatch(QObject* application) : QObject(application)
-    {
-        application->installEventFilter(this);
-    }
-    ~BrokenSocketWatch() override
-    {
-        if (g_brokenSocketWatch == this)
-            g_brokenSocketWatch = nullptr;
-    }
-
-    void Add(int socket)
-    {
-        if (std::find(sockets_.begin(), sockets_.end(), socket) == sockets_.end())
-            sockets_.push_back(socket);
-    }
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::SockAct)
+        if (event->type() == QEvent::SockAct)
+            return SessionSocketActivity(watched, event);
+        if (event->type() != QEvent::Quit || watched != QCoreApplication::instance())
             return false;
-        auto* notifier = qobject_cast<QSocketNotifier*>(watched);
-        if (!notifier || std::erase(sockets_, int(notifier->socket())) == 0)
-            return false;
-        notifier->setEnabled(false);
-        // Every socket stopped: the application's events are no longer looked at.
-        if (sockets_.empty()) {
-            QCoreApplication::instance()->removeEventFilter(this);
-            g_brokenSocketWatch = nullptr;
-            deleteLater();
+        if (t_sessionMessage) {
+            RequestEnd(EndCause::Session);
+        } else {
+            EndState& s = State();
+            s.ownQuitAsked = true;
+            if (s.actions.quit)
+                QuitSoon(0);
         }
         return true;
     }
 
 private:
-    std::vector<int> sockets_;
+    static bool SessionSocketActivity(QObject* watched, QEvent* event)
+    {
+        auto* notifier = qobject_cast<QSocketNotifier*>(watched);
+        if (!notifier || t_sessionMessage)
+            return false;
+        const int socket = int(notifier->socket());
+        if (std::erase(Sessions().broken, socket) != 0) {
+            notifier->setEnabled(false);
+            return true;
+        }
+        if (!Holds(Sessions().open, socket))
+            return false;
+        // The toolkit handles the message now, this event passed on to its watch.
+        t_sessionMessage = true;
+        QCoreApplication::sendEvent(notifier, event);
+        t_sessionMessage = false;
+        return true;
+    }
 };
 
 // The session manager's connection, whose socket is `socket`, has broken (it was killed, or
@@ -579,11 +632,8 @@ private:
 // manager; a question to it that waits ends.
 void SessionConnectionBroke(int socket)
 {
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        if (!g_brokenSocketWatch)
-            g_brokenSocketWatch = new BrokenSocketWatch(app);
-        g_brokenSocketWatch->Add(socket);
-    }
+    if (!Holds(Sessions().broken, socket))
+        Sessions().broken.push_back(socket);
     SessionManagerGone();
 }
 
@@ -638,6 +688,8 @@ void GuardEnd()
     }
     State();
     IceSetIOErrorHandler(OnSessionConnectionBroken);
+    if (!g_sessionConnectionsWatched)
+        g_sessionConnectionsWatched = IceAddConnectionWatch(OnSessionConnectionWatched, nullptr) != 0;
 }
 
 void WatchEndRequests()
@@ -671,8 +723,8 @@ void WatchEndRequests()
                                    [&manager] { manager.cancel(); }, [&manager] { manager.release(); }});
             },
             Qt::DirectConnection);
-        gui->installEventFilter(new QuitEventFilter(gui));
     }
+    app->installEventFilter(new EndEventFilter(app));
 }
 
 void InstallEndRequests(EndActions actions)
@@ -793,6 +845,7 @@ void ResetEnd()
     s.cause = EndCause::None;
     s.exitSaved = false;
     s.quitRun = false;
+    s.quitRunning = false;
     s.orderly = false;
     s.exiting = false;
     s.sessionSaveRuns = false;
@@ -800,10 +853,10 @@ void ResetEnd()
     s.sessionEndCalledOff = false;
     s.ownQuitAsked = false;
     s.displayBroken.reset();
-    // A new process watches no display before it watches its end requests, and no socket of a
-    // broken connection: a socket a test broke is closed, its number free for another.
+    // A new process watches no display before it watches its end requests, and knows no socket
+    // of a session connection: a socket a test named may be closed, its number free for another.
     StopDisplayWatch();
-    delete std::exchange(g_brokenSocketWatch, nullptr);
+    Sessions() = {};
     Question().managerGone = false;
     WriteHeldLines();
     // A signal caught and not taken yet belongs to the test that caused it.
@@ -840,6 +893,8 @@ bool SessionEndCalledOff() { return State().sessionEndCalledOff; }
 void StandInDisplayBroken(std::optional<bool> broken) { State().displayBroken = broken; }
 
 void SessionConnectionBroken(int socket) { SessionConnectionBroke(socket); }
+
+void SessionConnectionOpened(int socket) { SessionSocketOpened(socket); }
 
 }  // namespace test_hooks
 

@@ -21,8 +21,9 @@
 // program tells goes to standard error, one line each, written once the end's save is made (a
 // standard error that blocks or has lost its reader costs no save). A second signal during the
 // end changes nothing: the save under way goes on to its end, and every file it writes is whole
-// (runtime/FileAccess.h). A quit event that code of the process sends (QCoreApplication::quit())
-// runs the program's own quit, as its user's does.
+// (runtime/FileAccess.h). The session's end is the session manager's own message to go; a quit
+// that code of the process asks for (QCoreApplication::quit()) runs the program's own quit, as its
+// user's does.
 //
 // The session manager's request to save (at a logout, or a checkpoint of a session that goes on)
 // first lets the program ask its user what would otherwise be lost (askForSession), when the
@@ -144,6 +145,9 @@ void StandInDisplayBroken(std::optional<bool> broken);
 // handler hears it): the toolkit's watch of that socket is stopped at its next turn, and a
 // question to the session manager that waits ends.
 void SessionConnectionBroken(int socket);
+// The session manager's connection, whose socket is `socket`, is open (as the session library
+// tells when it opens it): what its watch takes is the session manager's message.
+void SessionConnectionOpened(int socket);
 }  // namespace test_hooks
 
 }  // namespace platform::shell

@@ -216,27 +216,85 @@ TEST_F(ProgramEndTest, TheSessionManagersSaveAsksNothingAndItsWordToGoQuits)
     EXPECT_TRUE(log.unattended);
 }
 
-// The session manager's word to go comes as the window system's application termination (a
-// spontaneous quit event). A quit event that code of the process sends or posts
-// (QCoreApplication::quit()) is no such word: it runs the program's own quit, once, as its user's
-// quit runs (attended, no end under way), and the toolkit's event loop is left to it.
-TEST_F(ProgramEndTest, AQuitEventOfTheProcesssOwnRunsTheProgramsQuitNotTheSessionsEnd)
+// The session manager's word to go is its own message ("die"), which the toolkit turns into a quit
+// event while it handles that message: the session ends. A quit that code of the process asks
+// for, by QCoreApplication::quit() (which has the toolkit send the same event) or by a quit event
+// sent or posted, is no such word: it runs the program's own quit, once, as its user's quit runs
+// (attended, no end under way), and the toolkit's event loop is left to it.
+TEST_F(ProgramEndTest, OnlyTheSessionManagersMessageEndsTheSessionAQuitOfTheProcessIsTheProgramsOwn)
 {
-    QuitLog log;
-    InstallEndRequests(log.Actions());
-    QEvent sent(QEvent::Quit);
-    QCoreApplication::sendEvent(QCoreApplication::instance(), &sent);
-    QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
-    ASSERT_TRUE(ProcessUntil([&] { return log.runs > 0; }));
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    EXPECT_EQ(log.runs, 1);
-    EXPECT_EQ(log.cause, EndCause::None);
-    EXPECT_FALSE(log.unattended);
-    // The event loops of the thread were not told to end.
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, [&] { loop.exit(7); });
-    EXPECT_EQ(loop.exec(), 7);
+    enum Asker { Quit, QuitDuringAnotherSocketsMessage, QuitDuringTheSessionManagersMessage, Sent, Posted };
+    const struct {
+        const char* what;
+        Asker asker;
+        EndCause cause;
+    } cases[] = {
+        {"QCoreApplication::quit()", Quit, EndCause::None},
+        {"QCoreApplication::quit() while another socket's message is taken", QuitDuringAnotherSocketsMessage,
+         EndCause::None},
+        {"QCoreApplication::quit() while the session manager's message is taken",
+         QuitDuringTheSessionManagersMessage, EndCause::Session},
+        {"a quit event sent", Sent, EndCause::None},
+        {"a quit event posted", Posted, EndCause::None},
+    };
+    int session[2];
+    int other[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, session), 0);
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, other), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        test_hooks::SessionConnectionOpened(session[0]);
+        // The session manager's connection, and another socket whose message is no session
+        // manager's: each asks to quit as it is taken.
+        const auto quitOnRead = [](int socket) {
+            char byte;
+            if (::read(socket, &byte, 1) == 1)
+                QCoreApplication::quit();
+        };
+        QSocketNotifier sessionWatch(session[0], QSocketNotifier::Read);
+        QObject::connect(&sessionWatch, &QSocketNotifier::activated, [&] { quitOnRead(session[0]); });
+        QSocketNotifier otherWatch(other[0], QSocketNotifier::Read);
+        QObject::connect(&otherWatch, &QSocketNotifier::activated, [&] { quitOnRead(other[0]); });
+        QuitLog log;
+        InstallEndRequests(log.Actions([] { QCoreApplication::exit(0); }));
+        QTimer::singleShot(0, [&] {
+            switch (c.asker) {
+            case Quit:
+                QCoreApplication::quit();
+                break;
+            case QuitDuringAnotherSocketsMessage:
+                ASSERT_EQ(::write(other[1], "x", 1), 1);
+                break;
+            case QuitDuringTheSessionManagersMessage:
+                ASSERT_EQ(::write(session[1], "x", 1), 1);
+                break;
+            case Sent: {
+                QEvent sent(QEvent::Quit);
+                QCoreApplication::sendEvent(QCoreApplication::instance(), &sent);
+                break;
+            }
+            case Posted:
+                QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+                break;
+            }
+        });
+        QTimer limit;
+        QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        limit.start(kWaitLimitMs);
+        EXPECT_EQ(QCoreApplication::exec(), 0) << "the program's quit never ran";
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(log.runs, 1);
+        EXPECT_EQ(log.cause, c.cause);
+        EXPECT_EQ(log.unattended, c.cause != EndCause::None);
+        // The event loops of the thread were not told to end.
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] { loop.exit(7); });
+        EXPECT_EQ(loop.exec(), 7);
+    }
+    for (const int fd : {session[0], session[1], other[0], other[1]})
+        ::close(fd);
 }
 
 // Before that save the program may ask its user, while the session manager lets it: the user's
@@ -546,6 +604,7 @@ TEST_F(ProgramEndTest, TheGuardInMainKeepsTheSignalsALibraryTookInBetween)
 // watches of other sockets go on.
 TEST_F(ProgramEndTest, TheWatchOfABrokenSessionConnectionStops)
 {
+    WatchEndRequests();
     int broken[2];
     int other[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, broken), 0);
@@ -579,6 +638,7 @@ TEST_F(ProgramEndTest, TheWatchOfABrokenSessionConnectionStops)
 // of the signals made by a later test, is watched as any other.
 TEST_F(ProgramEndTest, AFreshStartForgetsTheSocketsOfBrokenSessionConnections)
 {
+    WatchEndRequests();
     int broken[2];
     int other[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, broken), 0);
