@@ -18,9 +18,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -32,6 +36,10 @@
 #include "platform/runtime/ApplicationEnd.h"
 #include "platform/runtime/FreshStart.h"
 #include "platform/ui/Events.h"
+
+#include <X11/Xlib.h>
+// Xlib's name for "no resource" would stand for EndCause::None below.
+#undef None
 
 // QtCore's table of hooks for debugging tools (a private interface of QtCore, not declared in its
 // public headers; its layout is versioned): entry 0 its version, 1 its size, 3 and 4 the functions
@@ -104,6 +112,40 @@ constinit bool g_sessionConnectionsWatched = false;
 // Kept across fresh starts: the program's handler is installed once for the process.
 constinit QtMessageHandler g_earlierMessageHandler = nullptr;
 constinit bool g_messagesWatched = false;
+
+// The toolkit connects to the X server after the program has looked at it (DisplayOpens), and the
+// server may go in between, or while the toolkit sets its connection up. Until the toolkit has its
+// connection (WatchEndRequests) the program keeps the connection it looked with, which the server
+// closes as it goes, and holds what the toolkit says meanwhile: a start whose X server has gone
+// says so in the program's words alone, and ends with status 1.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString text;
+};
+struct DisplayStart {
+    std::mutex lock;  // the toolkit may say something on a thread of its own
+    bool holding = false;
+    std::vector<HeldMessage> held;
+    xcb_connection_t* look = nullptr;
+};
+
+DisplayStart& Start()
+{
+    // Kept across fresh starts: used only from DisplayOpens, which the test binaries never call,
+    // to the watch of the end requests, which ends it.
+    static DisplayStart start;
+    return start;
+}
+
+// What a fault during the toolkit's connection reads: the socket of the connection the program
+// looked with, and the line of a start without a display ("<program>: ...\n"), made beforehand.
+// Kept across fresh starts: set only from DisplayOpens to the watch of the end requests.
+constinit int g_lookSocket = -1;
+constinit const char* g_noDisplayLine = nullptr;
+constinit std::size_t g_noDisplayLineSize = 0;
+constinit struct sigaction g_faultAction = {};
 
 extern "C" void OnEndSignal(int signal)
 {
@@ -482,10 +524,24 @@ constinit GSourceFuncs g_displayWatchFuncs = {DisplayWatchPrepare, DisplayWatchC
 // Put back by freshEnd: stopped, until the end requests are watched again.
 constinit GSource* g_displayWatch = nullptr;
 
+// The display library's connection (the toolkit's, shared with it) has broken, as one of its
+// calls found (the toolkit reads its cursors through it): the program ends as for a broken
+// display connection (below), not with the library's lines. Where it does not end here (an exit
+// under way, main() returned, another thread), the library ends the process as the C library
+// does.
+extern "C" int OnDisplayLibraryConnectionBroken(Display*)
+{
+    EndForLostDisplay();
+    return 0;
+}
+
 // Watches the display connection of `app` from now on, until StopDisplayWatch.
 void WatchDisplayConnection(QCoreApplication* app)
 {
     g_displayConnection = DisplayConnectionOf(app);
+    // In place of the toolkit's handler, which has the library print its lines and end.
+    if (g_displayConnection)
+        XSetIOErrorHandler(OnDisplayLibraryConnectionBroken);
     if (g_displayWatch)
         return;
     g_displayWatch = g_source_new(&g_displayWatchFuncs, sizeof(GSource));
@@ -513,16 +569,163 @@ bool MessageEndsProcess(QtMsgType type)
     return (type == QtWarningMsg || type == QtCriticalMsg) && qEnvironmentVariableIntValue("QT_FATAL_WARNINGS") != 0;
 }
 
-// Every message of the toolkit comes here too. Whatever it says, the program goes on: a broken
-// display connection ends it at the event loop (above). But a message after which the toolkit
-// ends the process at once, where the display connection has broken, ends it here first with
-// status 1, having saved.
-void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+void ForwardMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (g_earlierMessageHandler)
         g_earlierMessageHandler(type, context, text);
-    if (MessageEndsProcess(type) && DisplayConnectionBroken())
-        EndForLostDisplay();
+}
+
+// What a start without a display says: none is named, or none answers at the name.
+QString NoDisplayLine()
+{
+    const QString display = qEnvironmentVariable("DISPLAY");
+    return display.isEmpty() ? QStringLiteral("ディスプレイが指定されていないため、起動できません。")
+                             : QStringLiteral("ディスプレイ %1 を開けないため、起動できません。").arg(display);
+}
+
+void WaitForSocket(short events)
+{
+    pollfd watch{g_lookSocket, events, 0};
+    ::poll(&watch, 1, -1);
+}
+
+// Reads what the server has sent on the connection the program looked with: up to `size` bytes
+// (all there are, without waiting, where `wait` is false). Gives false once the server has closed
+// the connection.
+bool ReadFromLook(std::size_t size, bool wait)
+{
+    char bytes[64];
+    for (std::size_t got = 0; got < size;) {
+        const ssize_t n = ::recv(g_lookSocket, bytes, std::min(sizeof bytes, size - got), MSG_DONTWAIT);
+        if (n > 0) {
+            got += std::size_t(n);
+        } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            return false;
+        } else if (!wait) {
+            return true;
+        } else {
+            WaitForSocket(POLLIN);
+        }
+    }
+    return true;
+}
+
+// Whether the X server has gone: a request on the connection the program looked with (for the
+// input focus, which any server answers) has its answer, or finds the connection closed by the
+// server as it went. Safe in a signal handler: it writes and reads the socket itself, and the
+// connection is not used for anything else (only closed, at the end of the start).
+bool LookFindsServerGone()
+{
+    if (g_lookSocket < 0)
+        return false;
+    const int saved = errno;
+    struct {
+        std::uint8_t opcode = 43;  // GetInputFocus
+        std::uint8_t unused = 0;
+        std::uint16_t length = 1;  // in 4-byte units, in the byte order the connection was set up with
+    } request;
+    // What an earlier request left unread goes first; every answer is 32 bytes long.
+    bool gone = !ReadFromLook(SIZE_MAX, false);
+    for (std::size_t sent = 0; sent < sizeof request && !gone;) {
+        const ssize_t n = ::send(g_lookSocket, reinterpret_cast<const char*>(&request) + sent, sizeof request - sent,
+                                 MSG_NOSIGNAL);
+        if (n > 0)
+            sent += std::size_t(n);
+        else if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+            WaitForSocket(POLLOUT);
+        else
+            gone = true;
+    }
+    if (!gone)
+        gone = !ReadFromLook(32, true);
+    errno = saved;
+    return gone;
+}
+
+// The start has lost its X server before the toolkit had its connection: it ends as a start
+// without a display does. Safe in a signal handler.
+[[noreturn]] void EndStartWithoutDisplay()
+{
+    for (std::size_t written = 0; written < g_noDisplayLineSize;) {
+        const ssize_t n = ::write(STDERR_FILENO, g_noDisplayLine + written, g_noDisplayLineSize - written);
+        if (n <= 0 && errno != EINTR)
+            break;
+        if (n > 0)
+            written += std::size_t(n);
+    }
+    ::_exit(1);
+}
+
+// A fault while the toolkit sets its connection up: where the X server has gone, one of its
+// replies the toolkit takes for granted never came. Any other fault takes its course.
+extern "C" void OnFaultWhileConnecting(int)
+{
+    if (LookFindsServerGone())
+        EndStartWithoutDisplay();
+    ::sigaction(SIGSEGV, &g_faultAction, nullptr);
+}
+
+void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text);
+
+// The display library's connection broke while the toolkit connects: the library's own handler
+// would print its lines and end the process (the toolkit puts its own in place once the library
+// has connected).
+extern "C" int OnDisplayLibraryConnectionBrokenAtStart(Display*)
+{
+    EndStartWithoutDisplay();
+}
+
+// The toolkit has its connection, or none is to come: what it said meanwhile goes on to be said,
+// in its order (or, where that connection has broken already, is not said).
+void EndDisplayStart()
+{
+    std::vector<HeldMessage> held;
+    {
+        const std::lock_guard<std::mutex> lock(Start().lock);
+        if (Start().look) {
+            ::sigaction(SIGSEGV, &g_faultAction, nullptr);
+            g_lookSocket = -1;
+            xcb_disconnect(std::exchange(Start().look, nullptr));
+        }
+        Start().holding = false;
+        held.swap(Start().held);
+    }
+    for (const HeldMessage& m : held) {
+        const QMessageLogContext context(m.file.isNull() ? nullptr : m.file.constData(), m.line,
+                                         m.function.isNull() ? nullptr : m.function.constData(),
+                                         m.category.isNull() ? nullptr : m.category.constData());
+        OnToolkitMessage(m.type, context, m.text);
+    }
+}
+
+// Every message of the toolkit comes here too. Whatever it says, the program goes on: a broken
+// display connection ends it at the event loop (above), and says why in the program's words: what
+// the toolkit says once the connection has broken is not said. But a message after which the
+// toolkit ends the process at once, where the display connection has broken, ends it here first
+// with status 1, having saved. While the toolkit connects to the display (above) its messages
+// wait; where the X server has gone by one, the start ends.
+void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    const bool ends = MessageEndsProcess(type);
+    if (DisplayConnectionBroken()) {
+        if (ends)
+            EndForLostDisplay();
+        if (!ends)
+            return;
+    } else {
+        std::unique_lock<std::mutex> lock(Start().lock);
+        if (Start().holding) {
+            if (LookFindsServerGone())
+                EndStartWithoutDisplay();
+            if (!ends) {
+                Start().held.push_back({type, context.file, context.function, context.category, context.line, text});
+                return;
+            }
+            lock.unlock();
+            EndDisplayStart();
+        }
+    }
+    ForwardMessage(type, context, text);
 }
 
 // The sockets of the session manager's connections: those the toolkit has open (the session
@@ -646,6 +849,14 @@ extern "C" void OnSessionConnectionBroken(IceConn connection)
         SessionConnectionBroke(IceConnectionNumber(connection));
 }
 
+void WatchToolkitMessages()
+{
+    if (!g_messagesWatched) {
+        g_messagesWatched = true;
+        g_earlierMessageHandler = qInstallMessageHandler(OnToolkitMessage);
+    }
+}
+
 void SetKeptHandler(int signal)
 {
     struct sigaction action {};
@@ -706,10 +917,8 @@ void WatchEndRequests()
     s.requestsWatched = app;
     AtApplicationEnd(StopDisplayWatch);
     NoticeExitUnderWindows();
-    if (!g_messagesWatched) {
-        g_messagesWatched = true;
-        g_earlierMessageHandler = qInstallMessageHandler(OnToolkitMessage);
-    }
+    WatchToolkitMessages();
+    EndDisplayStart();
     if (g_signalPipe[0] >= 0) {
         // A signal caught before is in the pipe already: it is taken at the loop's first turn.
         auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, app);
@@ -796,6 +1005,33 @@ bool PlatformPluginFound(const QByteArray& name)
 
 }  // namespace
 
+namespace {
+
+// The X server answers at the connection `look`: until the toolkit has its own connection, the
+// program holds what the toolkit says and watches the server's going (above).
+void WatchDisplayStart(xcb_connection_t* look, const QString& program)
+{
+    // Made once, here: a signal handler writes it.
+    static const QByteArray line = (program + QStringLiteral(": ") + NoDisplayLine() + u'\n').toLocal8Bit();
+    g_noDisplayLine = line.constData();
+    g_noDisplayLineSize = std::size_t(line.size());
+    {
+        const std::lock_guard<std::mutex> lock(Start().lock);
+        Start().look = look;
+        Start().holding = true;
+        g_lookSocket = xcb_get_file_descriptor(look);
+    }
+    struct sigaction action {};
+    action.sa_handler = OnFaultWhileConnecting;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_NODEFER | SA_RESETHAND;
+    ::sigaction(SIGSEGV, &action, &g_faultAction);
+    XSetIOErrorHandler(OnDisplayLibraryConnectionBrokenAtStart);
+    WatchToolkitMessages();
+}
+
+}  // namespace
+
 bool DisplayOpens(const QString& program)
 {
     // The platforms the toolkit will try, in turn: those named, or its own choice (the X11
@@ -821,18 +1057,17 @@ bool DisplayOpens(const QString& program)
             continue;
         }
         if (!serverAnswers) {
-            xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-            serverAnswers = xcb_connection_has_error(connection) == 0;
-            xcb_disconnect(connection);
+            xcb_connection_t* look = xcb_connect(nullptr, nullptr);
+            serverAnswers = xcb_connection_has_error(look) == 0;
+            if (*serverAnswers && !Start().look)
+                WatchDisplayStart(look, program);
+            else
+                xcb_disconnect(look);
         }
         if (*serverAnswers)
             return true;
     }
-    const QString display = qEnvironmentVariable("DISPLAY");
-    SayOnStandardError(display.isEmpty()
-                           ? QStringLiteral("ディスプレイが指定されていないため、起動できません。")
-                           : QStringLiteral("ディスプレイ %1 を開けないため、起動できません。").arg(display),
-                       program);
+    SayOnStandardError(NoDisplayLine(), program);
     return false;
 }
 

@@ -47,7 +47,9 @@
 // goes on meanwhile. The display connection is looked at in each turn of the event loop, before
 // the toolkit reads the display: once it has broken the program ends there the same way, with
 // status 1, before the toolkit does (also where its messages are made fatal); a message of the
-// toolkit meanwhile ends nothing, but one after which the toolkit ends the process at once.
+// toolkit meanwhile ends nothing, but one after which the toolkit ends the process at once, and is
+// not said (the program's line says why it ends). So does the display library's finding that the
+// connection has broken, which the toolkit would have it say in lines of its own.
 #include <QString>
 #include <functional>
 #include <optional>
@@ -101,7 +103,10 @@ void InstallEndRequests(EndActions actions);
 // Before the application object: whether the toolkit will find its display. When no platform the
 // toolkit would try is there (no X server can be reached at the display named, or none is named,
 // and the toolkit has no plugin for any other platform named), says so on standard error in one
-// line, as `program`, and gives false: the program then ends with status 1.
+// line, as `program`, and gives false: the program then ends with status 1. Where the X server
+// answers, it may still go before the toolkit has connected to it and set its connection up
+// (until WatchEndRequests): the start then ends the same way, with that line alone (what the
+// toolkit says meanwhile waits until then, and is said only where the server stays).
 bool DisplayOpens(const QString& program);
 
 // What ends the program; None while it runs on or while its user quits it.

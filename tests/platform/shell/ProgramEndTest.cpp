@@ -1,5 +1,6 @@
 // The end of a program that nobody asks to end in its windows: a signal, the session manager's
 // request to save or its going away, the loss of the display, an exit() made by a library.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -466,10 +467,10 @@ TEST_F(ProgramEndTest, AnExitUnderTheWindowsSavesFromMemoryThenRunsTheExitHandle
 }
 
 // Once the display connection has broken, the program ends at its event loop's next turn, with
-// status 1, having said why and saved: a message of the toolkit meanwhile (a debug line, a
-// warning) ends nothing where it stands. Only a message after which the toolkit ends the process
-// at once (a fatal one) ends it there first, the same way. While the connection holds, a message
-// changes nothing.
+// status 1, having said why (alone: what the toolkit says meanwhile is not said) and saved: a
+// message of the toolkit meanwhile (a debug line, a warning) ends nothing where it stands. Only a
+// message after which the toolkit ends the process at once (a fatal one) ends it there first, the
+// same way. While the connection holds, a message changes nothing.
 TEST_F(ProgramEndTest, ABrokenDisplayEndsTheProgramAtItsEventLoopNotAtAMessage)
 {
     const struct {
@@ -501,7 +502,10 @@ TEST_F(ProgramEndTest, ABrokenDisplayEndsTheProgramAtItsEventLoopNotAtAMessage)
                 QCoreApplication::processEvents();
                 std::_Exit(9);
             },
-            testing::ExitedWithCode(1), "ディスプレイとの接続が切れたため、終了します。");
+            testing::ExitedWithCode(1),
+            testing::AllOf(testing::HasSubstr("ディスプレイとの接続が切れたため、終了します。"),
+                           testing::Not(testing::HasSubstr("X11 connection broke")),
+                           testing::Not(testing::HasSubstr("a debug line"))));
         EXPECT_TRUE(QFile::exists(g_savedPath));
         EXPECT_EQ(folder.Bytes(QStringLiteral("reached")), QByteArray(c.reached));
     }
