@@ -108,10 +108,8 @@ bool Main()
             g_startEndStatus = platform::shell::EndOfHandedOverStart(role, MainCaption);
             return false;
         }
-        // Without a private folder for the socket no later start can find this one: say so
-        // (the program still starts).
-        if (role == StartRole::Alone)
-            platform::shell::ReportNoPrivateHandOffFolder(kAppKey, MainCaption);
+        // Without a private folder for the socket no later start can find this one: the start
+        // has said so, and the program still starts.
     } else {
         // Every instance that can claim it takes later hand-offs (the setting may change
         // meanwhile).

@@ -187,6 +187,10 @@ void SaveSession(CalcWindow* window, SaveFor purpose)
     UserFunctionHooks().SourcesToSave(functions, patterns);
     const QString folder = ActiveDataFolder();
     const QString target = folder + QStringLiteral("Zolvecal.ini");
+    const QString usbProfileFile = ProgramSettingsFile();
+    const auto writeUsbProfile = [&usbProfileFile] {
+        WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("UsbProfile"), usbProfileFile, UsbProfile);
+    };
     {
         // The file is written anew: every key goes into an empty text held in memory, which
         // then replaces the old file in one atomic write, so the saved settings are the old
@@ -209,6 +213,11 @@ void SaveSession(CalcWindow* window, SaveFor purpose)
         SaveEnvironment(QStringLiteral("ENVIRONMENT"), target,
                         {{&QxFocusMode, focusMode}, {&Repeat, repeat}, {&MultiRun, multiRun}});
         SaveState(QStringLiteral("STATE"), target, !end);
+        // Where the data folder is the program folder, UsbProfile's file is this one: the key
+        // goes in with the rest (where it would be added after the write), so that the file is
+        // written once.
+        if (usbProfileFile == target)
+            writeUsbProfile();
         settings.Commit();
     }
 
@@ -220,7 +229,12 @@ void SaveSession(CalcWindow* window, SaveFor purpose)
     SaveVariables(data("Qx_FVal.dat"));
     WriteTextFile(data("Qx_Fun.dat"), functions);
     WriteTextFile(data("Qx_PMatch.dat"), patterns);
-    WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("UsbProfile"), ProgramSettingsFile(), UsbProfile);
+    if (usbProfileFile != target) {
+        // Written now, also while the places of the closing windows are held (the session's
+        // save, or a lost display's, may run while the end's question waits).
+        platform::ProfileWriteBatch now(usbProfileFile);
+        writeUsbProfile();
+    }
     if (end)
         platform::shell::NoteExitSaved();
 }
@@ -232,6 +246,10 @@ void SaveAllAndClose()
     // Every file the closing windows and the save write is synced on its own; the folders they
     // are written into are synced once each, when the save is done.
     std::optional<platform::FolderSyncBatch> folderSyncs(std::in_place);
+    // Each file is written once: the places and options that the closing windows keep (the memo's
+    // and the function editor's in one file) are written when the settings and the data files,
+    // the user's work, are on the disk.
+    std::optional<platform::ProfileWriteScope> windowPlaces(std::in_place);
     ReloadMultiRun();
     if (StyleSwitch != 1 && StyleSwitch != 2) {
         UserFunctionHooks().UnloadUserFunEditor();
@@ -249,6 +267,7 @@ void SaveAllAndClose()
     CalcWindow* window = MainForm;
     SaveSession(window, SaveFor::End);
 
+    windowPlaces.reset();
     folderSyncs.reset();
 
     if (window)

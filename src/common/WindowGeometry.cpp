@@ -60,9 +60,14 @@ double ReadSize(const QString& section, const QString& key, const QString& file,
     return size == rounded ? double(size) : LimitRestoredSize(size, axis);
 }
 
-void WriteSingle(const QString& section, const QString& key, const QString& file, double value)
+// The two keys of a place (Top, Left) or a size (Width, Height), as single-precision values,
+// written into the file at once.
+void WritePair(const QString& section, const QString& file, const QString& firstKey, double first,
+               const QString& secondKey, double second)
 {
-    WriteIniValue(section, key, file, double(float(value)));
+    const platform::ProfileWriteScope oneWrite;
+    WriteIniValue(section, firstKey, file, double(float(first)));
+    WriteIniValue(section, secondKey, file, double(float(second)));
 }
 
 bool IsNormal(const platform::Form& form)
@@ -103,14 +108,12 @@ void SaveFormPos(const QString& section, const QString& file, platform::Form& fo
 {
     if (!IsNormal(form))
         return;
-    WriteSingle(section, kTop, file, form.Top());
-    WriteSingle(section, kLeft, file, form.Left());
+    WritePair(section, file, kTop, form.Top(), kLeft, form.Left());
 }
 
 void SavePosValues(const QString& section, const QString& file, double top, double left)
 {
-    WriteSingle(section, kTop, file, top);
-    WriteSingle(section, kLeft, file, left);
+    WritePair(section, file, kTop, top, kLeft, left);
 }
 
 void LoadFormSize(const QString& section, const QString& file, platform::Form& form,
@@ -124,8 +127,7 @@ void SaveFormSize(const QString& section, const QString& file, platform::Form& f
 {
     if (!IsNormal(form))
         return;
-    WriteSingle(section, kWidth, file, form.Width());
-    WriteSingle(section, kHeight, file, form.Height());
+    WritePair(section, file, kWidth, form.Width(), kHeight, form.Height());
 }
 
 void LoadControlSize(const QString& section, const QString& file, platform::Control& control,
@@ -137,12 +139,10 @@ void LoadControlSize(const QString& section, const QString& file, platform::Cont
 
 void SaveControlSize(const QString& section, const QString& file, platform::Control& control)
 {
-    WriteSingle(section, kWidth, file, control.Width());
-    WriteSingle(section, kHeight, file, control.Height());
+    WritePair(section, file, kWidth, control.Width(), kHeight, control.Height());
 }
 
 void SaveSizeValues(const QString& section, const QString& file, double height, double width)
 {
-    WriteSingle(section, kWidth, file, width);
-    WriteSingle(section, kHeight, file, height);
+    WritePair(section, file, kWidth, width, kHeight, height);
 }

@@ -14,6 +14,7 @@
 #include "dialogs/DialogLayout.h"
 #include "keypad/Keypad.h"
 #include "mainwin/PopupPlacement.h"
+#include "platform/profile/Profile.h"
 #include "platform/runtime/FileAccess.h"
 
 platform::FormRef<QXEnv> QXEnvForm;
@@ -397,6 +398,8 @@ void QXEnv::EnvDialogCommit()
         FaceHooks().ApplyBarVisibility(BarUp, BarDown, BarLeft, BarRight);
     // A file these writes could not write is told at once.
     TellSettingsNotSaved(platform::FailedWrites([] {
+        // Each settings file written is written once, with all its keys.
+        const platform::ProfileWriteScope oneWriteEach;
         // A guest run writes no settings file, not even these two keys.
         if (GuestMode == 0) {
             WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("Save"),

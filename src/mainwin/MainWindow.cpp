@@ -39,6 +39,7 @@
 #include "mainwin/HistoryCombos.h"
 #include "mainwin/MainWindowState.h"
 #include "mainwin/PopupPlacement.h"
+#include "platform/profile/Profile.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/HandOff.h"
 #include "platform/shell/NotWritten.h"
@@ -559,14 +560,25 @@ void MainWindowBase::Form_QueryUnload(int16_t& cancel, int16_t)
     // The files the end could not write (those of the closing windows too) are told once the
     // saves are done.
     std::optional<platform::WriteFailureLog> failures;
-    if (StyleSwitch == 0)
+    // The memo closes first. Its place, and those of the other windows that close, are held and
+    // written once the exit save has put the user's work on the disk: each file once, each folder
+    // synced once (see SaveAllAndClose). The places are held from before the memo's question; a
+    // save that runs while it waits (the session's, or a lost display's) still writes its own
+    // files at once, and the folders' syncs are gathered only after it.
+    std::optional<platform::FolderSyncBatch> folderSyncs;
+    std::optional<platform::ProfileWriteScope> windowPlaces;
+    if (StyleSwitch == 0) {
         failures.emplace();
+        windowPlaces.emplace();
+    }
     // The memo is asked first, while the end can still be called off: kept open with its
     // unsaved text, it keeps the program running.
     if (StyleSwitch == 0 && MemoHooks().KeepRichMemoOpen()) {
         cancel = 1;
         return;
     }
+    if (StyleSwitch == 0)
+        folderSyncs.emplace();
     // The window goes: a command line handed over now waits for the window that replaces it, or
     // is turned away when the program ends (its start then waits for this one to end).
     MainWindowLeaves(StyleSwitch == 0);
@@ -585,6 +597,8 @@ void MainWindowBase::Form_QueryUnload(int16_t& cancel, int16_t)
     }
     SetBusyCursor(-1);
     SaveAllAndClose();
+    windowPlaces.reset();
+    folderSyncs.reset();
     if (!failures)
         return;
     const QStringList unsaved = UnsavedDataFiles(failures->Paths());

@@ -20,6 +20,7 @@
 #include "mainwin/MainWindowState.h"
 #include "memo/MemoDialogs.h"
 #include "memo/SyntaxColor.h"
+#include "platform/profile/Profile.h"
 #include "platform/runtime/FreshStart.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/ProgramEnd.h"
@@ -201,6 +202,9 @@ void F_RichMemo::SaveSettings()
 {
     C_RichEdit& memo = *richEdit_;
     const QString file = PositionFile();
+    // The keys go into the file in one write (at the end of the exit save, when that closes the
+    // window: after the files the user's work is in).
+    const platform::ProfileWriteScope oneWrite;
     SaveFormSize(kSection, file, *this);
     WriteIniStrSafe(kSection, QStringLiteral("FileName"), file, TrimBlanks(memo.FileName));
     WriteIniStrSafe(kSection, QStringLiteral("FontName"), file, TrimBlanks(memo.Font()));

@@ -13,7 +13,6 @@
 #include "common/Settings.h"
 #include "common/Startup.h"
 #include "common/services/MainWindowServices.h"
-#include "platform/shell/Dialogs.h"
 #include "platform/shell/HandOff.h"
 #include "platform/shell/LocalSocketAt.h"
 
@@ -201,13 +200,18 @@ TEST(ProgramStart, SingleInstanceWithoutAPrivateFolderStartsAndTellsTheUser)
     for (const int16_t multiRun : {int16_t(0), int16_t(1)}) {
         SCOPED_TRACE(multiRun);
         WriteText(folders.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nMultiRun=%1\r\n").arg(multiRun));
-        platform::shell::answers::Clear();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(StartAndSeeWindow(), 1);
+        const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
         EXPECT_FALSE(platform::shell::HandOffListening());
-        EXPECT_EQ(platform::shell::answers::Log().size(), multiRun == 0 ? 1u : 0u);
-        // The message box bears the program's caption.
-        for (const auto& request : platform::shell::answers::Log())
-            EXPECT_EQ(request.title, MainCaption);
+        // One line in the program's name, which names the folders and why none will do.
+        const QStringList told = said.split(QLatin1Char('\n')).filter(QStringLiteral("二重起動を防がずに起動します"));
+        EXPECT_EQ(told.size(), multiRun == 0 ? 1 : 0) << said.toStdString();
+        for (const QString& line : told) {
+            EXPECT_TRUE(line.startsWith(QCoreApplication::applicationName() + QStringLiteral(": "))) << said.toStdString();
+            for (const QString& folder : platform::shell::HandOffFolders())
+                EXPECT_TRUE(line.contains(folder + QStringLiteral("（"))) << said.toStdString();
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "IniFixture.h"
 #include "StandInMainWindow.h"
+#include "common/IniAccess.h"
 #include "common/Settings.h"
 #include "common/StateStore.h"
 #include "common/services/CalcState.h"
@@ -240,6 +241,42 @@ TEST(StateStore, ASaveForASessionThatGoesOnLeavesTheRunAsItWas)
     UserFunctionHooks().SourcesToSave.Reset();
 }
 
+// A save from memory (the session's, or the one of a lost display) may run while the places of
+// closing windows are held, as while the memo's question waits at the end: it writes each of its
+// files at once all the same, and the held places are written when their holder is done.
+TEST(StateStore, ASaveFromMemoryWritesItsFilesAtOnceWhilePlacesAreHeld)
+{
+    TempFolders folders;
+    ResetEnvironment();
+    UsbProfile = 0;
+    Save = 1;
+    GuestMode = 0;
+    StyleSwitch = 0;
+    StandInMainWindow window;
+    MainForm = &window;
+    NFaceFlag = 0;
+    const QString places = folders.UserFolder() + QStringLiteral("Qx_pos.ini");
+    for (const SaveFor purpose : {SaveFor::SessionGoesOn, SaveFor::End}) {
+        const int width = purpose == SaveFor::End ? 7100 : 7000;
+        QFile::remove(folders.ProgramIni());
+        const WriteLog log;
+        QStringList written{folders.UserIni()};
+        for (const char* name : {"Qx_Formula.dat", "Qx_MFormula.dat", "Qx_Memo.dat", "Qx_FVal.dat", "Qx_Fun.dat",
+                                 "Qx_PMatch.dat"})
+            written << folders.UserFolder() + QString::fromLatin1(name);
+        written << folders.ProgramIni();
+        {
+            const platform::ProfileWriteScope held;
+            WriteIniValue(QStringLiteral("RICHMEMO"), QStringLiteral("Width"), places, width);
+            EXPECT_EQ(SaveSessionFromMemory(purpose), QStringList());
+            EXPECT_EQ(WriteLog::Replaced(), written);
+        }
+        EXPECT_EQ(WriteLog::Replaced(), written << places);
+        EXPECT_EQ(IniFileEntries(places), QStringList{QStringLiteral("[RICHMEMO] Width=%1").arg(width)});
+    }
+    MainForm = nullptr;
+}
+
 TEST(StateStore, ReloadMultiRunReadsTheActiveFile)
 {
     TempFolders folders;
@@ -302,11 +339,11 @@ TEST(StateStore, TheExitSaveSyncsEachFolderOnce)
     TempFolders folders;
     ResetEnvironment();
     UsbProfile = 0;
-    FolderSyncLog log;
+    WriteLog log;
     ExitSaveWith(QStringLiteral("1+1"), QStringLiteral("memo"));
     EXPECT_EQ(ReadText(folders.UserFolder() + QStringLiteral("Qx_Memo.dat")), QStringLiteral("memo\r\n"));
     EXPECT_EQ(FolderEntries(folders.UserFolder()).size(), 7);
-    EXPECT_EQ(FolderSyncLog::Syncs(folders.UserFolder()), 1);
-    EXPECT_EQ(FolderSyncLog::Syncs(folders.program.path()), 1);
-    EXPECT_EQ(FolderSyncLog::Folders(), 2);
+    EXPECT_EQ(WriteLog::Syncs(folders.UserFolder()), 1);
+    EXPECT_EQ(WriteLog::Syncs(folders.program.path()), 1);
+    EXPECT_EQ(WriteLog::Folders(), 2);
 }

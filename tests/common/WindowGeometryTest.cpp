@@ -9,6 +9,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "support/WriteCalls.h"
 
 namespace {
 
@@ -26,9 +27,17 @@ TEST(WindowGeometry, PositionRoundTripKeepsSignAndLargeValues)
     const QString file = folders.UserIni();
     GeometryForm form;
     form.Move(-2400, 10345, 6000, 4500);  // on the work area of the small test screen
-    SaveFormPos(QStringLiteral("SCREEN"), file, form);
-    SaveFormSize(QStringLiteral("SCREEN"), file, form);
-    EXPECT_EQ(IniFileEntries(file),
+    {
+        // Each pair of keys goes into the file in one write.
+        const WriteLog log;
+        SaveFormPos(QStringLiteral("SCREEN"), file, form);
+        SaveFormSize(QStringLiteral("SCREEN"), file, form);
+        SaveControlSize(QStringLiteral("N_SCREEN"), file, form.Frame);
+        SaveSizeValues(QStringLiteral("N_SCREEN"), file, 7200, 9600);
+        SavePosValues(QStringLiteral("N_SCREEN"), file, 45, 60.5);
+        EXPECT_EQ(WriteLog::Replaced(), QStringList(5, file));
+    }
+    EXPECT_EQ(IniFileEntries(file).mid(0, 4),
               (QStringList{QStringLiteral("[SCREEN] Top=10345"), QStringLiteral("[SCREEN] Left=-2400"),
                            QStringLiteral("[SCREEN] Width=6000"), QStringLiteral("[SCREEN] Height=4500")}));
 

@@ -20,15 +20,30 @@ fluxbox holds the keys in its grab too, and hands them over once it goes on).
 type 2; the manager goes on: the display holds 7182. Then, in a second start, click 7, 1, click
 8, 2, click 9, 3, click +, 4, Return: 718297 (the result, RegMem). The manager holds each click
 frozen in its grab while the keys typed between reach the program at once (or, as fluxbox does,
-holds them too and hands them over in order).
+holds them too and hands them over in order). With --no-xinput2 the program runs without
+XInput 2 (QT_XCB_NO_XI2=1), told of no click until the manager lets it go: a key typed during a
+frozen click on 7 acts after it (71).
+
+--variant stalled-close: with the window manager stopped, click 7, type 1, click 8, type 2, and
+ask the manager to close the window (its close request, _NET_CLOSE_WINDOW, as a task bar's close
+sends it); the manager goes on: the program ends and has saved 7182. Then click 7, 1, click 8 and
+the close: 718. The manager reads the request before it lets the second click go, and sends its
+close (WM_DELETE_WINDOW) ahead of it: the close waits for the clicks the program saw made on its
+window before it came. (A click on the manager's own close button, made while it is stopped,
+makes openbox and xfwm4 drop every click frozen after the first, for any client: nothing the
+program could act on. fluxbox freezes the keyboard too and sends the close before the keys typed
+after the first click: the program cannot know of them, so it is not tried.)
 """
 
 import os
+import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xserver  # noqa: E402
-from desktop import CaseFailure, case_arguments, run_case, wait_for  # noqa: E402
+from desktop import (WAIT_LIMIT, CaseFailure, case_arguments, run_case,  # noqa: E402
+                     start_in_session, wait_for)
 
 MAIN = "ゾルベ電卓"
 # Keys of the face in the default main window's client area (their design places, 15 twips a
@@ -42,11 +57,17 @@ HELD_PLACES = {"openbox": ("title", "border"), "fluxbox": ("desktop", "title", "
 # RegInp in Zolvecal.ini), or after "=" the result (RegMem).
 SEQUENCES = ((("c7", "1", "c8", "2"), "RegInp", "7182"),
              (("c7", "1", "c8", "2", "c9", "3", "c+", "4", "Return"), "RegMem", "718297"))
+SEQUENCES_WITHOUT_XINPUT2 = ((("c7", "1"), "RegInp", "71"),)
+# Ended by the manager's close, asked for last.
+SEQUENCES_CLOSED = ((("c7", "1", "c8", "2"), "RegInp", "7182"),
+                    (("c7", "1", "c8"), "RegInp", "718"))
 
 
 def arguments(parser):
-    parser.add_argument("--variant", choices=("held-outside", "stalled-elsewhere", "stalled-clicks"),
-                        required=True)
+    parser.add_argument("--variant", choices=("held-outside", "stalled-elsewhere", "stalled-clicks",
+                                              "stalled-close"), required=True)
+    parser.add_argument("--no-xinput2", action="store_true",
+                        help="run the program without XInput 2 (stalled-clicks)")
 
 
 def entry_at_exit(app, main_win, key="RegInp"):
@@ -55,7 +76,12 @@ def entry_at_exit(app, main_win, key="RegInp"):
 
 
 def start(desk, args):
-    app = desk.start_program(args.zolvecal)
+    if args.no_xinput2:
+        app = start_in_session(desk, args.zolvecal, [], desk.data_home({}),
+                               tempfile.mkdtemp(prefix="run-", dir=desk.home),
+                               {"QT_XCB_NO_XI2": "1"})
+    else:
+        app = desk.start_program(args.zolvecal)
     main_win = app.settled(MAIN).win
     desk.activate(main_win)
     return app, main_win
@@ -120,32 +146,64 @@ def stalled_elsewhere(desk, args):
                           "typed while %s was stopped; expected 56." % (entry, desk.wm_name))
 
 
+def made_while_stopped(desk, app, main_win, sequence, closed=False):
+    """Clicks and keys made while the window manager is stopped, then (`closed`) the close asked
+    of it; the manager goes on once the program has read what reached it."""
+    desk.park_pointer()
+    desk.stop_window_manager()
+    try:
+        for step in sequence:
+            if step.startswith("c"):
+                click_frozen(desk, main_win, *FACE[step[1:]])
+            else:
+                xserver.send_key(desk.display, step)
+        if closed:
+            desk.close(main_win)
+        desk.read_by(main_win, guard=app.alive)
+        desk.screenshot("stopped-" + "-".join(sequence) + ("-close" if closed else ""))
+    finally:
+        desk.continue_window_manager()
+
+
+def told(sequence, closed=False):
+    made = " ".join(("click " + s[1:]) if s.startswith("c") else s for s in sequence)
+    return made + (", the close" if closed else "")
+
+
 def stalled_clicks(desk, args):
-    for sequence, register, expected in SEQUENCES:
+    for sequence, register, expected in SEQUENCES_WITHOUT_XINPUT2 if args.no_xinput2 else SEQUENCES:
         app, main_win = start(desk, args)
-        desk.park_pointer()
-        desk.stop_window_manager()
-        try:
-            for step in sequence:
-                if step.startswith("c"):
-                    click_frozen(desk, main_win, *FACE[step[1:]])
-                else:
-                    xserver.send_key(desk.display, step)
-            desk.read_by(main_win, guard=app.alive)
-        finally:
-            desk.continue_window_manager()
+        made_while_stopped(desk, app, main_win, sequence)
         entry = entry_at_exit(app, main_win, register)
         if entry != expected:
-            made = " ".join(("click " + s[1:]) if s.startswith("c") else s for s in sequence)
-            raise CaseFailure("the display held %s. after %s with %s stopped; expected %s." % (
-                entry, made, desk.wm_name, expected))
+            raise CaseFailure("the display held %s. after %s with %s stopped%s; expected %s." % (
+                entry, told(sequence), desk.wm_name, " (no XInput 2)" if args.no_xinput2 else "",
+                expected))
+
+
+def stalled_close(desk, args):
+    for sequence, register, expected in SEQUENCES_CLOSED:
+        app, main_win = start(desk, args)
+        made_while_stopped(desk, app, main_win, sequence, closed=True)
+        try:
+            code = app.proc.wait(WAIT_LIMIT)
+        except subprocess.TimeoutExpired:
+            raise CaseFailure("zolvecal did not end within %.0f s of %s going on with its close "
+                              "asked" % (WAIT_LIMIT, desk.wm_name))
+        if code != 0:
+            raise CaseFailure("zolvecal ended with status %d on its close" % code)
+        entry = app.ini("Zolvecal.ini").get("STATE", {}).get(register)
+        if entry != expected:
+            raise CaseFailure("zolvecal saved %s. after %s with %s stopped; expected %s." % (
+                entry, told(sequence, True), desk.wm_name, expected))
 
 
 def main():
     args = case_arguments(__doc__, arguments)
     body = {"held-outside": held_outside, "stalled-elsewhere": stalled_elsewhere,
-            "stalled-clicks": stalled_clicks}[args.variant]
-    run_case("KeysInOrder.%s" % args.variant, args, lambda desk: body(desk, args))
+            "stalled-clicks": stalled_clicks, "stalled-close": stalled_close}[args.variant]
+    name = args.variant + ("-without-xinput2" if args.no_xinput2 else "")
+    run_case("KeysInOrder.%s" % name, args, lambda desk: body(desk, args))
 
 
 if __name__ == "__main__":

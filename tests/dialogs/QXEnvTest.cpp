@@ -271,6 +271,36 @@ TEST_F(SettingsDialog, OkWithSavingOffWritesOnlyThatKey)
     EXPECT_FALSE(QFile::exists(folders.ProgramIni())) << "UsbProfile is not written";
 }
 
+// OK writes each settings file once with all its keys: in per-user use the per-user file (its Save
+// key and the settings) and the program folder's file (UsbProfile); in portable use the program
+// folder's file (UsbProfile and the settings) and the per-user file (Save).
+TEST_F(SettingsDialog, OkWritesEachSettingsFileOnce)
+{
+    for (const bool portable : {false, true}) {
+        SCOPED_TRACE(portable ? "portable" : "per user");
+        Start(QStringLiteral("TaxRate=8\r\n"));  // saving on by default; the key is written
+        QFile::remove(folders.ProgramIni());
+        UsbProfile = portable ? 1 : 0;
+        QXEnv& env = OpenEnv();
+        env.HScrTaxRate.SetValue(5);
+        {
+            const WriteLog log;
+            env.ImgOK.SetFocus();
+            Enter(env.ImgOK);
+            EXPECT_EQ(WriteLog::Replaced(), portable ? QStringList({folders.ProgramIni(), folders.UserIni()})
+                                                     : QStringList({folders.UserIni(), folders.ProgramIni()}));
+        }
+        EXPECT_FALSE(QXEnvForm.IsLoaded());
+        const QString settings = portable ? folders.ProgramIni() : folders.UserIni();
+        EXPECT_EQ(ReadIniInt(QStringLiteral("ENVIRONMENT"), QStringLiteral("TaxRate"), -1, settings), 5);
+        EXPECT_EQ(ReadIniInt(QStringLiteral("ENVIRONMENT"), QStringLiteral("Save"), -1, folders.UserIni()), 1);
+        EXPECT_EQ(ReadIniInt(QStringLiteral("ENVIRONMENT"), QStringLiteral("UsbProfile"), -1, folders.ProgramIni()),
+                  UsbProfile);
+        UsbProfile = 0;
+        platform::Unload(*MainForm);
+    }
+}
+
 // OK tells at once, in a message box (the message line is in the upper panel, which may be closed),
 // a settings file it could not write (which keeps what it held); the program folder's file, which
 // in per-user use only says what a missing file says, is no loss, and nothing is told of it.

@@ -21,10 +21,14 @@
 #include "common/services/FaceServices.h"
 #include "common/services/MainWindowServices.h"
 #include "common/services/UserFunctionServices.h"
+#include "editing/CommandProcedures.h"
+#include "editing/InstallEditingServices.h"
 #include "formula/CalcErrors.h"
 #include "mainwin/MainWindowState.h"
 #include "mainwin/N_ZolveCalc.h"
 #include "mainwin/ZolveCalc.h"
+#include "memo/F_RichMemo.h"
+#include "memo/InstallMemoServices.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/NotWritten.h"
@@ -34,6 +38,8 @@
 #include "support/OddFiles.h"
 #include "support/WaitLimit.h"
 #include "userfunc/ScriptServices.h"
+#include "userfunc/editor/FrmUserFun.h"
+#include "userfunc/editor/UserFunEditor.h"
 #include "support/SmallDisk.h"
 #include "support/WriteCalls.h"
 
@@ -659,6 +665,106 @@ TEST(MainWindowLife, TheExitOnAFullDiskNamesEveryFileItCouldNotWrite)
             EXPECT_EQ(told.boxes, QStringList{platform::shell::UnsavedFilesText(unsaved)});
         EXPECT_EQ(ReadText(f.UserIni()), QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\n"));
         EXPECT_EQ(FolderEntries(f.UserFolder()), QStringList{"Zolvecal.ini"});
+    }
+}
+
+// With the memo and the function editor open, an end by a quit or by a signal replaces each
+// file once: the settings file, each data file and the program folder's settings file first, then
+// Qx_pos.ini once with the places of both windows, the keys in the order of their writes; each
+// folder is synced once. In portable use the program folder's settings file, written anew, holds
+// UsbProfile too, and Qx_pos.ini lies beside it.
+TEST(MainWindowLife, AnEndWithTheMemoOpenReplacesEachFileOnceAndThePlacesLast)
+{
+    QStringList memoKeys = {"Width", "Height", "FileName", "FontName", "FontSize", "FontItalic", "FontBold", "BackColor"};
+    for (int i = 0; i < 16; ++i)
+        memoKeys << QStringLiteral("CustomColor%1").arg(i);
+    const QStringList editorKeys = {"Separate_0", "Separate_1", "HScrlSize", "AutoUpdate", "Width", "Height"};
+    for (const bool portable : {false, true}) {
+        for (const bool bySignal : {false, true}) {
+            SCOPED_TRACE(std::string(portable ? "portable" : "per user") + (bySignal ? ", a signal" : ", a quit"));
+            WindowFixture f;
+            InstallEditingServices();
+            InstallUserFunEditor();
+            InstallMemoServices();
+            platform::shell::answers::SetUnattended(true);
+            UsbProfile = portable ? 1 : 0;
+            const QString folder = portable ? f.program.path() + u'/' : f.UserFolder();
+            WriteText(folder + QStringLiteral("Zolvecal.ini"),
+                      QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\nUsbProfile=%1\r\nRepeat=1\r\n").arg(UsbProfile));
+            ASSERT_NE(f.LoadWindow(1), nullptr);
+            ShowRichMemo();
+            ShowUserFunEditor();
+            QCoreApplication::processEvents();
+            ASSERT_NE(F_RichMemoForm.Loaded(), nullptr);
+            ASSERT_NE(UserFunEditorWindow.Loaded(), nullptr);
+            MainForm->TxtFormula.SetText(QStringLiteral("4242"));
+
+            std::optional<WriteLog> log(std::in_place);
+            const EndTold told = EndTheProgram(bySignal);
+            EXPECT_EQ(MainForm, nullptr);
+            EXPECT_EQ(told.boxes, QStringList());
+            QStringList replaced;
+            for (const char* name : {"Zolvecal.ini", "Qx_Formula.dat", "Qx_MFormula.dat", "Qx_Memo.dat", "Qx_FVal.dat",
+                                     "Qx_Fun.dat", "Qx_PMatch.dat"})
+                replaced << folder + QString::fromLatin1(name);
+            if (!portable)
+                replaced << f.ProgramIni();
+            replaced << folder + QStringLiteral("Qx_pos.ini");
+            EXPECT_EQ(WriteLog::Replaced(), replaced);
+            EXPECT_EQ(WriteLog::Syncs(folder), 1);
+            EXPECT_EQ(WriteLog::Folders(), portable ? 1 : 2);
+            log.reset();
+
+            EXPECT_EQ(ReadText(folder + QStringLiteral("Qx_Formula.dat")), QStringLiteral("4242\r\n"));
+            EXPECT_TRUE(IniFileEntries(f.ProgramIni())
+                            .contains(QStringLiteral("[ENVIRONMENT] UsbProfile=%1").arg(UsbProfile)));
+            QStringList keys;
+            for (const QString& entry : IniFileEntries(folder + QStringLiteral("Qx_pos.ini")))
+                keys << entry.section(u'=', 0, 0);
+            QStringList expected;
+            for (const QString& key : memoKeys)
+                expected << QStringLiteral("[RICHMEMO] ") + key;
+            for (const QString& key : editorKeys)
+                expected << QStringLiteral("[USERFUN] ") + key;
+            EXPECT_EQ(keys, expected);
+        }
+    }
+    UsbProfile = 0;
+}
+
+// The places of the closing windows, written last, are told too when they cannot be written.
+TEST(MainWindowLife, TheEndTellsThePlacesFileItCouldNotWrite)
+{
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "a signal" : "a quit");
+        WindowFixture f;
+        InstallEditingServices();
+        InstallMemoServices();
+        platform::shell::answers::SetUnattended(true);
+        f.MarkCentred();
+        ASSERT_NE(f.LoadWindow(1), nullptr);
+        ShowRichMemo();
+        QCoreApplication::processEvents();
+        ASSERT_NE(F_RichMemoForm.Loaded(), nullptr);
+        const QString places = f.UserFile("Qx_pos.ini");
+        EndTold told;
+        {
+            const RenameFault refused("/Qx_pos.ini");
+            told = EndTheProgram(bySignal);
+        }
+        EXPECT_EQ(MainForm, nullptr);
+        EXPECT_FALSE(QFile::exists(places));
+        if (bySignal) {
+            // The program's own lines (the offscreen platform says things of its own).
+            QString own;
+            for (const QString& line : told.said.split(u'\n', Qt::SkipEmptyParts)) {
+                if (line.startsWith(QCoreApplication::applicationName() + QStringLiteral(": ")))
+                    own += line + u'\n';
+            }
+            EXPECT_EQ(own, LinesOf({places}));
+        } else {
+            EXPECT_EQ(told.boxes, QStringList{platform::shell::UnsavedFilesText({places})});
+        }
     }
 }
 

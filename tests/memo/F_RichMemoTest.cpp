@@ -17,6 +17,7 @@
 #include "platform/ui/Screen.h"
 #include "support/TempFolder.h"
 #include "support/WaitLimit.h"
+#include "support/WriteCalls.h"
 
 using namespace platform::shell;
 
@@ -280,7 +281,10 @@ TEST_F(MemoWindow, SettingsAreKeptInRichMemo)
         Memo().SetBackColor(0x00FFEEDD);
         Memo().FileName = QStringLiteral("/tmp/x.rtf");
         CustomColors[3] = 0x123456;
+        // The window's keys go into the file in one write.
+        const WriteLog log;
         platform::Unload(memo);
+        EXPECT_EQ(WriteLog::Replaced(), QStringList{PositionFile()});
     }
     QSettings ini(PositionFile(), QSettings::IniFormat);
     EXPECT_EQ(ini.value(QStringLiteral("RICHMEMO/Width")).toString(), QStringLiteral("7000"));

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -131,21 +132,28 @@ private:
     }
 };
 
-// Counts the syncs of each folder, by the folder's identity, while it lives.
-class FolderSyncLog {
+// Counts the syncs of each folder, by the folder's identity, and keeps the names of the files that
+// renames replaced (a write's last step), in their order, while it lives.
+class WriteLog {
 public:
-    FolderSyncLog()
+    WriteLog()
     {
         syncs().clear();
+        replaced().clear();
         platform::FileWriteCalls().fsync = [](int fd) {
             struct stat st {};
             if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) ++syncs()[{st.st_dev, st.st_ino}];
             return ::fsync(fd);
         };
+        platform::FileWriteCalls().rename = [](const char* from, const char* to) {
+            const int result = ::rename(from, to);
+            if (result == 0) replaced().append(QFile::decodeName(to));
+            return result;
+        };
     }
-    ~FolderSyncLog() { platform::FileWriteCalls() = platform::SystemWriteCalls(); }
-    FolderSyncLog(const FolderSyncLog&) = delete;
-    FolderSyncLog& operator=(const FolderSyncLog&) = delete;
+    ~WriteLog() { platform::FileWriteCalls() = platform::SystemWriteCalls(); }
+    WriteLog(const WriteLog&) = delete;
+    WriteLog& operator=(const WriteLog&) = delete;
 
     // How often the folder was synced.
     static int Syncs(const QString& folder)
@@ -157,11 +165,18 @@ public:
     }
     // How many folders were synced at all.
     static int Folders() { return int(syncs().size()); }
+    // The paths of the files replaced (or made), one for each write, in the order written.
+    static const QStringList& Replaced() { return replaced(); }
 
 private:
     static std::map<std::pair<dev_t, ino_t>, int>& syncs()
     {
         static std::map<std::pair<dev_t, ino_t>, int> s;
         return s;
+    }
+    static QStringList& replaced()
+    {
+        static QStringList r;
+        return r;
     }
 };

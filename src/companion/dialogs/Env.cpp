@@ -16,6 +16,7 @@
 #include "companion/windows/MainWindowMenus.h"
 #include "companion/windows/MainWindowToolbar.h"
 #include "companion/windows/ZolveCalc.h"
+#include "platform/profile/Profile.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/runtime/FreshStart.h"
 #include "platform/shell/Dialogs.h"
@@ -429,6 +430,7 @@ void Env::CmdOK_Click()
     // (Not into a settings file left as it is: its writes are refused.) A file that could not
     // be written is told at once.
     const QStringList failed = platform::FailedWrites([&live] {
+        const platform::ProfileWriteScope oneWrite;
         WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("Save"), IniPath, int32_t(live.Save));
         WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("Restore"), IniPath, int32_t(live.Restore));
     });

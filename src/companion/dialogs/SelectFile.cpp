@@ -8,6 +8,7 @@
 #include "companion/core/FormulaEvaluator.h"
 #include "companion/dialogs/DialogPlacement.h"
 #include "companion/dialogs/Key.h"
+#include "platform/profile/Profile.h"
 #include "platform/ui/KeyCodes.h"
 
 namespace companion {
@@ -124,6 +125,8 @@ void SelectFile::RunAction()
     const int line = ListFile.ListIndex();
     if (line < 0 || line >= kSlots)
         return;
+    // The titles and the key set go into the file in one write.
+    const platform::ProfileWriteScope oneWrite;
     WriteSlotTitles();
     const QString section = QStringLiteral("KEY") + QString::number(line + 1);
     if (KeyDialogMode == 0) {

@@ -18,6 +18,7 @@
 #include "companion/windows/FaceDrawing.h"
 #include "companion/windows/Hint.h"
 #include "companion/windows/ZolveCalc.h"
+#include "platform/profile/Profile.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/runtime/FreshStart.h"
 #include "platform/shell/HandOff.h"
@@ -120,8 +121,6 @@ bool StartUp()
         g_startUpEndStatus = platform::shell::EndOfHandedOverStart(role, CompanionCaption);
         return false;
     }
-    if (role == StartRole::Alone)
-        platform::shell::ReportNoPrivateHandOffFolder(kHandOffKey, CompanionCaption);
     QDir().mkpath(UserDataFolder());
     HolderLoad();
     // Loaded: a later start's command line (it waited meanwhile) shows the main window from now
@@ -194,6 +193,8 @@ void ShutDown()
         // The settings file and the places of the closing dialogs go into one folder: it is
         // synced once, when they are all written.
         const platform::FolderSyncBatch folderSyncs;
+        // The places of the closing dialogs are written once, after the settings file.
+        std::optional<platform::ProfileWriteScope> dialogPlaces(std::in_place);
         ZolveCalc* main = MainWindow();
         if (main != nullptr) {
             main->SetWindowState(platform::StateNormal);
@@ -215,6 +216,7 @@ void ShutDown()
             CompanionDialogHooks().UnloadDialog(CompanionDialog::FrmClip);
             CompanionDialogHooks().UnloadDialog(CompanionDialog::TaskBar);
         }
+        dialogPlaces.reset();
         if (failures)
             unsaved = failures->Paths();
     }
@@ -233,6 +235,7 @@ void EndResidence()
     {
         const platform::WriteFailureLog failures;
         const platform::FolderSyncBatch folderSyncs;
+        std::optional<platform::ProfileWriteScope> dialogPlaces(std::in_place);
         ZolveCalc* main = MainWindow();
         if (MainShown != 0 && main != nullptr) {
             main->SetWindowState(platform::StateNormal);
@@ -252,6 +255,7 @@ void EndResidence()
         UnloadSubWindows();
         CompanionDialogHooks().UnloadDialog(CompanionDialog::FrmClip);
         CompanionDialogHooks().UnloadDialog(CompanionDialog::TaskBar);
+        dialogPlaces.reset();
         unsaved = failures.Paths();
     }
     TellUnsavedAtEnd(unsaved, true);

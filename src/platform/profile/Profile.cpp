@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QList>
+#include <QStringList>
 #include <QHashFunctions>
 #include <sys/stat.h>
 #include <time.h>
@@ -408,7 +409,8 @@ struct KeptFile {
     size_t bytesHash = 0;         // of the bytes the text came from, while the stamp is uncertain
     int64_t seenAt = 0;           // when the bytes were last read or written
     bool held = false;            // a ProfileWriteBatch holds its writes
-    bool changed = false;         // the batch has writes to make
+    bool scoped = false;          // a ProfileWriteScope holds its writes
+    bool changed = false;         // the batch or the scope has writes to make (never else)
     uint64_t lastUse = 0;
 
     // Whether a change of the file's bytes could have left its stamp as it was when it was seen:
@@ -430,6 +432,15 @@ std::map<QString, KeptFile>& KeptFiles()
     return kept;
 }
 
+// The files a living ProfileWriteScope holds, in the order they were first written to; nullopt
+// while none lives.
+std::optional<QStringList>& ScopedFiles()
+{
+    static std::optional<QStringList> files;
+    static const FreshStart freshFiles(files);
+    return files;
+}
+
 // The bytes of a file; an empty text for a missing file, nullopt when it cannot be read (the read
 // check refuses it: see FileAccess.h). A name whose status cannot be taken is no missing file.
 std::optional<QByteArray> ReadBytes(const QString& path, const FileStamp& stamp)
@@ -447,7 +458,7 @@ void ForgetLeastUsed(const QString& keep)
     while (kept.size() > kKeptFiles) {
         auto oldest = kept.end();
         for (auto it = kept.begin(); it != kept.end(); ++it) {
-            if (it->second.held || it->first == keep) continue;
+            if (it->second.held || it->second.scoped || it->first == keep) continue;
             if (oldest == kept.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
         }
         if (oldest == kept.end()) return;
@@ -456,14 +467,14 @@ void ForgetLeastUsed(const QString& keep)
 }
 
 // The file as it is now: the kept text while the file is as it was when it was kept (or while a
-// batch holds it), else the file read afresh.
+// batch or a scope holds it), else the file read afresh.
 KeptFile& Current(const QString& path)
 {
     static uint64_t uses = 0;
     static const FreshStart freshUses(uses);
     std::map<QString, KeptFile>& kept = KeptFiles();
     auto it = kept.find(path);
-    if (it == kept.end() || !it->second.held) {
+    if (it == kept.end() || !(it->second.held || it->second.scoped)) {
         const FileStamp stamp = StampOf(path);
         const bool sameStamp = it != kept.end() && it->second.stamp == stamp;
         if (!sameStamp || it->second.StampUncertain()) {
@@ -566,6 +577,12 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
         file.changed = true;
         return true;
     }
+    if (std::optional<QStringList>& scoped = ScopedFiles()) {
+        if (!file.scoped) scoped->append(path);
+        file.scoped = true;
+        file.changed = true;
+        return true;
+    }
     return WriteKept(path, file);
 }
 
@@ -573,10 +590,11 @@ ProfileWriteBatch::ProfileWriteBatch(const QString& path, Start start) : path_(p
 {
     KeptFile& file = Current(path_);
     file.held = true;
-    file.changed = false;
     // A file that exists and cannot be read keeps no text, so it takes no keys either.
     if (start == Start::Anew && file.doc) {
+        // What a scope held for the file goes with the text it was written into.
         file.doc = Document::FromText(QString());
+        file.changed = false;
         anew_ = true;
     }
 }
@@ -597,6 +615,25 @@ bool ProfileWriteBatch::Commit()
         return written_ = false;
     }
     return written_ = it->second.doc.has_value();
+}
+
+ProfileWriteScope::ProfileWriteScope() : outermost_(!ScopedFiles())
+{
+    if (outermost_) ScopedFiles().emplace();
+}
+
+ProfileWriteScope::~ProfileWriteScope()
+{
+    if (!outermost_) return;
+    const QStringList files = std::move(*ScopedFiles());
+    ScopedFiles().reset();
+    for (const QString& path : files) {
+        const auto it = KeptFiles().find(path);
+        // Gone when a write of the file failed meanwhile, or a batch begun anew wrote nothing.
+        if (it == KeptFiles().end() || !it->second.scoped) continue;
+        it->second.scoped = false;
+        if (it->second.changed && !it->second.held) WriteKept(path, it->second);
+    }
 }
 
 namespace test_hooks {

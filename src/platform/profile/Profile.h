@@ -15,7 +15,7 @@
 // A file is read once and kept in memory, so that reading many keys in a row costs one read of
 // the file: every call looks at the file on disk (its identity, size, and times of change) and
 // reads it afresh only when someone changed it since. A write of this process changes the kept
-// text and the file together.
+// text and the file together (while a batch or a scope holds the writes, the file at its end).
 //
 // A file that exists but cannot be read (see the read check of FileAccess.h: a pipe, a device or
 // a loop of links in its place is refused too) is never written: its contents are unknown, and a
@@ -56,7 +56,8 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
 // Holds the writes to one profile file in memory while it lives: reads and writes of that path
 // see the held text, and the file is written once, when the batch is committed or ends. A save of
 // many keys in a row so writes the file once instead of once per key. Batches of one path do not
-// nest.
+// nest. Inside a ProfileWriteScope the batch still writes its file when it commits, together with
+// what the scope held for that file; the scope holds the file's later writes again.
 class ProfileWriteBatch {
 public:
     enum class Start {
@@ -78,6 +79,23 @@ private:
     bool anew_ = false;
     bool committed_ = false;
     bool written_ = false;
+};
+
+// Holds every profile write of the process in memory while it lives: reads and writes of a file
+// written to see the held text, and each file written to is written once, when the outermost
+// scope ends, the files in the order they were first written to. A save that writes many keys,
+// into several files and from several places (closing a window, the exit save), so replaces each
+// file once. A scope made while another lives joins it. A write that fails at the end is noted as
+// any failed write is (see WriteFailureLog): a scope ends inside the log that is to know of it.
+class ProfileWriteScope {
+public:
+    ProfileWriteScope();
+    ~ProfileWriteScope();
+    ProfileWriteScope(const ProfileWriteScope&) = delete;
+    ProfileWriteScope& operator=(const ProfileWriteScope&) = delete;
+
+private:
+    bool outermost_ = false;
 };
 
 namespace test_hooks {

@@ -1,22 +1,13 @@
 #include "platform/shell/HandOff.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QMessageAuthenticationCode>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QStringList>
-#include <QtEndian>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -25,47 +16,27 @@
 #include <vector>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <poll.h>
-#include <pwd.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include "platform/runtime/Descriptor.h"
 #include "platform/runtime/FreshStart.h"
-#include "platform/shell/Dialogs.h"
+#include "platform/shell/HandOffFolders.h"
+#include "platform/shell/HandOffMessages.h"
+#include "platform/shell/HandOffServerMark.h"
 #include "platform/shell/ProgramEnd.h"
 
 namespace platform::shell {
 
 namespace {
 
-using platform::Descriptor;
+using namespace handoff;
 
-// One message: the magic, the text's byte length (big-endian), for a start that shows its windows
-// on an X server what it found of the running instance there (below: the owner of the instance's
-// mark, big-endian, 0 for none), and the text in UTF-8. Then one byte at a time: the running
-// instance says it holds the text, the start confirms, and the running instance says "taken" once
-// its receiver has acted on it, "not taken" when the receiver could not, or "ending" when it will
-// not run it. A text beyond the limit is announced by its header alone, which the running instance
-// answers with "too long" (or "ending"). An instance of an earlier version knows only the message
-// without the server's part, and closes the connection on the other one unanswered.
-constexpr char kMagic[4] = {'Z', 'H', 'O', '2'};
-constexpr char kServerMagic[4] = {'Z', 'H', 'O', '3'};
-constexpr int kHeaderSize = 8;
-constexpr int kServerHeaderSize = 12;
-constexpr quint32 kMaxTextBytes = 1u << 20;
-constexpr char kHeld = 'H';
-constexpr char kConfirmed = 'C';
-constexpr char kTaken = 'K';
-constexpr char kNotTaken = 'N';
-constexpr char kTooLong = 'L';
-constexpr char kEnding = 'E';
 constexpr int kPeerTimeoutMs = 10000;  // a start that sends or confirms nothing for this long is dropped
 constexpr int kListenQueue = 50;       // connections the system holds until the listener takes them
 constexpr size_t kMaxWaiting = 64;     // texts that wait for the window at once
@@ -76,575 +47,6 @@ constexpr int kEndingPauseMs = 50;     // the same while the running instance is
 
 using SteadyClock = std::chrono::steady_clock;
 
-bool PeerIsSameUser(int descriptor)
-{
-    if (descriptor < 0)
-        return false;
-#ifdef SO_PEERCRED
-    struct ucred cred {};
-    socklen_t length = sizeof cred;
-    if (getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
-        return false;
-    return cred.uid == geteuid();
-#else
-    uid_t uid = 0;
-    gid_t gid = 0;
-    if (getpeereid(descriptor, &uid, &gid) != 0)
-        return false;
-    return uid == geteuid();
-#endif
-}
-
-// A folder the socket may live in. Only a folder that nobody but this user can enter will do:
-// in a folder that others may write to, or that another user made under the name we look for,
-// another user could take the socket's name first and so start a second instance beside ours.
-struct Candidate {
-    QString path;
-    bool ours;    // a folder of our own naming: made when missing, closed when others may enter
-    bool probed;  // looked for whatever the environment says: its absence is nothing to tell
-};
-
-// The user's name for the folder in the temporary folder, as the toolkit names its own runtime
-// folder there; the user id when the user has no name.
-QString UserNameForFolder()
-{
-    const uid_t uid = geteuid();
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-        found->pw_name && *found->pw_name)
-        return QFile::decodeName(found->pw_name);
-    return QString::number(uid);
-}
-
-QString& UserRuntimeRoot()
-{
-    static QString root = QStringLiteral("/run/user");
-    return root;
-}
-
-// A fresh start (tests) puts the usual root back.
-const FreshStart freshRoot(UserRuntimeRoot());
-
-// Where the machine's name and identity are read: the system's host name (when this is empty)
-// and the file that holds the machine's identity.
-struct MachineSources {
-    QString hostName;
-    QString identityFile = QStringLiteral("/etc/machine-id");
-};
-
-MachineSources& Machine()
-{
-    static MachineSources sources;
-    return sources;
-}
-
-// A fresh start (tests) reads the system's own name and identity again.
-const FreshStart freshMachine(Machine());
-
-// A text as it may stand in a file name: percent-encoded.
-QString SafeForName(const QString& text)
-{
-    return QString::fromLatin1(text.toUtf8().toPercentEncoding());
-}
-
-// A part of a name that is kept short, so that the whole name stays well within a file name's
-// length: a long one goes by its digest, after `longMark`.
-QString Shortened(const QString& part, QChar longMark)
-{
-    if (part.size() <= 40)
-        return part;
-    return longMark + QString::fromLatin1(
-                          QCryptographicHash::hash(part.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
-}
-
-// This application's own key for what it derives from the machine's identity. Fixed for good:
-// every version of the programs names the machine's folder alike, so that starts of two versions
-// meet there.
-constexpr char kMachineKey[] = "\xb5\x8f\xea\xb9\x60\x4d\xb4\x0b\x0a\x68\x7b\x20\xb3\xc1\xc3\xb2";
-
-// The machine, as it goes into the name of its folder in the cache folder: a short digest of its
-// host name and, where the system keeps one, its identity (/etc/machine-id), keyed with the
-// application's own key, as machine-id(5) asks of a name derived from the identity. A home folder
-// that several machines share (over the network, and so in backups) holds a folder for each, since
-// a local socket reaches only the programs of its own machine while a lock in a shared folder may
-// hold on every machine; machines of one name (cloned, or all named "localhost") are told apart by
-// their identities. Neither the identity nor the host name can be read back from the digest, and
-// the name stays short enough for a socket's address in an ordinary home folder.
-QString MachinePart()
-{
-    QString host = Machine().hostName;
-    if (host.isEmpty()) {
-        char name[256] = {};
-        if (::gethostname(name, sizeof name - 1) == 0)
-            host = QString::fromLocal8Bit(name);
-    }
-    QByteArray identity;
-    QFile file(Machine().identityFile);
-    if (file.open(QIODevice::ReadOnly))
-        identity = file.read(256).split('\n').constFirst().trimmed();
-    if (host.isEmpty() && identity.isEmpty())
-        return QString();
-    const QByteArray key = QByteArray::fromRawData(kMachineKey, sizeof kMachineKey - 1);
-    const QByteArray digest =
-        QMessageAuthenticationCode::hash(host.toUtf8() + '\0' + identity, key, QCryptographicHash::Sha256);
-    return QString::fromLatin1(digest.left(8).toHex());
-}
-
-std::vector<Candidate> Candidates()
-{
-    std::vector<Candidate> candidates;
-    // The user's runtime folder that the system keeps while the user is logged in: every start
-    // of the user finds it, whatever its environment says.
-    const QString system = UserRuntimeRoot() + QLatin1Char('/') + QString::number(geteuid());
-    candidates.push_back({system, false, true});
-    // The session's runtime folder, when it is set (and another).
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QDir::cleanPath(runtime) != system)
-        candidates.push_back({QDir::cleanPath(runtime), false, false});
-    // The folder the toolkit's runtime location falls back to (tmp/runtime-<user>), and one in
-    // the user's own cache folder, where no other user can make anything and which starts with
-    // different temporary folders share.
-    candidates.push_back({QDir::tempPath() + QStringLiteral("/runtime-") + UserNameForFolder(), true, false});
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (!cache.isEmpty()) {
-        const QString machine = MachinePart();
-        candidates.push_back({cache + QStringLiteral("/zolvecal-runtime-") + QString::number(geteuid()) +
-                                  (machine.isEmpty() ? QString() : QLatin1Char('@') + machine),
-                              true, false});
-    }
-    return candidates;
-}
-
-// A folder that has been checked, held open: what is in it is reached from this descriptor
-// (openat, fstatat, unlinkat, and the sockets through /proc/self/fd), never by its path again,
-// so that what is used is the folder that was checked, however long its path.
-struct HeldFolder {
-    Descriptor fd;
-    QString path;  // as the user knows it: in messages and in the paths given out
-    dev_t device = 0;
-    ino_t inode = 0;
-};
-
-// What a folder is looked at for: to hold this start's claim and socket, or to meet an instance
-// that runs there.
-enum class FolderUse { Claim, Meeting };
-
-// Opens the folder and tells why it will not do; empty when it will (`held` then holds it): a
-// folder itself (not a link to one), owned by this user and closed to everybody else; for a
-// claim also one this user can write. For a claim, a folder of our own naming is made (0700)
-// when missing, and closed (0700) when others may enter it. A meeting changes nothing: a folder
-// the user can no longer write (or whose lock file has been closed) after an instance began
-// listening there still holds that instance's socket.
-QString OpenFolder(const Candidate& candidate, FolderUse use, HeldFolder& held)
-{
-    const bool claim = use == FolderUse::Claim;
-    const QByteArray native = QFile::encodeName(candidate.path);
-    if (claim && candidate.ours) {
-        QDir().mkpath(QFileInfo(candidate.path).path());
-        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-            return QStringLiteral("作れません");
-    }
-    // Opened without following a link and only as a folder (never a pipe that could block), so
-    // that what is checked and closed is the folder itself.
-    Descriptor fd(::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.Valid()) {
-        if (errno == ENOENT)
-            return QStringLiteral("ありません");
-        if (errno == ELOOP || errno == ENOTDIR)
-            return QStringLiteral("フォルダーではありません");
-        return QStringLiteral("開けません");
-    }
-    struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return QStringLiteral("フォルダーではありません");
-    if (info.st_uid != geteuid())
-        return QStringLiteral("他のユーザーのものです");
-    if (claim && candidate.ours && (info.st_mode & 07777) != 0700 && ::fchmod(fd.Get(), 0700) != 0)
-        return QStringLiteral("他のユーザーも使えます");
-    if ((!claim || !candidate.ours) && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        return QStringLiteral("他のユーザーも使えます");
-    if (claim && ::faccessat(fd.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
-        return QStringLiteral("書き込めません");
-    held = {std::move(fd), candidate.path, info.st_dev, info.st_ino};
-    return QString();
-}
-
-// The address of a name in a held folder: through the folder's descriptor
-// (/proc/self/fd/<n>/<name>), which fits an address whatever the folder's path and leads to the
-// folder that was checked; where the system offers no such path, the folder's own path, when it
-// still leads to that folder and the whole fits. False when neither will do.
-bool AddressIn(const HeldFolder& folder, const QByteArray& name, sockaddr_un& address)
-{
-    const auto same = [&](const QByteArray& path) {
-        struct stat info {};
-        return ::stat(path.constData(), &info) == 0 && info.st_dev == folder.device && info.st_ino == folder.inode;
-    };
-    const QByteArray viaDescriptor = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(folder.fd.Get());
-    QByteArray path;
-    if (same(viaDescriptor))
-        path = viaDescriptor + '/' + name;
-    else if (same(QFile::encodeName(folder.path)))
-        path = QFile::encodeName(folder.path) + '/' + name;
-    if (path.isEmpty() || static_cast<size_t>(path.size()) >= sizeof address.sun_path)
-        return false;
-    address = sockaddr_un{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
-    return true;
-}
-
-// A socket file of this user's in the folder (one that runs, or one an ended instance left
-// behind).
-bool IsOwnSocketIn(const HeldFolder& folder, const QByteArray& name)
-{
-    struct stat info {};
-    return ::fstatat(folder.fd.Get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISSOCK(info.st_mode) && info.st_uid == geteuid();
-}
-
-// True when the socket's name in the folder is free or holds a socket of this user's.
-bool SocketNameUsable(const HeldFolder& folder, const QByteArray& name)
-{
-    struct stat info {};
-    if (::fstatat(folder.fd.Get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT;
-    return IsOwnSocketIn(folder, name);
-}
-
-// Opens (and makes when missing) the lock file in the folder: only a plain file of this user's,
-// never through a link. An invalid descriptor when that cannot be had.
-Descriptor OpenLockFile(const HeldFolder& folder, const QByteArray& name)
-{
-    Descriptor fd(::openat(folder.fd.Get(), name.constData(),
-                           O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
-    struct stat info {};
-    if (fd.Valid() && (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()))
-        return Descriptor();
-    return fd;
-}
-
-// The display's part of the names: the X display without its screen ("x0", "x10@localhost"),
-// else the Wayland display ("wl-wayland-0"); a long one by its digest. An X display is named
-// one way however it is written: ":0", ":00", ":0.0" and "unix:0" are one display (the number
-// without its leading zeros), while a display of a host ("localhost:10", as over ssh) is another
-// server than the local one of the same number.
-QString DisplayPart()
-{
-    QString part;
-    const QString x = qEnvironmentVariable("DISPLAY");
-    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
-    if (!x.isEmpty()) {
-        const qsizetype colon = x.lastIndexOf(QLatin1Char(':'));
-        QString host = colon < 0 ? QString() : x.left(colon);
-        QString number = colon < 0 ? x : x.mid(colon + 1);
-        const qsizetype dot = number.indexOf(QLatin1Char('.'));
-        if (dot >= 0)
-            number.truncate(dot);
-        const bool digits = std::all_of(number.cbegin(), number.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-        while (digits && number.size() > 1 && number.startsWith(QLatin1Char('0')))
-            number.remove(0, 1);
-        if (host == u"unix")
-            host.clear();
-        part = QStringLiteral("x") + SafeForName(number) +
-               (host.isEmpty() ? QString() : QLatin1Char('@') + SafeForName(host));
-    } else if (!wayland.isEmpty()) {
-        part = QStringLiteral("wl-") + SafeForName(wayland);
-    }
-    return Shortened(part, QLatin1Char('d'));
-}
-
-// The names of the application's socket and lock file in a folder.
-struct PlaceNames {
-    QByteArray socket;
-    QByteArray lock;
-};
-
-// What the names of the application's hand-off begin with: the application, the user and the
-// display.
-QString StemOf(const QString& appKey)
-{
-    const QString display = DisplayPart();
-    return appKey + QLatin1Char('-') + QString::number(geteuid()) +
-           (display.isEmpty() ? QString() : QLatin1Char('-') + display);
-}
-
-PlaceNames NamesOf(const QString& appKey)
-{
-    const QString stem = StemOf(appKey);
-    return {QFile::encodeName(stem + QStringLiteral(".handoff")), QFile::encodeName(stem + QStringLiteral(".lock"))};
-}
-
-// ---- The X server of the windows ----
-//
-// A display's number names one X server at a time, but a server started later on the number of
-// one that went is another server, and an instance whose windows were on the one that went (it
-// still saves, say) can show no window any more. So the running instance marks the server its
-// windows are on the way X marks a service of a screen: a window of its own owns a selection
-// named for the instance's hand-off, on the connection of its windows, which the server gives up
-// when that connection goes (the server ended, or the connection broke). A start that reaches the
-// instance asks its own server for the owner and sends it with its text: the instance takes the
-// text only when the owner is its own window, and otherwise answers that it ends, so that the
-// start waits for its end and becomes the next instance.
-
-// The connection to the X server the windows of this process are on; none without one.
-xcb_connection_t* WindowsConnection()
-{
-#if QT_CONFIG(xcb)
-    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (connection && xcb_connection_has_error(connection) == 0)
-        return connection;
-#endif
-    return nullptr;
-}
-
-// The selection that marks the server: named for the application, the user, the display and the
-// machine, so that instances of other users, other displays and other machines whose windows
-// are on the same server each have their own.
-QByteArray ServerMarkName(const QString& appKey)
-{
-    return "_ZOLVE_HANDOFF_" + StemOf(appKey).toUtf8() + '@' + MachinePart().toLatin1();
-}
-
-// The atom of the name on the server; none when it is not there (and `make` is false) or the
-// server did not answer.
-xcb_atom_t AtomOf(xcb_connection_t* connection, const QByteArray& name, bool make)
-{
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, make ? 0 : 1, static_cast<uint16_t>(name.size()), name.constData());
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-xcb_window_t SelectionOwner(xcb_connection_t* connection, xcb_atom_t selection)
-{
-    xcb_get_selection_owner_reply_t* reply =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
-    const xcb_window_t owner = reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
-    std::free(reply);
-    return owner;
-}
-
-// The running instance's mark on the server of its windows.
-struct ServerMark {
-    xcb_connection_t* connection = nullptr;
-    xcb_window_t window = XCB_WINDOW_NONE;  // none: no mark (no X server)
-};
-
-// Marks the server, once this process holds the claims and before it listens: a start that
-// reaches the socket then finds the mark on the server (the owner is read back, so the server
-// has set it). Only the holder of the claims sets it, so no other client competes for it and
-// the server's own time serves.
-ServerMark MarkServer(const QString& appKey)
-{
-    xcb_connection_t* connection = WindowsConnection();
-    if (!connection)
-        return {};
-    const xcb_atom_t selection = AtomOf(connection, ServerMarkName(appKey), true);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (selection == XCB_ATOM_NONE || !screen)
-        return {};
-    const xcb_window_t window = xcb_generate_id(connection);
-    xcb_create_window(connection, 0, window, screen->root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_set_selection_owner(connection, window, selection, XCB_CURRENT_TIME);
-    if (SelectionOwner(connection, selection) != window) {
-        xcb_destroy_window(connection, window);
-        xcb_flush(connection);
-        return {};
-    }
-    return {connection, window};
-}
-
-// Takes the mark away (the claims go): only while the windows' connection is still the one it
-// was made on.
-void Unmark(ServerMark& mark)
-{
-    if (mark.window != XCB_WINDOW_NONE && mark.connection == WindowsConnection()) {
-        xcb_destroy_window(mark.connection, mark.window);
-        xcb_flush(mark.connection);
-    }
-    mark = {};
-}
-
-// The owner of the instance's mark on the server of this start's windows (none when there is no
-// mark there); nothing when this start shows its windows on no X server. Asked once the start has
-// reached the instance's socket, which the instance opens only once it has marked its server.
-std::optional<quint32> MarkOnThisServer(const QString& appKey)
-{
-    xcb_connection_t* connection = WindowsConnection();
-    if (!connection)
-        return std::nullopt;
-    const xcb_atom_t selection = AtomOf(connection, ServerMarkName(appKey), false);
-    return selection == XCB_ATOM_NONE ? xcb_window_t(XCB_WINDOW_NONE) : SelectionOwner(connection, selection);
-}
-
-HandOffPlace PathsIn(const QString& folder, const PlaceNames& names)
-{
-    return {folder + QLatin1Char('/') + QFile::decodeName(names.socket),
-            folder + QLatin1Char('/') + QFile::decodeName(names.lock)};
-}
-
-// True when one of the places is in the folder (a folder reached by two names comes once).
-template <typename Place>
-bool HoldsFolder(const std::vector<Place>& places, const HeldFolder& folder)
-{
-    return std::any_of(places.begin(), places.end(), [&](const Place& place) {
-        return place.folder.device == folder.device && place.folder.inode == folder.inode;
-    });
-}
-
-// A folder that will not do, and why, as the user is told.
-QString RefusedFolder(const Candidate& candidate, const QString& refusal)
-{
-    return candidate.path + QStringLiteral("（") + refusal + QStringLiteral("）");
-}
-
-// Opens the folder for the application's claim and socket and tells why it will not hold them;
-// empty when it will (`held` then holds it).
-QString PlaceRefusal(const Candidate& candidate, const PlaceNames& names, HeldFolder& held)
-{
-    QString refusal = OpenFolder(candidate, FolderUse::Claim, held);
-    if (!refusal.isEmpty())
-        return refusal;
-    sockaddr_un address;
-    if (!AddressIn(held, names.socket, address))
-        refusal = QStringLiteral("名前が長すぎます");
-    else if (!SocketNameUsable(held, names.socket))
-        refusal = QStringLiteral("引き継ぎの名前がほかのファイルに使われています");
-    else if (!OpenLockFile(held, names.lock).Valid())
-        refusal = QStringLiteral("ロックファイルを開けません");
-    if (!refusal.isEmpty())
-        held = HeldFolder();
-    return refusal;
-}
-
-// A folder that holds this start's claim and socket.
-struct ClaimPlace {
-    HeldFolder folder;
-    PlaceNames names;
-};
-
-// Every folder this start may claim the single instance in, and each folder refused (the path
-// and why) that is there to be used or that the environment names.
-struct ClaimPlaces {
-    std::vector<ClaimPlace> places;
-    QStringList refused;
-};
-
-// Every folder this start may claim the single instance in: each candidate that will do. An
-// instance listens in all of them, so that a later start finds it as long as it looks in any one
-// of them, whatever its own environment names. They come in the order of their identities, which
-// is the order every start takes their claims in, and a folder reached by two names comes once.
-ClaimPlaces FindClaimPlaces(const QString& appKey)
-{
-    ClaimPlaces found;
-    const PlaceNames names = NamesOf(appKey);
-    for (const Candidate& candidate : Candidates()) {
-        HeldFolder folder;
-        const QString refusal = PlaceRefusal(candidate, names, folder);
-        if (!refusal.isEmpty()) {
-            // A folder that is only looked for: that it is not there is nothing to tell.
-            struct stat info {};
-            const bool absent =
-                ::lstat(QFile::encodeName(candidate.path).constData(), &info) != 0 && errno == ENOENT;
-            if (!(candidate.probed && absent))
-                found.refused << RefusedFolder(candidate, refusal);
-            continue;
-        }
-        if (!HoldsFolder(found.places, folder))
-            found.places.push_back({std::move(folder), names});
-    }
-    std::sort(found.places.begin(), found.places.end(), [](const ClaimPlace& a, const ClaimPlace& b) {
-        return std::pair(a.folder.device, a.folder.inode) < std::pair(b.folder.device, b.folder.inode);
-    });
-    return found;
-}
-
-// A folder a running instance may be met in, and its socket's name there.
-struct MeetingPlace {
-    HeldFolder folder;
-    QByteArray socket;
-};
-
-// The sockets of the user's in every folder a running instance may be met in, in the order of
-// the candidates: also a folder that no longer takes a claim (made read-only, its lock file
-// closed) and one this start's environment would not choose first.
-std::vector<MeetingPlace> MeetingPlaces(const QString& appKey)
-{
-    std::vector<MeetingPlace> places;
-    const QByteArray socket = NamesOf(appKey).socket;
-    for (const Candidate& candidate : Candidates()) {
-        HeldFolder folder;
-        if (!OpenFolder(candidate, FolderUse::Meeting, folder).isEmpty() || !IsOwnSocketIn(folder, socket))
-            continue;
-        if (!HoldsFolder(places, folder))
-            places.push_back({std::move(folder), socket});
-    }
-    return places;
-}
-// The message of a start: with what it found of the instance on its X server, when it has one.
-QByteArray Frame(const QString& text, std::optional<quint32> server)
-{
-    const QByteArray payload = text.toUtf8();
-    QByteArray frame(server ? kServerMagic : kMagic, 4);
-    char word[4];
-    qToBigEndian(static_cast<quint32>(payload.size()), word);
-    frame.append(word, 4);
-    if (server) {
-        qToBigEndian(*server, word);
-        frame.append(word, 4);
-    }
-    frame.append(payload);
-    return frame;
-}
-
-// The size of the message's header, by its magic; 0 for a message not of ours.
-qsizetype HeaderSizeOf(const QByteArray& buffer)
-{
-    if (buffer.startsWith(QByteArray::fromRawData(kMagic, 4)))
-        return kHeaderSize;
-    if (buffer.startsWith(QByteArray::fromRawData(kServerMagic, 4)))
-        return kServerHeaderSize;
-    return 0;
-}
-
-// Sends one answer byte (the socket's buffer has room for it: nothing else is ever sent there).
-void Answer(int fd, char answer)
-{
-    ssize_t n;
-    do
-        n = ::send(fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-    while (n < 0 && errno == EINTR);
-}
-
-// The milliseconds left until the deadline of a clock (never below 0).
-int MillisecondsLeft(const QElapsedTimer& clock, int timeoutMs)
-{
-    return std::max(0, timeoutMs - static_cast<int>(clock.elapsed()));
-}
-
-// Waits until the descriptor is ready for `events` or the time is up; true when ready (an error
-// or a hang-up counts as ready: the next call on the socket tells which).
-bool WaitReady(int fd, short events, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        pollfd entry{fd, events, 0};
-        const int result = ::poll(&entry, 1, MillisecondsLeft(clock, timeoutMs));
-        if (result > 0)
-            return true;
-        if (result == 0 || errno != EINTR)
-            return false;
-    }
-}
 
 // One try to connect to the listener in the meeting place: the connected socket, or none when
 // nobody listens there (yet, or any more: `nobodyListens` is then set), when the listener's queue
@@ -672,30 +74,6 @@ Descriptor ConnectOnce(const MeetingPlace& place, int timeoutMs, bool& nobodyLis
             return Descriptor();
         return socket;
     }
-}
-
-// Writes all the bytes within the time; false when the peer is gone or the time is up.
-bool SendAll(int fd, const QByteArray& bytes, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent),
-                                 MSG_NOSIGNAL);
-        if (n > 0) {
-            sent += n;
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            const int left = MillisecondsLeft(clock, timeoutMs);
-            if (left <= 0 || !WaitReady(fd, POLLOUT, left))
-                return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
 }
 
 // ---- The running instance ----
@@ -726,12 +104,11 @@ void DeliverWaiting();
 // The listener: a thread of its own that takes the connections on each listening socket, reads
 // each start's text, says that it holds it and, once the start has confirmed, passes it to the
 // GUI thread. So a start is answered while the window is still loading or busy; only the "taken"
-// waits for the window. A start whose X server holds another owner of the instance's mark than
-// this instance's window (`mark`; none when this instance marked no server) is on another server
-// than this instance's windows: it is told that this instance ends.
+// waits for the window. A start that shows its windows on another X server than this instance's
+// (by what it found of the instance's `mark` there) is told that this instance ends.
 class Listener {
 public:
-    Listener(std::vector<int> listening, QObject* context, quint32 mark)
+    Listener(std::vector<int> listening, QObject* context, const ServerMark& mark)
         : listening_(std::move(listening)),
           wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
           context_(context),
@@ -879,7 +256,7 @@ private:
             return false;
         }
         for (;;) {
-            const qsizetype wanted = Wanted(peer.buffer);
+            const qsizetype wanted = BytesWanted(peer.buffer);
             if (wanted == kTooLongText)
                 Answer(fd, kTooLong);
             if (wanted < 0)
@@ -906,40 +283,20 @@ private:
         return true;
     }
 
-    static constexpr qsizetype kNotOurs = -1;
-    static constexpr qsizetype kTooLongText = -2;
-
-    // The bytes still to read for the message: 0 when it is whole, kNotOurs when its header is
-    // not one of ours, kTooLongText when it gives a length beyond the limit.
-    static qsizetype Wanted(const QByteArray& buffer)
-    {
-        if (buffer.size() < kHeaderSize)
-            return kHeaderSize - buffer.size();
-        const qsizetype header = HeaderSizeOf(buffer);
-        if (header == 0)
-            return kNotOurs;
-        const quint32 length = qFromBigEndian<quint32>(buffer.constData() + 4);
-        if (length > kMaxTextBytes)
-            return kTooLongText;
-        return header + static_cast<qsizetype>(length) - buffer.size();
-    }
-
     // Whether the whole message comes from a start whose windows may be on this instance's X
-    // server: one that found this instance's window owning the mark there, one that tells no
-    // server (it has none, or it is of an earlier version), or any when this instance has no mark.
+    // server: one whose find of the mark there says so, or one that tells no server (it has none,
+    // or it is of an earlier version).
     bool OnThisServer(const QByteArray& message) const
     {
-        if (mark_ == XCB_WINDOW_NONE || HeaderSizeOf(message) != kServerHeaderSize)
-            return true;
-        return qFromBigEndian<quint32>(message.constData() + kHeaderSize) == mark_;
+        const std::optional<quint32> found = FoundOnServer(message);
+        return !found || StartIsOnMarkedServer(mark_, *found);
     }
 
     // A confirmed text goes to the GUI thread with its connection; once this instance is ending,
     // its start is told so instead.
     void Pass(Peer& peer)
     {
-        const qsizetype header = HeaderSizeOf(peer.buffer);
-        WaitingText text{QString::fromUtf8(peer.buffer.constData() + header, peer.buffer.size() - header), -1};
+        WaitingText text{TextOf(peer.buffer), -1};
         {
             std::lock_guard<std::mutex> lock(SharedState().mutex);
             if (SharedState().ending) {
@@ -955,7 +312,7 @@ private:
     const std::vector<int> listening_;
     Descriptor wake_;
     QObject* const context_;
-    const quint32 mark_;
+    const ServerMark mark_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -1060,77 +417,6 @@ void TurnAwayWaiting()
     }
 }
 
-// ---- A later start ----
-
-enum class Outcome {
-    Taken,     // the running instance's receiver has taken the text
-    NotTaken,  // its receiver could not act on the text (no window to take it)
-    Held,      // the running instance holds it, but its receiver did not take it within the time
-    Ending,    // the running instance is ending and takes nothing
-    TooLong,   // the text is longer than a running instance takes
-    NoAnswer,  // the running instance did not say within the time that it holds the text
-    Refused,   // the text could not be sent whole, or the connection ended without an answer
-               // (the instance ended, or took the text for none of ours)
-    NotUnderstood,  // the same for a message with the server's part: the instance may be of an
-                    // earlier version, which takes the text alone
-};
-
-// Reads one answer byte within the time; 0 when the time is up, -1 when the connection ended.
-int ReadAnswer(int fd, int timeoutMs)
-{
-    if (!WaitReady(fd, POLLIN, timeoutMs))
-        return 0;
-    char answer = 0;
-    ssize_t n;
-    do
-        n = ::recv(fd, &answer, 1, 0);
-    while (n < 0 && errno == EINTR);
-    return n == 1 ? static_cast<unsigned char>(answer) : -1;
-}
-
-// Sends the framed text (with what the start found on its X server, when it has one) and goes
-// through the exchange until the time is up. A start that has not heard within the time that its
-// text is held withdraws it (closing the connection): the running instance then drops it unread.
-// Of a text beyond the limit only the header goes, for the running instance to say that it is too
-// long (or that it is ending).
-Outcome Exchange(int fd, const QString& text, std::optional<quint32> server, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    const QByteArray frame = Frame(text, server);
-    const qsizetype header = server ? kServerHeaderSize : kHeaderSize;
-    const bool tooLong = frame.size() - header > qsizetype(kMaxTextBytes);
-    const Outcome unanswered = server ? Outcome::NotUnderstood : Outcome::Refused;
-    // An instance that ends answers at once and closes: the text may then not go whole, but the
-    // answer is there to read.
-    const bool sent = SendAll(fd, tooLong ? frame.left(header) : frame, timeoutMs);
-    const int first = ReadAnswer(fd, sent ? MillisecondsLeft(clock, timeoutMs) : 0);
-    if (first == kEnding)
-        return Outcome::Ending;
-    if (!sent)
-        return unanswered;
-    if (first == 0)
-        return Outcome::NoAnswer;
-    if (first < 0)
-        return unanswered;
-    if (first == kTooLong)
-        return Outcome::TooLong;
-    if (tooLong || first != kHeld || !SendAll(fd, QByteArray(1, kConfirmed), MillisecondsLeft(clock, timeoutMs)))
-        return Outcome::Refused;
-    switch (ReadAnswer(fd, MillisecondsLeft(clock, timeoutMs))) {
-    case 0:
-        return Outcome::Held;
-    case kTaken:
-        return Outcome::Taken;
-    case kNotTaken:
-        return Outcome::NotTaken;
-    case kEnding:
-        return Outcome::Ending;
-    default:
-        return Outcome::Refused;
-    }
-}
-
 enum class Claim { Taken, HeldElsewhere, Failed };
 
 // Takes the claim of the first instance: an exclusive lock on the lock file, which the system
@@ -1220,18 +506,32 @@ void SayRefusedOnce(const QStringList& refused, const QString& appKey)
         refused.join(QStringLiteral("、")));
 }
 
+// Tells that no folder will do, and why each will not: this start runs without the single
+// instance.
+void SayNoFolder(const QStringList& refused, const QString& appKey)
+{
+    Say(ProgramName(appKey) +
+        QStringLiteral(": 次のフォルダーはどれも起動中のプログラムへの引き継ぎに使えないため、二重起動を防がずに起動します: ") +
+        refused.join(QStringLiteral("、")));
+}
+
 // Claims the first instance in every place and, holding the claims, listens in each of them. The
 // claims are taken in the places' order, which every start shares: one held elsewhere means that
 // another start is (or is becoming) the first instance, and every claim taken so far goes again.
 // A place whose claim or socket cannot be had is left out; nothing is kept when none can, so that
 // a held claim always means a listener (or one about to listen). With `tell`, a start that asked
-// for the single instance, the folders refused meanwhile are told.
+// for the single instance, the folders refused meanwhile are told, and why none would do when
+// none did: what is told is what this attempt found.
 Claim Listen(const QString& appKey, bool tell)
 {
     ListenerState& state = State();
     if (!state.endpoints.empty())
         return Claim::Taken;
     ClaimPlaces found = FindClaimPlaces(appKey);
+    const auto refuse = [&found](const QString& folder, const QString& refusal) {
+        found.refused << RefusedFolder(folder, refusal);
+        found.allRefused << RefusedFolder(folder, refusal);
+    };
     std::vector<std::pair<ClaimPlace*, Descriptor>> claimed;
     for (ClaimPlace& place : found.places) {
         Descriptor claim;
@@ -1242,6 +542,7 @@ Claim Listen(const QString& appKey, bool tell)
         case Claim::HeldElsewhere:
             return Claim::HeldElsewhere;
         case Claim::Failed:
+            refuse(place.folder.path, QStringLiteral("ロックできません"));
             break;
         }
     }
@@ -1250,14 +551,19 @@ Claim Listen(const QString& appKey, bool tell)
     std::vector<Descriptor> claims;
     std::vector<Endpoint> endpoints;
     for (auto& [place, claim] : claimed) {
+        const QString folder = place->folder.path;
         Endpoint endpoint = BindListening(*place);
-        if (!endpoint.socket.Valid())
+        if (!endpoint.socket.Valid()) {
+            refuse(folder, QStringLiteral("ソケットを作れません"));
             continue;  // its claim goes: no start is to wait there for a socket
+        }
         claims.push_back(std::move(claim));
         endpoints.push_back(std::move(endpoint));
     }
     if (endpoints.empty()) {
         Unmark(mark);
+        if (tell)
+            SayNoFolder(found.allRefused, appKey);
         return Claim::Failed;
     }
     StopAtExit();
@@ -1269,7 +575,7 @@ Claim Listen(const QString& appKey, bool tell)
     for (const Endpoint& endpoint : endpoints)
         listening.push_back(endpoint.socket.Get());
     state.context = new QObject;
-    state.listener = std::make_unique<Listener>(std::move(listening), state.context, mark.window);
+    state.listener = std::make_unique<Listener>(std::move(listening), state.context, mark);
     state.mark = mark;
     state.claims = std::move(claims);
     state.endpoints = std::move(endpoints);
@@ -1279,54 +585,6 @@ Claim Listen(const QString& appKey, bool tell)
 }
 
 }  // namespace
-
-std::optional<HandOffPlace> MakePrivateHandOffFolder(const QString& appKey)
-{
-    // The first candidate that will do. Each start finds the same one, as long as nobody changes
-    // the folders in between.
-    const PlaceNames names = NamesOf(appKey);
-    for (const Candidate& candidate : Candidates()) {
-        HeldFolder folder;
-        if (PlaceRefusal(candidate, names, folder).isEmpty())
-            return PathsIn(candidate.path, names);
-    }
-    return std::nullopt;
-}
-
-QStringList HandOffFolders()
-{
-    QStringList folders;
-    for (const Candidate& candidate : Candidates())
-        folders << candidate.path;
-    return folders;
-}
-
-bool ReportNoPrivateHandOffFolder(const QString& appKey, const QString& caption)
-{
-    QStringList refused;
-    const PlaceNames names = NamesOf(appKey);
-    for (const Candidate& candidate : Candidates()) {
-        HeldFolder folder;
-        const QString refusal = PlaceRefusal(candidate, names, folder);
-        if (refusal.isEmpty())
-            return false;
-        refused << RefusedFolder(candidate, refusal);
-    }
-    MsgBox(QStringLiteral("起動中のプログラムへの引き継ぎに使う自分専用のフォルダーを用意できませんでした。"
-                          "次のフォルダーはどれも使えません。\n\n") +
-               refused.join(QLatin1Char('\n')) + QStringLiteral("\n\nこのため二重起動を防ぐことができません。"),
-           vbOKOnly | vbExclamation, caption);
-    return true;
-}
-
-QString HandOffDisplayName() { return DisplayPart(); }
-
-void SetUserRuntimeRoot(const QString& root) { UserRuntimeRoot() = root; }
-
-void SetMachineIdentitySources(const QString& hostName, const QString& identityFile)
-{
-    Machine() = {hostName, identityFile};
-}
 
 StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int waitMs, int endingWaitMs)
 {

@@ -24,9 +24,12 @@
 // started on the number of one that went is another server. The first instance marks the server
 // of its windows (a window of its own owns a selection named for the hand-off, on its windows'
 // connection, which the server drops when that connection goes), and a start sends what it finds
-// of that mark on its own server with its text; an instance whose mark the start did not find
-// answers "ending". A start without an X server, or of an earlier version, sends the text alone,
-// and a start finds an instance of an earlier version by the text alone too.
+// of that mark on its own server with its text. An instance whose mark the start did not find
+// answers "ending" when its own server has gone or still shows its mark: the start's is another.
+// Any client may take the mark, or let it go, on the instance's own server: a start there finds
+// that, and the instance, whose server shows it too, takes the text. A start without an X server,
+// or of an earlier version, sends the text alone, and a start finds an instance of an earlier
+// version by the text alone too.
 //
 // Only the holder of the claim binds the socket (a name left behind by an instance that ended is
 // removed first), and at its end it removes the name only while the socket file there is still
@@ -87,10 +90,6 @@ struct HandOffPlace {
 std::optional<HandOffPlace> MakePrivateHandOffFolder(const QString& appKey);
 // The folders the socket may live in, in the order they are tried.
 QStringList HandOffFolders();
-// When no private folder can be had for the application's socket, tells the user that a second
-// start will not find this one (a message box titled `caption`, naming the folders tried and what
-// was wrong with each) and gives true; otherwise does nothing and gives false.
-bool ReportNoPrivateHandOffFolder(const QString& appKey, const QString& caption);
 
 // The display a start shows its windows on, as it goes into the names: starts of one user on
 // one display meet, starts on another display do not. ":0", ":00", ":0.0" and "unix:0" are one
@@ -127,7 +126,9 @@ enum class StartRole {
 };
 
 // Claims the single instance, or hands the command line to the instance that holds the claim.
-// When that instance is ending, waits for it to end (at most endingWaitMs) and claims then.
+// When that instance is ending, waits for it to end (at most endingWaitMs) and claims then. A
+// start that can claim nothing (Alone) says so in one line on standard error, naming each folder
+// tried and what was wrong with it: a second start will not find it.
 StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int waitMs = kHandOffWaitMs,
                           int endingWaitMs = kHandOffEndingWaitMs);
 // How a start that ends at once ends (any role but First and Alone): a start that gave up says so

@@ -109,28 +109,43 @@ const FreshStart freshActiveForm(g_activeForm);
 //    in its grab waits for that click, and only while the X server says that it is on its way to
 //    the program; it then goes back through the X server behind the click, and so does a click
 //    told while keys made before it are on their way back: keys and clicks reach the toolkit in
-//    the order made. Every key is also noted there, in the X server's order, for 2 (KeyArrived).
+//    the order made. A close the window manager sends waits there behind the keys and clicks
+//    made before it. Every key is also noted there, in the X server's order, for 2 (KeyArrived),
+//    and every mouse button pressed, for 3 (PointerPressed).
 // 2. The toolkit level, first (FormsInput::ToTheKeyboardWindow, for a key on its way to a form's
 //    window): the key goes to the form that has the keyboard when the window takes no keyboard,
 //    or when that form's activation waits for the window manager (or waited when the key came,
 //    as noted in 1): the window system hands the keys to the window that it says has the
 //    keyboard, which the window manager has not changed yet.
-// 3. The toolkit level, then (FormsInput, for each receiver of input that acts on a window): the
+// 3. The toolkit level, as each key reaches a receiver (FormsInput::PressedAfter): the toolkit's
+//    menu bar takes an Alt press and release with no other input between them for a tap. A mouse
+//    button pressed between them (as noted in 1) is such input, though the toolkit may never be
+//    told of it (a window manager keeps an Alt+drag for itself): the menu bar is told
+//    (detail::EndMenuBarAltTap) as soon as it is noted, and again as each key made before the
+//    press reaches a receiver, until one made after it does.
+// 4. The toolkit level, then (FormsInput, for each receiver of input that acts on a window): the
 //    news of the program's windows that came before the event is taken in first; when that takes
 //    the receiver away, the event goes again from the event loop to where it goes now (Repost).
-// 4. A form that has the keyboard and is hidden or unloaded, however it was closed, gives the
+// 5. A form that has the keyboard and is hidden or unloaded, however it was closed, gives the
 //    keyboard back to the window it came from (Form::GiveKeyboardBack): a window manager need not.
 //
-// A key held in 1 comes back through 1 and takes 2 and 3 like any other; a key sent on in 2 takes
-// 3 at its new receiver; an event sent again in 3 takes 2 and 3 again.
+// A key held in 1 comes back through 1 and takes 2 to 4 like any other; a key sent on in 2 takes
+// 3 and 4 at its new receiver; an event sent again in 4 takes 2 to 4 again.
 
-// The keys the X server has handed over and the toolkit has not yet delivered to a form's window,
-// in the X server's order, each with whether the active form's activation waited for the window
-// manager as it came: the toolkit may deliver such a key only after the window manager's answer,
-// which the program takes in as it comes. (A key sent back in 1 is here twice.)
+// Whether an input event of the X server time `at` was made before the time `than` (the times
+// wrap).
+bool MadeBefore(uint32_t at, uint32_t than) { return int32_t(at - than) < 0; }
+
+// The keys the X server handed over while the active form's activation waited for the window
+// manager, and the toolkit has not delivered yet, in the X server's order: the toolkit may deliver
+// such a key only after the window manager's answer, which the program takes in as it comes. The
+// toolkit delivers the keys in the order they came: each key it delivers takes off the record
+// those made before it (delivered, or dropped on the way), so that the record holds no more than
+// the keys on their way to the toolkit's windows.
 struct KeyArrival {
+    bool press;
+    uint8_t keycode;
     uint32_t time;
-    bool whilePending;
 };
 std::deque<KeyArrival>& Arrivals()
 {
@@ -138,6 +153,11 @@ std::deque<KeyArrival>& Arrivals()
     return arrivals;
 }
 static const FreshStart freshArrivals(FreshStage::Values, [] { Arrivals().clear(); });
+
+// The X server time by which a mouse button was last pressed while the keys made before it have
+// not all reached the toolkit's windows (3 above); none once one made after it has.
+std::optional<uint32_t> g_pressedBy;
+const FreshStart freshPressedBy(g_pressedBy);
 
 class FormsInput final : public QObject {
 public:
@@ -152,16 +172,28 @@ public:
         }
     }
 
-    // A key came from the X server (by its time), before the toolkit delivers it: whether the
-    // active form's activation waits for the window manager as it comes.
-    static void KeyArrived(uint32_t time)
+    // A key came from the X server, before the toolkit delivers it: noted when the active form's
+    // activation waits for the window manager as it comes.
+    static void KeyArrived(bool press, uint8_t keycode, uint32_t time)
     {
-        Arrivals().push_back({time, g_activeForm && g_activeForm->ActivationPending()});
+        if (g_activeForm && g_activeForm->ActivationPending())
+            Arrivals().push_back({press, keycode, time});
+    }
+
+    // A mouse button was pressed by that X server time, the toolkit told of it or not: the menu
+    // bar is told now, and again as each key made before it reaches a receiver (the toolkit may
+    // not have handed them out yet).
+    static void PointerPressed(uint32_t time)
+    {
+        g_pressedBy = time;
+        detail::EndMenuBarAltTap();
     }
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            PressedAfter(*static_cast<const QKeyEvent*>(event));
         if (ToTheKeyboardWindow(receiver, event))
             return true;
         if (!TakesNewsFirst(event->type()) || FormsWithNews().empty() || SettledFor(event))
@@ -186,7 +218,8 @@ private:
         if (!window)
             return false;
         // Every key reaches a window of the toolkit's first, a form's or not (a menu's, say).
-        const bool typedWhilePending = Delivered(static_cast<const QKeyEvent*>(event)->timestamp());
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const bool typedWhilePending = Delivered(*key);
         auto* formWindow = dynamic_cast<detail::FormWindow*>(WindowOf(window));
         if (!formWindow)
             return false;
@@ -306,21 +339,49 @@ private:
     };
     Settled settled_;
 
-    // The toolkit delivers the key of that X server time to one of its windows: whether it came
-    // while an activation waited. The toolkit delivers the keys in the order they came, so those
-    // that came before it were dropped on the way and are forgotten with it.
-    static bool Delivered(quint64 time)
+    // The toolkit delivers a key to one of its windows: whether it came while an activation
+    // waited. The toolkit delivers the keys in the order they came, so those that came before it
+    // were dropped on the way and are forgotten with it.
+    static bool Delivered(const QKeyEvent& key)
     {
+        const uint32_t time = uint32_t(key.timestamp());
+        if (time == 0)
+            return false;  // made by the program, not the X server
         auto& arrivals = Arrivals();
-        const auto it = std::find_if(arrivals.begin(), arrivals.end(),
-                                     [time](const KeyArrival& a) { return time != 0 && a.time == uint32_t(time); });
-        if (it == arrivals.end())
-            return false;
-        const bool whilePending = it->whilePending;
-        arrivals.erase(arrivals.begin(), it + 1);
+        const bool press = key.type() == QEvent::KeyPress;
+        const auto it = std::find_if(arrivals.begin(), arrivals.end(), [&](const KeyArrival& a) {
+            return a.time == time && a.press == press && a.keycode == key.nativeScanCode();
+        });
+        const bool whilePending = it != arrivals.end();
+        if (whilePending)
+            arrivals.erase(it);
+        arrivals.erase(std::remove_if(arrivals.begin(), arrivals.end(),
+                                      [time](const KeyArrival& a) { return MadeBefore(a.time, time); }),
+                       arrivals.end());
         return whilePending;
     }
+
+    // A key made before the last mouse button press reaches a receiver: the menu bar, which may
+    // have taken it for the start of a tap (it does as the key goes on from its window to the
+    // control that has the focus), is told of the press after it. One made after it was made after
+    // the press.
+    static void PressedAfter(const QKeyEvent& key)
+    {
+        const uint32_t time = uint32_t(key.timestamp());
+        if (!g_pressedBy || time == 0)
+            return;
+        if (MadeBefore(time, *g_pressedBy))
+            detail::EndMenuBarAltTap();
+        else
+            g_pressedBy.reset();
+    }
 };
+
+}  // namespace
+
+detail::InputNotes detail::FormsInputNotes() { return {&FormsInput::KeyArrived, &FormsInput::PointerPressed}; }
+
+namespace {
 
 // The form shown in the taskbar that was active last: the window the program's dialogs and
 // popups belong to.
@@ -386,7 +447,7 @@ Form::Form(const QString& name)
       placement_(std::make_unique<detail::WindowPlacement>(*placementPort_))
 {
     FormsInput::Install();
-    detail::InstallHeldKeys(&FormsInput::KeyArrived);
+    detail::InstallHeldKeys(detail::FormsInputNotes());
     window_ = new detail::FormWindow(this);
     client_ = new detail::SurfaceWidget(surface_.get(), window_);
     surface_->SetBackColor(backColor_);
@@ -1514,14 +1575,7 @@ bool UnloadForm(Form& form, int16_t mode)
     if (cancel != 0)
         return false;
     form.loaded_ = false;
-    const bool keyboard = form.HasKeyboard();
-    form.CancelMap();
-    form.placement_->Hidden();
-    form.window_->hide();
-    if (g_activeForm == &form)
-        g_activeForm = nullptr;
-    if (keyboard)
-        form.GiveKeyboardBack();
+    form.Hide();
     if (FormRefBase* owner = form.owner_) {
         form.owner_ = nullptr;
         DeferDestroy(std::move(owner->form_));

@@ -30,6 +30,9 @@ constexpr int kSameScreenAt = 30;
 constexpr int kMessageWindowAt = 4;
 constexpr int kMessageTypeAt = 8;
 constexpr int kMessageDataAt = 12;
+// Mouse buttons 1-3 in a core state.
+constexpr int kButtonsShift = 8;
+constexpr uint16_t kButtonsInState = 0x7 << kButtonsShift;
 
 // XInput 2 device events, as the X library hands them over (the full sequence number inserted
 // after the first 32 bytes): the event type, the device (a master pointer, or the slave device the
@@ -54,6 +57,7 @@ constexpr int kXiGroupAt = 83;      // the effective one
 constexpr int kXiButtonsAt = 84;
 constexpr uint16_t kXiButtonPress = 4;
 constexpr uint16_t kXiButtonRelease = 5;
+constexpr uint16_t kXiMotion = 6;
 
 template <class T>
 T Read(const uint8_t* event, int at)
@@ -101,10 +105,24 @@ HeldKeys::CoreEvent SentBack(HeldKeys::CoreEvent event)
 
 bool IsMessage(const HeldKeys::CoreEvent& event) { return (event[0] & 0x7f) == XCB_CLIENT_MESSAGE; }
 
+// The window an event is for: a client message's, or an input event's.
+uint32_t WindowOf(const HeldKeys::CoreEvent& event)
+{
+    return Read<uint32_t>(event.data(), IsMessage(event) ? kMessageWindowAt : kEventWindowAt);
+}
+
+// Mouse buttons 1-3 as bits, button 1 the lowest.
+uint8_t ButtonBit(int button) { return button >= 1 && button <= 3 ? uint8_t(1u << (button - 1)) : 0; }
+uint8_t ButtonsOf(uint16_t state) { return uint8_t((state & kButtonsInState) >> kButtonsShift); }
+
 }  // namespace
 
-HeldKeys::HeldKeys(uint8_t inputOpcode, Atoms atoms, Sender send, Asker ask)
-    : inputOpcode_(inputOpcode), atoms_(atoms), send_(std::move(send)), ask_(std::move(ask))
+HeldKeys::HeldKeys(uint8_t inputOpcode, Atoms atoms, Sender send, Asker ask, Pressed pressed)
+    : inputOpcode_(inputOpcode),
+      atoms_(atoms),
+      send_(std::move(send)),
+      ask_(std::move(ask)),
+      pressed_(std::move(pressed))
 {
 }
 
@@ -124,28 +142,52 @@ bool HeldKeys::Filter(uint8_t* event)
         // client's, or ours back.
         if (sent)
             return (Read<uint16_t>(event, kStateAt) & kSentBack) && Returned(event);
+        root_ = Read<uint32_t>(event, kRootAt);
+        const bool released = ButtonsSaid(Read<uint16_t>(event, kStateAt), false);
         const uint8_t button = event[kDetailAt];
-        if (button < 1 || button > 3)
+        if (button < 1 || button > 3) {
+            if (released)
+                Go();
             return false;
+        }
         CoreEvent core;
         std::memcpy(core.data(), event, core.size());
         return Told(core, Match(0, type == XCB_BUTTON_PRESS ? Kind::Press : Kind::Release, button,
                                 Read<uint32_t>(event, kTimeAt)));
     }
+    case XCB_MOTION_NOTIFY:
+    case XCB_ENTER_NOTIFY:
+    case XCB_LEAVE_NOTIFY:
+        // The buttons down as the pointer moves or crosses a window (a grab's start and end
+        // included): a press a key waits for, released meanwhile, is not coming.
+        if (!sent && ButtonsSaid(Read<uint16_t>(event, kStateAt), false))
+            Go();
+        return false;
     case XCB_CLIENT_MESSAGE:
         return Message(event);
     case kGenericEvent: {
         if (inputOpcode_ == 0 || event[kExtensionAt] != inputOpcode_)
             return false;
         const uint16_t xiType = Read<uint16_t>(event, kXiTypeAt);
-        const uint32_t button = Read<uint32_t>(event, kXiDetailAt);
-        if ((xiType != kXiButtonPress && xiType != kXiButtonRelease) || button < 1 || button > 3)
+        if (xiType != kXiButtonPress && xiType != kXiButtonRelease && xiType != kXiMotion)
             return false;
-        const Kind kind = xiType == kXiButtonPress ? Kind::Press : Kind::Release;
         const uint16_t device = Read<uint16_t>(event, kXiDeviceAt);
         const uint16_t source = Read<uint16_t>(event, kXiSourceAt);
+        if (device == source && !slaves_) {
+            // The slave devices' events come: they tell of each click on the program's windows,
+            // and a key's state need not.
+            slaves_ = true;
+            toldDown_ |= awaited_;
+            awaited_ = 0;
+            Go();
+        }
+        const uint32_t button = Read<uint32_t>(event, kXiDetailAt);
+        if (xiType == kXiMotion || button < 1 || button > 3)
+            return false;
+        const Kind kind = xiType == kXiButtonPress ? Kind::Press : Kind::Release;
         const uint32_t time = Read<uint32_t>(event, kXiTimeAt);
         const uint32_t window = Read<uint32_t>(event, kXiEventAt);
+        root_ = Read<uint32_t>(event, kXiRootAt);
         if (device == source) {
             // The slave device's own event, which no grab of the master pointer holds back: a
             // click made on the program's window, where and in the order made (the toolkit takes
@@ -154,6 +196,8 @@ bool HeldKeys::Filter(uint8_t* event)
             for (int i = 0; i < 4; ++i)
                 made.place[i] = Read<int32_t>(event, kXiRootXAt + 4 * i);
             made_.push_back(made);
+            if (kind == Kind::Press && pressed_)
+                pressed_(time);
             Go();
             return false;
         }
@@ -173,15 +217,36 @@ bool HeldKeys::Filter(uint8_t* event)
 
 bool HeldKeys::Key(const uint8_t* event)
 {
+    const uint32_t time = Read<uint32_t>(event, kTimeAt);
+    root_ = Read<uint32_t>(event, kRootAt);
+    const uint8_t down = ButtonsOf(Read<uint16_t>(event, kStateAt));
+    if ((down & ~keyButtons_) && pressed_)
+        pressed_(time);
+    keyButtons_ = down;
+    ButtonsSaid(Read<uint16_t>(event, kStateAt), true);
+    Held key{{}, time, madeCount_};
+    std::memcpy(key.event.data(), event, key.event.size());
     // A key goes on at once unless a click made before it has not been told, or keys before it
     // still wait or are on their way back.
-    if (held_.empty() && inFlight_.empty() && !Gated(Read<uint32_t>(event, kTimeAt)))
+    if (held_.empty() && inFlight_.empty() && awaited_ == 0 && !Gated(key))
         return false;
-    CoreEvent key;
-    std::memcpy(key.data(), event, key.size());
     held_.push_back(key);
     Go();
     return true;
+}
+
+bool HeldKeys::ButtonsSaid(uint16_t state, bool key)
+{
+    // A button said up was released, wherever it was pressed: nothing of its press is to come.
+    const uint8_t down = ButtonsOf(state);
+    const bool released = (awaited_ & ~down) != 0;
+    toldDown_ &= down;
+    awaited_ &= down;
+    // Where no slave events come, a button a key says down whose press the program has not been
+    // told may be a click on its way.
+    if (key && !slaves_)
+        awaited_ |= uint8_t(down & ~toldDown_);
+    return released;
 }
 
 bool HeldKeys::Message(uint8_t* event)
@@ -195,18 +260,14 @@ bool HeldKeys::Message(uint8_t* event)
     if (atoms_.protocols == 0 || type != atoms_.protocols || Read<uint32_t>(event, kMessageDataAt) != atoms_.deleteWindow)
         return false;
     // The window manager's close, which comes as a sent event: ours back (as it was sent), or the
-    // manager's, which waits behind the keys that reached the program before it.
-    CoreEvent close;
-    std::memcpy(close.data(), event, close.size());
-    close[0] &= 0x7f;
-    const auto same = std::find_if(inFlight_.begin(), inFlight_.end(), [&](const CoreEvent& e) {
-        return IsMessage(e) && e[1] == close[1] && std::equal(e.begin() + 4, e.end(), close.begin() + 4);
-    });
-    if (same != inFlight_.end()) {
-        inFlight_.erase(inFlight_.begin(), same + 1);
+    // manager's, which waits behind the keys that reached the program before it and the clicks seen
+    // made before it came (its time is the manager's, which need not be the user's action's).
+    Held close{{}, 0, madeCount_};
+    std::memcpy(close.event.data(), event, close.event.size());
+    close.event[0] &= 0x7f;
+    if (CameBack(close.event))
         return false;
-    }
-    if (held_.empty() && inFlight_.empty())
+    if (held_.empty() && inFlight_.empty() && !Gated(close))
         return false;
     held_.push_back(close);
     Go();
@@ -223,6 +284,13 @@ std::deque<HeldKeys::Made>::iterator HeldKeys::Match(uint16_t source, Kind kind,
 bool HeldKeys::Told(const CoreEvent& core, std::deque<Made>::iterator made)
 {
     const uint32_t time = Read<uint32_t>(core.data(), kTimeAt);
+    const uint8_t button = ButtonBit(core[kDetailAt]);
+    if (core[0] == XCB_BUTTON_PRESS) {
+        toldDown_ |= button;
+        awaited_ &= uint8_t(~button);
+    } else {
+        toldDown_ &= uint8_t(~button);
+    }
     if (made != made_.end()) {
         // The master pointer tells the clicks in the order made: those made before this one and
         // not told went elsewhere. The keys made before this click go on before it.
@@ -240,18 +308,24 @@ bool HeldKeys::Told(const CoreEvent& core, std::deque<Made>::iterator made)
     return sentBack;
 }
 
-bool HeldKeys::Returned(uint8_t* event)
+bool HeldKeys::CameBack(const CoreEvent& back)
 {
-    // Back as it was sent (the X server sets the sent flag and the sequence number); one sent
-    // before it that has not come back went with its window.
-    CoreEvent back;
-    std::memcpy(back.data(), event, back.size());
-    back[0] &= 0x7f;
     const auto same = std::find_if(inFlight_.begin(), inFlight_.end(), [&](const CoreEvent& e) {
         return e[0] == back[0] && e[1] == back[1] && std::equal(e.begin() + 4, e.end(), back.begin() + 4);
     });
-    if (same != inFlight_.end())
-        inFlight_.erase(inFlight_.begin(), same + 1);
+    if (same == inFlight_.end())
+        return false;
+    inFlight_.erase(inFlight_.begin(), same + 1);
+    return true;
+}
+
+bool HeldKeys::Returned(uint8_t* event)
+{
+    // Back as it was sent (the X server sets the sent flag and the sequence number).
+    CoreEvent back;
+    std::memcpy(back.data(), event, back.size());
+    back[0] &= 0x7f;
+    CameBack(back);
     Write(event, kStateAt, uint16_t(Read<uint16_t>(event, kStateAt) & ~kSentBack));
     return false;
 }
@@ -266,41 +340,52 @@ void HeldKeys::MarkReturned()
     mark_.reset();
     while (!made_.empty() && made_.front().seq <= upTo)
         made_.pop_front();
+    toldDown_ |= awaited_;
+    awaited_ = 0;
     Go();
+}
+
+bool HeldKeys::Gated(const Held& held) const
+{
+    if (made_.empty())
+        return false;
+    const Made& first = made_.front();
+    return first.seq <= held.seq && (held.time == 0 || MadeBy(first.time, held.time));
 }
 
 void HeldKeys::Go(bool mayAsk)
 {
-    while (!held_.empty() && (IsMessage(held_.front()) || !Gated(Read<uint32_t>(held_.front().data(), kTimeAt)))) {
-        const CoreEvent next = IsMessage(held_.front()) ? held_.front() : SentBack(held_.front());
+    while (!held_.empty() && awaited_ == 0 && !Gated(held_.front())) {
+        const CoreEvent& first = held_.front().event;
+        const CoreEvent next = IsMessage(first) ? first : SentBack(first);
         held_.pop_front();
         Send(next);  // a key typed in a window closed since goes with it
     }
     if (held_.empty() || !mayAsk || mark_)
         return;
-    const CoreEvent& first = held_.front();
-    if (ask_(Read<uint32_t>(first.data(), kRootAt)))
+    if (ask_(root_))
         return;  // a click made before it is on its way (or the user still holds the button)
     CoreEvent mark{};
     mark[0] = XCB_CLIENT_MESSAGE;
     mark[1] = 32;
-    Write(mark.data(), kMessageWindowAt, Read<uint32_t>(first.data(), kEventWindowAt));
+    Write(mark.data(), kMessageWindowAt, WindowOf(held_.front().event));
     Write(mark.data(), kMessageTypeAt, atoms_.mark);
     if (atoms_.mark != 0 && Send(mark)) {
         mark_ = madeCount_;
         return;
     }
-    // Nothing can come back to the window the keys were typed in: nothing is to wait for.
+    // Nothing can come back to the window the input came to: nothing is to wait for.
     made_.clear();
+    toldDown_ |= awaited_;
+    awaited_ = 0;
     Go(false);
 }
 
 bool HeldKeys::Send(const CoreEvent& event)
 {
-    const bool message = IsMessage(event);
-    if (!send_(Read<uint32_t>(event.data(), message ? kMessageWindowAt : kEventWindowAt), event))
+    if (!send_(WindowOf(event), event))
         return false;
-    if (!message || Read<uint32_t>(event.data(), kMessageTypeAt) != atoms_.mark)
+    if (!IsMessage(event) || Read<uint32_t>(event.data(), kMessageTypeAt) != atoms_.mark)
         inFlight_.push_back(event);
     return true;
 }
@@ -311,14 +396,14 @@ namespace {
 // questions asked about the pointer.
 class HeldKeysFilter final : public QObject, public QAbstractNativeEventFilter {
 public:
-    HeldKeysFilter(xcb_connection_t* connection, std::function<void(uint32_t)> arrived)
+    HeldKeysFilter(xcb_connection_t* connection, InputNotes notes)
         : connection_(connection),
-          arrived_(std::move(arrived)),
+          notes_(std::move(notes)),
           keys_(
               InputOpcode(connection),
               {Atom(connection, "_ZOLVE_INPUT_MARK"), Atom(connection, "WM_PROTOCOLS"), Atom(connection, "WM_DELETE_WINDOW")},
               [this](uint32_t window, const HeldKeys::CoreEvent& e) { return Send(window, e); },
-              [this](uint32_t root) { return ButtonHeldOverProgram(root); })
+              [this](uint32_t root) { return ButtonHeldOverProgram(root); }, notes_.pointerPressed)
     {
         // Ends with the application object, as the connection does.
         setParent(QCoreApplication::instance());
@@ -336,8 +421,12 @@ public:
             return false;
         auto* event = static_cast<uint8_t*>(message);
         const uint8_t kind = event[0] & 0x7f;
-        if ((kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE) && arrived_)
-            arrived_(reinterpret_cast<const xcb_key_press_event_t*>(event)->time);
+        if ((kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE) && notes_.keyArrived) {
+            // Once, as the X server first hands it over: not again as it comes back held.
+            const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+            if (!((event[0] & 0x80) && (key->state & HeldKeys::kSentBack)))
+                notes_.keyArrived(kind == XCB_KEY_PRESS, key->detail, key->time);
+        }
         return keys_.Filter(event);
     }
 
@@ -403,13 +492,13 @@ private:
     }
 
     xcb_connection_t* connection_;
-    std::function<void(uint32_t)> arrived_;
+    InputNotes notes_;
     HeldKeys keys_;
 };
 
 }  // namespace
 
-void InstallHeldKeys(std::function<void(uint32_t time)> arrived)
+void InstallHeldKeys(InputNotes notes)
 {
     // Kept across fresh starts: installed once on the application's connection.
     static bool installed = false;
@@ -419,7 +508,7 @@ void InstallHeldKeys(std::function<void(uint32_t time)> arrived)
     if (!x11 || !x11->connection())
         return;
     installed = true;
-    new HeldKeysFilter(x11->connection(), std::move(arrived));
+    new HeldKeysFilter(x11->connection(), std::move(notes));
 }
 
 }  // namespace platform::detail

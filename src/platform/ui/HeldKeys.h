@@ -21,12 +21,25 @@
 // on once it is back. A key that goes on is sent back through the X server, so that it takes the
 // way every key takes (shortcuts, menus, the focused window) behind what reached the program
 // before it. A click told while keys made before it are on their way back is sent back behind
-// them (as a core event, which the toolkit handles as it handles the XInput 2 one). A close the
-// window manager sends (WM_DELETE_WINDOW) while keys wait or are on their way back was asked for
-// after they reached the program: it is sent back behind them, so that the keys act first.
+// them (as a core event, which the toolkit handles as it handles the XInput 2 one).
+//
+// Where no slave device's events come (an X server without XInput 2, or a toolkit that does not
+// ask for them), a key tells of a click by its state alone: a button down whose press the
+// program has not been told. The key waits for that press on the same terms.
+//
+// A close the window manager sends (WM_DELETE_WINDOW) was asked for after the keys that reached
+// the program before it, and after the clicks the program saw made on its windows before it: it
+// waits behind them and is sent back behind them, so that they act first.
 //
 // The X server hands a click released from a freeze over where the pointer stands by then, not
 // where it was made: told, it is put back where its slave event says it was made.
+//
+// Each mouse button press the X server tells of is also told on (Pressed), as soon as it is
+// known: by the slave device's press on one of the program's windows (a window manager may keep
+// the press for itself: the program is never told of it), or by a key that says that a button
+// is down that the key before it said was up (the press went wherever it went). The menu bar
+// takes an Alt press and release with nothing between them for a tap; a press between them makes
+// it none.
 //
 // The X11 events are read as the X server sends them, before the toolkit handles any of them.
 #include <array>
@@ -47,6 +60,9 @@ public:
     // Asks the X server (a round trip) whether the pointer holds a mouse button down over one of
     // the program's windows, on the screen of the root window given.
     using Asker = std::function<bool(uint32_t root)>;
+    // Told of a mouse button (1-3) pressed by that X server time: at it (the slave device's
+    // press), or at some time after the key before and by the key of that time (its state).
+    using Pressed = std::function<void(uint32_t time)>;
 
     // The atoms of the client messages it knows: its own mark's, and the window manager's
     // protocols (the type WM_PROTOCOLS, the close WM_DELETE_WINDOW); 0 when unknown.
@@ -57,12 +73,12 @@ public:
     };
 
     // `inputOpcode` is the XInput extension's major opcode (0 when the server has none).
-    HeldKeys(uint8_t inputOpcode, Atoms atoms, Sender send, Asker ask);
+    HeldKeys(uint8_t inputOpcode, Atoms atoms, Sender send, Asker ask, Pressed pressed = {});
 
     // Takes one event the program received from the X server (any event: a generic event with
     // its whole length). True when the toolkit is not to see it now: a key held back, a click
-    // sent back behind keys, a close sent back behind them, a mark. An event sent back comes through here again and goes on, as
-    // the toolkit is to see it.
+    // sent back behind keys, a close sent back behind them, a mark. An event sent back comes
+    // through here again and goes on, as the toolkit is to see it.
     bool Filter(uint8_t* event);
 
     // The X state bit that marks an event sent back (no core state uses it).
@@ -82,15 +98,28 @@ private:
         uint32_t window;
         std::array<int32_t, 4> place;
     };
+    // A key held back, or a close behind keys or clicks: it waits for the clicks seen made before
+    // it came (up to the count `seq`), a key for those made by its X server time.
+    struct Held {
+        CoreEvent event;
+        uint32_t time;
+        uint64_t seq;
+    };
 
     bool Key(const uint8_t* event);
-    // A client message: the mark back, or the window manager's close, held behind the keys that
-    // came before it.
+    // A client message: the mark back, or the window manager's close, held behind the keys and
+    // clicks that came before it.
     bool Message(uint8_t* event);
+    // What a key's state, or a core pointer event's, says of the buttons down: true when a press
+    // the keys waited for is not coming.
+    bool ButtonsSaid(uint16_t state, bool key);
     // The click the user made that the master pointer's (or a core) event tells: by the slave
     // device's event of the same time and kind.
     std::deque<Made>::iterator Match(uint16_t source, Kind kind, uint8_t button, uint32_t time);
     bool Told(const CoreEvent& core, std::deque<Made>::iterator made);
+    // An event sent back has come back (as sent): false when it was not on its way back. One sent
+    // before it that has not come back went with its window.
+    bool CameBack(const CoreEvent& back);
     bool Returned(uint8_t* event);
     void MarkReturned();
     // Sends on the keys no click made before them holds; asks the X server about the clicks that
@@ -99,18 +128,29 @@ private:
     // Whether an input event of the X server time `at` was made by the time `by` (the times are
     // those of the input, kept however late the X server hands an event over; they wrap).
     static bool MadeBy(uint32_t at, uint32_t by) { return int32_t(at - by) <= 0; }
-    // Whether a click made by that time has not been told.
-    bool Gated(uint32_t time) const { return !made_.empty() && MadeBy(made_.front().time, time); }
+    // Whether a click it waits for has not been told.
+    bool Gated(const Held& held) const;
     bool Send(const CoreEvent& event);
 
     uint8_t inputOpcode_;
     Atoms atoms_;
     Sender send_;
     Asker ask_;
+    Pressed pressed_;
     std::deque<Made> made_;
     uint64_t madeCount_ = 0;
-    // Keys held back, with the closes that came behind them (a close goes once it is first).
-    std::deque<CoreEvent> held_;
+    // Whether the slave devices' events come (the toolkit asked for them): any one has come.
+    bool slaves_ = false;
+    // The mouse buttons (a bit each, button 1 the lowest) the last key said down; those the
+    // program was told pressed (or gave up waiting for) and the keys said down since; those a key
+    // said down that it was not told of, which the keys wait for where no slave events come.
+    uint8_t keyButtons_ = 0;
+    uint8_t toldDown_ = 0;
+    uint8_t awaited_ = 0;
+    // The root window of the last input: where the X server is asked about the pointer.
+    uint32_t root_ = 0;
+    // Keys held back, with the closes that came behind them or wait for clicks.
+    std::deque<Held> held_;
     // Events sent back that have not come back yet, in the order sent (as sent).
     std::deque<CoreEvent> inFlight_;
     // A mark sent back after the X server said that no click was on its way: the clicks made up to
@@ -118,9 +158,21 @@ private:
     std::optional<uint64_t> mark_;
 };
 
-// On X11: holds the keys that come before the click they follow (done once, by the first form).
-// Each key is also told, in the X server's order, to `arrived` (with its X server time), before
-// the toolkit, which delivers it later, has seen it.
-void InstallHeldKeys(std::function<void(uint32_t time)> arrived);
+// What the X events tell the toolkit level before the toolkit handles them.
+struct InputNotes {
+    // A key the X server handed over (once each, not again as it comes back from being held): a
+    // press or a release, its keycode and its time, in the X server's order.
+    std::function<void(bool press, uint8_t keycode, uint32_t time)> keyArrived;
+    // A mouse button pressed, as HeldKeys::Pressed.
+    std::function<void(uint32_t time)> pointerPressed;
+};
+
+// On X11: holds the keys that come before the click they follow (done once, by the first form),
+// and tells the toolkit level what it notes.
+void InstallHeldKeys(InputNotes notes);
+
+// What the forms take from the X level (defined with them); tests that play the X level tell
+// them through it.
+InputNotes FormsInputNotes();
 
 }  // namespace platform::detail

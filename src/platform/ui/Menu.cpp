@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFocusEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <algorithm>
@@ -176,6 +177,19 @@ void Menu::Chosen()
 }
 
 namespace detail {
+
+void EndMenuBarAltTap()
+{
+    // A menu bar waits, from the Alt key's press, for its release to take the keyboard (the Alt
+    // tap), and gives that up at any other input it sees the program handed meanwhile: another
+    // key, a mouse button, a focus that moves. A focus leaving the application object is such
+    // input and does nothing else.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        QFocusEvent left(QEvent::FocusOut, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(application, &left);
+    }
+}
+
 void ExecPopupMenu(Menu& menu)
 {
     if (PopupMenuHandler()) {

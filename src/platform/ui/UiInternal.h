@@ -42,6 +42,10 @@ void MapShownForms();
 // The menu that Form::PopupMenu shows (defined with the menus).
 void ExecPopupMenu(Menu& menu);
 
+// Tells the menu bars that input came since the Alt key went down, so that its release is no tap
+// (defined with the menus).
+void EndMenuBarAltTap();
+
 // Where a sorted list puts a new item: after every item that is not greater, letter case aside.
 int SortedInsertPosition(int count, const std::function<QString(int)>& itemAt,
                          const QString& item);

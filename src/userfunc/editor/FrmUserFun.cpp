@@ -21,6 +21,7 @@
 #include "formula/TextBoxAccess.h"
 #include "keypad/Keypad.h"
 #include "mainwin/MainWindowState.h"
+#include "platform/profile/Profile.h"
 #include "userfunc/FunctionTable.h"
 #include "userfunc/ScriptServices.h"
 #include "userfunc/ScriptState.h"
@@ -367,14 +368,19 @@ void FrmUserFun::Form_QueryUnload(int16_t& cancel, int16_t)
     }
     EditingHooks().HideCompletion();
 
-    const QString file = UserFunPositionFile();
-    WriteIniValueSafe(kSection, QStringLiteral("Separate_0"), file, double(Separate_0));
-    WriteIniValueSafe(kSection, QStringLiteral("Separate_1"), file, double(Separate_1));
-    WriteIniValueSafe(kSection, QStringLiteral("HScrlSize"), file, double(HScrlSizeValue));
-    WriteIniValueSafe(kSection, QStringLiteral("AutoUpdate"), file, double(AutoUpdate));
-    if (WindowState() == platform::StateNormal) {
-        WriteIniValueSafe(kSection, QStringLiteral("Width"), file, Width());
-        WriteIniValueSafe(kSection, QStringLiteral("Height"), file, Height());
+    {
+        // The keys go into the file in one write (at the end of the exit save, when that closes
+        // the window: after the files the user's work is in).
+        const platform::ProfileWriteScope oneWrite;
+        const QString file = UserFunPositionFile();
+        WriteIniValueSafe(kSection, QStringLiteral("Separate_0"), file, double(Separate_0));
+        WriteIniValueSafe(kSection, QStringLiteral("Separate_1"), file, double(Separate_1));
+        WriteIniValueSafe(kSection, QStringLiteral("HScrlSize"), file, double(HScrlSizeValue));
+        WriteIniValueSafe(kSection, QStringLiteral("AutoUpdate"), file, double(AutoUpdate));
+        if (WindowState() == platform::StateNormal) {
+            WriteIniValueSafe(kSection, QStringLiteral("Width"), file, Width());
+            WriteIniValueSafe(kSection, QStringLiteral("Height"), file, Height());
+        }
     }
     if (filled)
         StoreEditorText();

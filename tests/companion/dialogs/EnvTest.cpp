@@ -6,6 +6,7 @@
 
 #include "common/IniAccess.h"
 #include "companion/core/CalculatorCore.h"
+#include "support/WriteCalls.h"
 
 using namespace companion;
 
@@ -113,10 +114,14 @@ TEST_F(CompanionDialogTest, EnvOkWithNothingChanged)
     ZolveCalc& main = Open(QStringLiteral("Save=1\r\nRestore=0\r\nMenuVsbl=1\r\n"));
     main.Show();
     QCoreApplication::processEvents();
-    // The Save and Restore keys are rewritten by OK even when nothing changed.
+    // The Save and Restore keys are rewritten by OK even when nothing changed, in one write.
     WriteSettings(QStringLiteral("TaxRate=7\r\n"));
     Env& env = OpenDialog(EnvForm, CompanionDialog::Env);
-    env.CmdOK.SetValue(true);
+    {
+        const WriteLog log;
+        env.CmdOK.SetValue(true);
+        EXPECT_EQ(WriteLog::Replaced(), QStringList{Ini()});
+    }
     EXPECT_EQ(EnvForm.Loaded(), nullptr);
     EXPECT_EQ(MainWindow(), &main);  // not reloaded
     EXPECT_EQ(EnvKey(Ini(), "Save"), QStringLiteral("1"));

@@ -3,6 +3,7 @@
 
 #include "common/IniAccess.h"
 #include "companion/core/CalculatorCore.h"
+#include "support/WriteCalls.h"
 
 using namespace companion;
 
@@ -200,7 +201,12 @@ TEST_F(CompanionDialogTest, KeySetsAreWrittenAndReadBySlot)
     KeyAssignEditA[22] = {2, 84};
     picker.ListFile.SetListIndex(2);
     picker.TextFileName.SetText(QStringLiteral("  仕事用  "));
-    Stroke(KeyTarget(picker.TextFileName), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    {
+        // The titles and the key set go into the file in one write.
+        const WriteLog log;
+        Stroke(KeyTarget(picker.TextFileName), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        EXPECT_EQ(WriteLog::Replaced(), QStringList{KeySetFile()});
+    }
     EXPECT_EQ(SelectFileForm.Loaded(), nullptr);
     EXPECT_EQ(ReadIniStr(QStringLiteral("FILENAME"), QStringLiteral("FileName03"), KeySetFile(), {}),
               QStringLiteral("仕事用"));

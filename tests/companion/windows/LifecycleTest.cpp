@@ -285,8 +285,9 @@ TEST_F(CompanionWindowTest, ShutDownSavesThroughTheSettingsWriterAndEnds)
 }
 
 // The shut-down writes the settings file, and each closing dialog its place into the position
-// file: every file is synced as it is written, the folder once, when all are written.
-TEST_F(CompanionWindowTest, ShutDownSyncsTheDataFolderOnce)
+// file: each file is written once, the dialogs' places after the settings, and synced as it is
+// written, the folder once, when all are written.
+TEST_F(CompanionWindowTest, ShutDownWritesEachFileOnceAndSyncsTheDataFolderOnce)
 {
     ZolveCalc& main = Open();
     main.Show();
@@ -298,14 +299,15 @@ TEST_F(CompanionWindowTest, ShutDownSyncsTheDataFolderOnce)
         platform::WritePrivateProfileString(section, QStringLiteral("Width"), QStringLiteral("4000"), positions);
         platform::WritePrivateProfileString(section, QStringLiteral("Height"), QStringLiteral("3000"), positions);
     };
-    FolderSyncLog log;
+    WriteLog log;
     EXPECT_TRUE(platform::Unload(ZolveCalcForm));
     EXPECT_TRUE(QFileInfo::exists(Ini()));
     EXPECT_EQ(platform::GetPrivateProfileInt(QString::number(int(CompanionDialog::TaskBar)), QStringLiteral("Height"), 0,
                                              positions),
               3000);
-    EXPECT_EQ(FolderSyncLog::Syncs(UserFolder()), 1);
-    EXPECT_EQ(FolderSyncLog::Folders(), 1);
+    EXPECT_EQ(WriteLog::Replaced(), QStringList({Ini(), positions}));
+    EXPECT_EQ(WriteLog::Syncs(UserFolder()), 1);
+    EXPECT_EQ(WriteLog::Folders(), 1);
 }
 
 TEST_F(CompanionWindowTest, TheSavedPositionIsInWholeTwips)
@@ -487,6 +489,42 @@ TEST_F(CompanionWindowTest, TheShutDownTellsTheFileItCouldNotWrite)
             EXPECT_EQ(log[0].text, platform::shell::UnsavedFilesText({Ini()}));
             EXPECT_EQ(log[0].title, QStringLiteral("ゾルベ電卓Ｍ"));
         }
+    }
+}
+
+// The places of the closing dialogs, written last, are told too when they cannot be written: at
+// the end by the main window's close and at the end of residence.
+TEST_F(CompanionWindowTest, TheEndTellsThePlacesFileItCouldNotWrite)
+{
+    for (const bool residence : {false, true}) {
+        SCOPED_TRACE(residence ? "the end of residence" : "a close");
+        ProcessEndRequested = 0;
+        CompanionDialogHooks().TrayAvailable = [] { return true; };
+        CompanionDialogHooks().AddTrayIcon = [] { return true; };
+        ZolveCalc& main = Open(residence ? QStringLiteral("Station=1\r\nStationStart=1\r\n") : QString());
+        main.Show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(LoadPhase, 0);
+        const QString positions = UserFolder() + QStringLiteral("Qxm_pos.ini");
+        CompanionDialogHooks().UnloadDialog = [positions](CompanionDialog d) {
+            platform::WritePrivateProfileString(QString::number(int(d)), QStringLiteral("Width"),
+                                                QStringLiteral("4000"), positions);
+        };
+        platform::shell::answers::Clear();
+        {
+            const RenameFault refused("/Qxm_pos.ini");
+            if (residence)
+                EndResidence();
+            else
+                EXPECT_TRUE(platform::Unload(ZolveCalcForm));
+        }
+        EXPECT_EQ(ProcessEndRequested, 1);
+        EXPECT_TRUE(QFileInfo::exists(Ini()));
+        EXPECT_FALSE(QFileInfo::exists(positions));
+        const auto& log = platform::shell::answers::Log();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].text, platform::shell::UnsavedFilesText({positions}));
+        CompanionDialogHooks().UnloadDialog.Reset();
     }
 }
 

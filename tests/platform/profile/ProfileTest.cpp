@@ -219,6 +219,129 @@ TEST_F(ProfileTest, BatchHoldsTheWritesAndWritesTheFileOnceAtItsEnd)
     EXPECT_EQ(Bytes(), "[A]\r\nOne=4\r\n\r\n[B]\r\nTwo=3\r\n");
 }
 
+// A scope holds every write, to any file, and writes each file once at the end of the outermost
+// scope, in the order the files were first written to: the text the writes one by one would have
+// left (the keys where the profile functions put them), written once.
+TEST_F(ProfileTest, AScopeWritesEachFileOnceAtItsEnd)
+{
+    const QString first = dir_.Put("First.ini", "[A]\r\nOne=1\r\n[B]\r\nTwo=2\r\n");
+    const QString second = dir_.Path("Second.ini");  // missing: made at the end
+    // The same writes, made one at a time into copies, give the texts the scope must write.
+    const QString firstAlone = dir_.Put("FirstAlone.ini", dir_.Bytes("First.ini"));
+    const QString secondAlone = dir_.Path("SecondAlone.ini");
+    const struct Step {
+        const QString& file;
+        const QString& alone;
+        const char* section;
+        const char* key;
+        const char* value;
+    } steps[] = {
+        {first, firstAlone, "B", "Three", "3"},   {second, secondAlone, "X", "Y", "1"},
+        {first, firstAlone, "C", "Four", "4"},    {first, firstAlone, "A", "One", "10"},
+        {second, secondAlone, "X", "Y", "2"},     {first, firstAlone, "b", "three", "30"},
+        {second, secondAlone, "Z", "Last", "9"},
+    };
+    for (const Step& step : steps)
+        ASSERT_TRUE(WritePrivateProfileString(step.section, step.key, step.value, step.alone));
+    const QByteArray before = dir_.Bytes("First.ini");
+    WriteLog log;
+    {
+        const ProfileWriteScope scope;
+        for (const Step& step : steps) {
+            ASSERT_TRUE(WritePrivateProfileString(step.section, step.key, step.value, step.file));
+            // A scope made while another lives joins it: its end writes nothing.
+            const ProfileWriteScope joined;
+        }
+        // Reads see the held texts; the files are not touched yet.
+        EXPECT_EQ(GetPrivateProfileInt("B", "Three", 0, first), 30);
+        EXPECT_EQ(GetPrivateProfileString("X", "Y", "", 99, second), "2");
+        EXPECT_EQ(dir_.Bytes("First.ini"), before);
+        EXPECT_FALSE(QFileInfo::exists(second));
+        EXPECT_EQ(WriteLog::Replaced(), QStringList());
+    }
+    EXPECT_EQ(WriteLog::Replaced(), QStringList({first, second}));
+    EXPECT_EQ(dir_.Bytes("First.ini"), dir_.Bytes("FirstAlone.ini"));
+    EXPECT_EQ(dir_.Bytes("Second.ini"), dir_.Bytes("SecondAlone.ini"));
+    EXPECT_EQ(dir_.Bytes("Second.ini"), "[X]\r\nY=2\r\n\r\n[Z]\r\nLast=9\r\n");
+    // Without a scope each write goes to its file at once again.
+    ASSERT_TRUE(WritePrivateProfileString("A", "One", "11", first));
+    EXPECT_EQ(WriteLog::Replaced(), QStringList({first, second, first}));
+}
+
+// A scope holds the writes of however many files, more than the process keeps read otherwise.
+TEST_F(ProfileTest, AScopeWritesEveryFileItHolds)
+{
+    constexpr int kFiles = 20;
+    WriteLog log;
+    QStringList files;
+    {
+        const ProfileWriteScope scope;
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < kFiles; ++i) {
+                const QString file = dir_.Path(QStringLiteral("F%1.ini").arg(i));
+                if (round == 0)
+                    files << file;
+                ASSERT_TRUE(WritePrivateProfileString("S", QStringLiteral("K%1").arg(round), "v", file));
+            }
+        }
+    }
+    EXPECT_EQ(WriteLog::Replaced(), files);
+    for (int i = 0; i < kFiles; ++i)
+        EXPECT_EQ(dir_.Bytes(QStringLiteral("F%1.ini").arg(i)), "[S]\r\nK0=v\r\nK1=v\r\n") << i;
+}
+
+// A batch inside a scope writes its file when it commits, with what the scope held for it; the
+// scope holds the file's later writes again. A batch begun anew drops what the scope held for
+// its file, and one that receives no key leaves the file as it was.
+TEST_F(ProfileTest, ABatchInsideAScopeWritesItsFileAtItsCommit)
+{
+    Put("[A]\r\nOne=1\r\n");
+    WriteLog log;
+    {
+        const ProfileWriteScope scope;
+        ASSERT_TRUE(Write("A", "One", "2"));
+        {
+            ProfileWriteBatch batch(path_);
+            ASSERT_TRUE(Write("A", "Two", "2"));
+            EXPECT_TRUE(batch.Commit());
+        }
+        EXPECT_EQ(Bytes(), "[A]\r\nOne=2\r\nTwo=2\r\n");
+        ASSERT_TRUE(Write("A", "Three", "3"));
+        EXPECT_EQ(Bytes(), "[A]\r\nOne=2\r\nTwo=2\r\n");
+    }
+    EXPECT_EQ(Bytes(), "[A]\r\nOne=2\r\nTwo=2\r\nThree=3\r\n");
+    EXPECT_EQ(WriteLog::Replaced(), QStringList({path_, path_}));
+    {
+        const ProfileWriteScope scope;
+        ASSERT_TRUE(Write("A", "One", "5"));
+        ProfileWriteBatch unused(path_, ProfileWriteBatch::Start::Anew);
+        EXPECT_FALSE(unused.Commit());
+    }
+    EXPECT_EQ(Bytes(), "[A]\r\nOne=2\r\nTwo=2\r\nThree=3\r\n");
+    EXPECT_EQ(Int("A", "One"), 2);
+    EXPECT_EQ(WriteLog::Replaced().size(), 2);
+}
+
+// A file that a scope's end cannot write keeps what it held, is noted as a failed write, and
+// reads give what it holds; the other files of the scope are written.
+TEST_F(ProfileTest, AFileAScopeCannotWriteKeepsWhatItHeld)
+{
+    const QByteArray before = "[A]\r\nOne=1\r\n";
+    Put(before);
+    const QString other = dir_.Path("Other.ini");
+    const WriteFailureLog failures;
+    {
+        RenameFault fault("/Test.ini");
+        const ProfileWriteScope scope;
+        ASSERT_TRUE(Write("A", "One", "2"));
+        ASSERT_TRUE(WritePrivateProfileString("A", "One", "3", other));
+    }
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(Int("A", "One"), 1);
+    EXPECT_EQ(GetPrivateProfileInt("A", "One", 0, other), 3);
+    EXPECT_EQ(failures.Paths(), QStringList{path_});
+}
+
 TEST_F(ProfileTest, BatchOfAMissingFileCreatesItAndAnUnusedBatchWritesNothing)
 {
     {
@@ -311,6 +434,10 @@ TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverWritten)
             ProfileWriteBatch batch(path_, ProfileWriteBatch::Start::Anew);
             EXPECT_FALSE(Write("A", "One", "4"));
             EXPECT_FALSE(batch.Commit());
+        }
+        {
+            const ProfileWriteScope scope;
+            EXPECT_FALSE(Write("A", "One", "5"));
         }
         bind.reset();
         if (folder) {

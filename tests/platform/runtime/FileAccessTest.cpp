@@ -399,10 +399,10 @@ TEST_F(FileAccessTest, TheNextWriteOfAFileRemovesTheTemporariesItsKilledWritesLe
 TEST_F(FileAccessTest, ABatchSyncsEachFolderOnce)
 {
     ASSERT_TRUE(QDir().mkpath(Path("other")));
-    FolderSyncLog log;
+    WriteLog log;
     for (const char* name : {"a.dat", "b.dat"})
         ASSERT_TRUE(WriteFileAtomic(Path(QString::fromLatin1(name)), "x"));
-    EXPECT_EQ(FolderSyncLog::Syncs(Folder()), 2);
+    EXPECT_EQ(WriteLog::Syncs(Folder()), 2);
     {
         FolderSyncBatch batch;
         for (const char* name : {"a.dat", "b.dat", "c.dat", "other/d.dat"})
@@ -411,11 +411,11 @@ TEST_F(FileAccessTest, ABatchSyncsEachFolderOnce)
             FolderSyncBatch inner;
             ASSERT_TRUE(WriteFileAtomic(Path("other/e.dat"), "y"));
         }
-        EXPECT_EQ(FolderSyncLog::Syncs(Folder()), 2);
-        EXPECT_EQ(FolderSyncLog::Syncs(Path("other")), 0);
+        EXPECT_EQ(WriteLog::Syncs(Folder()), 2);
+        EXPECT_EQ(WriteLog::Syncs(Path("other")), 0);
     }
-    EXPECT_EQ(FolderSyncLog::Syncs(Folder()), 3);
-    EXPECT_EQ(FolderSyncLog::Syncs(Path("other")), 1);
+    EXPECT_EQ(WriteLog::Syncs(Folder()), 3);
+    EXPECT_EQ(WriteLog::Syncs(Path("other")), 1);
     EXPECT_EQ(Bytes("c.dat"), "y");
     EXPECT_EQ(Bytes("other/e.dat"), "y");
 }

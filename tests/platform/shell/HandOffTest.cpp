@@ -6,9 +6,13 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -17,8 +21,10 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
@@ -29,9 +35,10 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
-#include "platform/shell/Dialogs.h"
 #include "platform/shell/HandOff.h"
+#include "platform/shell/HandOffServerMark.h"
 #include "platform/shell/LocalSocketAt.h"
 #include "platform/shell/ProgramEnd.h"
 #include "support/QStringPrinting.h"
@@ -938,7 +945,26 @@ TEST(HandOffTest, AnotherUsersNamesInTheTemporaryFolderDoNotBreakTheSingleInstan
     EXPECT_TRUE(QDir(others.path()).isEmpty());
 }
 
-TEST(HandOffTest, WithoutAnyUsableFolderNothingIsHandedOverAndTheUserIsToldWhy)
+namespace {
+
+// What the process says on its standard error while `action` runs.
+template <typename Action>
+QString SaidDuring(Action action)
+{
+    testing::internal::CaptureStderr();
+    action();
+    return QString::fromStdString(testing::internal::GetCapturedStderr());
+}
+
+// The lines of what is said that tell that the start runs without the single instance.
+QStringList NoFolderLines(const QString& said)
+{
+    return said.split(QLatin1Char('\n')).filter(QStringLiteral("二重起動を防がずに起動します"));
+}
+
+}  // namespace
+
+TEST(HandOffTest, WithoutAnyUsableFolderNothingIsHandedOverAndTheUserIsToldWhyInOneLine)
 {
     FileModesHold modes;
     ASSERT_TRUE(modes.Holds());
@@ -956,25 +982,61 @@ TEST(HandOffTest, WithoutAnyUsableFolderNothingIsHandedOverAndTheUserIsToldWhy)
     ASSERT_TRUE(QFile::link(others.path(), session.Second()));
     EXPECT_EQ(SocketPath(key), QString());
     EXPECT_EQ(HandOffFolders(), (QStringList{g_runtimeRoot.UserFolder(), session.First(), session.Second()}));
-    EXPECT_EQ(ClaimOrHandOver(key, "x", 500), StartRole::Alone);
-    EXPECT_FALSE(StartHandOffListener(key));
+    StartRole role = StartRole::First;
+    const QString said = SaidDuring([&] { role = ClaimOrHandOver(key, "x", 500); });
+    EXPECT_EQ(role, StartRole::Alone);
+    // One line, naming each folder and why it will not do.
+    const QStringList told = NoFolderLines(said);
+    ASSERT_EQ(told.size(), 1) << said.toStdString();
+    EXPECT_TRUE(told[0].contains(g_runtimeRoot.UserFolder() + QStringLiteral("（ありません）"))) << said.toStdString();
+    EXPECT_TRUE(told[0].contains(session.First() + QStringLiteral("（ロックファイルを開けません）"))) << said.toStdString();
+    EXPECT_TRUE(told[0].contains(session.Second() + QStringLiteral("（フォルダーではありません）"))) << said.toStdString();
+    // A program that did not ask for the single instance listens where it can, quietly.
+    EXPECT_TRUE(SaidDuring([&] { EXPECT_FALSE(StartHandOffListener(key)); }).isEmpty());
     EXPECT_TRUE(QDir(others.path()).isEmpty());
 
-    answers::Clear();
-    EXPECT_TRUE(ReportNoPrivateHandOffFolder(key, QStringLiteral("ゾルベ電卓")));
-    ASSERT_EQ(answers::Log().size(), 1u);
-    EXPECT_EQ(answers::Log()[0].kind, answers::Kind::MessageBox);
-    EXPECT_EQ(answers::Log()[0].title, QStringLiteral("ゾルベ電卓"));
-    const QString told = answers::Log()[0].text;
-    EXPECT_TRUE(told.contains(g_runtimeRoot.UserFolder() + QStringLiteral("（ありません）"))) << told.toStdString();
-    EXPECT_TRUE(told.contains(session.First() + QStringLiteral("（ロックファイルを開けません）"))) << told.toStdString();
-    EXPECT_TRUE(told.contains(session.Second() + QStringLiteral("（フォルダーではありません）"))) << told.toStdString();
-
-    // With a usable folder there is nothing to tell.
-    answers::Clear();
+    // With a usable folder there is no such thing to tell.
     QFile::remove(session.Second());
-    EXPECT_FALSE(ReportNoPrivateHandOffFolder(key, QStringLiteral("ゾルベ電卓")));
-    EXPECT_TRUE(answers::Log().empty());
+    EXPECT_TRUE(NoFolderLines(SaidDuring([&] { role = ClaimOrHandOver(key, "x", 500); })).isEmpty());
+    EXPECT_EQ(role, StartRole::First);
+    StopHandOffListener();
+}
+
+namespace {
+// While true, no socket can be bound in this process (as in folders on a file system that holds
+// no sockets).
+bool g_bindFails = false;
+}  // namespace
+
+// The test's own bind: the system's, unless the test says that none will do.
+extern "C" int bind(int fd, const sockaddr* address, socklen_t length) noexcept
+{
+    if (g_bindFails) {
+        errno = EPERM;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_bind, fd, address, length));
+}
+
+TEST(HandOffTest, AStartThatCanMakeNoSocketInFoldersThatWouldDoSaysWhyInOneLine)
+{
+    // Every folder would do, but no socket can be made in any of them: the start still runs
+    // without the single instance, and says why, as a start whose folders all will not do says.
+    NoRuntimeFolder session;
+    const QString key = TestKey("no-socket");
+    g_bindFails = true;
+    StartRole role = StartRole::First;
+    const QString said = SaidDuring([&] { role = ClaimOrHandOver(key, "x", 500); });
+    g_bindFails = false;
+    EXPECT_EQ(role, StartRole::Alone);
+    EXPECT_FALSE(HandOffListening());
+    const QStringList told = NoFolderLines(said);
+    ASSERT_EQ(told.size(), 1) << said.toStdString();
+    for (const QString& folder : {session.First(), session.Second()})
+        EXPECT_TRUE(told[0].contains(folder + QStringLiteral("（ソケットを作れません）"))) << said.toStdString();
+    // The claims went with the sockets: the next start that can make one is the first instance.
+    EXPECT_EQ(ClaimOrHandOver(key, "x", 500), StartRole::First);
+    StopHandOffListener();
 }
 
 namespace {
@@ -1940,6 +2002,50 @@ TEST(HandOffTest, StartsMeetInTheCacheFolderOfAnOrdinaryHomeFolderWithoutProc)
     EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:later"}));
 }
 
+TEST(HandOffTest, AStartWithoutProcWhoseFoldersAllHaveTooLongAPathSaysWhyInOneLine)
+{
+    // Without /proc a socket's address holds its folder's own path. Where each folder's path is
+    // too long for that (the user's runtime folder is not there), the start runs without the
+    // single instance and says so in one line, naming each folder and why it will not do.
+    if (!ProcCanBeHidden())
+        GTEST_SKIP() << "no mount namespace for a start of its own here";
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString deep = base.path() + QLatin1Char('/') + QString(100, QLatin1Char('d'));
+    const QString runtime = deep + QStringLiteral("/runtime");
+    const QString temp = deep + QStringLiteral("/temp");
+    const QString cache = deep + QStringLiteral("/cache");
+    for (const QString& folder : {runtime, temp, cache})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    QTemporaryDir runtimeRoot;  // without the user's runtime folder
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("TMPDIR"), temp);
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+    environment.insert(QStringLiteral("HANDOFF_USER_RUNTIME_ROOT"), runtimeRoot.path());
+    const QString key = TestKey("too-long");
+    QProcess start;
+    start.setProcessEnvironment(environment);
+    start.start(QStringLiteral("unshare"), WithoutProc({key, "0"}));
+    ASSERT_TRUE(start.waitForFinished(kPatientMs));
+    EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "NOLISTEN");
+    const QString said = QString::fromUtf8(start.readAllStandardError());
+    const QStringList told = NoFolderLines(said);
+    ASSERT_EQ(told.size(), 1) << said.toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("shell_handoff_helper: "))) << said.toStdString();
+    EXPECT_TRUE(told[0].contains(runtimeRoot.path() + QLatin1Char('/') + QString::number(geteuid()) +
+                                 QStringLiteral("（ありません）")))
+        << said.toStdString();
+    // Each folder of the three (those of our own naming by their beginnings), too long once.
+    for (const QString& folder :
+         {runtime, temp + QStringLiteral("/runtime-"), cache + QStringLiteral("/zolvecal-runtime-")}) {
+        const QRegularExpression tooLong(QRegularExpression::escape(folder) +
+                                         QStringLiteral("[^、]*（名前が長すぎます）"));
+        EXPECT_EQ(told[0].count(tooLong), 1) << folder.toStdString() << "\n" << said.toStdString();
+    }
+}
+
 TEST(HandOffTest, AnInstanceThatEndsOrHasLostItsDisplayActsOnNoTextAndTellsTheStartsItEnds)
 {
     // The instance's window could take the text, but the instance ends (a signal has come, its
@@ -1986,8 +2092,7 @@ TEST(HandOffTest, AnInstanceThatEndsOrHasLostItsDisplayActsOnNoTextAndTellsTheSt
 
 namespace {
 
-// An X server of the test's own (Xvfb): on a display number it picks itself, or on the one given
-// (a server started on the number of one that went).
+// An X server of the test's own (Xvfb), on a display number it picks itself.
 class XServer {
 public:
     XServer() = default;
@@ -1996,15 +2101,13 @@ public:
     ~XServer() { Kill(); }
 
     // Starts the server and waits until it takes clients; false when it could not be started.
-    bool Start(int number = -1)
+    bool Start()
     {
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC) != 0)
             return false;
         const std::string fd = std::to_string(ends[1]);
         std::vector<std::string> words = {"Xvfb"};
-        if (number >= 0)
-            words.push_back(":" + std::to_string(number));
         for (const char* word : {"-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset"})
             words.emplace_back(word);
         std::vector<char*> argv;
@@ -2056,6 +2159,125 @@ private:
     int number_ = -1;
 };
 
+// A display name of the test's own, "127.0.0.1:<n>": the test holds its TCP port for as long as
+// the name lives, so that no X server can take it, and each connection made to it goes on to the X
+// server the name leads to at that moment (through the server's local socket), until either end
+// closes. So the test can give the name to a server that replaces one that went, as a restarted
+// X session has it, however other X servers come and go meanwhile.
+class HeldDisplay {
+public:
+    HeldDisplay()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listener_ < 0 || ::pipe2(stop_, O_CLOEXEC) != 0)
+            return;
+        // The first free port from one of the test's own on (several runs at once try in turn).
+        const int first = 100 + static_cast<int>(::getpid() % 800);
+        for (int number = first; number < first + 200 && number_ < 0; ++number) {
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(static_cast<uint16_t>(6000 + number));
+            if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+                number_ = number;
+        }
+        if (number_ < 0 || ::listen(listener_, 16) != 0) {
+            number_ = -1;
+            return;
+        }
+        acceptor_ = std::thread([this] { Accept(); });
+    }
+    ~HeldDisplay()
+    {
+        if (stop_[1] >= 0)
+            ::close(stop_[1]);  // every thread sees its end of the pipe hang up
+        if (acceptor_.joinable())
+            acceptor_.join();
+        for (std::thread& relay : relays_)
+            relay.join();
+        for (const int fd : {listener_, stop_[0]}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    HeldDisplay(const HeldDisplay&) = delete;
+    HeldDisplay& operator=(const HeldDisplay&) = delete;
+
+    bool Valid() const { return number_ >= 0; }
+    QString Name() const { return QStringLiteral("127.0.0.1:%1").arg(number_); }
+    // Connections made from now on go on to this server.
+    void LeadTo(const XServer& server) { server_ = server.Number(); }
+
+private:
+    void Accept()
+    {
+        for (;;) {
+            pollfd entries[2] = {{stop_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+            if (::poll(entries, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (entries[0].revents != 0)
+                return;
+            if (entries[1].revents == 0)
+                continue;
+            const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                continue;
+            const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%d", server_.load());
+            if (server < 0 || ::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+                ::close(client);
+                if (server >= 0)
+                    ::close(server);
+                continue;
+            }
+            relays_.emplace_back([this, client, server] { Relay(client, server); });
+        }
+    }
+    // Carries the bytes both ways until either end closes (or the name goes), then closes both.
+    void Relay(int client, int server)
+    {
+        char bytes[65536];
+        for (bool open = true; open;) {
+            pollfd entries[3] = {{stop_[0], POLLIN, 0}, {client, POLLIN, 0}, {server, POLLIN, 0}};
+            if (::poll(entries, 3, -1) < 0) {
+                open = errno == EINTR;
+                continue;
+            }
+            open = entries[0].revents == 0;
+            for (int from = 1; open && from < 3; ++from) {
+                if (entries[from].revents == 0)
+                    continue;
+                const ssize_t got = ::read(entries[from].fd, bytes, sizeof bytes);
+                open = got > 0 && SendAllTo(entries[3 - from].fd, bytes, static_cast<size_t>(got));
+            }
+        }
+        ::close(client);
+        ::close(server);
+    }
+    static bool SendAllTo(int fd, const char* bytes, size_t size)
+    {
+        while (size > 0) {
+            const ssize_t sent = ::send(fd, bytes, size, MSG_NOSIGNAL);
+            if (sent < 0 && errno == EINTR)
+                continue;
+            if (sent <= 0)
+                return false;
+            bytes += sent;
+            size -= static_cast<size_t>(sent);
+        }
+        return true;
+    }
+
+    int listener_ = -1;
+    int stop_[2] = {-1, -1};
+    int number_ = -1;
+    std::atomic<int> server_{-1};
+    std::thread acceptor_;
+    std::vector<std::thread> relays_;  // made by the acceptor, joined once it has ended
+};
+
 // The environment of a start whose windows are on the X server of the display.
 QProcessEnvironment OnXServer(const QString& display)
 {
@@ -2066,56 +2288,176 @@ QProcessEnvironment OnXServer(const QString& display)
 
 TEST(HandOffTest, AStartHandsOverOnlyToAnInstanceWhoseWindowsAreOnItsXServer)
 {
+    // The display's name is the test's own: it leads to one X server, and later to another one.
     XServer server;
     ASSERT_TRUE(server.Start()) << "Xvfb could not be started (scripts/setup.sh installs it)";
+    HeldDisplay display;
+    ASSERT_TRUE(display.Valid()) << "no port for a display of the test's own";
+    display.LeadTo(server);
     const QString key = TestKey("server");
     {
         // On the server of the instance's windows a start hands over.
         QProcess first;
-        first.setProcessEnvironment(OnXServer(server.Display()));
+        first.setProcessEnvironment(OnXServer(display.Name()));
         QByteArray output;
         ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
-        EXPECT_EQ(RunHelperIn(OnXServer(server.Display()), {key, "0", "same"}), "SENT");
+        EXPECT_EQ(RunHelperIn(OnXServer(display.Name()), {key, "0", "same"}), "SENT");
         ASSERT_TRUE(first.waitForFinished(kPatientMs));
         EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:same"}));
     }
 
-    // The server goes while the instance runs on (its windows' thread busy, as while it saves),
-    // and another server takes the display's number. A start there is told that the instance
-    // ends, rather than giving it its text: it tries again until the instance has ended, and is
-    // then the first instance itself.
-    QTemporaryDir flags;
-    const QString loaded = flags.filePath(QStringLiteral("loaded"));
-    QProcess first;
-    QProcessEnvironment busy = OnXServer(server.Display());
-    busy.insert(QStringLiteral("HANDOFF_LOAD_UNTIL"), loaded);
-    first.setProcessEnvironment(busy);
-    QByteArray output;
-    ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
-    const int number = server.Number();
-    server.Kill();
-    XServer next;
-    ASSERT_TRUE(next.Start(number)) << "the display's number was taken by another server meanwhile";
-    QProcess start;
-    QProcessEnvironment environment = OnXServer(next.Display());
-    environment.insert(QStringLiteral("HANDOFF_SAY_CONNECTS"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("HANDOFF_WAIT_MS"), QStringLiteral("2000"));  // a held text would end it
-    start.setProcessEnvironment(environment);
-    start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "next"});
-    ASSERT_TRUE(start.waitForStarted());
-    QByteArray said;
-    WaitFor([&] {
-        said += start.readAllStandardError();
-        return said.count("CONNECT") >= 2 || start.state() == QProcess::NotRunning;
-    });
-    EXPECT_GE(said.count("CONNECT"), 2) << said.constData() << start.readAllStandardOutput().constData();
-    EXPECT_EQ(start.state(), QProcess::Running);
-    // The instance goes on, finds its display gone and ends.
-    Touch(loaded);
-    ASSERT_TRUE(first.waitForFinished(kPatientMs));
-    ASSERT_TRUE(start.waitForFinished(kPatientMs));
-    EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "LISTENING");
-    EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "LOADED"}));
+    // The display's name leads to another server while the instance runs on (its windows' thread
+    // busy, as while it saves): the instance's server has gone, or still runs (and the instance's
+    // mark there is its own). A start on the other server is told that the instance ends, rather
+    // than giving it its text: it tries again until the instance has ended, and is then the first
+    // instance itself.
+    struct Case {
+        const char* what;
+        bool serverGoes;
+        const char* then;  // what the instance says once it goes on: it ends either way
+    };
+    for (const Case& c : {Case{"the instance's server has gone", true, "LOADED"},
+                          Case{"the instance's server runs on", false, "ENDING"}}) {
+        SCOPED_TRACE(c.what);
+        XServer mine;
+        ASSERT_TRUE(mine.Start());
+        display.LeadTo(mine);
+        QTemporaryDir flags;
+        const QString goOn = flags.filePath(QStringLiteral("go-on"));
+        QProcess first;
+        QProcessEnvironment busy = OnXServer(display.Name());
+        if (c.serverGoes) {
+            busy.insert(QStringLiteral("HANDOFF_LOAD_UNTIL"), goOn);
+        } else {
+            busy.insert(QStringLiteral("HANDOFF_LOAD_UNTIL"), flags.filePath(QStringLiteral("never")));
+            busy.insert(QStringLiteral("HANDOFF_END_WHEN"), goOn);
+        }
+        first.setProcessEnvironment(busy);
+        QByteArray output;
+        ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
+        if (c.serverGoes)
+            mine.Kill();
+        XServer next;
+        ASSERT_TRUE(next.Start());
+        display.LeadTo(next);
+        QProcess start;
+        QProcessEnvironment environment = OnXServer(display.Name());
+        environment.insert(QStringLiteral("HANDOFF_SAY_CONNECTS"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("HANDOFF_WAIT_MS"), QStringLiteral("2000"));  // a held text would end it
+        start.setProcessEnvironment(environment);
+        start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "next"});
+        ASSERT_TRUE(start.waitForStarted());
+        QByteArray said;
+        WaitFor([&] {
+            said += start.readAllStandardError();
+            return said.count("CONNECT") >= 2 || start.state() == QProcess::NotRunning;
+        });
+        EXPECT_GE(said.count("CONNECT"), 2) << said.constData() << start.readAllStandardOutput().constData();
+        EXPECT_EQ(start.state(), QProcess::Running);
+        // The instance goes on and ends: it finds its display gone, or its end is asked for.
+        Touch(goOn);
+        ASSERT_TRUE(first.waitForFinished(kPatientMs));
+        ASSERT_TRUE(start.waitForFinished(kPatientMs));
+        EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "LISTENING");
+        EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", c.then}));
+    }
+}
+
+namespace {
+
+// Another client of an X server, as any program of any user on the display may be: it takes a
+// selection for a window of its own, and lets it go again by destroying that window.
+class OtherClient {
+public:
+    explicit OtherClient(const QString& display) : connection_(xcb_connect(display.toLatin1().constData(), nullptr)) {}
+    ~OtherClient() { xcb_disconnect(connection_); }
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+
+    // Takes the selection; true once the server says that this client's window owns it.
+    bool Take(const QByteArray& name)
+    {
+        if (xcb_connection_has_error(connection_))
+            return false;
+        const xcb_intern_atom_cookie_t cookie =
+            xcb_intern_atom(connection_, 0, static_cast<uint16_t>(name.size()), name.constData());
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection_, cookie, nullptr);
+        if (!atom)
+            return false;
+        selection_ = atom->atom;
+        std::free(atom);
+        window_ = xcb_generate_id(connection_);
+        xcb_create_window(connection_, 0, window_, xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root,
+                          0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_set_selection_owner(connection_, window_, selection_, XCB_CURRENT_TIME);
+        return Owner() == window_;
+    }
+    // Lets the selection go with the window that owned it; true once the server says nobody owns it.
+    bool Leave()
+    {
+        xcb_destroy_window(connection_, window_);
+        return Owner() == XCB_WINDOW_NONE;
+    }
+
+private:
+    xcb_window_t Owner()
+    {
+        xcb_get_selection_owner_reply_t* reply =
+            xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_), nullptr);
+        const xcb_window_t owner = reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(reply);
+        return owner;
+    }
+
+    xcb_connection_t* connection_;
+    xcb_atom_t selection_ = XCB_ATOM_NONE;
+    xcb_window_t window_ = XCB_WINDOW_NONE;
+};
+
+// Counts the lines said that are exactly `line`.
+qsizetype Said(const QByteArray& said, const QByteArray& line)
+{
+    return said.split('\n').count(line);
+}
+
+}  // namespace
+
+TEST(HandOffTest, AStartHandsOverAtOnceToAnInstanceWhoseMarkAnotherClientTookOrLeft)
+{
+    // Any client of the X server, another user's too, can take the selection that marks the
+    // server of the instance's windows, and let it go again. The instance still runs there and
+    // answers: a start on that server hands its text over at its first try, whoever owns the mark
+    // meanwhile, and never waits for the instance to end.
+    XServer server;
+    ASSERT_TRUE(server.Start()) << "Xvfb could not be started (scripts/setup.sh installs it)";
+    EnvironmentChange display;
+    display.Set("DISPLAY", server.Display());  // the mark's name holds the display
+    for (const bool left : {false, true}) {
+        SCOPED_TRACE(left ? "the other client took the mark and let it go" : "the other client holds the mark");
+        const QString key = TestKey("mark-taken");
+        QProcess first;
+        first.setProcessEnvironment(OnXServer(server.Display()));
+        QByteArray output;
+        ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
+        OtherClient other(server.Display());
+        ASSERT_TRUE(other.Take(handoff::ServerMarkName(key)));
+        if (left) {
+            ASSERT_TRUE(other.Leave());
+        }
+        QProcess start;
+        QProcessEnvironment environment = OnXServer(server.Display());
+        environment.insert(QStringLiteral("HANDOFF_SAY_CONNECTS"), QStringLiteral("1"));
+        // Only a start that is told the instance ends waits for that: not long, to fail soon.
+        environment.insert(QStringLiteral("HANDOFF_ENDING_WAIT_MS"), QStringLiteral("3000"));
+        start.setProcessEnvironment(environment);
+        start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "taken"});
+        ASSERT_TRUE(start.waitForFinished(kPatientMs));
+        const QByteArray said = start.readAllStandardError();
+        ASSERT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "SENT") << said.constData();
+        EXPECT_EQ(Said(said, "CONNECT"), 1) << said.constData();
+        ASSERT_TRUE(first.waitForFinished(kPatientMs));
+        EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:taken"}));
+    }
 }
 
 TEST(HandOffTest, AStartOnAnXServerHandsOverToAnInstanceOfAnEarlierVersionToo)

@@ -23,14 +23,17 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/HeldKeys.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Menu.h"
@@ -502,6 +505,72 @@ TEST(Menus, AnUncheckedItemLooksTheSameWhetherOrNotItWasCheckedBefore)
     EXPECT_EQ(look(), neverChecked) << "unchecked, it looks as before it was ever checked";
     for (QAction* action : menu->actions())
         EXPECT_FALSE(action->isChecked());
+}
+
+// The menu bar takes an Alt press and release with nothing between them for a tap: it takes the
+// keyboard, its first menu lit. A mouse button pressed between them makes it none, though the
+// toolkit is never told of that press (a window manager keeps an Alt+drag for itself) when the X
+// level tells of it: also when it tells of it before the toolkit has handed the Alt press out, and
+// (by a key's state) only as the release comes. The release still reaches the box that has the
+// focus (a program may give the Alt key alone a command). A press before the Alt press, or after
+// its release, is not between them.
+TEST(Menus, AnAltPressAndReleaseWithAMouseButtonPressedBetweenIsNoTap)
+{
+    struct Case {
+        const char* what;
+        std::optional<uint32_t> pressedAt;
+        bool toldFirst;  // told of the press before the toolkit hands the Alt press out
+        bool tap;
+    };
+    const Case cases[] = {
+        {"nothing between", std::nullopt, false, true},
+        {"a press between", 150, false, false},
+        {"told of it before the Alt press is handed out", 150, true, false},
+        {"told of it by the release's state", 200, false, false},
+        {"a press before", 50, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeWindowManager wm;
+        MenuForm f;
+        f.Move(600, 600, 6000, 4000);
+        f.Show();
+        FakeWindowManager::Settle();
+        wm.Answer();
+        f.Txt.SetFocus();
+        auto* bar = f.Widget()->findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(bar->isVisible());
+        std::vector<QString> keys;
+        f.Txt.KeyDown.Bind([&](int16_t& key, int16_t) { keys.push_back(QStringLiteral("down %1 ").arg(key)); });
+        f.Txt.KeyUp.Bind([&](int16_t& key, int16_t) { keys.push_back(QStringLiteral("up %1 ").arg(key)); });
+        const auto pressed = [&] {
+            if (c.pressedAt)
+                detail::FormsInputNotes().pointerPressed(*c.pressedAt);
+        };
+        QWindow* window = f.Widget()->windowHandle();
+        // The Alt key's press, as the toolkit hands it out: the shortcuts first, then the window.
+        QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+        override.setTimestamp(100);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        press.setTimestamp(100);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        release.setTimestamp(200);
+        if (c.toldFirst)
+            pressed();
+        QCoreApplication::sendEvent(f.Txt.Widget(), &override);
+        QCoreApplication::sendEvent(window, &press);
+        if (!c.toldFirst)
+            pressed();
+        QCoreApplication::sendEvent(window, &release);
+        EXPECT_EQ(bar->activeAction() != nullptr, c.tap);
+        ASSERT_FALSE(keys.empty());
+        EXPECT_TRUE(keys.front().startsWith(QStringLiteral("down 18 ")));
+        if (!c.tap) {
+            ASSERT_EQ(keys.size(), 2u);
+            EXPECT_TRUE(keys.back().startsWith(QStringLiteral("up 18 ")));
+        }
+    }
 }
 
 TEST(Menus, MenuBarShownWhileATopLevelMenuIsVisible)
@@ -1209,6 +1278,42 @@ TEST(FormShow, AWindowThatTakesNoKeyboardHandsItsKeysToTheWindowThatHasIt)
     EXPECT_EQ(Form::ActiveForm(), &editor);
 }
 
+namespace {
+// The main window with the keyboard, then メモ shown and activated over it, its activation not yet
+// handled by the window manager; a box in each, which notes the characters it gets.
+struct ActivationWaits {
+    ActivationWaits()
+    {
+        main.Move(3000, 1500, 6000, 4500);
+        main.Show();
+        display.SetFocus();
+        FakeWindowManager::Settle();
+        wm.Answer();
+        memo.Move(3600, 2100, 6000, 4500);
+        memo.Show();
+        text.SetFocus();
+        FakeWindowManager::Settle();
+        display.KeyPress.Bind([this](int16_t& key) { got.push_back(QStringLiteral("main %1").arg(key)); });
+        text.KeyPress.Bind([this](int16_t& key) { got.push_back(QStringLiteral("memo %1").arg(key)); });
+    }
+    // A key the toolkit delivers to the main window's window, as the window system handed it there:
+    // with its keycode and its X server time (none: made by the program).
+    void Type(const char* key, uint8_t keycode = 0, uint32_t time = 0)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, keycode, 0, 0, QString::fromLatin1(key));
+        press.setTimestamp(time);
+        QCoreApplication::sendEvent(main.Widget()->windowHandle(), &press);
+    }
+
+    FakeWindowManager wm;
+    SampleForm main;
+    TextBox display{&main, QStringLiteral("Display")};
+    SampleForm memo;
+    TextBox text{&memo, QStringLiteral("Text")};
+    std::vector<QString> got;
+};
+}  // namespace
+
 // A window the program activates gets the keyboard from the window manager, which a stalled one
 // does not give: until the window manager has handled the activation, the keys the window system
 // still hands the window that had the keyboard are the activated window's. Once it has, a key that
@@ -1216,34 +1321,38 @@ TEST(FormShow, AWindowThatTakesNoKeyboardHandsItsKeysToTheWindowThatHasIt)
 // whose focus follows the pointer lets them).
 TEST(FormShow, KeysTypedBeforeTheWindowManagerActivatesAWindowGoToIt)
 {
-    FakeWindowManager wm;
-    SampleForm main;
-    TextBox display(&main, QStringLiteral("Display"));
-    main.Move(3000, 1500, 6000, 4500);
-    main.Show();
-    display.SetFocus();
-    FakeWindowManager::Settle();
-    wm.Answer();
-    SampleForm memo;
-    TextBox text(&memo, QStringLiteral("Text"));
-    memo.Move(3600, 2100, 6000, 4500);
-    memo.Show();
-    text.SetFocus();
-    FakeWindowManager::Settle();
-    ASSERT_EQ(Form::ActiveForm(), &memo);
-    std::vector<QString> got;
-    display.KeyPress.Bind([&](int16_t& key) { got.push_back(QStringLiteral("main %1").arg(key)); });
-    text.KeyPress.Bind([&](int16_t& key) { got.push_back(QStringLiteral("memo %1").arg(key)); });
-    const auto type = [&](const char* key) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QString::fromLatin1(key));
-        QCoreApplication::sendEvent(main.Widget()->windowHandle(), &press);
-    };
-    type("1");
-    EXPECT_TRUE(memo.ActivationPending());
-    wm.Answer();
-    EXPECT_FALSE(memo.ActivationPending());
-    type("2");
-    EXPECT_EQ(got, (std::vector<QString>{QStringLiteral("memo 49"), QStringLiteral("main 50")}));
+    ActivationWaits f;
+    ASSERT_EQ(Form::ActiveForm(), &f.memo);
+    f.Type("1");
+    EXPECT_TRUE(f.memo.ActivationPending());
+    f.wm.Answer();
+    EXPECT_FALSE(f.memo.ActivationPending());
+    f.Type("2");
+    EXPECT_EQ(f.got, (std::vector<QString>{QStringLiteral("memo 49"), QStringLiteral("main 50")}));
+}
+
+// The window system hands the program a key before the toolkit delivers it, and the toolkit may
+// deliver it after the news that came behind it (the window manager's answer to an activation):
+// a key that reached the program while the activation waited goes to the activated window
+// however late the toolkit delivers it. A key is known by its time, its keycode and whether it is
+// pressed or let go; a key delivered drops the record of those made before it (they were dropped
+// on the way), so that one of them delivered after it is no longer known.
+TEST(FormShow, AKeyThatCameWhileAnActivationWaitedGoesToTheActivatedWindowHoweverLateItIsDelivered)
+{
+    ActivationWaits f;
+    ASSERT_TRUE(f.memo.ActivationPending());
+    const detail::InputNotes notes = detail::FormsInputNotes();
+    notes.keyArrived(true, 10, 1000);
+    notes.keyArrived(true, 11, 1010);
+    f.wm.Answer();
+    ASSERT_FALSE(f.memo.ActivationPending());
+    notes.keyArrived(true, 12, 1020);
+    f.Type("1", 10, 1000);
+    f.Type("2", 13, 1010);  // another key of that time
+    f.Type("3", 12, 1020);
+    f.Type("4", 11, 1010);  // after a key made after it
+    EXPECT_EQ(f.got, (std::vector<QString>{QStringLiteral("memo 49"), QStringLiteral("main 50"),
+                                           QStringLiteral("main 51"), QStringLiteral("main 52")}));
 }
 
 // A window that has the keyboard gives it back, as it goes, to the window it came from, however

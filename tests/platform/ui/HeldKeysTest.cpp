@@ -6,8 +6,12 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <xcb/xproto.h>
 
 #include "platform/ui/HeldKeys.h"
+
+// The XInput 2 wire events, as the X server sends them.
+#include <X11/extensions/XI2proto.h>
 
 using platform::detail::HeldKeys;
 
@@ -19,11 +23,12 @@ constexpr uint32_t kProtocols = 0x144;
 constexpr uint32_t kDeleteWindow = 0x146;
 constexpr uint16_t kMaster = 2;
 constexpr uint16_t kSlave = 4;
-constexpr uint16_t kButton1 = 0x100;
+constexpr uint16_t kButton1 = XCB_BUTTON_MASK_1;
+constexpr uint16_t kButton2 = XCB_BUTTON_MASK_2;
+constexpr uint16_t kSecondGroup = 1 << 13;  // the keyboard group in a core state
 constexpr uint32_t kWindow = 0x2a00007;
 constexpr uint32_t kRoot = 0x1e6;
-
-enum Type : uint8_t { KeyPress = 2, KeyRelease = 3, ButtonPress = 4, ButtonRelease = 5, ClientMessage = 33 };
+constexpr uint32_t kChild = 0x2a0000c;  // a window of the program's inside the one clicked
 
 template <class T>
 void Put(std::vector<uint8_t>& event, int at, T value)
@@ -37,51 +42,83 @@ T Get(const uint8_t* event, int at)
     std::memcpy(&value, event + at, sizeof value);
     return value;
 }
-
-// A core event: a key (by keycode) or the pointer (by button), with the state before it.
-std::vector<uint8_t> Core(Type type, uint8_t detail, uint32_t time, uint16_t state = 0)
+template <class Event>
+std::vector<uint8_t> Bytes(const Event& event)
 {
-    std::vector<uint8_t> event(32, 0);
-    event[0] = type;
-    event[1] = detail;
-    Put(event, 4, time);
-    Put(event, 8, kRoot);
-    Put(event, 12, kWindow);
-    Put(event, 28, state);
-    return event;
+    std::vector<uint8_t> bytes(sizeof event);
+    std::memcpy(bytes.data(), &event, sizeof event);
+    return bytes;
 }
-std::vector<uint8_t> Key(uint8_t code, uint32_t time, uint16_t state = 0) { return Core(KeyPress, code, time, state); }
 
-// An XInput 2 button event as the X library hands it over: of the slave device itself, or of the
-// master pointer with the slave as its source; at the place given, with the buttons down before it.
-std::vector<uint8_t> Xi(uint16_t device, Type type, uint32_t button, uint32_t time, int x = 10, int y = 20)
+// A core event: a key (by keycode) or the pointer (by button, or a motion or crossing), with the
+// state before it.
+std::vector<uint8_t> Core(uint8_t type, uint8_t detail, uint32_t time, uint16_t state = 0)
 {
-    std::vector<uint8_t> event(88, 0);
-    event[0] = 35;
-    event[1] = kXi;
-    Put(event, 4, uint32_t(14));
-    Put(event, 8, uint16_t(type));
-    Put(event, 10, device);
-    Put(event, 12, time);
-    Put(event, 16, button);
-    Put(event, 20, kRoot);
-    Put(event, 24, kWindow);
-    Put(event, 36, int32_t((x + 300) << 16));
-    Put(event, 40, int32_t((y + 200) << 16));
-    Put(event, 44, int32_t(x << 16));
-    Put(event, 48, int32_t(y << 16));
-    Put(event, 52, uint16_t(1));
-    Put(event, 56, kSlave);
-    Put(event, 84, type == ButtonRelease ? uint32_t(1u << button) : 0u);
-    return event;
+    xcb_key_press_event_t event{};
+    event.response_type = type;
+    event.detail = detail;
+    event.time = time;
+    event.root = kRoot;
+    event.event = kWindow;
+    event.state = state;
+    event.same_screen = 1;
+    return Bytes(event);
 }
+std::vector<uint8_t> Key(uint8_t code, uint32_t time, uint16_t state = 0) { return Core(XCB_KEY_PRESS, code, time, state); }
+
+// An XInput 2 device event (a button's, or a motion) as the X library hands it over: the wire
+// event with the full sequence number inserted after its first 32 bytes. Of the slave device
+// itself, or of the master pointer with the slave as its source; at the place given, with the
+// buttons down before it, and the modifiers and keyboard group given.
+std::vector<uint8_t> Xi(uint16_t device, uint16_t type, uint32_t button, uint32_t time, int x = 10, int y = 20,
+                        uint32_t modifiers = 0, uint8_t group = 0)
+{
+    xXIDeviceEvent wire{};
+    wire.type = GenericEvent;
+    wire.extension = kXi;
+    wire.evtype = type;
+    wire.deviceid = device;
+    wire.time = time;
+    wire.detail = button;
+    wire.root = kRoot;
+    wire.event = kWindow;
+    wire.child = kChild;
+    wire.root_x = (x + 300) << 16;
+    wire.root_y = (y + 200) << 16;
+    wire.event_x = x << 16;
+    wire.event_y = y << 16;
+    wire.buttons_len = 1;
+    wire.sourceid = kSlave;
+    wire.mods.effective_mods = modifiers;
+    wire.group.effective_group = group;
+    const uint32_t buttons = type == XI_ButtonRelease ? 1u << button : 0u;
+    wire.length = (sizeof wire + sizeof buttons - 32) / 4;
+    std::vector<uint8_t> bytes = Bytes(wire);
+    const std::vector<uint8_t> mask = Bytes(buttons);
+    bytes.insert(bytes.end(), mask.begin(), mask.end());
+    bytes.insert(bytes.begin() + 32, 4, 0);
+    return bytes;
+}
+// Where the X library hands over an XInput 2 device event's field: its place in the wire event,
+// after the full sequence number past the first 32 bytes.
+constexpr int XiAt(std::size_t wire) { return int(wire < 32 ? wire : wire + 4); }
 
 // The program's connection as the tests play it: what the toolkit is handed, in order ("p1@100":
 // press of button 1 made at 100, "r1@101" its release, "k10" a key press, "k10^" its release),
-// what goes back through the X server, and what the X server says when asked.
+// what goes back through the X server, what the X server says when asked, and the presses told
+// on. The slave devices' events come (the pointer moved over the program's window), unless the
+// fixture is made without them.
 struct Fixture {
+    explicit Fixture(bool slaveEvents = true)
+    {
+        if (slaveEvents) {
+            EXPECT_FALSE(Give(Xi(kSlave, XI_Motion, 0, 1)));
+        }
+    }
+
     std::vector<HeldKeys::CoreEvent> sent;
     std::vector<std::string> seen;
+    std::vector<uint32_t> pressed;
     bool heldOverProgram = true;
     int asked = 0;
     bool windowThere = true;
@@ -96,7 +133,8 @@ struct Fixture {
                       EXPECT_EQ(root, kRoot);
                       ++asked;
                       return heldOverProgram;
-                  }};
+                  },
+                  [this](uint32_t time) { pressed.push_back(time); }};
 
     // Hands the event to the filter: true when the toolkit does not see it now.
     bool Give(std::vector<uint8_t> event)
@@ -109,16 +147,21 @@ struct Fixture {
     void See(const uint8_t* e)
     {
         const int type = e[0] & 0x7f;
-        if (type == KeyPress || type == KeyRelease) {
-            EXPECT_EQ(Get<uint16_t>(e, 28) & HeldKeys::kSentBack, 0) << "the toolkit sees the mark of a key sent back";
-            seen.push_back(Label('k', e[1], type == KeyRelease ? "^" : ""));
-        } else if (type == ButtonPress || type == ButtonRelease) {
-            seen.push_back(Label(type == ButtonPress ? 'p' : 'r', e[1], At(Get<uint32_t>(e, 4))));
-        } else if (type == ClientMessage) {
-            seen.push_back(Get<uint32_t>(e, 12) == kDeleteWindow ? "close" : "message");
-        } else if (type == 35 && Get<uint16_t>(e, 10) == kMaster) {
-            seen.push_back(Label(Get<uint16_t>(e, 8) == ButtonPress ? 'p' : 'r', Get<uint32_t>(e, 16),
-                                 At(Get<uint32_t>(e, 12))));
+        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+            const auto& key = *reinterpret_cast<const xcb_key_press_event_t*>(e);
+            EXPECT_EQ(key.state & HeldKeys::kSentBack, 0) << "the toolkit sees the mark of a key sent back";
+            seen.push_back(Label('k', key.detail, type == XCB_KEY_RELEASE ? "^" : ""));
+        } else if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {
+            const auto& button = *reinterpret_cast<const xcb_button_press_event_t*>(e);
+            seen.push_back(Label(type == XCB_BUTTON_PRESS ? 'p' : 'r', button.detail, At(button.time)));
+        } else if (type == XCB_CLIENT_MESSAGE) {
+            const auto& message = *reinterpret_cast<const xcb_client_message_event_t*>(e);
+            seen.push_back(message.data.data32[0] == kDeleteWindow ? "close" : "message");
+        } else if (type == GenericEvent && Get<uint16_t>(e, XiAt(offsetof(xXIDeviceEvent, deviceid))) == kMaster) {
+            const uint16_t xiType = Get<uint16_t>(e, XiAt(offsetof(xXIDeviceEvent, evtype)));
+            const uint32_t button = Get<uint32_t>(e, XiAt(offsetof(xXIDeviceEvent, detail)));
+            const uint32_t time = Get<uint32_t>(e, XiAt(offsetof(xXIDeviceEvent, time)));
+            seen.push_back(Label(xiType == XI_ButtonPress ? 'p' : 'r', button, At(time)));
         }
     }
     static std::string At(uint32_t time)
@@ -136,20 +179,20 @@ struct Fixture {
     // A click made: the slave device's press and release, which reach the program at once.
     void Made(uint32_t time)
     {
-        EXPECT_FALSE(Give(Xi(kSlave, ButtonPress, 1, time)));
-        EXPECT_FALSE(Give(Xi(kSlave, ButtonRelease, 1, time + 1)));
+        EXPECT_FALSE(Give(Xi(kSlave, XI_ButtonPress, 1, time)));
+        EXPECT_FALSE(Give(Xi(kSlave, XI_ButtonRelease, 1, time + 1)));
     }
     // The click told: the master pointer's press and release (once a window manager lets it go).
     void Told(uint32_t time)
     {
-        Give(Xi(kMaster, ButtonPress, 1, time));
-        Give(Xi(kMaster, ButtonRelease, 1, time + 1));
+        Give(Xi(kMaster, XI_ButtonPress, 1, time));
+        Give(Xi(kMaster, XI_ButtonRelease, 1, time + 1));
     }
     // A key typed: its press and release, which the filter holds or lets go on.
     bool Type(uint8_t code, uint32_t time, uint16_t state = 0)
     {
         const bool held = Give(Key(code, time, state));
-        EXPECT_EQ(Give(Core(KeyRelease, code, time, state)), held);
+        EXPECT_EQ(Give(Core(XCB_KEY_RELEASE, code, time, state)), held);
         return held;
     }
     // What was sent back comes back from the X server, marked as sent.
@@ -161,15 +204,19 @@ struct Fixture {
             e[0] |= 0x80;
             std::vector<uint8_t> event(e.begin(), e.end());
             const bool kept = Give(event);
-            EXPECT_EQ(kept, (e[0] & 0x7f) == ClientMessage && Get<uint32_t>(e.data(), 8) == kMark)
-                << "an event sent back is held again";
+            EXPECT_EQ(kept, IsMark(e)) << "an event sent back is held again";
         }
+    }
+    static bool IsMark(const HeldKeys::CoreEvent& e)
+    {
+        const auto& message = *reinterpret_cast<const xcb_client_message_event_t*>(e.data());
+        return (e[0] & 0x7f) == XCB_CLIENT_MESSAGE && message.type == kMark;
     }
     int MarksSent() const
     {
         int marks = 0;
         for (const auto& e : sent)
-            marks += e[0] == ClientMessage && Get<uint32_t>(e.data(), 8) == kMark && Get<uint32_t>(e.data(), 4) == kWindow;
+            marks += IsMark(e) && reinterpret_cast<const xcb_client_message_event_t*>(e.data())->window == kWindow;
         return marks;
     }
 };
@@ -177,14 +224,14 @@ struct Fixture {
 // A client message as a window manager sends it: the close (WM_DELETE_WINDOW) or another protocol.
 std::vector<uint8_t> Protocol(uint32_t which, uint32_t time)
 {
-    std::vector<uint8_t> event(32, 0);
-    event[0] = ClientMessage | 0x80;
-    event[1] = 32;
-    Put(event, 4, kWindow);
-    Put(event, 8, kProtocols);
-    Put(event, 12, which);
-    Put(event, 16, time);
-    return event;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE | 0x80;
+    event.format = 32;
+    event.window = kWindow;
+    event.type = kProtocols;
+    event.data.data32[0] = which;
+    event.data.data32[1] = time;
+    return Bytes(event);
 }
 
 const std::vector<std::string> kInOrder = {"p1@100", "r1@101", "k10", "k10^", "p1@200", "r1@201", "k11", "k11^"};
@@ -281,11 +328,11 @@ TEST(HeldKeysTest, KeysGoOnAtOnceWhenTheClickIsNotOnItsWay)
     {
         SCOPED_TRACE("a button the user still holds");
         Fixture f;
-        EXPECT_FALSE(f.Give(Xi(kSlave, ButtonPress, 1, 100)));
+        EXPECT_FALSE(f.Give(Xi(kSlave, XI_ButtonPress, 1, 100)));
         EXPECT_TRUE(f.Type(10, 150, kButton1));
         EXPECT_TRUE(f.sent.empty());
         f.heldOverProgram = false;
-        EXPECT_FALSE(f.Give(Xi(kSlave, ButtonRelease, 1, 160)));
+        EXPECT_FALSE(f.Give(Xi(kSlave, XI_ButtonRelease, 1, 160)));
         EXPECT_EQ(f.MarksSent(), 1);
         f.ComeBack();
         f.ComeBack();
@@ -297,48 +344,49 @@ TEST(HeldKeysTest, KeysGoOnAtOnceWhenTheClickIsNotOnItsWay)
 // lets it go (the user has moved on since): the click acts where it was made, as the slave
 // device's event says. One that the toolkit is to see behind keys on their way back goes back as
 // the core event the toolkit would have had: to the window clicked, at that place, with the
-// modifiers and the button's state.
+// modifiers, the keyboard group and the button's state.
 TEST(HeldKeysTest, AClickActsWhereItWasMade)
 {
     {
         SCOPED_TRACE("handed on");
         Fixture f;
-        f.Give(Xi(kSlave, ButtonPress, 1, 100, 35, 47));
-        std::vector<uint8_t> press = Xi(kMaster, ButtonPress, 1, 100, 90, 60);
+        f.Give(Xi(kSlave, XI_ButtonPress, 1, 100, 35, 47));
+        std::vector<uint8_t> press = Xi(kMaster, XI_ButtonPress, 1, 100, 90, 60);
         EXPECT_FALSE(f.keys.Filter(press.data()));
-        EXPECT_EQ(Get<int32_t>(press.data(), 36), 335 << 16);
-        EXPECT_EQ(Get<int32_t>(press.data(), 40), 247 << 16);
-        EXPECT_EQ(Get<int32_t>(press.data(), 44), 35 << 16);
-        EXPECT_EQ(Get<int32_t>(press.data(), 48), 47 << 16);
+        EXPECT_EQ(Get<int32_t>(press.data(), XiAt(offsetof(xXIDeviceEvent, root_x))), 335 << 16);
+        EXPECT_EQ(Get<int32_t>(press.data(), XiAt(offsetof(xXIDeviceEvent, root_y))), 247 << 16);
+        EXPECT_EQ(Get<int32_t>(press.data(), XiAt(offsetof(xXIDeviceEvent, event_x))), 35 << 16);
+        EXPECT_EQ(Get<int32_t>(press.data(), XiAt(offsetof(xXIDeviceEvent, event_y))), 47 << 16);
     }
     {
         SCOPED_TRACE("sent back");
         Fixture f;
         f.Made(100);
         f.Type(10, 150);
-        f.Give(Xi(kSlave, ButtonPress, 1, 200, 35, 47));
-        f.Give(Xi(kSlave, ButtonRelease, 1, 201, 35, 47));
+        f.Give(Xi(kSlave, XI_ButtonPress, 1, 200, 35, 47));
+        f.Give(Xi(kSlave, XI_ButtonRelease, 1, 201, 35, 47));
         f.Told(100);
         ASSERT_EQ(f.sent.size(), 2u);
-        std::vector<uint8_t> press = Xi(kMaster, ButtonPress, 1, 200, 90, 60);
-        Put(press, 76, uint32_t(0x4));  // Control held
-        EXPECT_TRUE(f.Give(press));
+        EXPECT_TRUE(f.Give(Xi(kMaster, XI_ButtonPress, 1, 200, 90, 60, XCB_MOD_MASK_CONTROL, 1)));
         ASSERT_EQ(f.sent.size(), 3u);
-        const uint8_t* core = f.sent[2].data();
-        EXPECT_EQ(core[0], ButtonPress);
-        EXPECT_EQ(core[1], 1);
-        EXPECT_EQ(Get<uint32_t>(core, 4), 200u);
-        EXPECT_EQ(Get<uint32_t>(core, 8), kRoot);
-        EXPECT_EQ(Get<uint32_t>(core, 12), kWindow);
-        EXPECT_EQ(Get<int16_t>(core, 20), 335);
-        EXPECT_EQ(Get<int16_t>(core, 22), 247);
-        EXPECT_EQ(Get<int16_t>(core, 24), 35);
-        EXPECT_EQ(Get<int16_t>(core, 26), 47);
-        EXPECT_EQ(Get<uint16_t>(core, 28), 0x4 | HeldKeys::kSentBack);
-        EXPECT_EQ(core[30], 1);
-        EXPECT_TRUE(f.Give(Xi(kMaster, ButtonRelease, 1, 201, 90, 60)));
-        EXPECT_EQ(Get<uint16_t>(f.sent[3].data(), 28), kButton1 | HeldKeys::kSentBack);
-        EXPECT_EQ(Get<int16_t>(f.sent[3].data(), 24), 35);
+        xcb_button_press_event_t core;
+        std::memcpy(&core, f.sent[2].data(), sizeof core);
+        EXPECT_EQ(core.response_type, XCB_BUTTON_PRESS);
+        EXPECT_EQ(core.detail, 1);
+        EXPECT_EQ(core.time, 200u);
+        EXPECT_EQ(core.root, kRoot);
+        EXPECT_EQ(core.event, kWindow);
+        EXPECT_EQ(core.child, kChild);
+        EXPECT_EQ(core.root_x, 335);
+        EXPECT_EQ(core.root_y, 247);
+        EXPECT_EQ(core.event_x, 35);
+        EXPECT_EQ(core.event_y, 47);
+        EXPECT_EQ(core.state, XCB_MOD_MASK_CONTROL | kSecondGroup | HeldKeys::kSentBack);
+        EXPECT_EQ(core.same_screen, 1);
+        EXPECT_TRUE(f.Give(Xi(kMaster, XI_ButtonRelease, 1, 201, 90, 60)));
+        std::memcpy(&core, f.sent[3].data(), sizeof core);
+        EXPECT_EQ(core.state, kButton1 | HeldKeys::kSentBack);
+        EXPECT_EQ(core.event_x, 35);
         f.ComeBack();
         EXPECT_EQ(f.seen, (std::vector<std::string>{"p1@100", "r1@101", "k10", "k10^", "p1@200", "r1@201"}));
     }
@@ -371,13 +419,13 @@ TEST(HeldKeysTest, LaterKeysGoBehindTheKeysSentBack)
 TEST(HeldKeysTest, TheWheelAndOtherExtensionsMakeNoClick)
 {
     Fixture f;
-    EXPECT_FALSE(f.Give(Xi(kSlave, ButtonPress, 4, 100)));
-    std::vector<uint8_t> other = Xi(kSlave, ButtonPress, 1, 110);
+    EXPECT_FALSE(f.Give(Xi(kSlave, XI_ButtonPress, 4, 100)));
+    std::vector<uint8_t> other = Xi(kSlave, XI_ButtonPress, 1, 110);
     other[1] = kXi + 1;
     EXPECT_FALSE(f.Give(other));
     EXPECT_FALSE(f.Type(10, 150));
-    EXPECT_FALSE(f.Give(Core(ButtonPress, 1, 200)));
-    EXPECT_FALSE(f.Give(Core(ButtonRelease, 1, 201, kButton1)));
+    EXPECT_FALSE(f.Give(Core(XCB_BUTTON_PRESS, 1, 200)));
+    EXPECT_FALSE(f.Give(Core(XCB_BUTTON_RELEASE, 1, 201, kButton1)));
     EXPECT_EQ(f.asked, 0);
     EXPECT_TRUE(f.sent.empty());
 }
@@ -408,5 +456,134 @@ TEST(HeldKeysTest, ACloseActsAfterTheKeysThatCameBeforeIt)
         EXPECT_EQ(f.seen, expected);
         EXPECT_TRUE(f.sent.empty());
         EXPECT_FALSE(f.Give(Protocol(kDeleteWindow, 400)));
+    }
+}
+
+// A close the window manager sends while clicks the program saw made on its windows have not been
+// told (a stalled manager holds them frozen in its grab, and reads the request to close before it
+// lets them go) was asked for after them: it waits for them, as keys do, and acts after them, the
+// keys before it with it. A click seen after the close came does not hold it, and one the X server
+// says is not on its way (given up once its mark is back) holds it no longer.
+TEST(HeldKeysTest, ACloseWaitsBehindTheClicksSeenMadeBeforeIt)
+{
+    {
+        SCOPED_TRACE("the clicks told after the close came");
+        Fixture f;
+        f.Made(100);
+        EXPECT_TRUE(f.Type(10, 150, kButton1));
+        f.Made(200);
+        f.Told(100);
+        // The manager's time, which need not be the user's: it holds the close no less.
+        EXPECT_TRUE(f.Give(Protocol(kDeleteWindow, 120)));
+        f.Made(300);
+        f.Told(200);
+        f.ComeBack();
+        f.ComeBack();
+        EXPECT_EQ(f.seen, (std::vector<std::string>{"p1@100", "r1@101", "k10", "k10^", "p1@200", "r1@201", "close"}));
+        EXPECT_TRUE(f.sent.empty());
+    }
+    {
+        SCOPED_TRACE("a click not on its way");
+        Fixture f;
+        f.Made(100);
+        f.heldOverProgram = false;
+        EXPECT_TRUE(f.Give(Protocol(kDeleteWindow, 0)));
+        EXPECT_EQ(f.MarksSent(), 1);
+        f.ComeBack();
+        EXPECT_TRUE(f.seen.empty());
+        f.ComeBack();
+        EXPECT_EQ(f.seen, (std::vector<std::string>{"close"}));
+    }
+}
+
+// Where no slave device's events come (an X server without XInput 2, or a toolkit that asks for
+// none), the program is told of a click only by the core events the window manager lets go. A key
+// that says a button is down whose press the program has not been told waits for that press while
+// the X server says that the button is held over one of the program's windows (a key typed during
+// a frozen click on 7 acts after it: 71); it goes on once the press is told, once a pointer event
+// says that the button is up, or once the X server says that no button is held there (the press
+// went elsewhere, and a key typed while it is held goes on at once). Once slave events come, a
+// key's state tells nothing more.
+TEST(HeldKeysTest, WithoutSlaveEventsAKeyWaitsForThePressItsStateTellsOf)
+{
+    {
+        SCOPED_TRACE("the press told");
+        Fixture f(false);
+        EXPECT_TRUE(f.Type(10, 150, kButton1));
+        EXPECT_GT(f.asked, 0);
+        EXPECT_TRUE(f.seen.empty());
+        EXPECT_FALSE(f.Give(Core(XCB_BUTTON_PRESS, 1, 100)));
+        EXPECT_FALSE(f.Give(Core(XCB_BUTTON_RELEASE, 1, 101, kButton1)));
+        f.ComeBack();
+        EXPECT_EQ(f.seen, (std::vector<std::string>{"p1@100", "r1@101", "k10", "k10^"}));
+        EXPECT_FALSE(f.Type(11, 200));
+    }
+    {
+        SCOPED_TRACE("the button said up");
+        Fixture f(false);
+        EXPECT_TRUE(f.Type(10, 150, kButton1));
+        EXPECT_FALSE(f.Give(Core(XCB_ENTER_NOTIFY, 0, 160, 0)));
+        f.ComeBack();
+        EXPECT_EQ(f.seen, (std::vector<std::string>{"k10", "k10^"}));
+    }
+    {
+        SCOPED_TRACE("held elsewhere");
+        Fixture f(false);
+        f.heldOverProgram = false;
+        EXPECT_TRUE(f.Type(10, 150, kButton1));
+        EXPECT_EQ(f.MarksSent(), 1);
+        f.ComeBack();
+        f.ComeBack();
+        EXPECT_EQ(f.seen, (std::vector<std::string>{"k10", "k10^"}));
+        const int asked = f.asked;
+        EXPECT_FALSE(f.Type(11, 160, kButton1));
+        EXPECT_EQ(f.asked, asked) << "the press given up was waited for again";
+    }
+    {
+        SCOPED_TRACE("slave events come after all");
+        Fixture f(false);
+        EXPECT_TRUE(f.Type(10, 150, kButton1));
+        EXPECT_FALSE(f.Give(Xi(kSlave, XI_Motion, 0, 160)));
+        f.ComeBack();
+        EXPECT_EQ(f.seen, (std::vector<std::string>{"k10", "k10^"}));
+        EXPECT_FALSE(f.Type(11, 170, kButton2 | kButton1));
+    }
+}
+
+// Every mouse button press the X server tells of is told on as soon as it is known, wherever it
+// went: by the slave device's press on the program's window (a window manager may keep the press,
+// as it does an Alt+drag: the master pointer never tells it), or by a key that says that a button
+// is down that the key before it said was up (at that key's time: the press went anywhere).
+// Presses the toolkit is told of itself (the master pointer's, core ones) and buttons held on are
+// not told again.
+TEST(HeldKeysTest, EveryPressIsToldOnAsSoonAsItIsKnown)
+{
+    constexpr uint8_t kAlt = 64;
+    {
+        SCOPED_TRACE("on the program's window");
+        Fixture f;
+        EXPECT_FALSE(f.Give(Key(kAlt, 100)));
+        EXPECT_FALSE(f.Give(Xi(kSlave, XI_ButtonPress, 1, 110, 10, 20, XCB_MOD_MASK_1)));
+        EXPECT_EQ(f.pressed, (std::vector<uint32_t>{110}));
+        EXPECT_FALSE(f.Give(Xi(kSlave, XI_ButtonRelease, 1, 140, 10, 20, XCB_MOD_MASK_1)));
+        EXPECT_EQ(f.pressed, (std::vector<uint32_t>{110}));
+    }
+    {
+        SCOPED_TRACE("anywhere");
+        Fixture f;
+        EXPECT_FALSE(f.Give(Key(kAlt, 100)));
+        EXPECT_FALSE(f.Give(Core(XCB_KEY_RELEASE, kAlt, 150, XCB_MOD_MASK_1 | kButton1)));
+        EXPECT_EQ(f.pressed, (std::vector<uint32_t>{150}));
+        EXPECT_FALSE(f.Type(10, 160, kButton1));
+        EXPECT_FALSE(f.Type(11, 170));
+        EXPECT_FALSE(f.Type(12, 180, kButton2));
+        EXPECT_EQ(f.pressed, (std::vector<uint32_t>{150, 180}));
+    }
+    {
+        SCOPED_TRACE("told to the toolkit");
+        Fixture f;
+        EXPECT_FALSE(f.Give(Core(XCB_BUTTON_PRESS, 1, 100)));
+        f.Told(200);
+        EXPECT_TRUE(f.pressed.empty());
     }
 }

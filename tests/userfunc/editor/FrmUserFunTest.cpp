@@ -4,6 +4,7 @@
 #include "EditorWindowFixture.h"
 
 #include "common/CommandLine.h"
+#include "support/WriteCalls.h"
 
 namespace {
 
@@ -141,7 +142,12 @@ TEST_F(EditorWindowTest, StoredSizeAndSplittersComeBackAtTheNextOpening)
     EXPECT_EQ(w.Height(), 7000);
     EXPECT_EQ(w.Separate_1, 5000);
     const float top = w.Separate_0;
-    CloseUserFunEditor();
+    {
+        // The window's keys go into the file in one write.
+        const WriteLog log;
+        CloseUserFunEditor();
+        EXPECT_EQ(WriteLog::Replaced(), QStringList{PositionFile()});
+    }
     EXPECT_EQ(Position("Width"), QStringLiteral("10500"));
     EXPECT_EQ(Position("Height"), QStringLiteral("7000"));
     EXPECT_EQ(Position("Separate_1"), QStringLiteral("5000"));
