@@ -43,13 +43,15 @@
 // memory, without touching a window, unless the program's exit save has already run. Then the
 // exit handlers run as usual, and do no harm: whatever holds toolkit objects ends with the
 // application object, never in an exit handler (runtime/ApplicationEnd.h). An exit() on another
-// thread ends the process as the C library does: nothing is saved there, as the windows' thread
-// goes on meanwhile. The display connection is looked at in each turn of the event loop, before
-// the toolkit reads the display: once it has broken the program ends there the same way, with
-// status 1, before the toolkit does (also where its messages are made fatal); a message of the
-// toolkit meanwhile ends nothing, but one after which the toolkit ends the process at once, and is
-// not said (the program's line says why it ends). So does the display library's finding that the
-// connection has broken, which the toolkit would have it say in lines of its own.
+// thread ends the process as the C library does: nothing is saved and nothing said there (a save
+// would race the windows' thread); the windows' thread stops at its event loop's next turn before
+// the libraries' exit handlers destroy what it draws with. The display connection is looked at in
+// each turn of the event loop, before the toolkit reads the display: once it has broken the
+// program ends there the same way, with status 1, before the toolkit does (also where its
+// messages are made fatal); a message of the toolkit meanwhile ends nothing, but one after which
+// the toolkit ends the process at once, and is not said (the program's line says why it ends). So
+// does the display library's finding that the connection has broken, which the toolkit would have
+// it say in lines of its own.
 #include <QString>
 #include <functional>
 #include <optional>
