@@ -58,6 +58,8 @@ def main():
                                       env=desk.base_env(), stdout=subprocess.DEVNULL,
                                       stderr=subprocess.DEVNULL)
             try:
+                if start == 0:
+                    desk.screenshot("typing")  # evidence: the memo open and typed into
                 with open(pipe, "wb") as told:
                     told.write(bytes([STATUS]))
                 wait_for("zolvecal to end", lambda: app.proc.poll() is not None)
@@ -65,6 +67,8 @@ def main():
                 typing.kill()
                 typing.wait()
             code = app.proc.returncode
+            if start == 0:
+                desk.screenshot("ended")  # evidence: no window of zolvecal left
             if code != STATUS:
                 problems.append("start %d: zolvecal %s at an exit(%d) of another thread"
                                 % (start + 1, signal_text(code), STATUS))
