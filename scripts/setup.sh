@@ -4,10 +4,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-translations-l10n libgl-dev libxcb1-dev
-  # The programs hear the session manager's connection break through libICE, and look at the
-  # display connection in the toolkit's GLib event loop; the desktop suite's session manager (a
-  # test helper) speaks XSMP through libSM and libICE.
-  libsm-dev libice-dev libglib2.0-dev
+  # The programs hear the session manager's connection break through libICE, and the display
+  # library's through libX11, and look at the display connection in the toolkit's GLib event
+  # loop; the desktop suite's session manager (a test helper) speaks XSMP through libSM and libICE.
+  libsm-dev libice-dev libx11-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont-gothic fonts-liberation
   xvfb xauth

@@ -320,6 +320,39 @@ def case_folder():
     raise CaseFailure("no temporary folder with a path short enough for a socket's address")
 
 
+def start_xvfb(log):
+    """Starts an X server (Xvfb) on a display number it finds free itself, and gives the process
+    and the display once it takes connections; `log` takes what it prints."""
+    # Xvfb writes the display number it found free on the pipe; at 96 dpi a pixel is 15 twips,
+    # the scale the cases' sizes are given in; -r: a key a case holds down does not repeat.
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN, "-dpi", "96",
+         "-nolisten", "tcp", "-noreset", "-r"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + WM_START_LIMIT
+    try:
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or xvfb.poll() is not None:
+                raise CaseFailure("Xvfb did not start")
+            ready, _, _ = select.select([read_end], [], [], left)
+            if ready:
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    raise CaseFailure("Xvfb did not report its display")
+                number += chunk
+    except CaseFailure:
+        xvfb.kill()
+        xvfb.wait()
+        raise
+    finally:
+        os.close(read_end)
+    return xvfb, ":" + number.decode().strip()
+
+
 class Desktop:
     def __init__(self, name, artifacts, wm="openbox"):
         self.name = name
@@ -361,31 +394,7 @@ class Desktop:
             raise CaseFailure("missing tools: %s (scripts/setup.sh installs them)" % " ".join(missing))
         for sub in ("config", "cache", "runtime"):
             os.makedirs(os.path.join(self.home, sub), mode=0o700)
-        # Xvfb writes the display number it found free on the pipe; at 96 dpi a pixel is 15
-        # twips, the scale the cases' sizes are given in; -r: a key a case holds down does not
-        # repeat.
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN, "-dpi", "96",
-             "-nolisten", "tcp", "-noreset", "-r"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self._log("xvfb"))
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + WM_START_LIMIT
-        while not number.endswith(b"\n"):
-            left = deadline - time.monotonic()
-            if left <= 0 or self.xvfb.poll() is not None:
-                os.close(read_end)
-                raise CaseFailure("Xvfb did not start")
-            ready, _, _ = select.select([read_end], [], [], left)
-            if ready:
-                chunk = os.read(read_end, 16)
-                if not chunk:
-                    os.close(read_end)
-                    raise CaseFailure("Xvfb did not report its display")
-                number += chunk
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
+        self.xvfb, self.display = start_xvfb(self._log("xvfb"))
         self.conn = xserver.Connection(self.display)
         if manager is None or manager:
             self.start_window_manager(manager or self.wm_name)

@@ -2,6 +2,10 @@
 // keys of the procedure, change detection, the window's settings, layout, menus and close.
 #include <QElapsedTimer>
 #include <QSettings>
+#include <QTimer>
+
+#include <csignal>
+#include <vector>
 
 #include "common/WindowHelpers.h"
 #include "common/WindowMetrics.h"
@@ -354,6 +358,47 @@ TEST_F(MemoWindow, AnUnattendedEndClosesTheMemoWithoutAsking)
                             (*name ? QStringLiteral(": メモ[/tmp/plan.txt]の変更は保存されていません。\n")
                                    : QStringLiteral(": メモの変更は保存されていません。\n")));
     }
+}
+
+// A quit that code of the program asks for (QCoreApplication::quit()) is the program's own quit,
+// not the session's end: the memo asks about its unsaved text as at its user's quit, and Cancel
+// keeps it. A signal after that still ends the program, unattended.
+TEST_F(MemoWindow, AQuitOfTheProgramsOwnAsksAboutTheMemosText)
+{
+    Open();
+    Type(QStringLiteral("keep me?"));
+    answers::Clear();
+    answers::PushMsgBox(vbCancel);
+    std::vector<bool> quits;  // each quit run: whether it kept the memo open
+    const auto quit = [&] {
+        quits.push_back(MemoHooks().KeepRichMemoOpen());
+        if (!quits.back() || quits.size() > 1)
+            QCoreApplication::exit(0);
+    };
+    platform::shell::InstallEndRequests({.quit = quit});
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    QTimer limit;
+    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    limit.start(kWaitLimitMs);
+    // Called off: the program runs on until the signal.
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            if (quits == std::vector<bool>{true})
+                std::raise(SIGTERM);
+        });
+    });
+    testing::internal::CaptureStderr();
+    const int status = QCoreApplication::exec();
+    const QString said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+    platform::shell::test_hooks::RequestEnd(platform::shell::EndCause::None);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(quits, (std::vector<bool>{true, false}));
+    ASSERT_EQ(answers::Log().size(), 1u);
+    EXPECT_EQ(answers::Log()[0].text, QStringLiteral("データが変更されました。保存しますか？"));
+    EXPECT_FALSE(F_RichMemoForm.Loaded());
+    // What the program said (the offscreen platform says things of its own).
+    const QString program = QCoreApplication::applicationName() + QStringLiteral(": ");
+    EXPECT_EQ(said.split(u'\n').filter(program).join(u'\n'), program + QStringLiteral("メモの変更は保存されていません。"));
 }
 
 // At a logout the memo's unsaved text is asked about as at its close, where the session manager

@@ -36,11 +36,11 @@ struct AnswerQueues {
 AnswerQueues& Queues()
 {
     static AnswerQueues queues;
+    // A fresh start (tests) empties the queues: no answer is left for a later question. Made on
+    // the first question, as the queues are: nothing of them is made before the program runs.
+    static const FreshStart freshQueues(queues);
     return queues;
 }
-
-// A fresh start (tests) empties the queues: no answer is left for a later question.
-const FreshStart freshQueues(Queues());
 
 // Takes the next queued answer; `fallback` when none is queued.
 template <typename T>

@@ -15,11 +15,19 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -32,8 +40,14 @@
 #include "platform/runtime/FreshStart.h"
 #include "platform/ui/Events.h"
 
-// QtCore's table of hooks for debugging tools, its layout versioned: entry 0 its version, 1 its
-// size, 3 and 4 the functions called as each object is made and as it is destroyed.
+#include <X11/Xlib.h>
+// Xlib's name for "no resource" would stand for EndCause::None below.
+#undef None
+
+// QtCore's table of hooks for debugging tools (a private interface of QtCore, not declared in its
+// public headers; its layout is versioned): entry 0 its version, 1 its size, 3 and 4 the functions
+// called as each object is made and as it is destroyed. No public interface tells of an event
+// loop that the toolkit makes (below).
 extern "C" Q_DECL_IMPORT quintptr qtHookData[];
 
 namespace platform::shell {
@@ -54,7 +68,8 @@ struct EndState {
     EndActions actions;
     EndCause cause = EndCause::None;
     bool quitWaiting = false;  // a try of the quit is due
-    bool quitRun = false;      // the quit has run, or runs: it ends the program
+    bool quitRun = false;      // the quit of an end nobody attends has run, or runs: it ends the program
+    bool quitRunning = false;  // the quit runs now (the program's own may be called off)
     bool exitSaved = false;
     bool orderly = false;      // main() returns
     bool exiting = false;      // an exit() under the windows runs
@@ -92,10 +107,48 @@ constinit unsigned g_leftIgnored = 0;
 // Every signal kept from the first instants: the end signals, and SIGPIPE.
 constexpr int kKeptSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGPIPE};
 
+// The session library tells the program of each connection it opens from the first guard on.
+// Kept across fresh starts: asked once for the process.
+constinit bool g_sessionConnectionsWatched = false;
+
 // The toolkit's message handler before the program's own.
 // Kept across fresh starts: the program's handler is installed once for the process.
 constinit QtMessageHandler g_earlierMessageHandler = nullptr;
 constinit bool g_messagesWatched = false;
+
+// The toolkit connects to the X server after the program has looked at it (DisplayOpens), and the
+// server may go in between, or while the toolkit sets its connection up. Until the toolkit has its
+// connection (WatchEndRequests) the program keeps the connection it looked with, which the server
+// closes as it goes, and holds what the toolkit says meanwhile: a start whose X server has gone
+// says so in the program's words alone, and ends with status 1.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString text;
+};
+struct DisplayStart {
+    std::mutex lock;  // the toolkit may say something on a thread of its own
+    bool holding = false;
+    std::vector<HeldMessage> held;
+    xcb_connection_t* look = nullptr;
+};
+
+DisplayStart& Start()
+{
+    // Kept across fresh starts: used only from DisplayOpens, which the test binaries never call,
+    // to the watch of the end requests, which ends it.
+    static DisplayStart start;
+    return start;
+}
+
+// What a fault during the toolkit's connection reads: the socket of the connection the program
+// looked with, and the line of a start without a display ("<program>: ...\n"), made beforehand.
+// Kept across fresh starts: set only from DisplayOpens to the watch of the end requests.
+constinit int g_lookSocket = -1;
+constinit const char* g_noDisplayLine = nullptr;
+constinit std::size_t g_noDisplayLineSize = 0;
+constinit struct sigaction g_faultAction = {};
 
 extern "C" void OnEndSignal(int signal)
 {
@@ -179,10 +232,15 @@ void QuitSoon(int delayMs)
 void RunQuit()
 {
     EndState& s = State();
-    if (s.quitRun || !s.actions.quit)
+    if (s.quitRun || s.quitRunning || !s.actions.quit)
         return;
-    s.quitRun = true;
+    // The quit of an end nobody attends ends the program. The program's own quit, asked by code
+    // of the process, is its user's: it may ask, and be called off; a later request runs it again.
+    s.quitRun = IsUnattended(s.cause);
+    s.ownQuitAsked = false;
+    s.quitRunning = true;
     s.actions.quit();
+    s.quitRunning = false;
     // The quit's save is made: what the end said meanwhile follows it.
     WriteHeldLines();
 }
@@ -193,6 +251,11 @@ void TryQuit()
     s.quitWaiting = false;
     if (s.quitRun || !s.actions.quit)
         return;  // the quit that ran ends the program; or the start has not installed it yet
+    if (s.quitRunning) {
+        // A request made while the quit runs (a signal while it asks) is taken once it returns.
+        QuitSoon(kQuitRetryMs);
+        return;
+    }
     if (!QuitCanRunNow()) {
         CloseWaitingWindows();
         QuitSoon(kQuitRetryMs);
@@ -294,18 +357,25 @@ bool AskSessionManager(const std::function<bool()>& ask)
     if (q.managerGone)
         return false;
     const bool hooks = HooksKnown();
+    const auto made = reinterpret_cast<quintptr>(&OnObjectMade);
+    const auto destroyed = reinterpret_cast<quintptr>(&OnObjectDestroyed);
     if (hooks) {
-        q.earlierMade = std::exchange(qtHookData[kHookObjectMade], reinterpret_cast<quintptr>(&OnObjectMade));
-        q.earlierDestroyed =
-            std::exchange(qtHookData[kHookObjectDestroyed], reinterpret_cast<quintptr>(&OnObjectDestroyed));
+        // The hooks in place (a debugging tool's) are kept first, so that an object made on
+        // another thread meanwhile reaches them too, then the program's own are put before them.
+        q.earlierMade = qtHookData[kHookObjectMade];
+        q.earlierDestroyed = qtHookData[kHookObjectDestroyed];
+        qtHookData[kHookObjectMade] = made;
+        qtHookData[kHookObjectDestroyed] = destroyed;
     }
     t_questionWaits = true;
     const bool yes = ask();
     t_questionWaits = false;
-    if (hooks) {
+    // The earlier hooks back, unless a tool has put its own since (which then calls the program's,
+    // which go on calling the earlier ones).
+    if (hooks && qtHookData[kHookObjectMade] == made)
         qtHookData[kHookObjectMade] = q.earlierMade;
+    if (hooks && qtHookData[kHookObjectDestroyed] == destroyed)
         qtHookData[kHookObjectDestroyed] = q.earlierDestroyed;
-    }
     q.made.clear();
     return yes && !q.managerGone;
 }
@@ -321,7 +391,7 @@ void SessionManagerGone()
 // The session manager asks for a save at a logout and at a checkpoint of a session that goes on
 // alike, and waits for it. The program may first ask its user, where the session manager lets it;
 // then the save runs at once, asking nothing, and the program runs on. At the session's end the
-// session manager then tells the program to go (the toolkit's quit event).
+// session manager then tells the program to go (its message "die").
 void SaveNowForSession(const SessionManagerLine& manager)
 {
     EndState& s = State();
@@ -353,32 +423,6 @@ void SaveNowForSession(const SessionManagerLine& manager)
     if (!holding)
         WriteHeldLines();
 }
-
-// The application's quit event. The session manager's word to go reaches the application as the
-// window system's application termination, which the toolkit sends as a spontaneous quit event:
-// the session ends. A quit event that code of the process sends or posts (QCoreApplication::quit())
-// is no such word: it asks for the program's own quit, as ファイル → 終了, which saves; the
-// toolkit's own handling would end the event loop under the program, unsaved.
-class QuitEventFilter final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Quit || watched != QCoreApplication::instance())
-            return false;
-        if (event->spontaneous()) {
-            RequestEnd(EndCause::Session);
-        } else {
-            EndState& s = State();
-            s.ownQuitAsked = true;
-            if (s.actions.quit)
-                QuitSoon(0);
-        }
-        return true;
-    }
-};
 
 // The connection to the X display of the application watched (WatchEndRequests); none on
 // another platform. It lives as long as the application object.
@@ -456,6 +500,64 @@ void EndForLostDisplay()
     std::exit(1);
 }
 
+// The watch of the display connection in the windows' event loop (below).
+// Put back by freshEnd: stopped, until the end requests are watched again.
+constinit GSource* g_displayWatch = nullptr;
+
+// An exit() on another thread than the windows' runs the exit handlers there, which destroy what
+// the libraries keep in static storage (the toolkit's caches of pixmaps and fonts, with their
+// timers), while the windows' thread would go on drawing with them (a caret that blinks, a window
+// redrawn). The libraries add most of those handlers as they first use what they keep, long after
+// any handler of the program's: none of them runs first for certain. So the program's exit is
+// the first thing the process's exit() reaches (below): on another thread, while the windows'
+// event loop turns, it has the windows' thread stop at the loop's next turn (between event
+// handlers), waits for that, and then ends the process as the C library does; what the toolkit
+// says from then on is not said.
+enum class LoopTurns : int {
+    No,         // no display watch: the windows' thread does not stop for an exit elsewhere
+    Yes,        // the windows' event loop turns, the display watch in it
+    ExitAsked,  // another thread's exit waits for the windows' thread to stop
+    Stopped,    // the windows' thread has stopped: the exit goes on
+};
+// Put back by freshEnd: no loop turns once the display watch has stopped.
+constinit std::atomic<LoopTurns> g_loopTurns = LoopTurns::No;
+// Kept across fresh starts: the windows' thread, set as the display watch is made; read only
+// while a loop turns.
+constinit pthread_t g_windowsThread = {};
+
+// The windows' thread, between event handlers: it stops here while another thread's exit runs,
+// and the process ends under it. Where no exit waits, the loop turns as `next` says.
+void TurnOfWindowsLoop(LoopTurns next)
+{
+    LoopTurns now = g_loopTurns.load();
+    while (now != LoopTurns::ExitAsked) {
+        if (g_loopTurns.compare_exchange_weak(now, next))
+            return;
+    }
+    g_loopTurns.store(LoopTurns::Stopped);
+    g_loopTurns.notify_all();
+    for (;;)
+        ::pause();
+}
+
+// Another thread's exit: the windows' thread stops at its loop's next turn first, where the
+// display watch has seen the loop turn (a loop without it, as where the toolkit runs no loop of
+// the GLib kind, is not waited for). Where the windows' thread has left its loop the exit waits on:
+// the windows' thread is ending the process itself, by main()'s return. Where the windows' thread
+// ends the process, nothing stops.
+void StopWindowsForExitElsewhere()
+{
+    if (::pthread_equal(::pthread_self(), g_windowsThread))
+        return;
+    LoopTurns turns = LoopTurns::Yes;
+    if (!g_loopTurns.compare_exchange_strong(turns, LoopTurns::ExitAsked))
+        return;
+    g_main_context_wakeup(g_main_context_default());
+    g_loopTurns.wait(LoopTurns::ExitAsked);
+}
+
+bool ExitElsewhereRuns() { return g_loopTurns.load() == LoopTurns::Stopped; }
+
 // The display connection is looked at in every turn of the windows' event loop, between event
 // handlers, before the toolkit reads the display's events: a connection that has broken ends the
 // program there (the toolkit would say so in a warning, fatal where its warnings are made so,
@@ -463,11 +565,16 @@ void EndForLostDisplay()
 // toolkit's own: while it is ready no source of a lower priority is dispatched.
 gboolean DisplayWatchPrepare(GSource*, gint* timeout)
 {
+    TurnOfWindowsLoop(LoopTurns::Yes);
     *timeout = -1;
     return DisplayConnectionBroken();
 }
 
-gboolean DisplayWatchCheck(GSource*) { return DisplayConnectionBroken(); }
+gboolean DisplayWatchCheck(GSource*)
+{
+    TurnOfWindowsLoop(LoopTurns::Yes);
+    return DisplayConnectionBroken();
+}
 
 // Where the program does not end (above), the watch goes: ready for good, it would hold every
 // source of a lower priority back.
@@ -480,13 +587,26 @@ gboolean DisplayWatchDispatch(GSource*, GSourceFunc, gpointer)
 // Kept across fresh starts: the watch's functions, never changed.
 constinit GSourceFuncs g_displayWatchFuncs = {DisplayWatchPrepare, DisplayWatchCheck, DisplayWatchDispatch, nullptr,
                                               nullptr, nullptr};
-// Put back by freshEnd: stopped, until the end requests are watched again.
-constinit GSource* g_displayWatch = nullptr;
+
+// The display library's connection (the toolkit's, shared with it) has broken, as one of its
+// calls found (the toolkit reads its cursors through it): the program ends as for a broken
+// display connection (below), not with the library's lines. Where it does not end here (an exit
+// under way, main() returned, another thread), the library ends the process as the C library
+// does.
+extern "C" int OnDisplayLibraryConnectionBroken(Display*)
+{
+    EndForLostDisplay();
+    return 0;
+}
 
 // Watches the display connection of `app` from now on, until StopDisplayWatch.
 void WatchDisplayConnection(QCoreApplication* app)
 {
     g_displayConnection = DisplayConnectionOf(app);
+    g_windowsThread = ::pthread_self();
+    // In place of the toolkit's handler, which has the library print its lines and end.
+    if (g_displayConnection)
+        XSetIOErrorHandler(OnDisplayLibraryConnectionBroken);
     if (g_displayWatch)
         return;
     g_displayWatch = g_source_new(&g_displayWatchFuncs, sizeof(GSource));
@@ -498,6 +618,7 @@ void StopDisplayWatch()
 {
     g_displayConnection = nullptr;
     if (g_displayWatch) {
+        TurnOfWindowsLoop(LoopTurns::No);
         g_source_destroy(g_displayWatch);
         g_source_unref(std::exchange(g_displayWatch, nullptr));
     }
@@ -514,43 +635,267 @@ bool MessageEndsProcess(QtMsgType type)
     return (type == QtWarningMsg || type == QtCriticalMsg) && qEnvironmentVariableIntValue("QT_FATAL_WARNINGS") != 0;
 }
 
-// Every message of the toolkit comes here too. Whatever it says, the program goes on: a broken
-// display connection ends it at the event loop (above). But a message after which the toolkit
-// ends the process at once, where the display connection has broken, ends it here first with
-// status 1, having saved.
-void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+void ForwardMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (g_earlierMessageHandler)
         g_earlierMessageHandler(type, context, text);
-    if (MessageEndsProcess(type) && DisplayConnectionBroken())
-        EndForLostDisplay();
 }
 
-// Stops the toolkit's watch of a socket whose connection has broken, at the watch's next turn
-// (the socket stays open, and tells its end again and again, until its owner closes it).
-class BrokenSocketWatch final : public QObject {
-public:
-    BrokenSocketWatch(int socket, QObject* application) : QObject(application), socket_(socket)
-    {
-        application->installEventFilter(this);
+// What a start without a display says: none is named, or none answers at the name.
+QString NoDisplayLine()
+{
+    const QString display = qEnvironmentVariable("DISPLAY");
+    return display.isEmpty() ? QStringLiteral("ディスプレイが指定されていないため、起動できません。")
+                             : QStringLiteral("ディスプレイ %1 を開けないため、起動できません。").arg(display);
+}
+
+void WaitForSocket(short events)
+{
+    pollfd watch{g_lookSocket, events, 0};
+    ::poll(&watch, 1, -1);
+}
+
+// Reads what the server has sent on the connection the program looked with: up to `size` bytes
+// (all there are, without waiting, where `wait` is false). Gives false once the server has closed
+// the connection.
+bool ReadFromLook(std::size_t size, bool wait)
+{
+    char bytes[64];
+    for (std::size_t got = 0; got < size;) {
+        const ssize_t n = ::recv(g_lookSocket, bytes, std::min(sizeof bytes, size - got), MSG_DONTWAIT);
+        if (n > 0) {
+            got += std::size_t(n);
+        } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            return false;
+        } else if (!wait) {
+            return true;
+        } else {
+            WaitForSocket(POLLIN);
+        }
     }
+    return true;
+}
+
+// Whether the X server has gone: a request on the connection the program looked with (for the
+// input focus, which any server answers) has its answer, or finds the connection closed by the
+// server as it went. Safe in a signal handler: it writes and reads the socket itself, and the
+// connection is not used for anything else (only closed, at the end of the start).
+bool LookFindsServerGone()
+{
+    if (g_lookSocket < 0)
+        return false;
+    const int saved = errno;
+    struct {
+        std::uint8_t opcode = 43;  // GetInputFocus
+        std::uint8_t unused = 0;
+        std::uint16_t length = 1;  // in 4-byte units, in the byte order the connection was set up with
+    } request;
+    // What an earlier request left unread goes first; every answer is 32 bytes long.
+    bool gone = !ReadFromLook(SIZE_MAX, false);
+    for (std::size_t sent = 0; sent < sizeof request && !gone;) {
+        const ssize_t n = ::send(g_lookSocket, reinterpret_cast<const char*>(&request) + sent, sizeof request - sent,
+                                 MSG_NOSIGNAL);
+        if (n > 0)
+            sent += std::size_t(n);
+        else if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+            WaitForSocket(POLLOUT);
+        else
+            gone = true;
+    }
+    if (!gone)
+        gone = !ReadFromLook(32, true);
+    errno = saved;
+    return gone;
+}
+
+// The start has lost its X server before the toolkit had its connection: it ends as a start
+// without a display does. Safe in a signal handler.
+[[noreturn]] void EndStartWithoutDisplay()
+{
+    for (std::size_t written = 0; written < g_noDisplayLineSize;) {
+        const ssize_t n = ::write(STDERR_FILENO, g_noDisplayLine + written, g_noDisplayLineSize - written);
+        if (n <= 0 && errno != EINTR)
+            break;
+        if (n > 0)
+            written += std::size_t(n);
+    }
+    ::_exit(1);
+}
+
+// A fault while the toolkit sets its connection up: where the X server has gone, one of its
+// replies the toolkit takes for granted never came. Any other fault takes its course.
+extern "C" void OnFaultWhileConnecting(int)
+{
+    if (LookFindsServerGone())
+        EndStartWithoutDisplay();
+    ::sigaction(SIGSEGV, &g_faultAction, nullptr);
+}
+
+void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text);
+
+// The display library's connection broke while the toolkit connects: the library's own handler
+// would print its lines and end the process (the toolkit puts its own in place once the library
+// has connected).
+extern "C" int OnDisplayLibraryConnectionBrokenAtStart(Display*)
+{
+    EndStartWithoutDisplay();
+}
+
+// The toolkit has its connection, or none is to come: what it said meanwhile goes on to be said,
+// in its order (or, where that connection has broken already, is not said).
+void EndDisplayStart()
+{
+    std::vector<HeldMessage> held;
+    {
+        const std::lock_guard<std::mutex> lock(Start().lock);
+        if (Start().look) {
+            ::sigaction(SIGSEGV, &g_faultAction, nullptr);
+            g_lookSocket = -1;
+            xcb_disconnect(std::exchange(Start().look, nullptr));
+        }
+        Start().holding = false;
+        held.swap(Start().held);
+    }
+    for (const HeldMessage& m : held) {
+        const QMessageLogContext context(m.file.isNull() ? nullptr : m.file.constData(), m.line,
+                                         m.function.isNull() ? nullptr : m.function.constData(),
+                                         m.category.isNull() ? nullptr : m.category.constData());
+        OnToolkitMessage(m.type, context, m.text);
+    }
+}
+
+// Every message of the toolkit comes here too. Whatever it says, the program goes on: a broken
+// display connection ends it at the event loop (above), and says why in the program's words: what
+// the toolkit says once the connection has broken is not said. But a message after which the
+// toolkit ends the process at once, where the display connection has broken, ends it here first
+// with status 1, having saved. While the toolkit connects to the display (above) its messages
+// wait; where the X server has gone by one, the start ends.
+void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (ExitElsewhereRuns())
+        return;
+    const bool ends = MessageEndsProcess(type);
+    if (DisplayConnectionBroken()) {
+        if (ends)
+            EndForLostDisplay();
+        if (!ends)
+            return;
+    } else {
+        std::unique_lock<std::mutex> lock(Start().lock);
+        if (Start().holding) {
+            if (LookFindsServerGone())
+                EndStartWithoutDisplay();
+            if (!ends) {
+                Start().held.push_back({type, context.file, context.function, context.category, context.line, text});
+                return;
+            }
+            lock.unlock();
+            EndDisplayStart();
+        }
+    }
+    ForwardMessage(type, context, text);
+}
+
+// The sockets of the session manager's connections: those the toolkit has open (the session
+// library's connections, learned as each opens and forgotten as it closes), and those of them that
+// have broken, whose watch is still to be stopped.
+struct SessionSockets {
+    std::vector<int> open;
+    std::vector<int> broken;
+};
+
+SessionSockets& Sessions()
+{
+    // Put back by freshEnd: emptied (the test binaries' platform opens no session connection, so
+    // what is there is a test's, whose socket may be closed and its number given to another).
+    static SessionSockets sockets;
+    return sockets;
+}
+
+bool Holds(const std::vector<int>& sockets, int socket)
+{
+    return std::find(sockets.begin(), sockets.end(), socket) != sockets.end();
+}
+
+void SessionSocketOpened(int socket)
+{
+    if (!Holds(Sessions().open, socket))
+        Sessions().open.push_back(socket);
+}
+
+void SessionSocketClosed(int socket)
+{
+    std::erase(Sessions().open, socket);
+    std::erase(Sessions().broken, socket);
+}
+
+// The session library tells of each connection it opens and closes.
+extern "C" void OnSessionConnectionWatched(IceConn connection, IcePointer, Bool opening, IcePointer*)
+{
+    if (opening)
+        SessionSocketOpened(IceConnectionNumber(connection));
+    else
+        SessionSocketClosed(IceConnectionNumber(connection));
+}
+
+// Set on the windows' thread while a message of the session manager is taken.
+// Kept across fresh starts: true only while the message is handled, false again after it.
+constinit thread_local bool t_sessionMessage = false;
+
+// The application's events that concern its end.
+//
+// The session manager's messages come on its connection's socket, whose watch the toolkit has:
+// each is taken as the session manager's word while the toolkit handles it. A connection that
+// has broken has its watch stopped at the watch's next turn (the socket stays open, and tells its
+// end again and again, until its owner closes it).
+//
+// The quit event: the session manager's word to go (its message "die") reaches the application
+// as the window system's application termination, a quit event sent while that message is
+// handled: the session ends. Any other quit event is no such word, though code of the process
+// that calls QCoreApplication::quit() has the toolkit send the same event: it asks for the
+// program's own quit, as ファイル → 終了, which asks and saves; the toolkit's own handling would
+// end the event loop under the program, unsaved.
+class EndEventFilter final : public QObject {
+public:
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::SockAct)
+        if (event->type() == QEvent::SockAct)
+            return SessionSocketActivity(watched, event);
+        if (event->type() != QEvent::Quit || watched != QCoreApplication::instance())
             return false;
-        auto* notifier = qobject_cast<QSocketNotifier*>(watched);
-        if (!notifier || notifier->socket() != qintptr(socket_))
-            return false;
-        notifier->setEnabled(false);
-        QCoreApplication::instance()->removeEventFilter(this);
-        deleteLater();
+        if (t_sessionMessage) {
+            RequestEnd(EndCause::Session);
+        } else {
+            EndState& s = State();
+            s.ownQuitAsked = true;
+            if (s.actions.quit)
+                QuitSoon(0);
+        }
         return true;
     }
 
 private:
-    const int socket_;
+    static bool SessionSocketActivity(QObject* watched, QEvent* event)
+    {
+        auto* notifier = qobject_cast<QSocketNotifier*>(watched);
+        if (!notifier || t_sessionMessage)
+            return false;
+        const int socket = int(notifier->socket());
+        if (std::erase(Sessions().broken, socket) != 0) {
+            notifier->setEnabled(false);
+            return true;
+        }
+        if (!Holds(Sessions().open, socket))
+            return false;
+        // The toolkit handles the message now, this event passed on to its watch.
+        t_sessionMessage = true;
+        QCoreApplication::sendEvent(notifier, event);
+        t_sessionMessage = false;
+        return true;
+    }
 };
 
 // The session manager's connection, whose socket is `socket`, has broken (it was killed, or
@@ -558,8 +903,8 @@ private:
 // manager; a question to it that waits ends.
 void SessionConnectionBroke(int socket)
 {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        new BrokenSocketWatch(socket, app);
+    if (!Holds(Sessions().broken, socket))
+        Sessions().broken.push_back(socket);
     SessionManagerGone();
 }
 
@@ -570,6 +915,14 @@ extern "C" void OnSessionConnectionBroken(IceConn connection)
 {
     if (State().requestsWatched)
         SessionConnectionBroke(IceConnectionNumber(connection));
+}
+
+void WatchToolkitMessages()
+{
+    if (!g_messagesWatched) {
+        g_messagesWatched = true;
+        g_earlierMessageHandler = qInstallMessageHandler(OnToolkitMessage);
+    }
 }
 
 void SetKeptHandler(int signal)
@@ -614,6 +967,8 @@ void GuardEnd()
     }
     State();
     IceSetIOErrorHandler(OnSessionConnectionBroken);
+    if (!g_sessionConnectionsWatched)
+        g_sessionConnectionsWatched = IceAddConnectionWatch(OnSessionConnectionWatched, nullptr) != 0;
 }
 
 void WatchEndRequests()
@@ -630,10 +985,8 @@ void WatchEndRequests()
     s.requestsWatched = app;
     AtApplicationEnd(StopDisplayWatch);
     NoticeExitUnderWindows();
-    if (!g_messagesWatched) {
-        g_messagesWatched = true;
-        g_earlierMessageHandler = qInstallMessageHandler(OnToolkitMessage);
-    }
+    WatchToolkitMessages();
+    EndDisplayStart();
     if (g_signalPipe[0] >= 0) {
         // A signal caught before is in the pipe already: it is taken at the loop's first turn.
         auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, app);
@@ -647,8 +1000,8 @@ void WatchEndRequests()
                                    [&manager] { manager.cancel(); }, [&manager] { manager.release(); }});
             },
             Qt::DirectConnection);
-        gui->installEventFilter(new QuitEventFilter(gui));
     }
+    app->installEventFilter(new EndEventFilter(app));
 }
 
 void InstallEndRequests(EndActions actions)
@@ -720,6 +1073,33 @@ bool PlatformPluginFound(const QByteArray& name)
 
 }  // namespace
 
+namespace {
+
+// The X server answers at the connection `look`: until the toolkit has its own connection, the
+// program holds what the toolkit says and watches the server's going (above).
+void WatchDisplayStart(xcb_connection_t* look, const QString& program)
+{
+    // Made once, here: a signal handler writes it.
+    static const QByteArray line = (program + QStringLiteral(": ") + NoDisplayLine() + u'\n').toLocal8Bit();
+    g_noDisplayLine = line.constData();
+    g_noDisplayLineSize = std::size_t(line.size());
+    {
+        const std::lock_guard<std::mutex> lock(Start().lock);
+        Start().look = look;
+        Start().holding = true;
+        g_lookSocket = xcb_get_file_descriptor(look);
+    }
+    struct sigaction action {};
+    action.sa_handler = OnFaultWhileConnecting;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_NODEFER | SA_RESETHAND;
+    ::sigaction(SIGSEGV, &action, &g_faultAction);
+    XSetIOErrorHandler(OnDisplayLibraryConnectionBrokenAtStart);
+    WatchToolkitMessages();
+}
+
+}  // namespace
+
 bool DisplayOpens(const QString& program)
 {
     // The platforms the toolkit will try, in turn: those named, or its own choice (the X11
@@ -745,18 +1125,17 @@ bool DisplayOpens(const QString& program)
             continue;
         }
         if (!serverAnswers) {
-            xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-            serverAnswers = xcb_connection_has_error(connection) == 0;
-            xcb_disconnect(connection);
+            xcb_connection_t* look = xcb_connect(nullptr, nullptr);
+            serverAnswers = xcb_connection_has_error(look) == 0;
+            if (*serverAnswers && !Start().look)
+                WatchDisplayStart(look, program);
+            else
+                xcb_disconnect(look);
         }
         if (*serverAnswers)
             return true;
     }
-    const QString display = qEnvironmentVariable("DISPLAY");
-    SayOnStandardError(display.isEmpty()
-                           ? QStringLiteral("ディスプレイが指定されていないため、起動できません。")
-                           : QStringLiteral("ディスプレイ %1 を開けないため、起動できません。").arg(display),
-                       program);
+    SayOnStandardError(NoDisplayLine(), program);
     return false;
 }
 
@@ -769,6 +1148,7 @@ void ResetEnd()
     s.cause = EndCause::None;
     s.exitSaved = false;
     s.quitRun = false;
+    s.quitRunning = false;
     s.orderly = false;
     s.exiting = false;
     s.sessionSaveRuns = false;
@@ -776,8 +1156,10 @@ void ResetEnd()
     s.sessionEndCalledOff = false;
     s.ownQuitAsked = false;
     s.displayBroken.reset();
-    // A new process watches no display before it watches its end requests.
+    // A new process watches no display before it watches its end requests, and knows no socket
+    // of a session connection: a socket a test named may be closed, its number free for another.
     StopDisplayWatch();
+    Sessions() = {};
     Question().managerGone = false;
     WriteHeldLines();
     // A signal caught and not taken yet belongs to the test that caused it.
@@ -815,6 +1197,21 @@ void StandInDisplayBroken(std::optional<bool> broken) { State().displayBroken = 
 
 void SessionConnectionBroken(int socket) { SessionConnectionBroke(socket); }
 
+void SessionConnectionOpened(int socket) { SessionSocketOpened(socket); }
+
 }  // namespace test_hooks
 
 }  // namespace platform::shell
+
+// The process's exit(), from whichever code and thread calls it (the program's, the toolkit's, any
+// library's): the program's own definition comes before the C library's, which it then calls.
+// On another thread than the windows', the windows' thread stops first (above).
+extern "C" void exit(int status) noexcept
+{
+    platform::shell::StopWindowsForExitElsewhere();
+    using Exit = void (*)(int);
+    static const auto libraryExit = reinterpret_cast<Exit>(::dlsym(RTLD_NEXT, "exit"));
+    if (libraryExit)
+        libraryExit(status);
+    std::_Exit(status);
+}

@@ -21,8 +21,9 @@
 // program tells goes to standard error, one line each, written once the end's save is made (a
 // standard error that blocks or has lost its reader costs no save). A second signal during the
 // end changes nothing: the save under way goes on to its end, and every file it writes is whole
-// (runtime/FileAccess.h). A quit event that code of the process sends (QCoreApplication::quit())
-// runs the program's own quit, as its user's does.
+// (runtime/FileAccess.h). The session's end is the session manager's own message to go; a quit
+// that code of the process asks for (QCoreApplication::quit()) runs the program's own quit, as its
+// user's does.
 //
 // The session manager's request to save (at a logout, or a checkpoint of a session that goes on)
 // first lets the program ask its user what would otherwise be lost (askForSession), when the
@@ -42,11 +43,15 @@
 // memory, without touching a window, unless the program's exit save has already run. Then the
 // exit handlers run as usual, and do no harm: whatever holds toolkit objects ends with the
 // application object, never in an exit handler (runtime/ApplicationEnd.h). An exit() on another
-// thread ends the process as the C library does: nothing is saved there, as the windows' thread
-// goes on meanwhile. The display connection is looked at in each turn of the event loop, before
-// the toolkit reads the display: once it has broken the program ends there the same way, with
-// status 1, before the toolkit does (also where its messages are made fatal); a message of the
-// toolkit meanwhile ends nothing, but one after which the toolkit ends the process at once.
+// thread ends the process as the C library does: nothing is saved and nothing said there (a save
+// would race the windows' thread); the windows' thread stops at its event loop's next turn before
+// the libraries' exit handlers destroy what it draws with. The display connection is looked at in
+// each turn of the event loop, before the toolkit reads the display: once it has broken the
+// program ends there the same way, with status 1, before the toolkit does (also where its
+// messages are made fatal); a message of the toolkit meanwhile ends nothing, but one after which
+// the toolkit ends the process at once, and is not said (the program's line says why it ends). So
+// does the display library's finding that the connection has broken, which the toolkit would have
+// it say in lines of its own.
 #include <QString>
 #include <functional>
 #include <optional>
@@ -100,7 +105,10 @@ void InstallEndRequests(EndActions actions);
 // Before the application object: whether the toolkit will find its display. When no platform the
 // toolkit would try is there (no X server can be reached at the display named, or none is named,
 // and the toolkit has no plugin for any other platform named), says so on standard error in one
-// line, as `program`, and gives false: the program then ends with status 1.
+// line, as `program`, and gives false: the program then ends with status 1. Where the X server
+// answers, it may still go before the toolkit has connected to it and set its connection up
+// (until WatchEndRequests): the start then ends the same way, with that line alone (what the
+// toolkit says meanwhile waits until then, and is said only where the server stays).
 bool DisplayOpens(const QString& program);
 
 // What ends the program; None while it runs on or while its user quits it.
@@ -144,6 +152,9 @@ void StandInDisplayBroken(std::optional<bool> broken);
 // handler hears it): the toolkit's watch of that socket is stopped at its next turn, and a
 // question to the session manager that waits ends.
 void SessionConnectionBroken(int socket);
+// The session manager's connection, whose socket is `socket`, is open (as the session library
+// tells when it opens it): what its watch takes is the session manager's message.
+void SessionConnectionOpened(int socket);
 }  // namespace test_hooks
 
 }  // namespace platform::shell

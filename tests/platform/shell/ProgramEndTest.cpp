@@ -1,5 +1,6 @@
 // The end of a program that nobody asks to end in its windows: a signal, the session manager's
 // request to save or its going away, the loss of the display, an exit() made by a library.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -132,6 +133,8 @@ TEST_F(ProgramEndTest, AModalDialogOpenAtTheSignalClosesAndTheQuitRunsAfterIt)
     QEventLoop program;  // the program's own loop, round the dialog's
     QTimer::singleShot(0, [&] {
         QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+        // A bound for a dialog the signal never closes.
+        QTimer::singleShot(kWaitLimitMs, &dialog, [&] { dialog.done(-2); });
         result = dialog.exec();
         dialogReturned = true;
         {
@@ -214,27 +217,85 @@ TEST_F(ProgramEndTest, TheSessionManagersSaveAsksNothingAndItsWordToGoQuits)
     EXPECT_TRUE(log.unattended);
 }
 
-// The session manager's word to go comes as the window system's application termination (a
-// spontaneous quit event). A quit event that code of the process sends or posts
-// (QCoreApplication::quit()) is no such word: it runs the program's own quit, once, as its user's
-// quit runs (attended, no end under way), and the toolkit's event loop is left to it.
-TEST_F(ProgramEndTest, AQuitEventOfTheProcesssOwnRunsTheProgramsQuitNotTheSessionsEnd)
+// The session manager's word to go is its own message ("die"), which the toolkit turns into a quit
+// event while it handles that message: the session ends. A quit that code of the process asks
+// for, by QCoreApplication::quit() (which has the toolkit send the same event) or by a quit event
+// sent or posted, is no such word: it runs the program's own quit, once, as its user's quit runs
+// (attended, no end under way), and the toolkit's event loop is left to it.
+TEST_F(ProgramEndTest, OnlyTheSessionManagersMessageEndsTheSessionAQuitOfTheProcessIsTheProgramsOwn)
 {
-    QuitLog log;
-    InstallEndRequests(log.Actions());
-    QEvent sent(QEvent::Quit);
-    QCoreApplication::sendEvent(QCoreApplication::instance(), &sent);
-    QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
-    ASSERT_TRUE(ProcessUntil([&] { return log.runs > 0; }));
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    EXPECT_EQ(log.runs, 1);
-    EXPECT_EQ(log.cause, EndCause::None);
-    EXPECT_FALSE(log.unattended);
-    // The event loops of the thread were not told to end.
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, [&] { loop.exit(7); });
-    EXPECT_EQ(loop.exec(), 7);
+    enum Asker { Quit, QuitDuringAnotherSocketsMessage, QuitDuringTheSessionManagersMessage, Sent, Posted };
+    const struct {
+        const char* what;
+        Asker asker;
+        EndCause cause;
+    } cases[] = {
+        {"QCoreApplication::quit()", Quit, EndCause::None},
+        {"QCoreApplication::quit() while another socket's message is taken", QuitDuringAnotherSocketsMessage,
+         EndCause::None},
+        {"QCoreApplication::quit() while the session manager's message is taken",
+         QuitDuringTheSessionManagersMessage, EndCause::Session},
+        {"a quit event sent", Sent, EndCause::None},
+        {"a quit event posted", Posted, EndCause::None},
+    };
+    int session[2];
+    int other[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, session), 0);
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, other), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        test_hooks::SessionConnectionOpened(session[0]);
+        // The session manager's connection, and another socket whose message is no session
+        // manager's: each asks to quit as it is taken.
+        const auto quitOnRead = [](int socket) {
+            char byte;
+            if (::read(socket, &byte, 1) == 1)
+                QCoreApplication::quit();
+        };
+        QSocketNotifier sessionWatch(session[0], QSocketNotifier::Read);
+        QObject::connect(&sessionWatch, &QSocketNotifier::activated, [&] { quitOnRead(session[0]); });
+        QSocketNotifier otherWatch(other[0], QSocketNotifier::Read);
+        QObject::connect(&otherWatch, &QSocketNotifier::activated, [&] { quitOnRead(other[0]); });
+        QuitLog log;
+        InstallEndRequests(log.Actions([] { QCoreApplication::exit(0); }));
+        QTimer::singleShot(0, [&] {
+            switch (c.asker) {
+            case Quit:
+                QCoreApplication::quit();
+                break;
+            case QuitDuringAnotherSocketsMessage:
+                ASSERT_EQ(::write(other[1], "x", 1), 1);
+                break;
+            case QuitDuringTheSessionManagersMessage:
+                ASSERT_EQ(::write(session[1], "x", 1), 1);
+                break;
+            case Sent: {
+                QEvent sent(QEvent::Quit);
+                QCoreApplication::sendEvent(QCoreApplication::instance(), &sent);
+                break;
+            }
+            case Posted:
+                QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+                break;
+            }
+        });
+        QTimer limit;
+        QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        limit.start(kWaitLimitMs);
+        EXPECT_EQ(QCoreApplication::exec(), 0) << "the program's quit never ran";
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(log.runs, 1);
+        EXPECT_EQ(log.cause, c.cause);
+        EXPECT_EQ(log.unattended, c.cause != EndCause::None);
+        // The event loops of the thread were not told to end.
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] { loop.exit(7); });
+        EXPECT_EQ(loop.exec(), 7);
+    }
+    for (const int fd : {session[0], session[1], other[0], other[1]})
+        ::close(fd);
 }
 
 // Before that save the program may ask its user, while the session manager lets it: the user's
@@ -349,8 +410,9 @@ TEST_F(ProgramEndTest, AQuestionToASessionManagerThatGoesEndsAndTheSaveIsMade)
         EXPECT_EQ(questionAsked, c.answer != GoneBeforeTheQuestion);
         EXPECT_FALSE(waitTimedOut) << "the wait for the session manager's answer never ended";
         EXPECT_EQ(steps, (std::vector<std::string>{c.answer == Yes ? "asked" : "not asked", "saved"}));
-        if (c.answer == GoneUnderADialog)
+        if (c.answer == GoneUnderADialog) {
             EXPECT_TRUE(dialogEnded) << "the wait ended before the dialog inside it";
+        }
     }
     ::close(broken[0]);
     ::close(broken[1]);
@@ -405,10 +467,10 @@ TEST_F(ProgramEndTest, AnExitUnderTheWindowsSavesFromMemoryThenRunsTheExitHandle
 }
 
 // Once the display connection has broken, the program ends at its event loop's next turn, with
-// status 1, having said why and saved: a message of the toolkit meanwhile (a debug line, a
-// warning) ends nothing where it stands. Only a message after which the toolkit ends the process
-// at once (a fatal one) ends it there first, the same way. While the connection holds, a message
-// changes nothing.
+// status 1, having said why (alone: what the toolkit says meanwhile is not said) and saved: a
+// message of the toolkit meanwhile (a debug line, a warning) ends nothing where it stands. Only a
+// message after which the toolkit ends the process at once (a fatal one) ends it there first, the
+// same way. While the connection holds, a message changes nothing.
 TEST_F(ProgramEndTest, ABrokenDisplayEndsTheProgramAtItsEventLoopNotAtAMessage)
 {
     const struct {
@@ -440,7 +502,10 @@ TEST_F(ProgramEndTest, ABrokenDisplayEndsTheProgramAtItsEventLoopNotAtAMessage)
                 QCoreApplication::processEvents();
                 std::_Exit(9);
             },
-            testing::ExitedWithCode(1), "ディスプレイとの接続が切れたため、終了します。");
+            testing::ExitedWithCode(1),
+            testing::AllOf(testing::HasSubstr("ディスプレイとの接続が切れたため、終了します。"),
+                           testing::Not(testing::HasSubstr("X11 connection broke")),
+                           testing::Not(testing::HasSubstr("a debug line"))));
         EXPECT_TRUE(QFile::exists(g_savedPath));
         EXPECT_EQ(folder.Bytes(QStringLiteral("reached")), QByteArray(c.reached));
     }
@@ -543,6 +608,7 @@ TEST_F(ProgramEndTest, TheGuardInMainKeepsTheSignalsALibraryTookInBetween)
 // watches of other sockets go on.
 TEST_F(ProgramEndTest, TheWatchOfABrokenSessionConnectionStops)
 {
+    WatchEndRequests();
     int broken[2];
     int other[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, broken), 0);
@@ -568,5 +634,54 @@ TEST_F(ProgramEndTest, TheWatchOfABrokenSessionConnectionStops)
         EXPECT_EQ(brokenTurns, 0);
     }
     for (const int fd : {broken[0], other[0], other[1]})
+        ::close(fd);
+}
+
+// A socket of a broken session connection that is closed (the session library's own end of it, or
+// a test's) is forgotten by a fresh start: a new socket given the same number, such as the pipe
+// of the signals made by a later test, is watched as any other.
+TEST_F(ProgramEndTest, AFreshStartForgetsTheSocketsOfBrokenSessionConnections)
+{
+    WatchEndRequests();
+    int broken[2];
+    int other[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, broken), 0);
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, other), 0);
+    const int number = broken[0];
+    test_hooks::SessionConnectionBroken(number);
+    ::close(broken[0]);
+    ::close(broken[1]);
+    test_hooks::ResetEnd();
+    int fresh[2];
+    ASSERT_EQ(::pipe(fresh), 0);
+    // The new pipe's reading end takes the number (the pipe may have been given it already).
+    if (fresh[0] != number) {
+        ASSERT_EQ(::dup2(fresh[0], number), number);
+        ::close(fresh[0]);
+    }
+    int freshTurns = 0;
+    int otherTurns = 0;
+    {
+        QSocketNotifier freshWatch(number, QSocketNotifier::Read);
+        QObject::connect(&freshWatch, &QSocketNotifier::activated, [&] {
+            char byte;
+            if (::read(number, &byte, 1) == 1)
+                ++freshTurns;
+        });
+        QSocketNotifier otherWatch(other[0], QSocketNotifier::Read);
+        QObject::connect(&otherWatch, &QSocketNotifier::activated, [&] {
+            char byte;
+            if (::read(other[0], &byte, 1) == 1)
+                ++otherTurns;
+        });
+        ASSERT_EQ(::write(fresh[1], "x", 1), 1);
+        ASSERT_EQ(::write(other[1], "x", 1), 1);
+        // Both are ready at one turn: once the other has been heard the new one has too.
+        ASSERT_TRUE(ProcessUntil([&] { return otherTurns == 1; }));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(freshWatch.isEnabled());
+        EXPECT_EQ(freshTurns, 1);
+    }
+    for (const int fd : {number, fresh[1], other[0], other[1]})
         ::close(fd);
 }

@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""A program whose X server goes while it starts says so in one line and ends with status 1.
+
+The program (--program) starts, again and again, each time on a fresh data folder and an X server
+of its own, which is killed at a moment of the start: the moments step through the first half
+second after the exec (--moments, --step: the moment the server is killed, not a wait for
+anything), so that the server goes before the program looks at it, between its look and the
+toolkit's connection, while the toolkit sets its connection up, while the program loads its
+windows and after its first window is up. Every time the program must end with status 1, not by
+a signal (no abort, no crash), having written exactly one line, its own, in its words: that it
+cannot open the display, or that its connection to the display broke. Nothing of the toolkit or
+of the display library may be said.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import (CaseFailure, case_arguments, fresh_data_home, program_exe,  # noqa: E402
+                     run_case, signal_text, single_instance_arguments, start_xvfb, wait_for)
+
+NOT_OPENED = "ディスプレイ %s を開けないため、起動できません。"
+BROKE = "ディスプレイとの接続が切れたため、終了します。"
+
+
+def arguments(parser):
+    single_instance_arguments(parser)
+    parser.add_argument("--moments", type=int, default=51, help="how many starts (default 51)")
+    parser.add_argument("--step", type=float, default=0.01,
+                        help="seconds between the moments of the kills (default 0.01)")
+
+
+def main():
+    args = case_arguments(__doc__, arguments)
+    exe = os.path.abspath(program_exe(args))
+
+    def body(desk):
+        problems = []
+        seen = {}
+        for trial in range(args.moments):
+            moment = trial * args.step
+            with open(os.path.join(desk.home, "xvfb-%d.log" % trial), "wb") as xvfb_log:
+                xvfb, display = start_xvfb(xvfb_log)
+            env = desk.base_env()
+            env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="0",
+                       XDG_DATA_HOME=fresh_data_home(desk, args.program),
+                       XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="run-", dir=desk.home))
+            log_path = os.path.join(desk.home, "%s-%d.log" % (args.program, trial))
+            with open(log_path, "wb") as log:
+                started = time.monotonic()
+                proc = subprocess.Popen([exe], env=env, cwd=desk.home, stdout=log,
+                                        stderr=subprocess.STDOUT)
+            time.sleep(max(0.0, started + moment - time.monotonic()))
+            xvfb.kill()
+            xvfb.wait()
+            try:
+                wait_for("%s to end" % args.program, lambda: proc.poll() is not None)
+            finally:
+                if proc.poll() is None:
+                    proc.kill()
+                    proc.wait()
+            with open(log_path, encoding="utf-8", errors="replace") as f:
+                said = f.read().splitlines()
+            what = "the X server killed %.2f s after the exec" % moment
+            if proc.returncode != 1:
+                problems.append("%s: %s %s, not with status 1" % (
+                    what, args.program, signal_text(proc.returncode)))
+            own = ["%s: %s" % (args.program, line) for line in (NOT_OPENED % display, BROKE)]
+            if len(said) != 1 or said[0] not in own:
+                problems.append("%s: %s said %r" % (what, args.program, said))
+            elif said[0] == own[0]:
+                seen["not opened"] = seen.get("not opened", 0) + 1
+            else:
+                seen["broke"] = seen.get("broke", 0) + 1
+        print("%s: %s" % (args.program, ", ".join("%s %d" % item for item in sorted(seen.items()))),
+              file=sys.stderr)
+        if problems:
+            raise CaseFailure("; ".join(problems))
+
+    run_case("StartDisplayLost.%s" % args.program, args, body)
+
+
+if __name__ == "__main__":
+    main()
