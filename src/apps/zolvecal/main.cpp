@@ -6,7 +6,6 @@
 #include <clocale>
 
 #include "platform/gdi/Fonts.h"
-#include "platform/runtime/StartHeap.h"
 #include "platform/shell/NotWritten.h"
 #include "platform/shell/ProgramEnd.h"
 #include "platform/ui/ToolkitLanguage.h"
@@ -43,7 +42,6 @@ int main(int argc, char** argv)
 {
     // Signals are kept until the program can end in order (already so before main(), above).
     platform::shell::GuardEnd();
-    platform::ReadyTheStartHeap();
     // The whole command line belongs to the program's own switches: the toolkit sees only the
     // program's name, so that it neither takes "-icon" or "-title" (with the word after them)
     // for its own options nor removes them.

@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QStringList>
 
-#include "platform/runtime/StartHeap.h"
 #include "platform/shell/ProgramEnd.h"
 #include "platform/ui/ToolkitLanguage.h"
 
@@ -25,7 +24,6 @@ int main(int argc, char** argv)
 {
     // Signals are kept until the program can end in order (already so before main(), above).
     platform::shell::GuardEnd();
-    platform::ReadyTheStartHeap();
     // Without a display there is no program to run: it says so and ends.
     if (!platform::shell::DisplayOpens(QStringLiteral("zolvecm")))
         return platform::shell::EndOfMain(1);
