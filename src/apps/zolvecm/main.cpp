@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "platform/gdi/Fonts.h"
 #include "platform/shell/ProgramEnd.h"
 #include "platform/ui/ToolkitLanguage.h"
 
@@ -33,7 +34,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     int toolkitArgc = argc > 0 ? 1 : 0;
+    // The font configuration is read while the toolkit connects to the display.
+    platform::StartFontConfigurationLoad();
     QApplication app(toolkitArgc, argv);
+    platform::FinishFontConfigurationLoad();
     QApplication::setApplicationName(QStringLiteral("zolvecm"));
     // The program ends when its shut-down says so; in resident mode it outlives its window.
     app.setQuitOnLastWindowClosed(false);
