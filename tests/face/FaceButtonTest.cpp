@@ -464,6 +464,55 @@ TEST_F(FaceButtonTest, ARepaintOfAnUnchangedKeyKeepsItsPictureAndAnyChangePaints
     EXPECT_EQ(form->Key.Picture().Image(), up);
 }
 
+// A panel's picture box is painted at once. Painted again with nothing changed it keeps its
+// picture, unless the box no longer shows that picture as it was set: drawn on (setting the
+// picture again clears the drawing), cut off by a smaller size and grown back, or given another
+// picture. Each of those paints it again, as a first paint would.
+TEST_F(FaceButtonTest, APanelPaintedAgainUnchangedKeepsItsPictureUnlessTheBoxShowsOtherwise)
+{
+    const auto paintedPanel = [this](FaceButton& panel) {
+        form = std::make_unique<KeyForm>();
+        form->Back.Move(0, 0, 300 * 15, 200 * 15);
+        SetFaceButton(&form->Back, panel, QString(), 12, 2, 0, -1, 0x808080, 3, 0, 1,
+                      QStringLiteral("ＭＳ ゴシック"), 0, 0, 0xFFFFFF, 0x404040);
+        DrawFaceButton(panel, 0, 0);
+    };
+    FaceButton panel;
+    paintedPanel(panel);
+    const platform::Bitmap first = form->Back.Picture();
+    DrawFaceButton(panel, 0, 0);
+    EXPECT_TRUE(form->Back.Picture().SameSurface(first));
+    const QImage look = first.Image();
+
+    struct Disturbance {
+        const char* what;
+        std::function<void(platform::PictureBox&)> apply;
+    };
+    const Disturbance disturbances[] = {
+        {"drawn on",
+         [](platform::PictureBox& box) {
+             platform::DeviceContext& dc = box.hDC();
+             platform::MoveToEx(dc, 0, 0);
+             platform::LineTo(dc, 299, 199);
+         }},
+        {"cut off and grown back",
+         [](platform::PictureBox& box) {
+             box.SetWidth(100 * 15);
+             box.SetWidth(300 * 15);
+         }},
+        {"another picture", [](platform::PictureBox& box) { box.SetPicture(platform::Bitmap(300, 200)); }},
+    };
+    for (const Disturbance& disturbance : disturbances) {
+        paintedPanel(panel);
+        disturbance.apply(form->Back);
+        const platform::Bitmap before = form->Back.Picture();
+        DrawFaceButton(panel, 0, 0);
+        EXPECT_FALSE(form->Back.Picture().SameSurface(before)) << disturbance.what;
+        EXPECT_EQ(form->Back.Picture().Image(), look) << disturbance.what;
+        EXPECT_EQ(form->Back.PersistentImage().Image(), look) << disturbance.what;
+    }
+}
+
 // A key's picture may be made later than its paint was asked for (when the key is first shown or
 // its picture read): it is made from the record and the settings as they were when asked.
 TEST_F(FaceButtonTest, APictureMadeLaterShowsTheKeyAsItWasWhenThePaintWasAsked)

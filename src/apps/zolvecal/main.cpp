@@ -3,10 +3,7 @@
 
 #include <functional>
 
-#include <clocale>
-
 #include "platform/gdi/Fonts.h"
-#include "platform/runtime/StartHeap.h"
 #include "platform/shell/NotWritten.h"
 #include "platform/shell/ProgramEnd.h"
 #include "platform/ui/ToolkitLanguage.h"
@@ -43,7 +40,6 @@ int main(int argc, char** argv)
 {
     // Signals are kept until the program can end in order (already so before main(), above).
     platform::shell::GuardEnd();
-    platform::ReadyTheStartHeap();
     // The whole command line belongs to the program's own switches: the toolkit sees only the
     // program's name, so that it neither takes "-icon" or "-title" (with the word after them)
     // for its own options nor removes them.
@@ -67,14 +63,11 @@ int main(int argc, char** argv)
     // look-up of a global menu.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
 
-    // The font configuration is read while the toolkit connects to the display. That reading
-    // depends on the locale and the environment: the locale the toolkit sets as it starts is set
-    // here first. The reading looks variables up while the toolkit starts; when the toolkit is
-    // to take a start-up notification's id out of the environment meanwhile, or when the
-    // environment was added to here (a later addition may then move the variables' list away),
-    // it is left to the toolkit itself, at its first text.
-    std::setlocale(LC_ALL, "");
-    if (!environmentSet && !qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"))
+    // The font configuration is read while the toolkit connects to the display. The reading
+    // looks variables up while the toolkit starts: when the environment was added to here (a
+    // later addition may then move the variables' list away), it is left to the toolkit itself,
+    // at its first text.
+    if (!environmentSet)
         platform::StartFontConfigurationLoad();
     QApplication app(toolkitArgc, argv);
     platform::FinishFontConfigurationLoad();

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QStringList>
 
-#include "platform/runtime/StartHeap.h"
+#include "platform/gdi/Fonts.h"
 #include "platform/shell/ProgramEnd.h"
 #include "platform/ui/ToolkitLanguage.h"
 
@@ -25,7 +25,6 @@ int main(int argc, char** argv)
 {
     // Signals are kept until the program can end in order (already so before main(), above).
     platform::shell::GuardEnd();
-    platform::ReadyTheStartHeap();
     // Without a display there is no program to run: it says so and ends.
     if (!platform::shell::DisplayOpens(QStringLiteral("zolvecm")))
         return platform::shell::EndOfMain(1);
@@ -35,7 +34,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     int toolkitArgc = argc > 0 ? 1 : 0;
+    // The font configuration is read while the toolkit connects to the display.
+    platform::StartFontConfigurationLoad();
     QApplication app(toolkitArgc, argv);
+    platform::FinishFontConfigurationLoad();
     QApplication::setApplicationName(QStringLiteral("zolvecm"));
     // The program ends when its shut-down says so; in resident mode it outlives its window.
     app.setQuitOnLastWindowClosed(false);

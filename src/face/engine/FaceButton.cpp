@@ -327,8 +327,8 @@ void Refresh(FaceButton& key)
 // What a key's picture is painted from: the record and everything outside it that the painter
 // reads. The face lays its panels out several times while the window opens (each frame's resize
 // lays its keys out again, then the fitting, the bevels and the bar visibility repaint them),
-// mostly with nothing changed; a key whose control still shows the picture painted from the same
-// inputs keeps it instead of being painted again.
+// mostly with nothing changed; a key or a panel whose control still shows the picture painted
+// from the same inputs keeps it instead of being painted again.
 struct PaintedFrom {
     FaceButton key;
     int16_t pressed = 0;
@@ -344,7 +344,8 @@ struct PaintedFrom {
     int16_t exponentMode = 0;
     qint64 skinPicture = 0;  // the skin picture and the icon painted from (0: none)
     qint64 icon = 0;
-    uint64_t shown = 0;      // the picture serial of an image control once it got the picture
+    uint64_t shown = 0;      // the picture serial of an image control once it got the picture,
+                             // the cache key of a picture box's picture
 
     bool operator==(const PaintedFrom&) const = default;
 };
@@ -473,15 +474,32 @@ bool Shows(const platform::Image& image, const PaintedFrom& from)
     return it != PaintedKeys().end() && it->second == from;
 }
 
-// Notes what the image control now shows: what it was painted from, with its new picture serial.
-void NotePainted(const platform::Image& image, PaintedFrom from)
+// True when the picture box shows the picture this paint would give it, and nothing else: no
+// drawing on it since (which setting the picture again would clear).
+bool Shows(const platform::PictureBox& box, PaintedFrom from)
+{
+    const auto it = PaintedKeys().find(&box);
+    if (it == PaintedKeys().end())
+        return false;
+    from.shown = it->second.shown;
+    return it->second == from && box.ShowsOnlyPicture(qint64(from.shown));
+}
+
+// Notes what the control now shows: what it was painted from, with the image control's new
+// picture serial or the picture box's picture.
+void NotePainted(const platform::Control& control, PaintedFrom from, uint64_t shown)
 {
     auto& painted = PaintedKeys();
     // Controls come and go with their windows; the notes of gone ones are only dropped here.
     if (painted.size() > 4096)
         painted.clear();
-    from.shown = image.PictureSerial();
-    painted[&image] = std::move(from);
+    from.shown = shown;
+    painted[&control] = std::move(from);
+}
+
+void NotePainted(const platform::Image& image, PaintedFrom from)
+{
+    NotePainted(image, std::move(from), image.PictureSerial());
 }
 
 // Repaints in the latched look (pressed when Pressed is 1).
@@ -546,13 +564,17 @@ void DrawFaceButton(FaceButton& key, int16_t pressed, int16_t)
         return;
     const KeyPaint paint = PaintOf(key, pressed);
     auto* image = dynamic_cast<platform::Image*>(key.Control);
+    auto* box = dynamic_cast<platform::PictureBox*>(key.Control);
     // A released key painted from its own face (not from the surface behind it, which can change
     // unseen) and without a pending tint: a control that shows it already keeps its picture, and
     // an image control that stretches its picture makes it only when it is shown or read. So a
     // key on a closed panel is not painted before the panel opens, and of the paints asked for
     // meanwhile only the last is made. The picture boxes of the panels are painted at once,
     // since setting their picture also clears what was drawn on them.
-    if (image && pressed == 0 && key.HighlightOnce != 1 && key.Transparent != 1) {
+    const bool plain = pressed == 0 && key.HighlightOnce != 1 && key.Transparent != 1;
+    if (box && plain && Shows(*box, paint.from))
+        return;
+    if (image && plain) {
         if (Shows(*image, paint.from))
             return;
         if (image->Stretch()) {
@@ -579,6 +601,8 @@ void DrawFaceButton(FaceButton& key, int16_t pressed, int16_t)
     ShowPicture(key.Control, picture);
     if (image)
         NotePainted(*image, paint.from);
+    else if (box)
+        NotePainted(*box, paint.from, uint64_t(SurfaceKey(box->Picture())));
 }
 
 bool SetFaceButton(platform::Control* control, FaceButton& key, const QString& caption, int32_t fontSize,

@@ -1,6 +1,8 @@
 #include "platform/gdi/Fonts.h"
 
 #include <QFontMetricsF>
+#include <QtGlobal>
+#include <clocale>
 #include <cmath>
 #include <system_error>
 #include <thread>
@@ -126,6 +128,12 @@ std::thread& FontConfigurationLoader()
 
 void StartFontConfigurationLoad()
 {
+    // The locale the toolkit sets as it starts, set first: the reading depends on it.
+    std::setlocale(LC_ALL, "");
+    // The toolkit takes a start-up notification's id out of the environment as it connects:
+    // the reading, which looks variables up, is then left to the toolkit itself.
+    if (qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"))
+        return;
     std::thread& loader = FontConfigurationLoader();
     if (loader.joinable())
         return;

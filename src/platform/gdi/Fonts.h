@@ -48,9 +48,11 @@ QFont ToQFont(const Font& font);
 // the display); FinishFontConfigurationLoad() waits for that thread, and the toolkit then finds
 // the configuration read (fontconfig publishes the configuration it read atomically, so a text
 // laid out meanwhile would still find one). The reading looks up environment variables and
-// reads numbers in the process's locale: between the start and the finish nothing may add to
-// the environment or change the locale to another one. Start does nothing when fontconfig is
-// not loaded; Finish does nothing when nothing was started.
+// reads numbers in the process's locale: Start sets the locale the toolkit sets as it starts
+// (the user's), and between the start and the finish nothing may add to the environment or
+// change the locale to another one. Start leaves the reading to the toolkit when fontconfig is
+// not loaded, and when the environment holds a start-up notification's id (the toolkit takes
+// it out of the environment as it connects); Finish does nothing when nothing was started.
 void StartFontConfigurationLoad();
 void FinishFontConfigurationLoad();
 

@@ -72,6 +72,8 @@ void PictureBox::SetPicture(const Bitmap& picture)
     surface_->SetPicture(picture);
 }
 
+bool PictureBox::ShowsOnlyPicture(qint64 pictureKey) const { return surface_->ShowsOnlyPicture(pictureKey); }
+
 Bitmap PictureBox::PersistentImage() const { return surface_->Image().Clone(); }
 
 DeviceContext& PictureBox::hDC() { return surface_->Dc(); }

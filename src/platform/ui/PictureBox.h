@@ -44,6 +44,8 @@ public:
     // The background picture; setting it clears the drawing and shows the picture.
     const Bitmap& Picture() const;
     void SetPicture(const Bitmap& picture);
+    // True when the box shows its picture, whose cache key is given, as setting it left it.
+    bool ShowsOnlyPicture(qint64 pictureKey) const;
     // A copy of what the box shows now (its persistent image).
     Bitmap PersistentImage() const;
     // The device context that draws on the persistent image, with the box's font and

@@ -130,6 +130,12 @@ void Surface::SetPicture(const Bitmap& picture)
     Cls();
 }
 
+bool Surface::ShowsOnlyPicture(qint64 pictureKey) const
+{
+    return !made_ && cleared_ && fill_ == back_ && pictureShown_ == size_ && !picture_.IsNull() &&
+           picture_.Image().cacheKey() == pictureKey;
+}
+
 void Surface::Connect(SurfaceWidget* widget, std::function<void()> painted)
 {
     widget->painted = std::move(painted);

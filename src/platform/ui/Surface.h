@@ -33,6 +33,9 @@ public:
     void Cls();
     void SetPicture(const Bitmap& picture);
     const Bitmap& Picture() const { return picture_; }
+    // True when the surface shows the background picture whose cache key is given as setting it
+    // left it: nothing drawn on it, resized or cleared to another colour since.
+    bool ShowsOnlyPicture(qint64 pictureKey) const;
 
     // Shows the surface in the widget: changes repaint it, and `painted` runs after each paint.
     void Connect(class SurfaceWidget* widget, std::function<void()> painted);
