@@ -20,6 +20,7 @@ import os
 import signal
 import subprocess
 import sys
+import time
 
 LIMIT = 3 * 3600.0
 
@@ -65,12 +66,10 @@ class Loops:
         self.stop()
 
 
-def main():
-    parser = argparse.ArgumentParser(
-        description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("count", type=int, help="how many loops")
-    parser.add_argument("--limit", type=float, default=LIMIT,
-                        help="seconds after which a loop ends by itself")
+def command_line(parser):
+    """Parses the wrapper's arguments, `--` and the command to run beside what the wrapper
+    makes, and gives both. From then on SIGTERM and SIGHUP end the wrapper as Ctrl+C does, by an
+    exception (SystemExit with the status 128 + the signal), so that it ends what it made."""
     argv = sys.argv[1:]
     if "--" not in argv:
         parser.error("no command given (N -- COMMAND ...)")
@@ -84,14 +83,22 @@ def main():
 
     for number in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(number, ended)
-    loops = Loops(max(0, args.count), args.limit)
+    return args, command
+
+
+def run_command(command, tend=None):
+    """Runs the command to its end and gives its status (130 after Ctrl+C); tend(), when given,
+    is called every 10 ms meanwhile. The command is ended (SIGTERM, SIGKILL after 30 s) when the
+    wrapper ends first."""
     child = None
     try:
-        loops.start()
         child = subprocess.Popen(command)
-        sys.exit(child.wait())
+        while tend and child.poll() is None:
+            tend()
+            time.sleep(0.01)
+        return child.wait()
     except KeyboardInterrupt:
-        sys.exit(130)
+        return 130
     finally:
         if child is not None and child.poll() is None:
             child.terminate()
@@ -100,7 +107,22 @@ def main():
             except subprocess.TimeoutExpired:
                 child.kill()
                 child.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser(
+        description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("count", type=int, help="how many loops")
+    parser.add_argument("--limit", type=float, default=LIMIT,
+                        help="seconds after which a loop ends by itself")
+    args, command = command_line(parser)
+    loops = Loops(max(0, args.count), args.limit)
+    try:
+        loops.start()
+        status = run_command(command)
+    finally:
         loops.stop()
+    sys.exit(status)
 
 
 if __name__ == "__main__":

@@ -31,12 +31,15 @@ import collections
 import faulthandler
 import glob
 import os
+import random
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 import xserver
@@ -353,6 +356,148 @@ def start_xvfb(log):
     return xvfb, ":" + number.decode().strip()
 
 
+class HeldDisplay:
+    """A display name of the case's own (":<number>"), held until close(): an X server that is
+    killed leaves its number free for any other server to take at once (another case's Xvfb
+    started with -displayfd takes the lowest number it can listen on), and a program of the
+    case that connects then would meet that server. So a case that kills or restarts an X server
+    gives its programs a held name instead of the server's own.
+
+    No X server can take the number while the case holds it: its lock file names the case's
+    process, which runs (a server given the number by its caller checks the lock), and the case
+    has both its sockets, the abstract one and the file (a server that looks for a free number
+    itself skips one whose abstract socket is taken). Each connection made to the name goes on to
+    the X server the name leads to at that moment (through that server's own socket file), both
+    ways and with the descriptors passed on it, until either end closes: a server killed breaks
+    every connection made through it. While the name leads to no server, a connection made to it
+    is closed at once, and the program that made it finds no server there, as at a number
+    nobody serves.
+
+    With serve False nobody is ever served: the sockets are bound and not listened on, and a
+    connection is refused, exactly as at a number no server has."""
+
+    def __init__(self, display=None, serve=True):
+        self.server = display
+        self.number = None
+        self._lock = threading.Lock()  # a connection goes on to the server it was made to
+        for number in random.sample(range(1000, 30000), 50):  # far from the numbers others pick
+            lock = "/tmp/.X%d-lock" % number
+            try:
+                fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+            except OSError:
+                continue
+            os.write(fd, b"%10d\n" % os.getpid())
+            os.close(fd)
+            sockets = []
+            try:
+                for address in ("\0/tmp/.X11-unix/X%d" % number, "/tmp/.X11-unix/X%d" % number):
+                    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                    sockets.append(listener)
+                    if not address.startswith("\0") and os.path.exists(address):
+                        os.unlink(address)  # left by a server that went: the lock is ours
+                    listener.bind(address)
+                    if serve:
+                        listener.listen(16)
+            except OSError:
+                for listener in sockets:
+                    listener.close()
+                os.unlink(lock)
+                continue
+            self.number, self.lock, self.listeners = number, lock, sockets
+            break
+        if self.number is None:
+            raise CaseFailure("no display number for the case's own")
+        self.name = ":%d" % self.number
+        self._stop_read, self._stop_write = os.pipe()
+        self._acceptor = None
+        if serve:
+            self._acceptor = threading.Thread(target=self._accept, daemon=True)
+            self._acceptor.start()
+
+    def lead_to(self, display):
+        """Connections made from now on go on to the X server of the display (":<number>"), or,
+        given None, are closed at once. A connection made before the call has reached the
+        server it was made to once the call returns: a case that leads the name to no server
+        before it kills the server knows that no later connection meets another one."""
+        with self._lock:
+            self.server = display
+
+    def close(self):
+        os.close(self._stop_write)  # every thread of the display sees the pipe's end
+        if self._acceptor:
+            self._acceptor.join()
+        else:
+            for listener in self.listeners:
+                listener.close()
+        # The number is given back last: its socket file first, then the lock.
+        os.unlink("/tmp/.X11-unix/X%d" % self.number)
+        os.unlink(self.lock)
+
+    def _accept(self):
+        try:
+            while True:
+                ready, _, _ = select.select(self.listeners + [self._stop_read], [], [])
+                if self._stop_read in ready:
+                    return
+                for listener in ready:
+                    try:
+                        client, _ = listener.accept()
+                    except OSError:
+                        continue
+                    server = None
+                    with self._lock:
+                        if self.server:
+                            server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                            try:
+                                server.connect("/tmp/.X11-unix/X" + self.server[1:])
+                            except OSError:
+                                server.close()
+                                server = None
+                    if server is None:
+                        client.close()
+                        continue
+                    threading.Thread(target=self._relay, args=(client, server),
+                                     daemon=True).start()
+        finally:
+            for listener in self.listeners:
+                listener.close()
+
+    def _relay(self, client, server):
+        other = {client: server, server: client}
+        try:
+            while True:
+                ready, _, _ = select.select([client, server, self._stop_read], [], [])
+                if self._stop_read in ready:
+                    return
+                for end in ready:
+                    data, fds, _, _ = socket.recv_fds(end, 65536, 16)
+                    if not data:
+                        return
+                    try:
+                        if fds:
+                            sent = socket.send_fds(other[end], [data], fds)
+                            data = data[sent:]
+                        other[end].sendall(data)
+                    finally:
+                        for fd in fds:
+                            os.close(fd)
+        except OSError:
+            return
+        finally:
+            client.close()
+            server.close()
+
+
+def kill_x_server(xvfb, held=None):
+    """Kills an X server (SIGKILL), as a crash of the server or the end of a remote session does:
+    its clients' connections break. A name held for it (HeldDisplay) leads to no server first, so
+    that no connection made to it after the kill meets the server that takes the number next."""
+    if held:
+        held.lead_to(None)
+    xvfb.kill()
+    xvfb.wait()
+
+
 class Desktop:
     def __init__(self, name, artifacts, wm="openbox"):
         self.name = name
@@ -369,6 +514,7 @@ class Desktop:
         self.display = None
         self.conn = None  # the harness's own connection to the display (xserver.Connection)
         self.xvfb = None
+        self.held = None  # the display name of the case's own, once it holds one (hold_display)
         self.bus = None
         self.wm = None
         self.former_wms = []  # window managers replaced or killed by the case
@@ -480,6 +626,8 @@ class Desktop:
             self._end_group(self.bus)
         if self.xvfb:
             self._end(self.xvfb)
+        if self.held:
+            self.held.close()
         shutil.rmtree(self.home, ignore_errors=True)
         if self.user_tmpdir is None:
             os.environ.pop("TMPDIR", None)
@@ -562,13 +710,22 @@ class Desktop:
                    LC_ALL="C.UTF-8", NO_AT_BRIDGE="1")
         return env
 
+    def hold_display(self):
+        """From now on everything the case starts (programs, window managers, the X tools)
+        reaches the X server through a display name of the case's own (HeldDisplay), held until
+        the desktop stops whatever becomes of the server; a case that restarts the server leads
+        the name to the next one (self.held.lead_to)."""
+        self.held = HeldDisplay(self.display)
+        self.display = self.held.name
+        return self.held
+
     def kill_x_server(self):
         """Kills the X server under the programs, as a crash of the server or the end of a remote
         session does. The harness's own connections go with it unused (a word to a server that
-        has gone would end the harness), and so does the window manager."""
+        has gone would end the harness), and so does the window manager. A held name leads to
+        no server from then on."""
         self.conn.handle = None
-        self.xvfb.kill()
-        self.xvfb.wait()
+        kill_x_server(self.xvfb, self.held)
 
     # ---- the window manager ----
 
@@ -941,6 +1098,8 @@ class Desktop:
             lines.append("%s (pid %d): %s" % (what, pid, state))
         for app in running:
             try:
+                if not (self.conn and self.conn.handle):
+                    raise CaseFailure("the X server was killed")  # Xlib would crash the harness
                 wins = ["0x%x \"%s\" %s" % (w, self.conn.title(w), self.info(w))
                         for w in self.conn.windows(app.proc.pid)]
             except Exception as error:  # evidence only: a broken display says nothing more

@@ -2,11 +2,12 @@
 """A program started without a display says so in one line and ends with status 1.
 
 The program (--program) starts on a fresh data folder, its DISPLAY naming a display that no X
-server serves, or unset; with the toolkit's platform left to its own choice, or named (xcb); and
-as in a Wayland session whose compositor has gone (WAYLAND_DISPLAY set, with and without
-XDG_SESSION_TYPE=wayland; the toolkit here has no Wayland platform), DISPLAY naming no X server
-or unset. It must end with status 1, not by a signal (no abort, no core), having written exactly
-one line: its own, in its words, naming the display.
+server serves (a number the case holds, so that no server can take it meanwhile, with sockets that
+refuse every connection, as at a number no server has), or unset; with the toolkit's platform
+left to its own choice, or named (xcb); and as in a Wayland session whose compositor has gone
+(WAYLAND_DISPLAY set, with and without XDG_SESSION_TYPE=wayland; the toolkit here has no Wayland
+platform), DISPLAY naming no X server or unset. It must end with status 1, not by a signal (no
+abort, no core), having written exactly one line: its own, in its words, naming the display.
 """
 
 import os
@@ -14,35 +15,12 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (WAIT_LIMIT, CaseFailure, case_arguments, program_exe, run_case,  # noqa: E402
-                     session_runtime, signal_text, single_instance_arguments)
+from desktop import (WAIT_LIMIT, CaseFailure, HeldDisplay, case_arguments,  # noqa: E402
+                     program_exe, run_case, session_runtime, signal_text,
+                     single_instance_arguments)
 
 NAMED = "ディスプレイ %s を開けないため、起動できません。"
 UNSET = "ディスプレイが指定されていないため、起動できません。"
-
-
-def served_displays():
-    """The X displays some server listens for here (socket files and abstract sockets)."""
-    served = set()
-    try:
-        for name in os.listdir("/tmp/.X11-unix"):
-            if name.startswith("X"):
-                served.add(name[1:])
-    except OSError:
-        pass
-    with open("/proc/net/unix", encoding="ascii", errors="replace") as f:
-        for line in f:
-            path = line.split()[-1]
-            if "/tmp/.X11-unix/X" in path:
-                served.add(path.rsplit("X", 1)[1])
-    return served
-
-
-def unserved_display():
-    served = served_displays()
-    number = next(n for n in range(9000, 10000)
-                  if str(n) not in served and not os.path.exists("/tmp/.X%d-lock" % n))
-    return ":%d" % number
 
 
 def main():
@@ -50,7 +28,13 @@ def main():
     exe = program_exe(args)
 
     def body(desk):
-        nobody = unserved_display()
+        held = HeldDisplay(serve=False)
+        try:
+            start_without_display(desk, held.name)
+        finally:
+            held.close()
+
+    def start_without_display(desk, nobody):
         starts = [
             ("DISPLAY=%s" % nobody, {"DISPLAY": nobody}, NAMED % nobody),
             ("DISPLAY=%s, platform xcb" % nobody, {"DISPLAY": nobody, "QT_QPA_PLATFORM": "xcb"},

@@ -17,18 +17,13 @@ instance's save.
 
 
 import os
-import random
-import select
-import socket
-import subprocess
 import sys
-import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xserver  # noqa: E402
-from desktop import (SCREEN, SETTINGS_FILES, WM_START_LIMIT, CaseFailure,  # noqa: E402
-                     SessionStarts, case_arguments, run_case, signal_text,
-                     single_instance_arguments, start_on_slow_disk, wait_for)
+from desktop import (SETTINGS_FILES, CaseFailure, SessionStarts, case_arguments,  # noqa: E402
+                     run_case, signal_text, single_instance_arguments, start_on_slow_disk,
+                     start_xvfb, wait_for)
 
 
 def arguments(parser):
@@ -42,135 +37,14 @@ def arguments(parser):
                              "2000 ms for zolvecal)")
 
 
-class HeldDisplay:
-    """A display number of the case's own, held while it lives: its lock file names the case's
-    process, which runs, and the case listens on its sockets, so that no X server can take the
-    number. Each connection made to it goes on to the X server the display leads to at that
-    moment (through that server's own socket), both ways and with the descriptors passed on it,
-    until either end closes."""
-
-    def __init__(self, display):
-        self.server = display
-        self.number = None
-        for number in random.sample(range(1000, 30000), 50):  # far from the numbers others pick
-            lock = "/tmp/.X%d-lock" % number
-            try:
-                fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
-            except OSError:
-                continue
-            os.write(fd, b"%10d\n" % os.getpid())
-            os.close(fd)
-            sockets = []
-            try:
-                for address in ("\0/tmp/.X11-unix/X%d" % number, "/tmp/.X11-unix/X%d" % number):
-                    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-                    sockets.append(listener)
-                    if not address.startswith("\0") and os.path.exists(address):
-                        os.unlink(address)  # left by a server that went: the lock is ours
-                    listener.bind(address)
-                    listener.listen(16)
-            except OSError:
-                for listener in sockets:
-                    listener.close()
-                os.unlink(lock)
-                continue
-            self.number, self.lock, self.listeners = number, lock, sockets
-            break
-        if self.number is None:
-            raise CaseFailure("no display number for the case's own")
-        self.name = ":%d" % self.number
-        self._stop_read, self._stop_write = os.pipe()
-        threading.Thread(target=self._accept, daemon=True).start()
-
-    def lead_to(self, display):
-        """Connections made from now on go on to the X server of the display (":<number>")."""
-        self.server = display
-
-    def close(self):
-        os.close(self._stop_write)  # every thread of the display sees the pipe's end
-        os.unlink("/tmp/.X11-unix/X%d" % self.number)
-        os.unlink(self.lock)
-
-    def _accept(self):
-        while True:
-            ready, _, _ = select.select(self.listeners + [self._stop_read], [], [])
-            if self._stop_read in ready:
-                for listener in self.listeners:
-                    listener.close()
-                return
-            for listener in ready:
-                client, _ = listener.accept()
-                server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-                try:
-                    server.connect("/tmp/.X11-unix/X" + self.server[1:])
-                except OSError:
-                    client.close()
-                    server.close()
-                    continue
-                threading.Thread(target=self._relay, args=(client, server), daemon=True).start()
-
-    def _relay(self, client, server):
-        other = {client: server, server: client}
-        try:
-            while True:
-                ready, _, _ = select.select([client, server, self._stop_read], [], [])
-                if self._stop_read in ready:
-                    return
-                for end in ready:
-                    data, fds, _, _ = socket.recv_fds(end, 65536, 16)
-                    if not data:
-                        return
-                    try:
-                        if fds:
-                            sent = socket.send_fds(other[end], [data], fds)
-                            data = data[sent:]
-                        other[end].sendall(data)
-                    finally:
-                        for fd in fds:
-                            os.close(fd)
-        except OSError:
-            return
-        finally:
-            client.close()
-            server.close()
-
-
-def start_x_server(desk):
-    """Starts another X server for the desktop, as Desktop.start does, on a display number of the
-    server's choosing, and gives its display (":<number>")."""
-    read_end, write_end = os.pipe()
-    desk.xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
-         "-dpi", "96", "-nolisten", "tcp", "-noreset", "-r"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=desk._log("xvfb-next"))
-    os.close(write_end)
-    reported = b""
-
-    def reported_or_ended():
-        nonlocal reported
-        if desk.xvfb.poll() is not None:
-            return True
-        ready, _, _ = select.select([read_end], [], [], 0)
-        if ready:
-            reported += os.read(read_end, 16) or b"\n"
-        return reported.endswith(b"\n")
-
-    try:
-        wait_for("the X server to start", reported_or_ended, limit=WM_START_LIMIT)
-    finally:
-        os.close(read_end)
-    if desk.xvfb.poll() is not None or not reported.strip():
-        raise CaseFailure("another X server could not be started")
-    return ":" + reported.decode().strip()
-
-
-def restart_x_server(desk, held):
+def restart_x_server(desk):
     """Kills the desktop's X server under the programs and leads the display to another
-    one at once, as a restarted X session has it; its window manager comes later."""
+    one at once (on a number of the server's choosing), as a restarted X session has it; its
+    window manager comes later."""
     desk.kill_x_server()
     desk.conn = None
-    display = start_x_server(desk)
-    held.lead_to(display)
+    desk.xvfb, display = start_xvfb(desk._log("xvfb-next"))
+    desk.held.lead_to(display)
     desk.conn = xserver.Connection(display)
 
 
@@ -189,14 +63,7 @@ def main():
     def body(desk):
         # From now on everything the case starts (the programs, the next window manager, the
         # keys and pictures) reaches the X server through the case's own display.
-        held = HeldDisplay(desk.display)
-        desk.display = held.name
-        try:
-            run(desk, held)
-        finally:
-            held.close()
-
-    def run(desk, held):
+        desk.hold_display()
         session = SessionStarts(desk, args)
         mark = os.path.join(desk.home, "saving")
         # The first instance's save waits at the gate until the start has been made.
@@ -212,7 +79,7 @@ def main():
             f.write("'NEW\r\n")
         watch = session.watch()
 
-        restart_x_server(desk, held)
+        restart_x_server(desk)
         wait_for("the first instance to begin its save", lambda: os.path.exists(mark),
                  guard=first.alive)
         start = session.start("NEW")

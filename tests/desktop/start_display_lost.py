@@ -5,11 +5,13 @@ The program (--program) starts, again and again, each time on a fresh data folde
 of its own, which is killed at a moment of the start: the moments step through the first half
 second after the exec (--moments, --step: the moment the server is killed, not a wait for
 anything), so that the server goes before the program looks at it, between its look and the
-toolkit's connection, while the toolkit sets its connection up, while the program loads its
-windows and after its first window is up. Every time the program must end with status 1, not by
-a signal (no abort, no crash), having written exactly one line, its own, in its words: that it
-cannot open the display, or that its connection to the display broke. Nothing of the toolkit or
-of the display library may be said.
+toolkit's connection, while the toolkit sets its connection up, while the program loads its windows
+and after its first window is up. The program is given a display name that the case holds
+throughout (HeldDisplay), which leads to the server and, from the kill on, to no server: the number
+of a killed server is free for another server at once, and another case's server there would serve
+the program. Every time the program must end with status 1, not by a signal (no abort, no crash),
+having written exactly one line, its own, in its words: that it cannot open the display, or that
+its connection to the display broke. Nothing of the toolkit or of the display library may be said.
 """
 
 import os
@@ -19,8 +21,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (CaseFailure, case_arguments, fresh_data_home, program_exe,  # noqa: E402
-                     run_case, signal_text, single_instance_arguments, start_xvfb, wait_for)
+from desktop import (CaseFailure, HeldDisplay, case_arguments, fresh_data_home,  # noqa: E402
+                     kill_x_server, program_exe, run_case, signal_text, single_instance_arguments,
+                     start_xvfb, wait_for)
 
 NOT_OPENED = "ディスプレイ %s を開けないため、起動できません。"
 BROKE = "ディスプレイとの接続が切れたため、終了します。"
@@ -38,12 +41,21 @@ def main():
     exe = os.path.abspath(program_exe(args))
 
     def body(desk):
+        held = HeldDisplay()
+        try:
+            trials(desk, held)
+        finally:
+            held.close()
+
+    def trials(desk, held):
         problems = []
         seen = {}
+        display = held.name
         for trial in range(args.moments):
             moment = trial * args.step
             with open(os.path.join(desk.home, "xvfb-%d.log" % trial), "wb") as xvfb_log:
-                xvfb, display = start_xvfb(xvfb_log)
+                xvfb, server = start_xvfb(xvfb_log)
+            held.lead_to(server)
             env = desk.base_env()
             env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="0",
                        XDG_DATA_HOME=fresh_data_home(desk, args.program),
@@ -54,8 +66,7 @@ def main():
                 proc = subprocess.Popen([exe], env=env, cwd=desk.home, stdout=log,
                                         stderr=subprocess.STDOUT)
             time.sleep(max(0.0, started + moment - time.monotonic()))
-            xvfb.kill()
-            xvfb.wait()
+            kill_x_server(xvfb, held)
             try:
                 wait_for("%s to end" % args.program, lambda: proc.poll() is not None)
             finally:
