@@ -10,7 +10,9 @@ rename with its time). The user types 4242 on the keypad and, in the "メモ" ro
 memo window (Alt+O W); then the program gets SIGTERM, as at a logout or a shutdown. Measured from
 the signal, in seconds:
 
-  typed  to Zolvecal.ini, which holds the 4242 typed, replaced on the disk;
+  typed  to Zolvecal.ini, which holds the 4242 typed, renamed into its place;
+  lasts  to the data folder synced after that rename, which makes the new file last through a
+         crash of the system;
   ended  to the process ended.
 
 and counted: the files replaced (renames) and the syncs (files and folders) of the end. The
@@ -43,7 +45,7 @@ def read_log(path):
 
 
 def one_end(desk, exe, library, sync_ms, memo):
-    """(typed, ended, renames, syncs) of one end."""
+    """(typed, lasts, ended, renames, syncs) of one end."""
     data = desk.data_home({})
     log = os.path.join(tempfile.mkdtemp(prefix="log-", dir=desk.home), "writes.log")
     app = desktop.start_in_session(
@@ -69,12 +71,17 @@ def one_end(desk, exe, library, sync_ms, memo):
     finally:
         app.kill()
     end = read_log(log)[before:]
-    settings = os.path.join(os.path.realpath(app.data_folder), "Zolvecal.ini")
-    typed = next((t - signalled for t, what, p in end
-                  if what == "rename" and os.path.realpath(p) == settings), None)
+    folder = os.path.realpath(app.data_folder)
+    settings = os.path.join(folder, "Zolvecal.ini")
+    renamed = next((t for t, what, p in end if what == "rename" and os.path.realpath(p) == settings),
+                   None)
+    synced = None if renamed is None else next(
+        (t for t, what, p in end if what == "sync" and t >= renamed and os.path.realpath(p) == folder),
+        None)
     renames = sum(1 for _, what, _ in end if what == "rename")
     syncs = sum(1 for _, what, _ in end if what == "sync")
-    return typed, ended, renames, syncs
+    return (None if renamed is None else renamed - signalled,
+            None if synced is None else synced - signalled, ended, renames, syncs)
 
 
 def main():
@@ -110,12 +117,12 @@ def main():
 
     print("SIGTERM on a disk whose fsync takes %d ms, %d ends each; seconds from the signal "
           "(median, range)" % (args.sync_ms, args.runs))
-    print("  %-18s  %-18s  %s" % ("typed on disk", "ended", "renames, syncs"))
+    print("  %-18s  %-18s  %-18s  %s" % ("typed renamed", "folder synced", "ended", "renames, syncs"))
     for label, _, memo in rows:
         runs = results[(label, memo)]
-        print("  %s  %s  %6d, %-6d  %s, %s" % (
-            spread([r[0] for r in runs]), spread([r[1] for r in runs]),
-            statistics.median(r[2] for r in runs), statistics.median(r[3] for r in runs), label,
+        print("  %s  %s  %s  %6d, %-6d  %s, %s" % (
+            spread([r[0] for r in runs]), spread([r[1] for r in runs]), spread([r[2] for r in runs]),
+            statistics.median(r[3] for r in runs), statistics.median(r[4] for r in runs), label,
             "メモ open" if memo else "メモ closed"))
 
 

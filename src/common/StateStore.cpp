@@ -22,6 +22,7 @@
 #include "common/services/FaceServices.h"
 #include "common/services/FormulaServices.h"
 #include "common/services/MainWindowServices.h"
+#include "common/services/MemoServices.h"
 #include "common/services/UserFunctionServices.h"
 #include "common/services/WindowRegistry.h"
 #include "platform/profile/Profile.h"
@@ -237,8 +238,7 @@ void SaveSession(CalcWindow* window, SaveFor purpose)
     WriteTextFile(data("Qx_Fun.dat"), functions);
     WriteTextFile(data("Qx_PMatch.dat"), patterns);
     if (usbProfileFile != target) {
-        // Written now, also while the places of the closing windows are held (the session's
-        // save, or a lost display's, may run while the end's question waits).
+        // Written now, also while the places of the closing windows are held.
         platform::ProfileWriteBatch now(usbProfileFile);
         writeUsbProfile();
     }
@@ -289,9 +289,19 @@ QStringList SaveSessionFromMemory(SaveFor purpose)
 {
     const QStringList failed = platform::FailedWrites([purpose] {
         const platform::FolderSyncBatch folderSyncs;
+        // A save that comes while writes are held (the end of a program that never returns to
+        // write them) writes them first, and its own files at once.
+        platform::EndProfileWriteScope();
         if (purpose == SaveFor::End)
             ReloadMultiRun();
         SaveSession(MainForm, purpose);
+        if (purpose == SaveFor::End) {
+            // What the windows left open keep of themselves, as their close writes it at the
+            // exit save: after the user's work, each file once.
+            const platform::ProfileWriteScope oneWriteEach;
+            UserFunctionHooks().SaveUserFunEditorSettings();
+            MemoHooks().SaveRichMemoSettings();
+        }
     });
     return UnsavedDataFiles(failed);
 }

@@ -61,7 +61,9 @@ enum class SaveFor {
 };
 // The save of the shut-down alone, without closing or changing a window: the settings file and
 // the data files are written from what the live window holds (the text of an open user-function
-// editor included). Gives the files of the active data folder it could not write.
+// editor included); for the end, then what the open memo and user-function editor keep in
+// Qx_pos.ini, as their close writes it. What a ProfileWriteScope holds is written first. Gives
+// the files of the active data folder it could not write.
 QStringList SaveSessionFromMemory(SaveFor purpose);
 // Of the files whose writes failed, those of the active data folder, where the run keeps its
 // settings and data: a file of the other folder (UsbProfile written into the program folder's

@@ -557,28 +557,20 @@ void MainWindowBase::NoteNormalGeometry()
 void MainWindowBase::Form_QueryUnload(int16_t& cancel, int16_t)
 {
     cancel = 0;
-    // The files the end could not write (those of the closing windows too) are told once the
-    // saves are done.
-    std::optional<platform::WriteFailureLog> failures;
-    // The memo closes first. Its place, and those of the other windows that close, are held and
-    // written once the exit save has put the user's work on the disk: each file once, each folder
-    // synced once (see SaveAllAndClose). The places are held from before the memo's question; a
-    // save that runs while it waits (the session's, or a lost display's) still writes its own
-    // files at once, and the folders' syncs are gathered only after it.
-    std::optional<platform::FolderSyncBatch> folderSyncs;
-    std::optional<platform::ProfileWriteScope> windowPlaces;
-    if (StyleSwitch == 0) {
-        failures.emplace();
-        windowPlaces.emplace();
-    }
-    // The memo is asked first, while the end can still be called off: kept open with its
-    // unsaved text, it keeps the program running.
+    // The memo's question about its unsaved text comes first, while the end can still be called
+    // off: kept open with its unsaved text, the memo keeps the program running. Nothing is held
+    // while the question waits: an end that comes meanwhile (a lost display, a signal) saves as
+    // it does without it. The exit save (SaveAllAndClose) then closes the memo, asking nothing
+    // more, with the other windows.
     if (StyleSwitch == 0 && MemoHooks().KeepRichMemoOpen()) {
         cancel = 1;
         return;
     }
+    // The files the end could not write (those of the closing windows too) are told once the
+    // saves are done.
+    std::optional<platform::WriteFailureLog> failures;
     if (StyleSwitch == 0)
-        folderSyncs.emplace();
+        failures.emplace();
     // The window goes: a command line handed over now waits for the window that replaces it, or
     // is turned away when the program ends (its start then waits for this one to end).
     MainWindowLeaves(StyleSwitch == 0);
@@ -597,8 +589,6 @@ void MainWindowBase::Form_QueryUnload(int16_t& cancel, int16_t)
     }
     SetBusyCursor(-1);
     SaveAllAndClose();
-    windowPlaces.reset();
-    folderSyncs.reset();
     if (!failures)
         return;
     const QStringList unsaved = UnsavedDataFiles(failures->Paths());

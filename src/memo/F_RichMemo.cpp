@@ -28,6 +28,8 @@
 #include "platform/ui/RichTextBox.h"
 #include "userfunc/ScriptState.h"
 
+#include <utility>
+
 int16_t ColorMode = 0;
 int16_t MemoTextMode = 0;
 
@@ -264,7 +266,7 @@ void F_RichMemo::Form_QueryUnload(int16_t& cancel, int16_t)
 {
     Timer.SetEnabled(false);
     C_RichEdit& memo = *richEdit_;
-    if (HoldsUnsavedText()) {
+    if (!std::exchange(closeAnswered_, false) && HoldsUnsavedText()) {
         if (platform::shell::EndUnattended()) {
             // The program ends with nobody to answer (a signal, the session's end): the window
             // closes without asking, and says what it did not keep where it can be read later.
@@ -279,6 +281,16 @@ void F_RichMemo::Form_QueryUnload(int16_t& cancel, int16_t)
     SaveSettings();
     MemoOpen = 0;
     memo.Change_Flag = 0;
+}
+
+bool F_RichMemo::KeepUnsavedText()
+{
+    if (!HoldsUnsavedText() || platform::shell::EndUnattended())
+        return false;
+    if (!MsgBox_Save())
+        return true;
+    closeAnswered_ = true;
+    return false;
 }
 
 bool F_RichMemo::HoldsUnsavedText() const

@@ -44,6 +44,17 @@ public:
     void MnuLoad_Click();
     bool MnuSave_Click();
 
+    // ---- The end of the program ----
+    // The question of the window's close about its text not saved, asked before the close itself
+    // (the end asks it before it holds the writes of the windows it closes): the close that
+    // follows asks nothing more. True when the user keeps the memo (Cancel, or a save that did
+    // not come about): the end is to be called off. An end nobody attends asks nothing (the close
+    // says what it does not keep).
+    bool KeepUnsavedText();
+    // Writes section RICHMEMO of Qx_pos.ini (the window's size, its document, font and colours),
+    // in one write.
+    void SaveSettings();
+
     // ---- The end of the session ----
     // Before the session manager's save at a logout: with text not saved, and once `mayAsk` says
     // the user may be asked now, the unsaved-changes prompt. True when the user keeps the memo
@@ -131,7 +142,6 @@ private:
     // The file of section RICHMEMO.
     static QString PositionFile();
     void LoadSettings();
-    void SaveSettings();
     // Whether the memo holds text not saved; and whether that text is the one the user said
     // not to save when the session's end asked.
     bool HoldsUnsavedText() const;
@@ -139,6 +149,8 @@ private:
 
     // The text the user said not to save at the session's end (UnsavedTextAnswered).
     std::optional<QString> notToSave_;
+    // The user has answered the close's question (KeepUnsavedText): the close asks it no more.
+    bool closeAnswered_ = false;
 
     // The window procedure lives as long as the box it is installed in.
     std::unique_ptr<MemoWndProcFilter> wndProc_;

@@ -54,7 +54,11 @@ void InstallMemoServices()
     };
     h.KeepRichMemoOpen = [] {
         F_RichMemo* memo = F_RichMemoForm.Loaded();
-        return memo && !platform::Unload(*memo);
+        return memo && memo->KeepUnsavedText();
+    };
+    h.SaveRichMemoSettings = [] {
+        if (F_RichMemo* memo = F_RichMemoForm.Loaded())
+            memo->SaveSettings();
     };
     h.AskAboutUnsavedText = [](const std::function<bool()>& mayAsk) {
         F_RichMemo* memo = F_RichMemoForm.Loaded();

@@ -11,6 +11,7 @@
 #include "common/Settings.h"
 #include "common/StateStore.h"
 #include "common/services/CalcState.h"
+#include "common/services/MemoServices.h"
 #include "common/services/UserFunctionServices.h"
 #include "platform/profile/Profile.h"
 #include "platform/runtime/FileAccess.h"
@@ -241,10 +242,12 @@ TEST(StateStore, ASaveForASessionThatGoesOnLeavesTheRunAsItWas)
     UserFunctionHooks().SourcesToSave.Reset();
 }
 
-// A save from memory (the session's, or the one of a lost display) may run while the places of
-// closing windows are held, as while the memo's question waits at the end: it writes each of its
-// files at once all the same, and the held places are written when their holder is done.
-TEST(StateStore, ASaveFromMemoryWritesItsFilesAtOnceWhilePlacesAreHeld)
+// A save from memory (the session's, or the end's when the display is lost) may come while writes
+// are held (an end inside a scope never returns to end it): what is held is written first, then
+// the save's own files, each at once, and the scope's end writes nothing more; a held file it
+// could not write is told with the save's. The end's save then writes what the windows left open
+// keep (the function editor's and the memo's places), last, Qx_pos.ini once.
+TEST(StateStore, ASaveFromMemoryWritesWhatIsHeldFirstAndTheOpenWindowsPlacesLast)
 {
     TempFolders folders;
     ResetEnvironment();
@@ -256,24 +259,47 @@ TEST(StateStore, ASaveFromMemoryWritesItsFilesAtOnceWhilePlacesAreHeld)
     MainForm = &window;
     NFaceFlag = 0;
     const QString places = folders.UserFolder() + QStringLiteral("Qx_pos.ini");
+    const QString heldFile = folders.UserFolder() + QStringLiteral("Held.ini");
+    UserFunctionHooks().SaveUserFunEditorSettings = [&places] {
+        WriteIniValue(QStringLiteral("USERFUN"), QStringLiteral("Width"), places, 9300);
+    };
+    MemoHooks().SaveRichMemoSettings = [&places] {
+        WriteIniValue(QStringLiteral("RICHMEMO"), QStringLiteral("Width"), places, 7100);
+        WriteIniValue(QStringLiteral("RICHMEMO"), QStringLiteral("Height"), places, 6100);
+    };
     for (const SaveFor purpose : {SaveFor::SessionGoesOn, SaveFor::End}) {
-        const int width = purpose == SaveFor::End ? 7100 : 7000;
+        SCOPED_TRACE(purpose == SaveFor::End ? "the end" : "a session that goes on");
         QFile::remove(folders.ProgramIni());
+        QFile::remove(places);
         const WriteLog log;
-        QStringList written{folders.UserIni()};
+        QStringList written{heldFile, folders.UserIni()};
         for (const char* name : {"Qx_Formula.dat", "Qx_MFormula.dat", "Qx_Memo.dat", "Qx_FVal.dat", "Qx_Fun.dat",
                                  "Qx_PMatch.dat"})
             written << folders.UserFolder() + QString::fromLatin1(name);
         written << folders.ProgramIni();
+        if (purpose == SaveFor::End)
+            written << places;
         {
             const platform::ProfileWriteScope held;
-            WriteIniValue(QStringLiteral("RICHMEMO"), QStringLiteral("Width"), places, width);
+            WriteIniValue(QStringLiteral("A"), QStringLiteral("Held"), heldFile, int32_t(purpose == SaveFor::End));
             EXPECT_EQ(SaveSessionFromMemory(purpose), QStringList());
             EXPECT_EQ(WriteLog::Replaced(), written);
         }
-        EXPECT_EQ(WriteLog::Replaced(), written << places);
-        EXPECT_EQ(IniFileEntries(places), QStringList{QStringLiteral("[RICHMEMO] Width=%1").arg(width)});
+        EXPECT_EQ(WriteLog::Replaced(), written);
+        EXPECT_EQ(IniFileEntries(heldFile), QStringList{QStringLiteral("[A] Held=%1").arg(int(purpose == SaveFor::End))});
     }
+    EXPECT_EQ(IniFileEntries(places), QStringList({QStringLiteral("[USERFUN] Width=9300"),
+                                                   QStringLiteral("[RICHMEMO] Width=7100"),
+                                                   QStringLiteral("[RICHMEMO] Height=6100")}));
+    {
+        const RenameFault fault("/Held.ini");
+        const platform::ProfileWriteScope held;
+        WriteIniValue(QStringLiteral("A"), QStringLiteral("Held"), heldFile, 2);
+        EXPECT_EQ(SaveSessionFromMemory(SaveFor::SessionGoesOn), QStringList{heldFile});
+    }
+    EXPECT_EQ(IniFileEntries(heldFile), QStringList{QStringLiteral("[A] Held=1")});
+    UserFunctionHooks().SaveUserFunEditorSettings.Reset();
+    MemoHooks().SaveRichMemoSettings.Reset();
     MainForm = nullptr;
 }
 

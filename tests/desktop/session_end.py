@@ -25,6 +25,13 @@ version, so that no self-test comes up), and the user types 4242 on its keypad. 
                   asks whether to save the memo; SIGTERM comes while the question waits. The
                   question goes without an answer, the program ends with status 0 and its exit
                   save, and says on standard error (only) that the memo's changes were not kept.
+  closing-display (zolvecal) the user has typed into the memo window, made it larger, and closed
+                  the main window, which asks whether to save the memo; the X server is killed
+                  while the question waits. The program ends with status 1 and its exit save,
+                  and Qx_pos.ini holds the memo window's new size; it says why it ended and that
+                  the memo's changes were not kept.
+  closing-term    (zolvecal) the same with SIGTERM while the question waits: status 0, the exit
+                  save and the memo's new size, and only that the memo's changes were not kept.
   manager-gone    the program runs in a session (--session-manager). After 42 the session
                   manager is killed (kill -9), as when it crashes. The program must run on as one
                   without a session manager: the user types 42 more, which it takes, and SIGTERM
@@ -56,12 +63,15 @@ from desktop import (MAIN_TITLES, SETTINGS_FILES, CaseFailure, case_arguments,  
                      single_instance_arguments, start_in_session, wait_for)
 
 SIGNALS = {"term": signal.SIGTERM, "hup": signal.SIGHUP, "int": signal.SIGINT,
-           "asked": signal.SIGTERM, "term-memo": signal.SIGTERM}
-MEMO_ENDINGS = ["asked", "logout", "display-memo", "term-memo"]
+           "asked": signal.SIGTERM, "term-memo": signal.SIGTERM, "closing-term": signal.SIGTERM}
+# The main window closed while the memo holds text not saved: the end waits for the memo's question.
+CLOSING_ENDINGS = ["closing-display", "closing-term"]
+MEMO_ENDINGS = ["asked", "logout", "display-memo", "term-memo"] + CLOSING_ENDINGS
 STDERR_GONE_ENDINGS = ["display", "display-memo", "term-memo"]
 MEMO_NOT_KEPT = "メモの変更は保存されていません。"
 DISPLAY_GONE = "ディスプレイとの接続が切れたため、終了します。"
-DISPLAY_ENDINGS = ["display", "display-quiet", "display-fatal", "display-memo"]
+DISPLAY_ENDINGS = ["display", "display-quiet", "display-fatal", "display-memo", "closing-display"]
+TWIPS_PER_PIXEL = 15  # at 96 dpi
 SESSION_ENDINGS = ["logout", "manager-gone"]
 
 
@@ -145,6 +155,33 @@ def type_into_memo(desk, app):
     desk.keys("a", "b", "c")
     desk.round_trip(memo, guard=app.alive)
     return memo
+
+
+def grow_memo(desk, app, memo):
+    """Makes the memo window 60 by 40 pixels larger, as the user does by its frame, and gives its
+    new outer size (frame included) once the program has taken it in."""
+    shown = app.settled("メモ")
+    target = (shown.width + 60, shown.height + 40)
+    desk.x(["xdotool", "windowsize", "--sync", str(memo), str(target[0]), str(target[1])],
+           check=True)
+    grown = app.settled("メモ", expect=lambda w: w.client == target)
+    if grown.client != target:
+        raise CaseFailure("the memo window did not take the size %d×%d asked (%d×%d)"
+                          % (target + grown.client))
+    return grown.outer
+
+
+def memo_size_problems(app, outer):
+    """What is wrong with the memo window's size kept in Qx_pos.ini (twips), against its outer
+    size in pixels: [] or messages."""
+    kept = tuple(app.ini_value("Qx_pos.ini", "RICHMEMO", key) for key in ("Width", "Height"))
+    try:
+        if all(abs(float(t) / TWIPS_PER_PIXEL - p) < 1 for p, t in zip(outer, kept)):
+            return []
+    except (TypeError, ValueError):
+        pass
+    return ["Qx_pos.ini holds the memo window's size %s×%s twips, not its %d×%d pixels"
+            % (kept + outer)]
 
 
 def start_with_fatal_warnings(desk, exe, data):
@@ -253,6 +290,10 @@ def main():
         if args.ending == "asked":
             desk.close(memo)
             app.window(" 保存")
+        elif args.ending in CLOSING_ENDINGS:
+            memo_outer = grow_memo(desk, app, memo)
+            desk.close(win)
+            app.window(" 保存")
 
         if gone:
             gone.close()  # the terminal or the launcher has closed
@@ -285,6 +326,8 @@ def main():
         elif code != 0:
             problems.append("%s %s at the %s" % (app.program, signal_text(code), args.ending))
         problems += saved_entry_problems(app, settings)
+        if args.ending in CLOSING_ENDINGS:
+            problems += memo_size_problems(app, memo_outer)
         own, said = program_lines(app)
         if gone:
             pass  # what the program said went to a pipe without a reader

@@ -729,11 +729,12 @@ TEST(MainWindowLife, AnEndWithTheMemoOpenReplacesEachFileOnceAndThePlacesLast)
             QStringList keys;
             for (const QString& entry : IniFileEntries(folder + QStringLiteral("Qx_pos.ini")))
                 keys << entry.section(u'=', 0, 0);
+            // The windows close in the exit save's order: the function editor, then the memo.
             QStringList expected;
-            for (const QString& key : memoKeys)
-                expected << QStringLiteral("[RICHMEMO] ") + key;
             for (const QString& key : editorKeys)
                 expected << QStringLiteral("[USERFUN] ") + key;
+            for (const QString& key : memoKeys)
+                expected << QStringLiteral("[RICHMEMO] ") + key;
             EXPECT_EQ(keys, expected);
         }
     }

@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <vector>
 
@@ -24,6 +25,16 @@ using namespace platform::shell;
 namespace {
 
 QString U(const char16_t* s) { return QString::fromUtf16(s); }
+
+// What the end of the program does with the memo, as the main window's close does it: the memo's
+// question, then (the end not called off) its close; true when the memo stays open.
+bool EndKeepsTheMemo()
+{
+    if (MemoHooks().KeepRichMemoOpen())
+        return true;
+    F_RichMemo* memo = F_RichMemoForm.Loaded();
+    return memo && !platform::Unload(*memo);
+}
 
 }  // namespace
 
@@ -331,6 +342,42 @@ TEST_F(MemoWindow, CloseWithUnsavedTextAsksAndCancelKeepsTheWindow)
     EXPECT_EQ(MemoHooks().RichEditBox(), nullptr);  // the edit commands reach no closed memo
 }
 
+// The end of the program asks the memo's question before it closes the windows: answered (No, or
+// Yes and saved), the memo's close that follows asks nothing more; a close of the memo's own
+// later asks again.
+TEST_F(MemoWindow, TheEndAsksTheCloseQuestionOnce)
+{
+    TempFolder folder;
+    for (const int answer : {vbNo, vbYes}) {
+        SCOPED_TRACE(answer == vbNo ? "no" : "yes");
+        F_RichMemo& memo = Open();
+        Type(QStringLiteral("asked once"));
+        answers::Clear();
+        answers::PushMsgBox(answer);
+        if (answer == vbYes)
+            answers::PushSaveFile(platform::shell::FileChoice{folder.Path("asked.txt"), 1});
+        EXPECT_FALSE(MemoHooks().KeepRichMemoOpen());
+        EXPECT_EQ(MemoOpen, 1);
+        EXPECT_TRUE(platform::Unload(memo));
+        EXPECT_EQ(std::count_if(answers::Log().begin(), answers::Log().end(),
+                                [](const answers::Request& r) { return r.kind == answers::Kind::MessageBox; }),
+                  1);
+        EXPECT_EQ(answers::Pending(), 0);
+        platform::DestroyUnloadedForms();
+    }
+    EXPECT_EQ(folder.Bytes("asked.txt"), "asked once\r\n");
+    // Once the memo has closed, its next close asks again.
+    F_RichMemo& memo = Open();
+    Type(QStringLiteral("asked again"));
+    answers::Clear();
+    answers::PushMsgBox(vbNo);
+    EXPECT_FALSE(MemoHooks().KeepRichMemoOpen());
+    answers::PushMsgBox(vbCancel);
+    EXPECT_TRUE(platform::Unload(memo)) << "answered by the end's question";
+    EXPECT_EQ(answers::Pending(), 1);
+    answers::Clear();
+}
+
 // When the program ends with nobody to answer (a signal, the session's end), the end of the
 // program closes the memo without asking, and says on standard error that its changes were not
 // kept, naming the document when it has a name.
@@ -345,7 +392,7 @@ TEST_F(MemoWindow, AnUnattendedEndClosesTheMemoWithoutAsking)
         bool kept = true;
         testing::internal::CaptureStderr();
         platform::shell::test_hooks::RequestEnd(platform::shell::EndCause::Signal,
-                                                {[&] { kept = MemoHooks().KeepRichMemoOpen(); }, {}});
+                                                {[&] { kept = EndKeepsTheMemo(); }, {}});
         QElapsedTimer clock;
         clock.start();
         while (kept && clock.elapsed() < kWaitLimitMs)
@@ -371,7 +418,7 @@ TEST_F(MemoWindow, AQuitOfTheProgramsOwnAsksAboutTheMemosText)
     answers::PushMsgBox(vbCancel);
     std::vector<bool> quits;  // each quit run: whether it kept the memo open
     const auto quit = [&] {
-        quits.push_back(MemoHooks().KeepRichMemoOpen());
+        quits.push_back(EndKeepsTheMemo());
         if (!quits.back() || quits.size() > 1)
             QCoreApplication::exit(0);
     };

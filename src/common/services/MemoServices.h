@@ -39,9 +39,13 @@ struct MemoServices {
     Hook<void()> MemoFontDialog;
     // The check mark of the memo window's own MnuIndentAdjust.
     Hook<void(int16_t checked)> CheckIndentAdjust;
-    // Closes the memo window before the program ends; true when the user kept it open (its
-    // text is not saved), which calls the end off.
+    // Before the program ends: the question of the memo window's close about its unsaved text
+    // (F_RichMemo::KeepUnsavedText); true when the user keeps it open, which calls the end off.
+    // The close that follows asks nothing more.
     Hook<bool()> KeepRichMemoOpen;
+    // Writes what the open memo window keeps in Qx_pos.ini, as its close does, without touching
+    // the display (F_RichMemo::SaveSettings): for an end that leaves the window open.
+    Hook<void()> SaveRichMemoSettings;
     // The session manager's save at a logout: the memo window's unsaved-changes prompt, asked
     // once `mayAsk` says the user may be asked; true when the user calls the end off
     // (F_RichMemo::AskAboutUnsavedText).

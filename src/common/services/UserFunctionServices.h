@@ -39,6 +39,9 @@ struct UserFunctionServices {
     // Unloads the user-function editor when it is loaded (its close stores the text through
     // StoreEditorText).
     Hook<void()> UnloadUserFunEditor;
+    // Writes what the open user-function editor keeps in Qx_pos.ini, as its close does, without
+    // touching the display (FrmUserFun::SaveSettings): for an end that leaves the window open.
+    Hook<void()> SaveUserFunEditorSettings;
     // The texts the shut-down saves into Qx_Fun.dat and Qx_PMatch.dat, given UserFunSource and
     // PatternSource: the one the open user-function editor shows is taken from its box (which
     // its close would store). The texts kept in the run are not touched.

@@ -281,12 +281,16 @@ void EndOnRequest()
 
 void SaveWithoutDisplay()
 {
-    // The window's last state, read from the window without touching the display; the copy at
-    // exit needs the display's clipboard, and there is none any more.
-    if (EnvSettings.Save == 0 || MainShown == 0 || LoadPhase != 0 || MainWindow() == nullptr)
-        return;
     const platform::FolderSyncBatch folderSyncs;
-    TellUnsavedAtEnd(platform::FailedWrites([] { WriteSettingsFile(IniPath); }), false);
+    TellUnsavedAtEnd(platform::FailedWrites([] {
+        // Writes held when the end came are written first: nothing returns to write them.
+        platform::EndProfileWriteScope();
+        // The window's last state, read from the window without touching the display; the copy
+        // at exit needs the display's clipboard, and there is none any more.
+        if (EnvSettings.Save == 0 || MainShown == 0 || LoadPhase != 0 || MainWindow() == nullptr)
+            return;
+        WriteSettingsFile(IniPath);
+    }), false);
 }
 
 void EndProcess()

@@ -402,6 +402,13 @@ int64_t FileClockStep(const FileStamp& stamp)
     return wholeSeconds ? 2'000'000'000 : 20'000'000;
 }
 
+// A key written while a batch or a scope holds the file's writes.
+struct HeldKey {
+    QString section;
+    QString key;
+    QString value;
+};
+
 // A profile file as this process last read or wrote it.
 struct KeptFile {
     FileStamp stamp;
@@ -410,7 +417,11 @@ struct KeptFile {
     int64_t seenAt = 0;           // when the bytes were last read or written
     bool held = false;            // a ProfileWriteBatch holds its writes
     bool scoped = false;          // a ProfileWriteScope holds its writes
+    bool anew = false;            // the batch holding it writes it anew: its text replaces the file
     bool changed = false;         // the batch or the scope has writes to make (never else)
+    // The keys held since the text was read or written, in order: they go into the file as it is
+    // when it is written, should it have changed meanwhile (another instance wrote it).
+    std::vector<HeldKey> heldKeys;
     uint64_t lastUse = 0;
 
     // Whether a change of the file's bytes could have left its stamp as it was when it was seen:
@@ -466,6 +477,29 @@ void ForgetLeastUsed(const QString& keep)
     }
 }
 
+// The file read afresh when someone changed it since `kept` was read or written (or when nothing
+// is kept of it); nullopt while the kept text is still the file's.
+std::optional<KeptFile> ReadIfChanged(const QString& path, KeptFile* kept)
+{
+    const FileStamp stamp = StampOf(path);
+    const bool sameStamp = kept && kept->stamp == stamp;
+    if (sameStamp && !kept->StampUncertain()) return std::nullopt;
+    const int64_t seenAt = Now();
+    const std::optional<QByteArray> bytes = ReadBytes(path, stamp);
+    const auto hash = [&] { return bytes ? qHash(*bytes) : 0; };
+    if (sameStamp && bytes.has_value() == kept->doc.has_value() && hash() == kept->bytesHash) {
+        kept->seenAt = seenAt;
+        return std::nullopt;
+    }
+    KeptFile file;
+    file.stamp = stamp;
+    if (bytes) file.doc = Document::FromText(DecodeFileText(*bytes));
+    file.seenAt = seenAt;
+    // Only a stamp that may not tell a change needs the bytes compared later.
+    file.bytesHash = file.StampUncertain() ? hash() : 0;
+    return file;
+}
+
 // The file as it is now: the kept text while the file is as it was when it was kept (or while a
 // batch or a scope holds it), else the file read afresh.
 KeptFile& Current(const QString& path)
@@ -475,24 +509,9 @@ KeptFile& Current(const QString& path)
     std::map<QString, KeptFile>& kept = KeptFiles();
     auto it = kept.find(path);
     if (it == kept.end() || !(it->second.held || it->second.scoped)) {
-        const FileStamp stamp = StampOf(path);
-        const bool sameStamp = it != kept.end() && it->second.stamp == stamp;
-        if (!sameStamp || it->second.StampUncertain()) {
-            const int64_t seenAt = Now();
-            const std::optional<QByteArray> bytes = ReadBytes(path, stamp);
-            const auto hash = [&] { return bytes ? qHash(*bytes) : 0; };
-            if (sameStamp && bytes.has_value() == it->second.doc.has_value() && hash() == it->second.bytesHash) {
-                it->second.seenAt = seenAt;  // the kept text is still the file's
-            } else {
-                KeptFile file;
-                file.stamp = stamp;
-                if (bytes) file.doc = Document::FromText(DecodeFileText(*bytes));
-                file.seenAt = seenAt;
-                // Only a stamp that may not tell a change needs the bytes compared later.
-                file.bytesHash = file.StampUncertain() ? hash() : 0;
-                it = kept.insert_or_assign(path, std::move(file)).first;
-                ForgetLeastUsed(path);
-            }
+        if (std::optional<KeptFile> fresh = ReadIfChanged(path, it == kept.end() ? nullptr : &it->second)) {
+            it = kept.insert_or_assign(path, std::move(*fresh)).first;
+            ForgetLeastUsed(path);
         }
     }
     it->second.lastUse = ++uses;
@@ -500,9 +519,22 @@ KeptFile& Current(const QString& path)
 }
 
 // Writes the kept text into the file. When that fails the kept text is dropped, since it no
-// longer is what the file holds.
+// longer is what the file holds. A file changed on the disk since its text was read (another
+// instance of the program wrote it meanwhile) is read again, and the keys held since go into what
+// it holds now, as each key's write on its own would have put them.
 bool WriteKept(const QString& path, KeptFile& file)
 {
+    if (!file.heldKeys.empty()) {
+        if (std::optional<KeptFile> fresh = ReadIfChanged(path, &file)) {
+            if (fresh->doc)
+                for (const HeldKey& k : file.heldKeys) fresh->doc->Set(k.section, k.key, k.value);
+            fresh->held = file.held;
+            fresh->scoped = file.scoped;
+            fresh->lastUse = file.lastUse;
+            file = std::move(*fresh);
+        }
+        file.heldKeys.clear();
+    }
     if (file.doc) {
         const QByteArray bytes = file.doc->ToBytes();
         if (WriteFileAtomic(path, bytes)) {
@@ -573,17 +605,15 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
         return false;
     }
     if (!file.doc->Set(section, key, value.left(lineEnd))) return true;
-    if (file.held) {
-        file.changed = true;
-        return true;
-    }
-    if (std::optional<QStringList>& scoped = ScopedFiles()) {
-        if (!file.scoped) scoped->append(path);
+    std::optional<QStringList>& scoped = ScopedFiles();
+    if (!file.held && !scoped) return WriteKept(path, file);
+    if (!file.held && !file.scoped) {
+        scoped->append(path);
         file.scoped = true;
-        file.changed = true;
-        return true;
     }
-    return WriteKept(path, file);
+    file.changed = true;
+    if (!file.anew) file.heldKeys.push_back({section, key, value.left(lineEnd)});
+    return true;
 }
 
 ProfileWriteBatch::ProfileWriteBatch(const QString& path, Start start) : path_(path)
@@ -595,7 +625,8 @@ ProfileWriteBatch::ProfileWriteBatch(const QString& path, Start start) : path_(p
         // What a scope held for the file goes with the text it was written into.
         file.doc = Document::FromText(QString());
         file.changed = false;
-        anew_ = true;
+        file.heldKeys.clear();
+        file.anew = anew_ = true;
     }
 }
 
@@ -608,6 +639,7 @@ bool ProfileWriteBatch::Commit()
     const auto it = KeptFiles().find(path_);
     if (it == KeptFiles().end()) return written_ = false;
     it->second.held = false;
+    it->second.anew = false;
     if (it->second.changed) return written_ = WriteKept(path_, it->second);
     if (anew_) {
         // Nothing was written: the file still holds what it held, not the empty text begun.
@@ -624,7 +656,12 @@ ProfileWriteScope::ProfileWriteScope() : outermost_(!ScopedFiles())
 
 ProfileWriteScope::~ProfileWriteScope()
 {
-    if (!outermost_) return;
+    if (outermost_) EndProfileWriteScope();
+}
+
+void EndProfileWriteScope()
+{
+    if (!ScopedFiles()) return;
     const QStringList files = std::move(*ScopedFiles());
     ScopedFiles().reset();
     for (const QString& path : files) {

@@ -15,7 +15,9 @@
 // A file is read once and kept in memory, so that reading many keys in a row costs one read of
 // the file: every call looks at the file on disk (its identity, size, and times of change) and
 // reads it afresh only when someone changed it since. A write of this process changes the kept
-// text and the file together (while a batch or a scope holds the writes, the file at its end).
+// text and the file together (while a batch or a scope holds the writes, the file at its end: a
+// file changed on the disk meanwhile, by another instance of the program, is then read again and
+// the keys held go into what it holds now, as each key's write on its own would have put them).
 //
 // A file that exists but cannot be read (see the read check of FileAccess.h: a pipe, a device or
 // a loop of links in its place is refused too) is never written: its contents are unknown, and a
@@ -49,7 +51,10 @@ QString GetPrivateProfileString(const QString& section, const QString& key,
 // Writes `value` as the value of the key. A line break cannot be stored in a profile line, so
 // the value is cut before its first CR or LF. False when the file cannot be written, or exists
 // and cannot be read (nothing is changed then). A value the key already holds leaves the file
-// untouched.
+// untouched. While a ProfileWriteBatch or a ProfileWriteScope holds the file's writes, the file is
+// written at their end, which tells whether it could be: the call gives true once the key is held
+// (false only for a file that exists and cannot be read), the batch's Commit gives false, and the
+// end of a scope notes the failed write in the WriteFailureLog that lives then.
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& path);
 
@@ -87,6 +92,7 @@ private:
 // into several files and from several places (closing a window, the exit save), so replaces each
 // file once. A scope made while another lives joins it. A write that fails at the end is noted as
 // any failed write is (see WriteFailureLog): a scope ends inside the log that is to know of it.
+// Nothing that waits for the user (a question, a dialog) runs while a scope lives.
 class ProfileWriteScope {
 public:
     ProfileWriteScope();
@@ -97,6 +103,14 @@ public:
 private:
     bool outermost_ = false;
 };
+
+// Ends the hold of the living scope at once: every file it holds is written, as at the end of the
+// outermost scope, and later writes go to their files at once; the scopes that live end with
+// nothing more to write. For an end of the program that comes while a scope lives and never
+// returns into it (an exit() under the windows, a lost display), and for a save that must be on
+// the disk when it is done (the session manager's): what the scope held is written, and so are
+// the save's own writes. Nothing happens while no scope lives.
+void EndProfileWriteScope();
 
 namespace test_hooks {
 

@@ -367,23 +367,25 @@ void FrmUserFun::Form_QueryUnload(int16_t& cancel, int16_t)
         FillUserFunList();
     }
     EditingHooks().HideCompletion();
-
-    {
-        // The keys go into the file in one write (at the end of the exit save, when that closes
-        // the window: after the files the user's work is in).
-        const platform::ProfileWriteScope oneWrite;
-        const QString file = UserFunPositionFile();
-        WriteIniValueSafe(kSection, QStringLiteral("Separate_0"), file, double(Separate_0));
-        WriteIniValueSafe(kSection, QStringLiteral("Separate_1"), file, double(Separate_1));
-        WriteIniValueSafe(kSection, QStringLiteral("HScrlSize"), file, double(HScrlSizeValue));
-        WriteIniValueSafe(kSection, QStringLiteral("AutoUpdate"), file, double(AutoUpdate));
-        SaveFormSize(kSection, file, *this);
-    }
+    SaveSettings();
     if (filled)
         StoreEditorText();
     // Without a pending compile error the stale error line goes; while the window was never
     // opened this works on DebugText, not on the empty pane.
     ClearDebugErrorLine();
+}
+
+void FrmUserFun::SaveSettings()
+{
+    // The keys go into the file in one write (at the end of the exit save, when that closes the
+    // window: after the files the user's work is in).
+    const platform::ProfileWriteScope oneWrite;
+    const QString file = UserFunPositionFile();
+    WriteIniValueSafe(kSection, QStringLiteral("Separate_0"), file, double(Separate_0));
+    WriteIniValueSafe(kSection, QStringLiteral("Separate_1"), file, double(Separate_1));
+    WriteIniValueSafe(kSection, QStringLiteral("HScrlSize"), file, double(HScrlSizeValue));
+    WriteIniValueSafe(kSection, QStringLiteral("AutoUpdate"), file, double(AutoUpdate));
+    SaveFormSize(kSection, file, *this);
 }
 
 void FrmUserFun::Form_Unload(int16_t&)

@@ -63,6 +63,9 @@ public:
     // A pattern table that replaced PatternSource while the window shows the table: it goes into
     // the editor too (after an undo snapshot) and becomes the text Cancel goes back to.
     void TakeNewPatternSource();
+    // Writes section USERFUN of Qx_pos.ini (the window's size, its splitters, font size and
+    // automatic update), in one write, as the window's close does.
+    void SaveSettings();
     // The editor box as the shared editing behaviours reach it.
     TextBoxAccess& EditorAccess() { return *editorAccess_; }
 

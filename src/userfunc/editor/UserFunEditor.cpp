@@ -160,6 +160,10 @@ void InstallUserFunEditor()
         UndoSnaps[1][0].Text = PatternSource;
     };
     script.UnloadUserFunEditor = [] { platform::Unload(UserFunEditorWindow); };
+    script.SaveUserFunEditorSettings = [] {
+        if (FrmUserFun* w = Loaded())
+            w->SaveSettings();
+    };
     script.TxtUserFunMessageText = [] {
         FrmUserFun* w = Loaded();
         return w ? w->TxtUserFunMessage.Text() : QString();

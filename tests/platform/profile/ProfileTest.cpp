@@ -5,11 +5,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/profile/Profile.h"
 #include "platform/runtime/FileAccess.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/runtime/CodePage.h"
 #include "support/FilePermissions.h"
 #include "support/FolderEntries.h"
@@ -641,4 +646,164 @@ TEST_F(ProfileTest, AChangeWithinOneTickOfTheFileClockIsSeen)
     }
     test_hooks::SetProfileFileStatus({});
     test_hooks::SetProfileClock({});
+}
+
+// Two instances of the program (MultiRun) write the same settings file. What the other one writes
+// while this one's writes are held (by a scope, or a batch) is kept: the file changed on the disk
+// is read again at the end and the held keys go into it, as each key's write on its own would have
+// put them; a key both wrote keeps this one's value, written later. A file that the other put out
+// of reach meanwhile (a pipe in its place) is refused and noted as a failed write.
+TEST_F(ProfileTest, WhatAnotherInstanceWritesWhileWritesAreHeldIsKept)
+{
+    path_ = dir_.Path("Zolvecal.ini");
+    const QByteArray before = "[ENVIRONMENT]\r\nSave=1\r\nTaxRate=5\r\n";
+    const QByteArray held = "[CLIPBOARD]\r\nFoot=y\r\n";
+    const struct Case {
+        const char* name;
+        std::function<void(const QString& path)> other;  // the other instance's write
+        QByteArray after;                                // empty: the write is refused
+    } cases[] = {
+        {"no other write",
+         [](const QString&) {},
+         "[ENVIRONMENT]\r\nSave=0\r\nTaxRate=5\r\nTop=1\r\n\r\n" + held},
+        {"a key written by another process",
+         [](const QString& path) {
+             const pid_t child = ::fork();
+             ASSERT_GE(child, 0);
+             if (child == 0) {
+                 RunFreshStart();  // nothing read or held, as in a process of its own
+                 ::_exit(WritePrivateProfileString("ENVIRONMENT", "MultiRun", "1", path) ? 0 : 1);
+             }
+             int status = 0;
+             ASSERT_EQ(::waitpid(child, &status, 0), child);
+             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+         },
+         "[ENVIRONMENT]\r\nSave=0\r\nTaxRate=5\r\nMultiRun=1\r\nTop=1\r\n\r\n" + held},
+        {"a whole file renamed over it",
+         [](const QString& path) {
+             ASSERT_TRUE(WriteFileAtomic(path, "[ENVIRONMENT]\r\nSave=1\r\nTaxRate=8\r\nMultiRun=1\r\n"));
+         },
+         "[ENVIRONMENT]\r\nSave=0\r\nTaxRate=8\r\nMultiRun=1\r\nTop=1\r\n\r\n" + held},
+        {"rewritten in place, the same size, within the same tick",
+         [&before](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.seek(before.indexOf('5')));
+             ASSERT_EQ(file.write("8"), 1);
+         },
+         "[ENVIRONMENT]\r\nSave=0\r\nTaxRate=8\r\nTop=1\r\n\r\n" + held},
+        {"removed", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); },
+         "[ENVIRONMENT]\r\nSave=0\r\nTop=1\r\n\r\n" + held},
+        {"a pipe in its place",
+         [](const QString& path) {
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+         },
+         ""},
+    };
+    for (const bool scope : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(scope ? "a scope, " : "a batch, ") + c.name);
+            QFile::remove(path_);
+            Put(before);
+            const bool sameStamp = std::string_view(c.name).starts_with("rewritten in place");
+            if (sameStamp) {
+                // The file's status as it was at the read, the clock within the tick of its change.
+                struct stat kept {};
+                ASSERT_EQ(::stat(QFile::encodeName(path_).constData(), &kept), 0);
+                test_hooks::SetProfileFileStatus([kept](const QByteArray&, struct stat& st) {
+                    st = kept;
+                    return 0;
+                });
+                const int64_t now = int64_t(kept.st_mtim.tv_sec) * 1'000'000'000 + kept.st_mtim.tv_nsec + 1'000'000;
+                test_hooks::SetProfileClock([now] { return now; });
+            }
+            const WriteFailureLog failures;
+            {
+                std::optional<ProfileWriteScope> scoped;
+                std::optional<ProfileWriteBatch> batch;
+                if (scope)
+                    scoped.emplace();
+                else
+                    batch.emplace(path_);
+                ASSERT_TRUE(Write("ENVIRONMENT", "Save", "0"));
+                c.other(path_);
+                ASSERT_TRUE(Write("ENVIRONMENT", "Top", "1"));
+                ASSERT_TRUE(Write("CLIPBOARD", "Foot", "y"));
+                if (batch) {
+                    EXPECT_EQ(batch->Commit(), !c.after.isEmpty());
+                }
+            }
+            test_hooks::SetProfileFileStatus({});
+            test_hooks::SetProfileClock({});
+            if (c.after.isEmpty()) {
+                EXPECT_EQ(KindOf(path_), QStringLiteral("pipe"));
+                EXPECT_EQ(failures.Paths(), QStringList{path_});
+                ASSERT_TRUE(QFile::remove(path_));
+            } else {
+                EXPECT_EQ(Bytes(), c.after);
+                EXPECT_EQ(failures.Paths(), QStringList());
+            }
+        }
+    }
+}
+
+// A write held by a scope gives true: whether its file could be written is told where the scope
+// writes it, to the WriteFailureLog innermost then. EndProfileWriteScope writes what the scope
+// holds at once, so that a save made while writes are held (the end of the program) learns of a
+// held file it could not write; the writes after it are made at once and give their own answer.
+TEST_F(ProfileTest, AHeldWriteThatFailsIsToldWhereTheScopeWritesIt)
+{
+    const QByteArray before = "[A]\r\nOne=1\r\n";
+    Put(before);
+    const WriteFailureLog outer;
+    {
+        const ProfileWriteScope scope;
+        const RenameFault fault("/Test.ini");
+        EXPECT_TRUE(Write("A", "One", "2"));
+        EXPECT_EQ(FailedWrites(EndProfileWriteScope), QStringList{path_});
+        EXPECT_EQ(Bytes(), before);
+        EXPECT_EQ(Int("A", "One"), 1);
+        EXPECT_EQ(outer.Paths(), QStringList());
+        EXPECT_FALSE(Write("A", "One", "3"));
+        EXPECT_EQ(outer.Paths(), QStringList{path_});
+    }
+    EXPECT_EQ(Bytes(), before);
+}
+
+// EndProfileWriteScope writes every file the living scope holds, in the order of their first
+// writes, but one a batch holds (its commit writes it); later writes go to their files at once, a
+// scope made then holds its writes again, and the ended scope's own end writes nothing more.
+TEST_F(ProfileTest, AScopeEndedEarlyWritesWhatItHeldAndHoldsNoMore)
+{
+    Put("[A]\r\nOne=1\r\n");
+    const QString other = dir_.Path("Other.ini");
+    const QString batched = dir_.Path("Batched.ini");
+    WriteLog log;
+    {
+        const ProfileWriteScope scope;
+        ASSERT_TRUE(WritePrivateProfileString("B", "Two", "2", other));
+        ASSERT_TRUE(Write("A", "One", "2"));
+        {
+            ProfileWriteBatch batch(batched);
+            ASSERT_TRUE(WritePrivateProfileString("C", "Three", "3", batched));
+            EndProfileWriteScope();
+            EXPECT_EQ(WriteLog::Replaced(), QStringList({other, path_}));
+        }
+        EXPECT_EQ(WriteLog::Replaced(), QStringList({other, path_, batched}));
+        ASSERT_TRUE(Write("A", "Four", "4"));
+        EXPECT_EQ(WriteLog::Replaced(), QStringList({other, path_, batched, path_}));
+        {
+            const ProfileWriteScope again;
+            ASSERT_TRUE(Write("A", "Five", "5"));
+            ASSERT_TRUE(Write("A", "Six", "6"));
+            EXPECT_EQ(WriteLog::Replaced().size(), 4);
+        }
+        EXPECT_EQ(WriteLog::Replaced(), QStringList({other, path_, batched, path_, path_}));
+        EndProfileWriteScope();  // nothing is held
+    }
+    EXPECT_EQ(WriteLog::Replaced().size(), 5);
+    EXPECT_EQ(Bytes(), "[A]\r\nOne=2\r\nFour=4\r\nFive=5\r\nSix=6\r\n");
+    EXPECT_EQ(dir_.Bytes("Other.ini"), "[B]\r\nTwo=2\r\n");
+    EXPECT_EQ(dir_.Bytes("Batched.ini"), "[C]\r\nThree=3\r\n");
 }
