@@ -110,19 +110,22 @@ const FreshStart freshActiveForm(g_activeForm);
 //    the program; it then goes back through the X server behind the click, and so does a click
 //    told while keys made before it are on their way back: keys and clicks reach the toolkit in
 //    the order made. A close the window manager sends waits there behind the keys and clicks
-//    made before it. Every key is also noted there, in the X server's order, for 2 (KeyArrived),
-//    and every mouse button pressed, for 3 (PointerPressed).
+//    made before it, and a key let go while another client had the keyboard is let go there once
+//    the keyboard is back. Every key is also noted there, in the X server's order, for 2
+//    (KeyArrived), and every mouse button pressed anywhere and every key let go elsewhere, for 3
+//    (Elsewhere).
 // 2. The toolkit level, first (FormsInput::ToTheKeyboardWindow, for a key on its way to a form's
 //    window): the key goes to the form that has the keyboard when the window takes no keyboard,
 //    or when that form's activation waits for the window manager (or waited when the key came,
 //    as noted in 1): the window system hands the keys to the window that it says has the
 //    keyboard, which the window manager has not changed yet.
-// 3. The toolkit level, as each key reaches a receiver (FormsInput::PressedAfter): the toolkit's
+// 3. The toolkit level, as each key reaches a receiver (FormsInput::ElsewhereAfter): the toolkit's
 //    menu bar takes an Alt press and release with no other input between them for a tap. A mouse
-//    button pressed between them (as noted in 1) is such input, though the toolkit may never be
-//    told of it (a window manager keeps an Alt+drag for itself): the menu bar is told
-//    (detail::EndMenuBarAltTap) as soon as it is noted, and again as each key made before the
-//    press reaches a receiver, until one made after it does.
+//    button pressed between them, or the keyboard gone elsewhere (as noted in 1), is such input,
+//    though the toolkit may never be told of it (a window manager keeps an Alt+drag for itself,
+//    and the keyboard while it moves the window): the menu bar is told
+//    (detail::EndMenuBarAltTap) as soon as it is noted, and again as each key made before that
+//    input reaches a receiver, until one made after it does.
 // 4. The toolkit level, then (FormsInput, for each receiver of input that acts on a window): the
 //    news of the program's windows that came before the event is taken in first; when that takes
 //    the receiver away, the event goes again from the event loop to where it goes now (Repost).
@@ -154,10 +157,11 @@ std::deque<KeyArrival>& Arrivals()
 }
 static const FreshStart freshArrivals(FreshStage::Values, [] { Arrivals().clear(); });
 
-// The X server time by which a mouse button was last pressed while the keys made before it have
-// not all reached the toolkit's windows (3 above); none once one made after it has.
-std::optional<uint32_t> g_pressedBy;
-const FreshStart freshPressedBy(g_pressedBy);
+// The X server time of the last input noted elsewhere (a mouse button pressed, keys let go) while
+// the keys made before it have not all reached the toolkit's windows (3 above); none once one made
+// after it has.
+std::optional<uint32_t> g_elsewhereBy;
+const FreshStart freshElsewhereBy(g_elsewhereBy);
 
 class FormsInput final : public QObject {
 public:
@@ -180,12 +184,12 @@ public:
             Arrivals().push_back({press, keycode, time});
     }
 
-    // A mouse button was pressed by that X server time, the toolkit told of it or not: the menu
-    // bar is told now, and again as each key made before it reaches a receiver (the toolkit may
-    // not have handed them out yet).
-    static void PointerPressed(uint32_t time)
+    // Input came by that X server time, the toolkit told of it or not (a mouse button pressed, keys
+    // let go elsewhere): the menu bar is told now, and again as each key made before it reaches a
+    // receiver (the toolkit may not have handed them out yet).
+    static void Elsewhere(uint32_t time)
     {
-        g_pressedBy = time;
+        g_elsewhereBy = time;
         detail::EndMenuBarAltTap();
     }
 
@@ -193,7 +197,7 @@ protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-            PressedAfter(*static_cast<const QKeyEvent*>(event));
+            ElsewhereAfter(*static_cast<const QKeyEvent*>(event));
         if (ToTheKeyboardWindow(receiver, event))
             return true;
         if (!TakesNewsFirst(event->type()) || FormsWithNews().empty() || SettledFor(event))
@@ -361,25 +365,25 @@ private:
         return whilePending;
     }
 
-    // A key made before the last mouse button press reaches a receiver: the menu bar, which may
+    // A key made before the last input noted elsewhere reaches a receiver: the menu bar, which may
     // have taken it for the start of a tap (it does as the key goes on from its window to the
-    // control that has the focus), is told of the press after it. One made after it was made after
-    // the press.
-    static void PressedAfter(const QKeyEvent& key)
+    // control that has the focus), is told of that input after it. One made after it was made
+    // after that input.
+    static void ElsewhereAfter(const QKeyEvent& key)
     {
         const uint32_t time = uint32_t(key.timestamp());
-        if (!g_pressedBy || time == 0)
+        if (!g_elsewhereBy || time == 0)
             return;
-        if (MadeBefore(time, *g_pressedBy))
+        if (MadeBefore(time, *g_elsewhereBy))
             detail::EndMenuBarAltTap();
         else
-            g_pressedBy.reset();
+            g_elsewhereBy.reset();
     }
 };
 
 }  // namespace
 
-detail::InputNotes detail::FormsInputNotes() { return {&FormsInput::KeyArrived, &FormsInput::PointerPressed}; }
+detail::InputNotes detail::FormsInputNotes() { return {&FormsInput::KeyArrived, &FormsInput::Elsewhere}; }
 
 namespace {
 

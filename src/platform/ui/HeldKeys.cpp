@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 namespace platform::detail {
 
@@ -58,6 +59,12 @@ constexpr int kXiButtonsAt = 84;
 constexpr uint16_t kXiButtonPress = 4;
 constexpr uint16_t kXiButtonRelease = 5;
 constexpr uint16_t kXiMotion = 6;
+// A raw event (the device's, before any grab or window has a say) has its type, time and button
+// where a device event has them.
+constexpr uint16_t kXiRawButtonPress = 15;
+// A focus event's detail from which on it says that the keyboard is not on the window (only the
+// pointer is over it, or no window has the keyboard).
+constexpr uint8_t kFocusPointer = 5;
 
 template <class T>
 T Read(const uint8_t* event, int at)
@@ -117,12 +124,13 @@ uint8_t ButtonsOf(uint16_t state) { return uint8_t((state & kButtonsInState) >> 
 
 }  // namespace
 
-HeldKeys::HeldKeys(uint8_t inputOpcode, Atoms atoms, Sender send, Asker ask, Pressed pressed)
+HeldKeys::HeldKeys(uint8_t inputOpcode, Atoms atoms, Sender send, Asker ask, KeysAsker askKeys, Elsewhere elsewhere)
     : inputOpcode_(inputOpcode),
       atoms_(atoms),
       send_(std::move(send)),
       ask_(std::move(ask)),
-      pressed_(std::move(pressed))
+      askKeys_(std::move(askKeys)),
+      elsewhere_(std::move(elsewhere))
 {
 }
 
@@ -163,12 +171,22 @@ bool HeldKeys::Filter(uint8_t* event)
         if (!sent && ButtonsSaid(Read<uint16_t>(event, kStateAt), false))
             Go();
         return false;
+    case XCB_FOCUS_IN:
+        if (!sent && event[kDetailAt] < kFocusPointer)
+            KeyboardBack();
+        return false;
     case XCB_CLIENT_MESSAGE:
         return Message(event);
     case kGenericEvent: {
         if (inputOpcode_ == 0 || event[kExtensionAt] != inputOpcode_)
             return false;
         const uint16_t xiType = Read<uint16_t>(event, kXiTypeAt);
+        if (xiType == kXiRawButtonPress) {
+            const uint32_t button = Read<uint32_t>(event, kXiDetailAt);
+            if (button >= 1 && button <= 3 && elsewhere_)
+                elsewhere_(Read<uint32_t>(event, kXiTimeAt));
+            return false;
+        }
         if (xiType != kXiButtonPress && xiType != kXiButtonRelease && xiType != kXiMotion)
             return false;
         const uint16_t device = Read<uint16_t>(event, kXiDeviceAt);
@@ -196,8 +214,6 @@ bool HeldKeys::Filter(uint8_t* event)
             for (int i = 0; i < 4; ++i)
                 made.place[i] = Read<int32_t>(event, kXiRootXAt + 4 * i);
             made_.push_back(made);
-            if (kind == Kind::Press && pressed_)
-                pressed_(time);
             Go();
             return false;
         }
@@ -219,11 +235,17 @@ bool HeldKeys::Key(const uint8_t* event)
 {
     const uint32_t time = Read<uint32_t>(event, kTimeAt);
     root_ = Read<uint32_t>(event, kRootAt);
-    const uint8_t down = ButtonsOf(Read<uint16_t>(event, kStateAt));
-    if ((down & ~keyButtons_) && pressed_)
-        pressed_(time);
-    keyButtons_ = down;
     ButtonsSaid(Read<uint16_t>(event, kStateAt), true);
+    // The keys down as they came, whatever happens to them here.
+    const auto same = std::find_if(down_.begin(), down_.end(), [&](const CoreEvent& e) { return e[kDetailAt] == event[kDetailAt]; });
+    if ((event[0] & 0x7f) == XCB_KEY_RELEASE) {
+        if (same != down_.end())
+            down_.erase(same);
+    } else if (same == down_.end()) {
+        CoreEvent press;
+        std::memcpy(press.data(), event, press.size());
+        down_.push_back(press);
+    }
     Held key{{}, time, madeCount_};
     std::memcpy(key.event.data(), event, key.event.size());
     // A key goes on at once unless a click made before it has not been told, or keys before it
@@ -233,6 +255,37 @@ bool HeldKeys::Key(const uint8_t* event)
     held_.push_back(key);
     Go();
     return true;
+}
+
+void HeldKeys::KeyboardBack()
+{
+    if (down_.empty() || !askKeys_)
+        return;
+    const std::optional<std::array<uint8_t, 32>> keys = askKeys_();
+    if (!keys)
+        return;
+    // A key up now was let go while the keyboard was elsewhere, after its press (the earliest it
+    // can have been): its release goes behind what came before, and behind the clicks seen made
+    // before it. The presses are in the order made: the last one let go was the last made.
+    std::optional<uint32_t> after;
+    for (auto press = down_.begin(); press != down_.end();) {
+        const uint8_t code = (*press)[kDetailAt];
+        if ((*keys)[code / 8] & (1u << (code % 8))) {
+            ++press;
+            continue;
+        }
+        Held release{*press, 0, madeCount_};
+        release.event[0] = XCB_KEY_RELEASE;
+        after = Read<uint32_t>(press->data(), kTimeAt) + 1;
+        Write(release.event.data(), kTimeAt, *after);
+        held_.push_back(release);
+        press = down_.erase(press);
+    }
+    if (!after)
+        return;
+    if (elsewhere_)
+        elsewhere_(*after);
+    Go();
 }
 
 bool HeldKeys::ButtonsSaid(uint16_t state, bool key)
@@ -403,8 +456,10 @@ public:
               InputOpcode(connection),
               {Atom(connection, "_ZOLVE_INPUT_MARK"), Atom(connection, "WM_PROTOCOLS"), Atom(connection, "WM_DELETE_WINDOW")},
               [this](uint32_t window, const HeldKeys::CoreEvent& e) { return Send(window, e); },
-              [this](uint32_t root) { return ButtonHeldOverProgram(root); }, notes_.pointerPressed)
+              [this](uint32_t root) { return ButtonHeldOverProgram(root); }, [this] { return KeysDown(); },
+              notes_.elsewhere)
     {
+        SelectRawPresses();
         // Ends with the application object, as the connection does.
         setParent(QCoreApplication::instance());
         QCoreApplication::instance()->installNativeEventFilter(this);
@@ -431,6 +486,38 @@ public:
     }
 
 private:
+    // Asks for every mouse button's raw press on each screen's root window: the X server sends them
+    // (XInput 2.1 on) whatever grab is active. The XInput version a client speaks is the one it
+    // asked for first: asked again with one as high, the X server keeps it.
+    void SelectRawPresses()
+    {
+        xcb_input_xi_query_version_reply_t* version = xcb_input_xi_query_version_reply(
+            connection_, xcb_input_xi_query_version(connection_, XCB_INPUT_MAJOR_VERSION, XCB_INPUT_MINOR_VERSION),
+            nullptr);
+        const bool raw = version && (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 1));
+        std::free(version);
+        if (!raw)
+            return;
+        struct {
+            xcb_input_event_mask_t head;
+            uint32_t bits;
+        } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
+        for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)); screen.rem; xcb_screen_next(&screen))
+            xcb_input_xi_select_events(connection_, screen.data->root, 1, &mask.head);
+        xcb_flush(connection_);
+    }
+
+    std::optional<std::array<uint8_t, 32>> KeysDown()
+    {
+        xcb_query_keymap_reply_t* reply = xcb_query_keymap_reply(connection_, xcb_query_keymap(connection_), nullptr);
+        if (!reply)
+            return std::nullopt;
+        std::array<uint8_t, 32> keys;
+        std::memcpy(keys.data(), reply->keys, keys.size());
+        std::free(reply);
+        return keys;
+    }
+
     static uint8_t InputOpcode(xcb_connection_t* connection)
     {
         static const char kName[] = "XInputExtension";

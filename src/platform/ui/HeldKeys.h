@@ -34,12 +34,17 @@
 // The X server hands a click released from a freeze over where the pointer stands by then, not
 // where it was made: told, it is put back where its slave event says it was made.
 //
-// Each mouse button press the X server tells of is also told on (Pressed), as soon as it is
-// known: by the slave device's press on one of the program's windows (a window manager may keep
-// the press for itself: the program is never told of it), or by a key that says that a button
-// is down that the key before it said was up (the press went wherever it went). The menu bar
-// takes an Alt press and release with nothing between them for a tap; a press between them makes
-// it none.
+// A key whose press reached the program and whose release went elsewhere (a window manager held
+// the keyboard for a move, another program had it) is let go when the keyboard comes back to one
+// of the program's windows: asked, the X server says which keys are up now, and their releases go
+// back through it behind what came before, as the toolkit would have had them.
+//
+// What came between a key's press and its release, the toolkit told of it or not, is told on
+// (Elsewhere) by its X server time: each mouse button pressed, wherever it went (the X server
+// sends its raw presses to a client that asks for them on the root window whatever grab is
+// active, a window manager's for an Alt+drag move included), and the keyboard gone elsewhere. The
+// menu bar takes an Alt press and release with nothing between them for a tap: either makes it
+// none.
 //
 // The X11 events are read as the X server sends them, before the toolkit handles any of them.
 #include <array>
@@ -47,6 +52,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace platform::detail {
 
@@ -60,9 +66,12 @@ public:
     // Asks the X server (a round trip) whether the pointer holds a mouse button down over one of
     // the program's windows, on the screen of the root window given.
     using Asker = std::function<bool(uint32_t root)>;
-    // Told of a mouse button (1-3) pressed by that X server time: at it (the slave device's
-    // press), or at some time after the key before and by the key of that time (its state).
-    using Pressed = std::function<void(uint32_t time)>;
+    // Asks the X server (a round trip) which keys are down: a bit for each keycode; nothing when
+    // it does not answer.
+    using KeysAsker = std::function<std::optional<std::array<uint8_t, 32>>()>;
+    // Told of input made by that X server time, the toolkit told of it or not: a mouse button
+    // (1-3) pressed (its raw press), or keys let go while the keyboard was elsewhere.
+    using Elsewhere = std::function<void(uint32_t time)>;
 
     // The atoms of the client messages it knows: its own mark's, and the window manager's
     // protocols (the type WM_PROTOCOLS, the close WM_DELETE_WINDOW); 0 when unknown.
@@ -73,7 +82,8 @@ public:
     };
 
     // `inputOpcode` is the XInput extension's major opcode (0 when the server has none).
-    HeldKeys(uint8_t inputOpcode, Atoms atoms, Sender send, Asker ask, Pressed pressed = {});
+    HeldKeys(uint8_t inputOpcode, Atoms atoms, Sender send, Asker ask, KeysAsker askKeys = {},
+             Elsewhere elsewhere = {});
 
     // Takes one event the program received from the X server (any event: a generic event with
     // its whole length). True when the toolkit is not to see it now: a key held back, a click
@@ -107,6 +117,8 @@ private:
     };
 
     bool Key(const uint8_t* event);
+    // The keyboard has come to one of the program's windows: the keys let go meanwhile go up.
+    void KeyboardBack();
     // A client message: the mark back, or the window manager's close, held behind the keys and
     // clicks that came before it.
     bool Message(uint8_t* event);
@@ -136,19 +148,21 @@ private:
     Atoms atoms_;
     Sender send_;
     Asker ask_;
-    Pressed pressed_;
+    KeysAsker askKeys_;
+    Elsewhere elsewhere_;
     std::deque<Made> made_;
     uint64_t madeCount_ = 0;
     // Whether the slave devices' events come (the toolkit asked for them): any one has come.
     bool slaves_ = false;
-    // The mouse buttons (a bit each, button 1 the lowest) the last key said down; those the
-    // program was told pressed (or gave up waiting for) and the keys said down since; those a key
-    // said down that it was not told of, which the keys wait for where no slave events come.
-    uint8_t keyButtons_ = 0;
+    // The mouse buttons (a bit each, button 1 the lowest) the program was told pressed (or gave
+    // up waiting for) and the keys said down since; those a key said down that it was not told
+    // of, which the keys wait for where no slave events come.
     uint8_t toldDown_ = 0;
     uint8_t awaited_ = 0;
     // The root window of the last input: where the X server is asked about the pointer.
     uint32_t root_ = 0;
+    // The presses of the keys down, as they came (one for each key), whose release has not come.
+    std::vector<CoreEvent> down_;
     // Keys held back, with the closes that came behind them or wait for clicks.
     std::deque<Held> held_;
     // Events sent back that have not come back yet, in the order sent (as sent).
@@ -163,8 +177,8 @@ struct InputNotes {
     // A key the X server handed over (once each, not again as it comes back from being held): a
     // press or a release, its keycode and its time, in the X server's order.
     std::function<void(bool press, uint8_t keycode, uint32_t time)> keyArrived;
-    // A mouse button pressed, as HeldKeys::Pressed.
-    std::function<void(uint32_t time)> pointerPressed;
+    // Input between a key's press and its release, as HeldKeys::Elsewhere.
+    std::function<void(uint32_t time)> elsewhere;
 };
 
 // On X11: holds the keys that come before the click they follow (done once, by the first form),

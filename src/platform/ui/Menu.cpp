@@ -180,10 +180,18 @@ namespace detail {
 
 void EndMenuBarAltTap()
 {
-    // A menu bar waits, from the Alt key's press, for its release to take the keyboard (the Alt
-    // tap), and gives that up at any other input it sees the program handed meanwhile: another
-    // key, a mouse button, a focus that moves. A focus leaving the application object is such
-    // input and does nothing else.
+    // The toolkit's menu bar (QMenuBar, with the style hint SH_MenuBar_AltKeyNavigation on) takes
+    // the Alt key pressed alone for the start of a tap: it puts an event filter on the application
+    // object and waits; the Alt key's release passing that filter takes the keyboard to the bar,
+    // its first menu lit. Any other key, mouse button or mouse move, a focus change (FocusIn,
+    // FocusOut), an activation change or a shortcut passing it meanwhile, whatever its receiver,
+    // ends the wait and the filter goes. The toolkit has no call that ends the wait, and is never
+    // told of input another client took (a window manager's Alt+drag, its keyboard while it
+    // moves the window). A focus-out sent to the application object itself passes the
+    // application's filters, the bar's among them, and reaches no widget (the application object
+    // does nothing with it): it ends a wait under way, and does nothing when none is. The
+    // offscreen menu tests drive the toolkit's own bar through it, so a toolkit that waits
+    // otherwise shows there.
     if (QCoreApplication* application = QCoreApplication::instance()) {
         QFocusEvent left(QEvent::FocusOut, Qt::OtherFocusReason);
         QCoreApplication::sendEvent(application, &left);

@@ -508,13 +508,14 @@ TEST(Menus, AnUncheckedItemLooksTheSameWhetherOrNotItWasCheckedBefore)
 }
 
 // The menu bar takes an Alt press and release with nothing between them for a tap: it takes the
-// keyboard, its first menu lit. A mouse button pressed between them makes it none, though the
-// toolkit is never told of that press (a window manager keeps an Alt+drag for itself) when the X
-// level tells of it: also when it tells of it before the toolkit has handed the Alt press out, and
-// (by a key's state) only as the release comes. The release still reaches the box that has the
-// focus (a program may give the Alt key alone a command). A press before the Alt press, or after
-// its release, is not between them.
-TEST(Menus, AnAltPressAndReleaseWithAMouseButtonPressedBetweenIsNoTap)
+// keyboard, its first menu lit. A mouse button pressed between them, or the keyboard gone
+// elsewhere, makes it none, though the toolkit is never told of it (a window manager keeps an
+// Alt+drag for itself, and the keyboard while it moves the window) when the X level tells of it:
+// also when it tells of it before the toolkit has handed the Alt press out, and only as the
+// release comes (the keyboard back, the release let go). The release still reaches the box that
+// has the focus (a program may give the Alt key alone a command). A press before the Alt press, or
+// after its release, is not between them.
+TEST(Menus, AnAltPressAndReleaseWithOtherInputBetweenIsNoTap)
 {
     struct Case {
         const char* what;
@@ -526,7 +527,7 @@ TEST(Menus, AnAltPressAndReleaseWithAMouseButtonPressedBetweenIsNoTap)
         {"nothing between", std::nullopt, false, true},
         {"a press between", 150, false, false},
         {"told of it before the Alt press is handed out", 150, true, false},
-        {"told of it by the release's state", 200, false, false},
+        {"told of it only as the release comes", 200, false, false},
         {"a press before", 50, true, true},
     };
     for (const Case& c : cases) {
@@ -546,7 +547,7 @@ TEST(Menus, AnAltPressAndReleaseWithAMouseButtonPressedBetweenIsNoTap)
         f.Txt.KeyUp.Bind([&](int16_t& key, int16_t) { keys.push_back(QStringLiteral("up %1 ").arg(key)); });
         const auto pressed = [&] {
             if (c.pressedAt)
-                detail::FormsInputNotes().pointerPressed(*c.pressedAt);
+                detail::FormsInputNotes().elsewhere(*c.pressedAt);
         };
         QWindow* window = f.Widget()->windowHandle();
         // The Alt key's press, as the toolkit hands it out: the shortcuts first, then the window.

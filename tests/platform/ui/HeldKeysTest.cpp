@@ -118,10 +118,13 @@ struct Fixture {
 
     std::vector<HeldKeys::CoreEvent> sent;
     std::vector<std::string> seen;
-    std::vector<uint32_t> pressed;
+    std::vector<uint32_t> elsewhere;
     bool heldOverProgram = true;
     int asked = 0;
     bool windowThere = true;
+    // The keys down as the X server says when asked (a bit for each keycode).
+    std::array<uint8_t, 32> keysDown{};
+    int keysAsked = 0;
     HeldKeys keys{kXi, {kMark, kProtocols, kDeleteWindow},
                   [this](uint32_t window, const HeldKeys::CoreEvent& e) {
                       EXPECT_EQ(window, kWindow);
@@ -134,7 +137,11 @@ struct Fixture {
                       ++asked;
                       return heldOverProgram;
                   },
-                  [this](uint32_t time) { pressed.push_back(time); }};
+                  [this] {
+                      ++keysAsked;
+                      return std::optional<std::array<uint8_t, 32>>(keysDown);
+                  },
+                  [this](uint32_t time) { elsewhere.push_back(time); }};
 
     // Hands the event to the filter: true when the toolkit does not see it now.
     bool Give(std::vector<uint8_t> event)
@@ -550,40 +557,95 @@ TEST(HeldKeysTest, WithoutSlaveEventsAKeyWaitsForThePressItsStateTellsOf)
     }
 }
 
-// Every mouse button press the X server tells of is told on as soon as it is known, wherever it
-// went: by the slave device's press on the program's window (a window manager may keep the press,
-// as it does an Alt+drag: the master pointer never tells it), or by a key that says that a button
-// is down that the key before it said was up (at that key's time: the press went anywhere).
-// Presses the toolkit is told of itself (the master pointer's, core ones) and buttons held on are
-// not told again.
-TEST(HeldKeysTest, EveryPressIsToldOnAsSoonAsItIsKnown)
+// Every mouse button press is told on as the X server's raw press tells of it, wherever it went (a
+// window manager may keep the press, as it does an Alt+drag: the master pointer never tells it),
+// the toolkit told of it or not; the wheel's are not. A slave device's press and a key's state
+// tell nothing more of it.
+TEST(HeldKeysTest, EveryPressIsToldOnByItsRawPress)
 {
     constexpr uint8_t kAlt = 64;
+    Fixture f;
+    EXPECT_FALSE(f.Give(Key(kAlt, 100)));
+    EXPECT_FALSE(f.Give(Core(XCB_KEY_RELEASE, kAlt, 105, XCB_MOD_MASK_1 | kButton1)));
+    EXPECT_FALSE(f.Give(Xi(kSlave, XI_ButtonPress, 1, 110, 10, 20, XCB_MOD_MASK_1)));
+    EXPECT_TRUE(f.elsewhere.empty());
+    for (const uint32_t button : {1u, 4u, 3u}) {
+        xXIRawEvent raw{};
+        raw.type = GenericEvent;
+        raw.extension = kXi;
+        raw.evtype = XI_RawButtonPress;
+        raw.deviceid = kMaster;
+        raw.sourceid = kSlave;
+        raw.time = 200 + button;
+        raw.detail = button;
+        std::vector<uint8_t> event = Bytes(raw);
+        event.insert(event.begin() + 32, 4, 0);
+        EXPECT_FALSE(f.Give(event));
+    }
+    EXPECT_EQ(f.elsewhere, (std::vector<uint32_t>{201, 203}));
+}
+
+namespace {
+// The keyboard comes to the program's window (FocusIn), with the detail given: how the window
+// stands to the one that had the keyboard, or that only the pointer is over it.
+std::vector<uint8_t> KeyboardIn(uint8_t detail = XCB_NOTIFY_DETAIL_NONLINEAR, uint8_t mode = XCB_NOTIFY_MODE_UNGRAB)
+{
+    xcb_focus_in_event_t event{};
+    event.response_type = XCB_FOCUS_IN;
+    event.detail = detail;
+    event.event = kWindow;
+    event.mode = mode;
+    return Bytes(event);
+}
+}  // namespace
+
+// A key whose press reached the program and whose release went elsewhere (a window manager held
+// the keyboard while it moved the window, Alt let go meanwhile) goes up once the keyboard is back:
+// asked, the X server says it is up, and its release goes back through it, behind the clicks seen
+// made before (the manager kept them) and ahead of the keys typed after; the input between its
+// press and that release is told on. A key still held stays down; with no key down, or the
+// pointer alone coming over the window, nothing is asked.
+TEST(HeldKeysTest, AKeyLetGoWhileTheKeyboardWasElsewhereGoesUpWhenItIsBack)
+{
+    constexpr uint8_t kAlt = 64;
+    constexpr uint8_t kShift = 50;
     {
-        SCOPED_TRACE("on the program's window");
+        SCOPED_TRACE("let go during a move");
         Fixture f;
+        f.heldOverProgram = false;
         EXPECT_FALSE(f.Give(Key(kAlt, 100)));
-        EXPECT_FALSE(f.Give(Xi(kSlave, XI_ButtonPress, 1, 110, 10, 20, XCB_MOD_MASK_1)));
-        EXPECT_EQ(f.pressed, (std::vector<uint32_t>{110}));
-        EXPECT_FALSE(f.Give(Xi(kSlave, XI_ButtonRelease, 1, 140, 10, 20, XCB_MOD_MASK_1)));
-        EXPECT_EQ(f.pressed, (std::vector<uint32_t>{110}));
+        EXPECT_FALSE(f.Give(Key(kShift, 105)));
+        f.Made(110);
+        f.keysDown[kShift / 8] = uint8_t(1u << (kShift % 8));
+        EXPECT_FALSE(f.Give(KeyboardIn()));
+        EXPECT_EQ(f.keysAsked, 1);
+        EXPECT_EQ(f.elsewhere, (std::vector<uint32_t>{101}));
+        EXPECT_EQ(f.MarksSent(), 1) << "the release went ahead of the clicks made before it";
+        EXPECT_TRUE(f.Type(18, 300));
+        f.ComeBack();
+        f.ComeBack();
+        f.ComeBack();
+        EXPECT_EQ(f.seen, (std::vector<std::string>{"k64", "k50", "k64^", "k18", "k18^"}));
+        f.keysDown = {};
+        EXPECT_FALSE(f.Give(KeyboardIn(XCB_NOTIFY_DETAIL_ANCESTOR, XCB_NOTIFY_MODE_NORMAL)));
+        f.ComeBack();
+        EXPECT_EQ(f.seen.back(), "k50^");
+        EXPECT_FALSE(f.Give(KeyboardIn()));
+        EXPECT_EQ(f.keysAsked, 2) << "asked with no key down";
     }
     {
-        SCOPED_TRACE("anywhere");
+        SCOPED_TRACE("released here");
         Fixture f;
-        EXPECT_FALSE(f.Give(Key(kAlt, 100)));
-        EXPECT_FALSE(f.Give(Core(XCB_KEY_RELEASE, kAlt, 150, XCB_MOD_MASK_1 | kButton1)));
-        EXPECT_EQ(f.pressed, (std::vector<uint32_t>{150}));
-        EXPECT_FALSE(f.Type(10, 160, kButton1));
-        EXPECT_FALSE(f.Type(11, 170));
-        EXPECT_FALSE(f.Type(12, 180, kButton2));
-        EXPECT_EQ(f.pressed, (std::vector<uint32_t>{150, 180}));
+        EXPECT_FALSE(f.Type(10, 100));
+        EXPECT_FALSE(f.Give(KeyboardIn()));
+        EXPECT_EQ(f.keysAsked, 0);
     }
     {
-        SCOPED_TRACE("told to the toolkit");
+        SCOPED_TRACE("the pointer alone");
         Fixture f;
-        EXPECT_FALSE(f.Give(Core(XCB_BUTTON_PRESS, 1, 100)));
-        f.Told(200);
-        EXPECT_TRUE(f.pressed.empty());
+        EXPECT_FALSE(f.Give(Key(kAlt, 100)));
+        EXPECT_FALSE(f.Give(KeyboardIn(XCB_NOTIFY_DETAIL_POINTER, XCB_NOTIFY_MODE_NORMAL)));
+        EXPECT_EQ(f.keysAsked, 0);
+        EXPECT_TRUE(f.sent.empty());
     }
 }
