@@ -16,13 +16,11 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
@@ -504,60 +502,6 @@ void EndForLostDisplay()
 // Put back by freshEnd: stopped, until the end requests are watched again.
 constinit GSource* g_displayWatch = nullptr;
 
-// An exit() on another thread than the windows' runs the exit handlers there, which destroy what
-// the libraries keep in static storage (the toolkit's caches of pixmaps and fonts, with their
-// timers), while the windows' thread would go on drawing with them (a caret that blinks, a window
-// redrawn). The libraries add most of those handlers as they first use what they keep, long after
-// any handler of the program's: none of them runs first for certain. So the program's exit is
-// the first thing the process's exit() reaches (below): on another thread, while the windows'
-// event loop turns, it has the windows' thread stop at the loop's next turn (between event
-// handlers), waits for that, and then ends the process as the C library does; what the toolkit
-// says from then on is not said.
-enum class LoopTurns : int {
-    No,         // no display watch: the windows' thread does not stop for an exit elsewhere
-    Yes,        // the windows' event loop turns, the display watch in it
-    ExitAsked,  // another thread's exit waits for the windows' thread to stop
-    Stopped,    // the windows' thread has stopped: the exit goes on
-};
-// Put back by freshEnd: no loop turns once the display watch has stopped.
-constinit std::atomic<LoopTurns> g_loopTurns = LoopTurns::No;
-// Kept across fresh starts: the windows' thread, set as the display watch is made; read only
-// while a loop turns.
-constinit pthread_t g_windowsThread = {};
-
-// The windows' thread, between event handlers: it stops here while another thread's exit runs,
-// and the process ends under it. Where no exit waits, the loop turns as `next` says.
-void TurnOfWindowsLoop(LoopTurns next)
-{
-    LoopTurns now = g_loopTurns.load();
-    while (now != LoopTurns::ExitAsked) {
-        if (g_loopTurns.compare_exchange_weak(now, next))
-            return;
-    }
-    g_loopTurns.store(LoopTurns::Stopped);
-    g_loopTurns.notify_all();
-    for (;;)
-        ::pause();
-}
-
-// Another thread's exit: the windows' thread stops at its loop's next turn first, where the
-// display watch has seen the loop turn (a loop without it, as where the toolkit runs no loop of
-// the GLib kind, is not waited for). Where the windows' thread has left its loop the exit waits on:
-// the windows' thread is ending the process itself, by main()'s return. Where the windows' thread
-// ends the process, nothing stops.
-void StopWindowsForExitElsewhere()
-{
-    if (::pthread_equal(::pthread_self(), g_windowsThread))
-        return;
-    LoopTurns turns = LoopTurns::Yes;
-    if (!g_loopTurns.compare_exchange_strong(turns, LoopTurns::ExitAsked))
-        return;
-    g_main_context_wakeup(g_main_context_default());
-    g_loopTurns.wait(LoopTurns::ExitAsked);
-}
-
-bool ExitElsewhereRuns() { return g_loopTurns.load() == LoopTurns::Stopped; }
-
 // The display connection is looked at in every turn of the windows' event loop, between event
 // handlers, before the toolkit reads the display's events: a connection that has broken ends the
 // program there (the toolkit would say so in a warning, fatal where its warnings are made so,
@@ -565,16 +509,11 @@ bool ExitElsewhereRuns() { return g_loopTurns.load() == LoopTurns::Stopped; }
 // toolkit's own: while it is ready no source of a lower priority is dispatched.
 gboolean DisplayWatchPrepare(GSource*, gint* timeout)
 {
-    TurnOfWindowsLoop(LoopTurns::Yes);
     *timeout = -1;
     return DisplayConnectionBroken();
 }
 
-gboolean DisplayWatchCheck(GSource*)
-{
-    TurnOfWindowsLoop(LoopTurns::Yes);
-    return DisplayConnectionBroken();
-}
+gboolean DisplayWatchCheck(GSource*) { return DisplayConnectionBroken(); }
 
 // Where the program does not end (above), the watch goes: ready for good, it would hold every
 // source of a lower priority back.
@@ -603,7 +542,6 @@ extern "C" int OnDisplayLibraryConnectionBroken(Display*)
 void WatchDisplayConnection(QCoreApplication* app)
 {
     g_displayConnection = DisplayConnectionOf(app);
-    g_windowsThread = ::pthread_self();
     // In place of the toolkit's handler, which has the library print its lines and end.
     if (g_displayConnection)
         XSetIOErrorHandler(OnDisplayLibraryConnectionBroken);
@@ -618,7 +556,6 @@ void StopDisplayWatch()
 {
     g_displayConnection = nullptr;
     if (g_displayWatch) {
-        TurnOfWindowsLoop(LoopTurns::No);
         g_source_destroy(g_displayWatch);
         g_source_unref(std::exchange(g_displayWatch, nullptr));
     }
@@ -772,8 +709,6 @@ void EndDisplayStart()
 // wait; where the X server has gone by one, the start ends.
 void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (ExitElsewhereRuns())
-        return;
     const bool ends = MessageEndsProcess(type);
     if (DisplayConnectionBroken()) {
         if (ends)
@@ -1004,8 +939,36 @@ void WatchEndRequests()
     app->installEventFilter(new EndEventFilter(app));
 }
 
+namespace {
+
+// An exit() on another thread than the windows' while they run is its caller's fault: the exit
+// handlers would destroy what the libraries keep in static storage (the toolkit's caches of
+// pixmaps and fonts, with their timers) under the windows' thread, which goes on drawing with
+// them. Once the windows are up, the program's own exit handler ends such an exit there, with the
+// status asked and without waiting for any thread: the handlers that ran before it are those
+// added since (the C library runs them last added first), and those of the start are left out.
+// The windows' own exit, and main()'s return, go on to every handler.
+// Kept across fresh starts: the thread of the windows, and the handler added, are the process's.
+constinit pthread_t g_windowsThread = {};
+constinit bool g_exitElsewhereEnded = false;
+
+extern "C" void EndExitElsewhere(int status, void*)
+{
+    if (::pthread_equal(::pthread_self(), g_windowsThread))
+        return;
+    // Standard output's buffer is written, as at any exit (standard error keeps none).
+    std::fflush(stdout);
+    ::_exit(status);
+}
+
+}  // namespace
+
 void InstallEndRequests(EndActions actions)
 {
+    if (!g_exitElsewhereEnded) {
+        g_windowsThread = ::pthread_self();
+        g_exitElsewhereEnded = ::on_exit(EndExitElsewhere, nullptr) == 0;
+    }
     EndState& s = State();
     s.actions = std::move(actions);
     WatchEndRequests();
@@ -1202,16 +1165,3 @@ void SessionConnectionOpened(int socket) { SessionSocketOpened(socket); }
 }  // namespace test_hooks
 
 }  // namespace platform::shell
-
-// The process's exit(), from whichever code and thread calls it (the program's, the toolkit's, any
-// library's): the program's own definition comes before the C library's, which it then calls.
-// On another thread than the windows', the windows' thread stops first (above).
-extern "C" void exit(int status) noexcept
-{
-    platform::shell::StopWindowsForExitElsewhere();
-    using Exit = void (*)(int);
-    static const auto libraryExit = reinterpret_cast<Exit>(::dlsym(RTLD_NEXT, "exit"));
-    if (libraryExit)
-        libraryExit(status);
-    std::_Exit(status);
-}
