@@ -9,6 +9,7 @@
 #include "platform/runtime/StartHeap.h"
 #include "platform/shell/NotWritten.h"
 #include "platform/shell/ProgramEnd.h"
+#include "platform/shell/StartDisplay.h"
 #include "platform/ui/ToolkitLanguage.h"
 
 #include "apps/zolvecal/ProgramServices.h"
