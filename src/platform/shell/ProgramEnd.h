@@ -43,15 +43,18 @@
 // memory, without touching a window, unless the program's exit save has already run. Then the
 // exit handlers run as usual, and do no harm: whatever holds toolkit objects ends with the
 // application object, never in an exit handler (runtime/ApplicationEnd.h). An exit() on another
-// thread ends the process as the C library does: nothing is saved and nothing said there (a save
-// would race the windows' thread); the windows' thread stops at its event loop's next turn before
-// the libraries' exit handlers destroy what it draws with. The display connection is looked at in
-// each turn of the event loop, before the toolkit reads the display: once it has broken the
-// program ends there the same way, with status 1, before the toolkit does (also where its
-// messages are made fatal); a message of the toolkit meanwhile ends nothing, but one after which
-// the toolkit ends the process at once, and is not said (the program's line says why it ends). So
-// does the display library's finding that the connection has broken, which the toolkit would have
-// it say in lines of its own.
+// thread while the windows run is its caller's fault (the exit handlers destroy what the libraries
+// keep in static storage under the windows' thread): nothing is saved and nothing said there (a
+// save would race the windows' thread), and once the program has started it ends the process at
+// once with the status asked, without the exit handlers added during the start and without
+// waiting for any thread (InstallEndRequests); a crash on the way out stays possible. _exit() and
+// quick_exit() are the safe calls there. The display connection is looked at in each turn of the
+// event loop, before the toolkit reads the display: once it has broken the program ends there the
+// same way, with status 1, before the toolkit does (also where its messages are made fatal); a
+// message of the toolkit meanwhile ends nothing, but one after which the toolkit ends the process
+// at once, and is not said (the program's line says why it ends). So does the display library's
+// finding that the connection has broken, which the toolkit would have it say in lines of its
+// own. Before the toolkit has its connection, the start's display is StartDisplay.h's.
 #include <QString>
 #include <functional>
 #include <optional>
@@ -97,19 +100,10 @@ void GuardEnd();
 void WatchEndRequests();
 // The program is ready to end: from now on the requests to end run `quit` as described above (a
 // request noted during the start too), the session manager's request to save runs `askForSession`
-// and `saveForSession`, and an exit() under the windows runs `saveWithoutDisplay`. Called once,
-// when the program has started, before its event loop runs; it guards and watches as the two
-// above.
+// and `saveForSession`, an exit() under the windows runs `saveWithoutDisplay`, and an exit() on
+// another thread ends the process at once. Called once, when the program has started, on the
+// windows' thread, before its event loop runs; it guards and watches as the two above.
 void InstallEndRequests(EndActions actions);
-
-// Before the application object: whether the toolkit will find its display. When no platform the
-// toolkit would try is there (no X server can be reached at the display named, or none is named,
-// and the toolkit has no plugin for any other platform named), says so on standard error in one
-// line, as `program`, and gives false: the program then ends with status 1. Where the X server
-// answers, it may still go before the toolkit has connected to it and set its connection up
-// (until WatchEndRequests): the start then ends the same way, with that line alone (what the
-// toolkit says meanwhile waits until then, and is said only where the server stays).
-bool DisplayOpens(const QString& program);
 
 // What ends the program; None while it runs on or while its user quits it.
 EndCause EndUnderWay();

@@ -16,6 +16,7 @@
 #include <functional>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 #include "ShellFixture.h"
@@ -463,6 +464,53 @@ TEST_F(ProgramEndTest, AnExitUnderTheWindowsSavesFromMemoryThenRunsTheExitHandle
             },
             testing::ExitedWithCode(c.status), c.said);
         EXPECT_EQ(folder.Bytes(QStringLiteral("handler")), QByteArray(c.handler));
+    }
+}
+
+// An exit() on another thread than the windows' (the test's own) once the program has started ends
+// the process with the status asked, nothing saved and nothing said there, and waits for no
+// thread: not where the windows' thread waits to join the exiting thread, nor where the windows'
+// thread has called exit() itself (which says and saves as ever) and an exit handler joins a
+// thread that calls exit() again.
+TEST_F(ProgramEndTest, AnExitOnAnotherThreadEndsWithTheStatusAskedWaitingForNoThread)
+{
+    enum Wait { Join, HandlerJoins };
+    const struct {
+        const char* what;
+        Wait wait;
+        int status;
+        bool saved;
+        const char* said;  // the program's lines on standard error (a regular expression)
+    } cases[] = {
+        {"the windows' thread joins the exiting thread", Join, 3, false, "^$"},
+        {"an exit handler joins a thread that exits", HandlerJoins, 4, true,
+         "^[^\n]*: 使用しているライブラリが終了を求めたため、終了します。\n$"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        g_savedPath = folder.Path("saved");
+        EXPECT_EXIT(
+            {
+                test_hooks::ResetEnd();
+                GuardEnd();
+                WatchEndRequests();
+                InstallEndRequests({.quit = [] {}, .saveWithoutDisplay = [] { Touch(g_savedPath); }});
+                if (c.wait == Join) {
+                    std::thread exiting([] { std::exit(3); });
+                    exiting.join();
+                    std::_Exit(9);
+                }
+                std::atexit([] {
+                    std::thread exiting([] { std::exit(4); });
+                    exiting.join();
+                });
+                std::exit(4);
+            },
+            testing::ExitedWithCode(c.status), testing::ResultOf(
+                [](const std::string& captured) { return ProgramLines(captured).toStdString(); },
+                testing::ContainsRegex(c.said)));
+        EXPECT_EQ(QFile::exists(g_savedPath), c.saved);
     }
 }
 
