@@ -27,6 +27,12 @@ window that the manager that ended gave back elsewhere than it stood, as metacit
 back at its frame's corner, may only be put back where it stood), and the dialog stands beside the
 main window as it stood, its client area as far from the main window's as before.
 
+With --then the manager of --then replaces that of --next in its turn, once the windows stand in
+the frames of --next: the change the case checks is that second one (the first only puts the
+windows in the frames of a manager that took them in as they stood, as one that took over has
+them), with the dialog standing as far from the main window after each change as at the start.
+With --rounds N the two take the screen from each other N times in a row, each round checked.
+
 With --program zolvecm the companion stands at the screen's bottom right corner, its frame's
 edges on the work area's, with its 環境設定 (Shift+E) open, when the manager of --next replaces
 that of --wm. The new manager may frame it otherwise and push it inside (or the companion keeps
@@ -64,6 +70,10 @@ def arguments(parser):
     parser.add_argument("--how", choices=("killed", "replaced", "late"), required=True)
     parser.add_argument("--next", choices=sorted(WINDOW_MANAGERS) + ["none"],
                         help="the manager that takes over (killed, replaced)")
+    parser.add_argument("--then", choices=sorted(WINDOW_MANAGERS),
+                        help="the manager that replaces that of --next in its turn (replaced)")
+    parser.add_argument("--rounds", type=int, default=1,
+                        help="with --then: how many times --next and --then take the screen in turn")
     parser.add_argument("--state", choices=("normal", "maximised"), default="normal")
     parser.add_argument("--dialog", action="store_true",
                         help="環境設定 open across the change")
@@ -218,6 +228,10 @@ def main():
         sys.exit("--next names the manager that takes over")
     if args.program == "zolvecm" and args.how != "replaced":
         sys.exit("--program zolvecm goes with --how replaced")
+    if args.then and (args.how != "replaced" or args.program == "zolvecm"):
+        sys.exit("--then goes with --how replaced, for zolvecal")
+    if args.rounds < 1 or (args.rounds > 1 and not args.then):
+        sys.exit("--rounds counts the rounds of --next and --then")
 
     def body(desk):
         if args.program == "zolvecm":
@@ -244,29 +258,46 @@ def main():
                 desk.keys("ctrl+q")
                 dialog = app.settled(DIALOG)
                 main_before = app.settled(MAIN)
-                before = [("the main window", win, (main_before.x, main_before.y), main_before.client),
-                          ("環境設定", dialog.win, (dialog.x, dialog.y), dialog.client)]
-            with xserver.RootChanges(desk.display) as watch:
-                if args.how == "killed":
-                    desk.kill_window_manager()
-                    if args.next == "none":
-                        problems = without_manager(desk, args.zolvecal, app, win)
-                        if problems:
-                            raise CaseFailure("; ".join(problems))
-                        return
-                    desk.start_window_manager(args.next)
-                else:
+                offset = (dialog.x - main_before.x, dialog.y - main_before.y)
+
+            def dialog_offset_problems(manager, turn):
+                """What is wrong with where the dialog stands beside the main window, as both
+                stand in the frames of `manager`: as far from it as at the start."""
+                after = app.settled(DIALOG)
+                main_after = app.settled(MAIN)
+                offset_after = (after.x - main_after.x, after.y - main_after.y)
+                if offset_after != offset:
+                    desk.screenshot("offset-%d" % turn)
+                    return ["環境設定's client area stood %s from the main window's, under %s %s%s" % (
+                        offset, manager, offset_after, round_text(turn))]
+                return []
+
+            def round_text(turn):
+                return " (round %d)" % turn if args.rounds > 1 else ""
+
+            for turn in range(1, args.rounds + 1):
+                if args.then:
                     desk.start_window_manager(args.next, replace=True)
+                    if dialog:
+                        problems += dialog_offset_problems(args.next, turn)
                 if dialog:
-                    after = app.settled(DIALOG)
-                    main_after = app.settled(MAIN)
-                    problems += moves_across_change(desk, watch, before)
-                    # The dialog stands where it stood beside the main window.
-                    offset = (dialog.x - main_before.x, dialog.y - main_before.y)
-                    offset_after = (after.x - main_after.x, after.y - main_after.y)
-                    if offset_after != offset:
-                        problems.append("環境設定's client area stood %s from the main window's, "
-                                        "under %s %s" % (offset, args.next, offset_after))
+                    main_before, dialog = app.settled(MAIN), app.settled(DIALOG)
+                    before = [("the main window", win, (main_before.x, main_before.y), main_before.client),
+                              ("環境設定", dialog.win, (dialog.x, dialog.y), dialog.client)]
+                with xserver.RootChanges(desk.display) as watch:
+                    if args.how == "killed":
+                        desk.kill_window_manager()
+                        if args.next == "none":
+                            problems = without_manager(desk, args.zolvecal, app, win)
+                            if problems:
+                                raise CaseFailure("; ".join(problems))
+                            return
+                        desk.start_window_manager(args.next)
+                    else:
+                        desk.start_window_manager(args.then or args.next, replace=True)
+                    if dialog:
+                        problems += dialog_offset_problems(desk.wm_name, turn)
+                        problems += [p + round_text(turn) for p in moves_across_change(desk, watch, before)]
         manager = desk.wm_name
         # The new manager takes the window in, as it left it or maximised.
         now = app.settled(MAIN)
@@ -301,8 +332,9 @@ def main():
         if problems:
             raise CaseFailure("; ".join(problems))
 
-    name = "ManagerChange.%s%s%s%s" % (
+    name = "ManagerChange.%s%s%s%s%s" % (
         args.how, "" if args.how == "late" else ".to-" + args.next,
+        ".then-" + args.then if args.then else "",
         ".maximised" if args.state == "maximised" else "",
         ".companion" if args.program == "zolvecm" else ".dialog" if args.dialog else "")
     run_case(name, args, body, first_manager="" if args.how == "late" else None)

@@ -62,6 +62,7 @@ public:
         Window& w = Of(form);
         w.frame = QMargins();
         w.givenBack = place;
+        ++w.letGo;
         w.current = true;
         QWindow* handle = form.Widget()->windowHandle();
         handle->setGeometry(QRect(place, handle->geometry().size()));
@@ -150,7 +151,7 @@ public:
     platform::ManagerWord Word(QWidget& window) override
     {
         const Window& w = windows_[&window];
-        return platform::ManagerWord{w.state, w.frame, w.current, w.readBack, w.givenBack};
+        return platform::ManagerWord{w.state, w.frame, w.current, w.readBack, w.givenBack, w.letGo};
     }
     std::optional<int16_t> StateNow(QWidget& window) override { return windows_[&window].state; }
     void NoteRequest(QWidget& window) override
@@ -209,6 +210,7 @@ private:
         std::optional<QPoint> corner;   // where the frame's corner is to stand when framed
         std::optional<QRect> centred;   // the window as mapped by its centre, until framed
         std::optional<QPoint> givenBack;  // where a window manager that let it go put it
+        int letGo = 0;                    // how many times one did
         bool byClientArea = false;      // placed by its client area again after that
     };
     Window& Of(platform::Form& form) { return windows_[form.Widget()]; }

@@ -27,7 +27,8 @@
 // of that mark on its own server with its text. An instance whose mark the start did not find
 // answers "ending" when its own server has gone or still shows its mark: the start's is another.
 // Any client may take the mark, or let it go, on the instance's own server: a start there finds
-// that, and the instance, whose server shows it too, takes the text. A start without an X server,
+// that, and the instance, whose server has told it so, takes the text. The instance never asks
+// its server at a start: one that is stopped holds no start up. A start without an X server,
 // or of an earlier version, sends the text alone, and a start finds an instance of an earlier
 // version by the text alone too.
 //

@@ -10,11 +10,14 @@
 // instance asks its own server for the owner and sends it with its text: the instance takes the
 // text when the owner is its own window. Another owner, or none, is what a start on another server
 // finds; but any client of the instance's own server (another user's too) may take the selection
-// or let it go again, and a start there then finds that. So the instance asks its own server
-// then: when the mark is still its own there, or its server has gone, the start is on another
-// server and is told that the instance ends (it waits for the end and becomes the next
-// instance); when another client has the mark there, or nobody, the start is on the instance's
-// server, and the instance takes its text.
+// or let it go again, and a start there then finds that. The instance's server tells it so (the
+// owner hears that another client took the selection, the window that it was destroyed), and the
+// instance goes by that, never asking its server at a start: a server that is stopped, or held
+// by another client, answers nothing, and a start on another server must not wait for it. When
+// the mark is still its own, or its server has gone (its connection broke), the start is on
+// another server and is told that the instance ends (it waits for the end and becomes the next
+// instance); when its server has said the mark went, the start is on the instance's server, and
+// the instance takes its text.
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -48,10 +51,11 @@ void Unmark(ServerMark& mark);
 // Whether a start that found `found` owning the mark on the server of its windows shows them on
 // the server of this instance's windows (always, when this instance has no mark). Asked on the
 // listener's thread, which ends with the application object, while the windows' connection is
-// still there. When `found` is not the mark's window, the instance's server is asked who owns the mark
-// now: the answer comes at once, as the start's server has just answered the start, unless the two
-// servers differ; then the instance's has gone (its connection is broken) or it is another that
-// runs, as in a container of its own with the same display name.
+// still there, and answered at once from what is known: when `found` is not the mark's window,
+// the start is on this instance's server only when that server has said that the mark is no
+// longer the instance's (and the connection to it holds). Heard on the windows' thread, the news
+// that another client took the mark reaches the listener once that thread has handled the events
+// before it: a start told meanwhile that the instance ends tries again.
 bool StartIsOnMarkedServer(const ServerMark& mark, quint32 found);
 
 // The owner of the instance's mark on the server of this start's windows (none when there is no

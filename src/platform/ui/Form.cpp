@@ -638,6 +638,7 @@ detail::WindowNews Form::GatherNews(bool stateNow)
     news.smallest = window_->minimumSize();
     news.largest = window_->maximumSize();
     news.givenBack = word.givenBack;
+    news.letGo = word.letGo;
     return news;
 }
 

@@ -249,6 +249,7 @@ public:
         word.reportCurrent = int32_t(entry->reported - entry->requested) >= 0;
         word.client = entry->readBack;
         word.givenBack = entry->givenBack;
+        word.letGo = entry->letGo;
         return word;
     }
 
@@ -490,6 +491,7 @@ private:
         std::optional<QMargins> frame;
         std::optional<QRect> readBack;
         std::optional<QPoint> givenBack;  // where it was given back to the root window
+        int letGo = 0;  // how many times a window manager let it go, whatever X window it was made as
         bool stateDirty = true;
         bool wmStateDirty = true;
         bool frameDirty = true;
@@ -502,6 +504,7 @@ private:
             Entry fresh;
             fresh.id = made;
             fresh.news = std::move(news);
+            fresh.letGo = letGo;
             *this = std::move(fresh);
         }
     };
@@ -657,6 +660,7 @@ private:
             // manager may give it back elsewhere than it stood).
             if (e.parent == root_) {
                 entry->givenBack = QPoint(e.x, e.y);
+                ++entry->letGo;
                 PutBack(*entry, QPoint(e.x, e.y));
             } else {
                 entry->givenBack.reset();
@@ -675,23 +679,29 @@ private:
     // window's children go by the time the program reads the news, and the requests reach the X
     // server before one that starts next takes the windows in (which would frame each where it
     // was given back): nothing here waits for a reply. A window still framed, or given back
-    // where it stands, is asked for the place it has. Where a window stood is where the window
-    // system last reported it.
+    // where it stands, is asked for the place it has. Where a window stood is where it was read
+    // back after the window manager's last answer, unless the window system has reported it
+    // since (a window manager may report a window it frames elsewhere than it keeps it).
     void PutBack(const Entry& entry, const QPoint& givenBack)
     {
         const auto found = byId_.find(entry.id);
         if (found == byId_.end() || !found->second->isVisible() || !found->second->windowHandle() ||
-            found->second->windowHandle()->geometry().topLeft() == givenBack)
+            Stood(entry, *found->second->windowHandle()) == givenBack)
             return;
         for (const auto& [window, shown] : windows_) {
             const QWindow* handle = window->windowHandle();
             if (!window->isVisible() || !handle || shown.id == XCB_WINDOW_NONE || MadeId(*window) != shown.id)
                 continue;
-            const QPoint stood = handle->geometry().topLeft();
+            const QPoint stood = Stood(shown, *handle);
             const uint32_t values[] = {uint32_t(int32_t(stood.x())), uint32_t(int32_t(stood.y()))};
             xcb_configure_window(connection_, shown.id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
         }
         xcb_flush(connection_);
+    }
+
+    static QPoint Stood(const Entry& entry, const QWindow& handle)
+    {
+        return entry.readBack ? entry.readBack->topLeft() : handle.geometry().topLeft();
     }
 
     void Destroyed(const xcb_destroy_notify_event_t& e)

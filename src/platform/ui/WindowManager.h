@@ -80,6 +80,8 @@ struct ManagerWord {
     // it back to the root window: its client area's place, until a window manager takes it into a
     // frame again.
     std::optional<QPoint> givenBack;
+    // How many times a window manager has let the window go (given it back to the root window).
+    int letGo = 0;
 };
 
 class WindowManagerLink {

@@ -213,7 +213,7 @@ void WindowPlacement::Showing(MapBy by)
     if (phase_ != Phase::Hidden)
         return;
     taken_ = placed_;
-    takenIn_ = false;
+    takenIn_ = takenAnew_ = false;
     // A window framed by its frame's corner or centre stands where the window manager frames it:
     // a report of another place waits for its answer, which reads the window back.
     checking_ = by != MapBy::ClientArea;
@@ -302,7 +302,7 @@ void WindowPlacement::Answered(const WindowNews& news)
     // and a window manager that has told no frame of a window mapped by its frame's corner has
     // given it none.
     asking_.clear();
-    checking_ = false;
+    checking_ = takenAnew_ = false;
     const bool wasNormal = IsNormal();
     if (news.state)
         TakeState(*news.state);
@@ -328,6 +328,10 @@ void WindowPlacement::TakeSettledNews(const WindowNews& news)
     if (!news.state)
         return;  // not taken in yet: the window stands where the program put it
     takenIn_ = true;
+    // Read back in a frame: the frame and the place taken in now are those of the window
+    // manager that has it.
+    if (!news.givenBack)
+        letGo_ = news.letGo;
     if (news.frame) {
         frameSeen_ = news.frame;
         if ((*news.frame != frame_ || !frameTold_) && TakeFrame(*news.frame, news.client))
@@ -378,6 +382,7 @@ void WindowPlacement::TakeNormalNews(const WindowNews& news)
         // Taken in now: once the window manager has answered, the window is read back (a request
         // made while it took the window in may not have been carried out).
         takenIn_ = true;
+        letGo_ = news.letGo;
         port_.AskManager();
     }
     if (news.givenBack && news.givenBack != givenBack_ && *news.givenBack != taken_.topLeft()) {
@@ -389,6 +394,16 @@ void WindowPlacement::TakeNormalNews(const WindowNews& news)
         port_.AskManager();
         return;
     }
+    if (!news.givenBack && news.letGo != letGo_) {
+        // Let go by one window manager, and in a frame again (another took it in): where the one
+        // that framed it says the window stands may not be where it keeps it. The frame and the
+        // place are taken in with its answer, read back from the window system.
+        letGo_ = news.letGo;
+        takenAnew_ = checking_ = true;
+        port_.AskManager();
+    }
+    if (takenAnew_)
+        return;
     if (mapBy_ != MapBy::ClientArea) {
         // Framed where the program put the outer window (its corner, or its centre): the window
         // stands inside the frame the window manager gave it, told with the frame (or with the

@@ -58,7 +58,11 @@
 //    rounding stands). A place or size the program gives the window otherwise ends the centring.
 //  - A window manager that lets the window go (it ends, or gives way to another) should give it
 //    back where it stands, as its gravity says; one that gives it back elsewhere (at its frame's
-//    corner, whatever the gravity) has the window put back where it stood, once.
+//    corner, whatever the gravity) has the window put back where it stood, once. The window
+//    manager that takes it into a frame next may report it elsewhere than it keeps it (one tells
+//    the place of a window it frames before it moves the frame into place, and nothing after):
+//    the frame and where the window stands in it are taken in with its answer, the window read
+//    back from the window system, so that where the window stood is where it stands.
 //  - Bounded waits are only for answers that never come (a stalled window manager): the
 //    confirmation of a state asked, and the answer to a round trip.
 //
@@ -109,6 +113,8 @@ struct WindowNews {
     // Where a window manager that let the window go gave it back to the root window (its client
     // area's place), until one takes it into a frame again.
     std::optional<QPoint> givenBack;
+    // How many times a window manager has let the window go.
+    int letGo = 0;
 };
 
 class WindowPlacement {
@@ -277,6 +283,12 @@ private:
     std::optional<QMargins> frameSeen_;  // the frame told when the news was last taken in
     // Shown and taken in by the window manager (its state known) since the window last showed.
     bool takenIn_ = false;
+    // How many times a window manager had let the window go when it was taken in last: a window
+    // in a frame again since one more let it go was taken in by another window manager.
+    int letGo_ = 0;
+    // Taken into a frame by a window manager after one let it go: its frame and place wait for
+    // that window manager's answer.
+    bool takenAnew_ = false;
     // Shown by its frame's corner or centre, and the window manager has not told the frame yet:
     // the window stands where the frame the window manager gives puts it.
     MapBy mapBy_ = MapBy::ClientArea;

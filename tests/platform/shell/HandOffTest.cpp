@@ -2151,10 +2151,20 @@ public:
         }
         pid_ = 0;
     }
+    // Stops the server, as a debugger or a job control does, and lets it go on: its clients stay
+    // connected, and it answers none of them meanwhile.
+    void Stop() { Signal(SIGSTOP); }
+    void Continue() { Signal(SIGCONT); }
     int Number() const { return number_; }
     QString Display() const { return QStringLiteral(":%1").arg(number_); }
 
 private:
+    void Signal(int number)
+    {
+        if (pid_ > 0)
+            ::kill(pid_, number);
+    }
+
     pid_t pid_ = 0;
     int number_ = -1;
 };
@@ -2374,18 +2384,12 @@ public:
     OtherClient(const OtherClient&) = delete;
     OtherClient& operator=(const OtherClient&) = delete;
 
-    // Takes the selection; true once the server says that this client's window owns it.
+    // Takes the selection; true once the server says that this client's window owns it. The
+    // window that owned it before is `Before()`.
     bool Take(const QByteArray& name)
     {
-        if (xcb_connection_has_error(connection_))
+        if (!Find(name))
             return false;
-        const xcb_intern_atom_cookie_t cookie =
-            xcb_intern_atom(connection_, 0, static_cast<uint16_t>(name.size()), name.constData());
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection_, cookie, nullptr);
-        if (!atom)
-            return false;
-        selection_ = atom->atom;
-        std::free(atom);
         window_ = xcb_generate_id(connection_);
         xcb_create_window(connection_, 0, window_, xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root,
                           0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
@@ -2398,8 +2402,33 @@ public:
         xcb_destroy_window(connection_, window_);
         return Owner() == XCB_WINDOW_NONE;
     }
+    // Destroys the window that owns the selection, as any client of the server may: the
+    // selection goes with it. True once the server says nobody owns it.
+    bool DestroyOwner(const QByteArray& name)
+    {
+        if (!Find(name) || before_ == XCB_WINDOW_NONE)
+            return false;
+        xcb_destroy_window(connection_, before_);
+        return Owner() == XCB_WINDOW_NONE;
+    }
+    xcb_window_t Before() const { return before_; }
 
 private:
+    // The selection of that name, and its owner now; false when the server did not answer.
+    bool Find(const QByteArray& name)
+    {
+        if (xcb_connection_has_error(connection_))
+            return false;
+        const xcb_intern_atom_cookie_t cookie =
+            xcb_intern_atom(connection_, 0, static_cast<uint16_t>(name.size()), name.constData());
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection_, cookie, nullptr);
+        if (!atom)
+            return false;
+        selection_ = atom->atom;
+        std::free(atom);
+        before_ = Owner();
+        return true;
+    }
     xcb_window_t Owner()
     {
         xcb_get_selection_owner_reply_t* reply =
@@ -2412,6 +2441,7 @@ private:
     xcb_connection_t* connection_;
     xcb_atom_t selection_ = XCB_ATOM_NONE;
     xcb_window_t window_ = XCB_WINDOW_NONE;
+    xcb_window_t before_ = XCB_WINDOW_NONE;
 };
 
 // Counts the lines said that are exactly `line`.
@@ -2425,25 +2455,42 @@ qsizetype Said(const QByteArray& said, const QByteArray& line)
 TEST(HandOffTest, AStartHandsOverAtOnceToAnInstanceWhoseMarkAnotherClientTookOrLeft)
 {
     // Any client of the X server, another user's too, can take the selection that marks the
-    // server of the instance's windows, and let it go again. The instance still runs there and
-    // answers: a start on that server hands its text over at its first try, whoever owns the mark
-    // meanwhile, and never waits for the instance to end.
+    // server of the instance's windows, and let it go again, or destroy the window that owns it.
+    // The instance still runs there and answers: once it has heard the server's news of that, a
+    // start on that server hands its text over at its first try, whoever owns the mark meanwhile,
+    // and never waits for the instance to end.
     XServer server;
     ASSERT_TRUE(server.Start()) << "Xvfb could not be started (scripts/setup.sh installs it)";
     EnvironmentChange display;
     display.Set("DISPLAY", server.Display());  // the mark's name holds the display
-    for (const bool left : {false, true}) {
-        SCOPED_TRACE(left ? "the other client took the mark and let it go" : "the other client holds the mark");
+    enum Other { Holds, TookAndLeft, Destroyed };
+    for (const Other what : {Holds, TookAndLeft, Destroyed}) {
+        SCOPED_TRACE(what == Holds         ? "the other client holds the mark"
+                     : what == TookAndLeft ? "the other client took the mark and let it go"
+                                           : "the other client destroyed the mark's window");
         const QString key = TestKey("mark-taken");
         QProcess first;
-        first.setProcessEnvironment(OnXServer(server.Display()));
+        QProcessEnvironment listening = OnXServer(server.Display());
+        listening.insert(QStringLiteral("HANDOFF_SAY_X_NEWS"), QStringLiteral("1"));
+        first.setProcessEnvironment(listening);
         QByteArray output;
         ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
         OtherClient other(server.Display());
-        ASSERT_TRUE(other.Take(handoff::ServerMarkName(key)));
-        if (left) {
-            ASSERT_TRUE(other.Leave());
+        if (what == Destroyed) {
+            ASSERT_TRUE(other.DestroyOwner(handoff::ServerMarkName(key)));
+        } else {
+            ASSERT_TRUE(other.Take(handoff::ServerMarkName(key)));
+            if (what == TookAndLeft) {
+                ASSERT_TRUE(other.Leave());
+            }
         }
+        const QByteArray heard = "HEARD:" + QByteArray::number(other.Before());
+        QByteArray news;
+        ASSERT_TRUE(WaitFor([&] {
+            first.waitForReadyRead(50);
+            news += first.readAllStandardError();
+            return Said(news, heard) > 0;
+        })) << news.constData();
         QProcess start;
         QProcessEnvironment environment = OnXServer(server.Display());
         environment.insert(QStringLiteral("HANDOFF_SAY_CONNECTS"), QStringLiteral("1"));
@@ -2457,6 +2504,60 @@ TEST(HandOffTest, AStartHandsOverAtOnceToAnInstanceWhoseMarkAnotherClientTookOrL
         EXPECT_EQ(Said(said, "CONNECT"), 1) << said.constData();
         ASSERT_TRUE(first.waitForFinished(kPatientMs));
         EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:taken"}));
+    }
+}
+
+TEST(HandOffTest, AnInstanceWhoseXServerIsStoppedAnswersEveryStartAsWhenItRuns)
+{
+    // The display's name leads to another X server than the instance's: each start there is told
+    // at once that the instance ends (the mark on the instance's server is still the instance's
+    // own), and tries again, until the instance has ended; then the start is the first instance
+    // itself. So it goes when the instance's server runs, and so when it is stopped (not gone):
+    // it answers nothing then, and the instance's connection to it stays, but no start waits for
+    // it. The server is held stopped until the start has been answered three times.
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "the instance's X server stopped" : "the instance's X server running");
+        XServer mine;
+        ASSERT_TRUE(mine.Start()) << "Xvfb could not be started (scripts/setup.sh installs it)";
+        HeldDisplay display;
+        ASSERT_TRUE(display.Valid()) << "no port for a display of the test's own";
+        display.LeadTo(mine);
+        const QString key = TestKey("stopped-server");
+        QTemporaryDir flags;
+        const QString goOn = flags.filePath(QStringLiteral("go-on"));
+        QProcess first;
+        QProcessEnvironment ending = OnXServer(display.Name());
+        ending.insert(QStringLiteral("HANDOFF_END_WHEN"), goOn);
+        first.setProcessEnvironment(ending);
+        QByteArray output;
+        ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
+        if (stopped)
+            mine.Stop();
+        XServer next;
+        ASSERT_TRUE(next.Start());
+        display.LeadTo(next);
+        QProcess start;
+        QProcessEnvironment environment = OnXServer(display.Name());
+        environment.insert(QStringLiteral("HANDOFF_SAY_CONNECTS"), QStringLiteral("1"));
+        start.setProcessEnvironment(environment);
+        start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "next"});
+        ASSERT_TRUE(start.waitForStarted());
+        // Answered, it tries again: three tries are three answers.
+        QByteArray said;
+        WaitFor([&] {
+            start.waitForReadyRead(50);
+            said += start.readAllStandardError();
+            return Said(said, "CONNECT") >= 3 || start.state() == QProcess::NotRunning;
+        });
+        EXPECT_GE(Said(said, "CONNECT"), 3) << said.constData() << start.readAllStandardOutput().constData();
+        EXPECT_EQ(start.state(), QProcess::Running);
+        if (stopped)
+            mine.Continue();
+        Touch(goOn);
+        ASSERT_TRUE(first.waitForFinished(kPatientMs));
+        ASSERT_TRUE(start.waitForFinished(kPatientMs));
+        EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "LISTENING");
+        EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "ENDING"}));
     }
 }
 

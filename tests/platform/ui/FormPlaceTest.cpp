@@ -37,6 +37,30 @@ bool StandsCentred(const QRect& client, const QMargins& frame)
            std::abs(2 * outer.y() + outer.height() - kScreen) <= 1;
 }
 
+// A main window and a dialog that belongs to it, each shown and framed with `frame` by the
+// window manager, and answered.
+struct WindowAndDialog {
+    WindowAndDialog(FakeWindowManager& wm, const QMargins& frame)
+    {
+        wm.answerBeforeShowing = frame;
+        const auto shown = [&](CentredForm& f, const QRectF& outer) {
+            f.Move(outer.x(), outer.y(), outer.width(), outer.height());
+            f.Show();
+            wm.Frame(f, frame);
+            FakeWindowManager::Settle();
+            wm.Answer();
+        };
+        main.SetBorderStyle(BorderFixedSingle);
+        main.SetMaxButton(false);
+        shown(main, QRectF(3000, 1500, 6000, 4500));
+        dialog.SetBorderStyle(BorderFixedDialog);
+        dialog.SetShowInTaskbar(false);
+        shown(dialog, QRectF(4500, 3000, 3000, 2000));
+    }
+    CentredForm main;
+    CentredForm dialog;
+};
+
 }  // namespace
 
 // Whenever the frame is told, the window stands centred in it, and the program's Left and Top say
@@ -204,22 +228,9 @@ TEST(FormPlace, ADialogGoesWithItsWindowWhereANewFrameMovesTheWindow)
                      : move == MovedByTheProgram ? "moved by the program for its new frame"
                                                  : "moved by the user");
         FakeWindowManager wm;
-        wm.answerBeforeShowing = frame;
-        const auto shown = [&](CentredForm& f, const QRectF& outer) {
-            f.Move(outer.x(), outer.y(), outer.width(), outer.height());
-            f.Show();
-            wm.Frame(f, frame);
-            FakeWindowManager::Settle();
-            wm.Answer();
-        };
-        CentredForm main;
-        main.SetBorderStyle(BorderFixedSingle);
-        main.SetMaxButton(false);
-        shown(main, QRectF(3000, 1500, 6000, 4500));
-        CentredForm dialog;
-        dialog.SetBorderStyle(BorderFixedDialog);
-        dialog.SetShowInTaskbar(false);
-        shown(dialog, QRectF(4500, 3000, 3000, 2000));
+        WindowAndDialog windows(wm, frame);
+        CentredForm& main = windows.main;
+        CentredForm& dialog = windows.dialog;
         ASSERT_EQ(dialog.Widget()->windowHandle()->transientParent(), main.Widget()->windowHandle());
         const auto client = [](CentredForm& f) { return f.Widget()->windowHandle()->geometry().topLeft(); };
         const QPoint at = client(main);
@@ -244,4 +255,52 @@ TEST(FormPlace, ADialogGoesWithItsWindowWhereANewFrameMovesTheWindow)
         EXPECT_DOUBLE_EQ(dialog.Left(), move == MovedByTheUser ? 4500 : 4500 + by.x() * 15.0);
         EXPECT_DOUBLE_EQ(dialog.Top(), move == MovedByTheUser ? 3000 : 3000 + by.y() * 15.0);
     }
+}
+
+// The window manager that takes a window into a frame after another let it go may report it
+// elsewhere than it keeps it (one tells the place of a window it frames before it moves the frame
+// into place, and nothing after). The window stands where the window system holds it once that
+// window manager has answered: its dialogs stay as far from it as they stood, and given back
+// there by that window manager in its turn, neither is put anywhere.
+TEST(FormPlace, AWindowTakenInAnewStandsWhereItIsKeptWhateverTheNewWindowManagerReports)
+{
+    const QMargins frame(4, 39, 4, 4), other(5, 24, 5, 5);
+    const QPoint told(0, 19);  // how far from where it keeps a window it reports it
+    FakeWindowManager wm;
+    WindowAndDialog windows(wm, frame);
+    CentredForm& main = windows.main;
+    CentredForm& dialog = windows.dialog;
+    ASSERT_EQ(dialog.Widget()->windowHandle()->transientParent(), main.Widget()->windowHandle());
+    CentredForm* const forms[] = {&main, &dialog};
+    std::vector<QRect> stood;
+    for (CentredForm* f : forms)
+        stood.push_back(f->Widget()->windowHandle()->geometry());
+    // Let go where they stand, and taken in by the next window manager.
+    for (CentredForm* f : forms)
+        wm.GiveBack(*f, f->Widget()->windowHandle()->geometry().topLeft());
+    FakeWindowManager::Settle();
+    wm.Answer();
+    for (size_t i = 0; i < 2; ++i) {
+        wm.Frame(*forms[i], other);
+        wm.Report(*forms[i], stood[i].translated(told));
+        wm.KeepAt(*forms[i], stood[i]);
+    }
+    FakeWindowManager::Settle();
+    wm.Answer();
+    FakeWindowManager::Settle();
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "the main window" : "its dialog");
+        EXPECT_DOUBLE_EQ(forms[i]->Left(), (stood[i].x() - other.left()) * 15.0);
+        EXPECT_DOUBLE_EQ(forms[i]->Top(), (stood[i].y() - other.top()) * 15.0);
+    }
+    EXPECT_EQ(wm.placedAgain, std::vector<QRect>{});
+    // That window manager lets them go in their turn, where it keeps them.
+    for (size_t i = 0; i < 2; ++i)
+        wm.GiveBack(*forms[i], stood[i].topLeft());
+    FakeWindowManager::Settle();
+    wm.Answer();
+    FakeWindowManager::Settle();
+    EXPECT_EQ(wm.placedAgain, std::vector<QRect>{}) << "put where it did not stand";
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(forms[i]->Widget()->windowHandle()->geometry(), stood[i]);
 }

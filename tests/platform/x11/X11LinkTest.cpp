@@ -73,6 +73,10 @@ public:
         // Centre gravity puts the frame's centre where the window's is (ICCCM); otherwise the
         // frame's corner stands where the window's is, as for north-west gravity.
         bool keepsCentre = true;
+        // The frame it takes a window into stands this far from its place at first: it tells
+        // the window where it stands in the frame there, then moves the frame into place and
+        // tells nothing more.
+        QPoint framesOnTheWay;
     };
     static constexpr QMargins kSizableFrame{3, 22, 3, 5};
     static constexpr QMargins kFixedFrame{3, 22, 3, 1};
@@ -181,6 +185,12 @@ public:
         std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     }
 
+    // Takes in a window shown on the root window, as a window manager that starts does.
+    void TakeOver(xcb_window_t window)
+    {
+        TakeIn(window);
+        xcb_flush(connection_);
+    }
     bool Managed(xcb_window_t window) const { return framed_.count(window) != 0; }
     // The gravity the window's normal hints said when it was taken in.
     uint32_t GravityAtMap(xcb_window_t window) const { return framed_.at(window).gravity; }
@@ -319,7 +329,8 @@ private:
         const xcb_window_t parent = parent_ != XCB_WINDOW_NONE ? parent_ : root_;
         // Its own frame window; what the window in it asks (a move, a size) comes to the manager.
         const uint32_t frameValues[] = {1, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, frame, parent, int16_t(corner.x()), int16_t(corner.y()),
+        const QPoint first = corner + options_.framesOnTheWay;
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, frame, parent, int16_t(first.x()), int16_t(first.y()),
                           uint16_t(geometry->width + m.left() + m.right()),
                           uint16_t(geometry->height + m.top() + m.bottom()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, frameValues);
@@ -334,6 +345,10 @@ private:
         xcb_map_window(connection_, window);
         xcb_map_window(connection_, frame);
         TellPlace(window);
+        if (first != corner) {
+            const uint32_t place[] = {uint32_t(corner.x()), uint32_t(corner.y())};
+            xcb_configure_window(connection_, frame, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+        }
     }
     // A request to move or size a window: a window it does not manage is moved as asked; one it
     // manages stands where asked (static gravity, as the link places windows once taken in), its
@@ -733,4 +748,49 @@ TEST_F(X11LinkTest, WindowsGivenBackElsewhereAreAskedBackAsTheNewsComes)
     }
     EXPECT_EQ(wm.Where(ids[0]), stood[0]);
     EXPECT_EQ(wm.Where(ids[1]), stood[1]);
+}
+
+// A window manager that takes over the windows another let go may tell a window it frames that it
+// stands where the frame stood on its way into place, and nothing once it has moved the frame
+// there. The window stands where the X server holds it: once that window manager has answered,
+// the program counts it there, and when that window manager lets it go where it stands in its
+// turn, nothing asks it elsewhere.
+TEST_F(X11LinkTest, AWindowTakenOverStandsWhereItIsHeldWhateverItsNewWindowManagerTold)
+{
+    TestForm form;
+    form.SetBorderStyle(BorderFixedDialog);
+    form.SetShowInTaskbar(false);
+    form.Move(3000, 1500, 4500, 3000);
+    TestManager first({.tellsFrames = true, .answersFrameRequests = false});
+    form.Show();
+    const xcb_window_t id = IdOf(*form.Widget());
+    ASSERT_TRUE(Until(first, [&] { return first.Managed(id); }));
+    ASSERT_TRUE(Until(first, [&] { return first.Gravity(id) == kStatic; }));
+    const QPoint stood = first.Where(id);
+    first.Release(id);
+    first.End();
+    TestManager next({.tellsFrames = true, .answersFrameRequests = false, .framesOnTheWay = QPoint(0, 19)});
+    next.TakeOver(id);
+    // What the program heard and asked is done once a window of the test's own has made two
+    // round trips through the window manager (the second after whatever the program asked on
+    // the answers to those asked before the first).
+    QWidget probe;
+    IdOf(probe);
+    const auto settled = [&](TestManager& manager) {
+        for (int trip = 0; trip < 2; ++trip) {
+            bool done = false;
+            Link().RoundTrip(probe, [&] { done = true; });
+            if (!Until(manager, [&] { return done; }))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(settled(next));
+    ASSERT_EQ(next.Where(id), stood);
+    EXPECT_DOUBLE_EQ(form.Left(), (stood.x() - TestManager::kFixedFrame.left()) * 15.0);
+    EXPECT_DOUBLE_EQ(form.Top(), (stood.y() - TestManager::kFixedFrame.top()) * 15.0);
+    next.Release(id);
+    next.End();
+    ASSERT_TRUE(settled(next));
+    EXPECT_EQ(next.Where(id), stood);
 }
