@@ -2294,16 +2294,22 @@ QProcessEnvironment OnXServer(const QString& display)
     return With({{"QT_QPA_PLATFORM", QStringLiteral("xcb")}, {"DISPLAY", display}});
 }
 
+// Starts an X server and leads the test's own display name to it.
+void StartBehind(HeldDisplay& display, XServer& server)
+{
+    ASSERT_TRUE(server.Start()) << "Xvfb could not be started (scripts/setup.sh installs it)";
+    ASSERT_TRUE(display.Valid()) << "no port for a display of the test's own";
+    display.LeadTo(server);
+}
+
 }  // namespace
 
 TEST(HandOffTest, AStartHandsOverOnlyToAnInstanceWhoseWindowsAreOnItsXServer)
 {
     // The display's name is the test's own: it leads to one X server, and later to another one.
     XServer server;
-    ASSERT_TRUE(server.Start()) << "Xvfb could not be started (scripts/setup.sh installs it)";
     HeldDisplay display;
-    ASSERT_TRUE(display.Valid()) << "no port for a display of the test's own";
-    display.LeadTo(server);
+    ASSERT_NO_FATAL_FAILURE(StartBehind(display, server));
     const QString key = TestKey("server");
     {
         // On the server of the instance's windows a start hands over.
@@ -2518,10 +2524,8 @@ TEST(HandOffTest, AnInstanceWhoseXServerIsStoppedAnswersEveryStartAsWhenItRuns)
     for (const bool stopped : {false, true}) {
         SCOPED_TRACE(stopped ? "the instance's X server stopped" : "the instance's X server running");
         XServer mine;
-        ASSERT_TRUE(mine.Start()) << "Xvfb could not be started (scripts/setup.sh installs it)";
         HeldDisplay display;
-        ASSERT_TRUE(display.Valid()) << "no port for a display of the test's own";
-        display.LeadTo(mine);
+        ASSERT_NO_FATAL_FAILURE(StartBehind(display, mine));
         const QString key = TestKey("stopped-server");
         QTemporaryDir flags;
         const QString goOn = flags.filePath(QStringLiteral("go-on"));
