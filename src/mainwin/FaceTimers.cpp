@@ -221,6 +221,10 @@ void MainWindowBase::TimerClip_Timer()
             EditingHooks().HideCompletion();
         }
     }
+    // What the tick reads changes only with the clipboard's content, the window's place, the text
+    // typed or dropped into TxtClip and the editor chosen: each comes with an event that wakes
+    // the timer, or arms it anew.
+    TimerClip.Rest();
 }
 
 void MainWindowBase::TimerCsr_Timer()

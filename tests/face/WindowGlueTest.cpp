@@ -291,10 +291,19 @@ TEST_F(TimerTest, TheClipboardMirrorKeepsTwoEarlierTexts)
     EXPECT_EQ(BackUpRing[3][0], QStringLiteral("C"));
     EXPECT_EQ(BackUpRing[3][1], QStringLiteral("B"));
     EXPECT_EQ(BackUpRing[3][2], QStringLiteral("A"));
+    // Between the clipboard's changes the mirror rests; a new content, or a move of the window
+    // (which closes the completion list), wakes it.
+    EXPECT_TRUE(w.TimerClip.Resting());
+    platform::shell::SetClipboardText(QStringLiteral("C"));
     EXPECT_TRUE(w.TimerClip.Enabled());
     // The same text again changes nothing.
     w.TimerClip_Timer();
     EXPECT_EQ(BackUpRing[3][2], QStringLiteral("A"));
+    EXPECT_TRUE(w.TimerClip.Resting());
+    w.Show();
+    w.Move(w.Left() + 300, w.Top());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.TimerClip.Enabled());
     // While the variables box is shown the mirror stops at its first tick.
     TextMode = 4;
     platform::shell::SetClipboardText(QStringLiteral("D"));

@@ -1,29 +1,40 @@
 #include "platform/ui/Timer.h"
 
-#include <QCoreApplication>
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include "platform/ui/Form.h"
 
 namespace platform {
 
-// Watches every event of the program while its timer rests, and wakes the timer at the first
-// that may change what a tick reads.
+// Watches every event of the program and the clipboard while its timer rests, and wakes the
+// timer at the first that may change what a tick reads.
 class Timer::Waker : public QObject {
 public:
-    explicit Waker(Timer* timer) : timer_(timer) {}
+    explicit Waker(Timer* timer) : timer_(timer)
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { Wake(); });
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched->isWidgetType() && Wakes(event->type())) {
-            timer_->EndRest();
-            timer_->Restart();
-        }
+        if (watched->isWidgetType() && Wakes(event->type()))
+            Wake();
         return false;
     }
 
 private:
+    void Wake()
+    {
+        if (!timer_->resting_)
+            return;
+        timer_->EndRest();
+        timer_->Restart();
+    }
+
     static bool Wakes(QEvent::Type type)
     {
         switch (type) {

@@ -4,9 +4,9 @@
 // class cannot carry the class's own name). Setting Interval, or enabling a disabled timer,
 // starts the count anew, so a timer used once (disabled in its own handler) that is armed again
 // before it fires runs once, after the new interval. A timer of an unloaded form stays silent.
-// A timer that polls what the pointer, the keyboard and the windows' places tell can rest once a
-// tick has seen what there is to see (Rest): it ticks again after the next event that may change
-// it.
+// A timer that polls what the pointer, the keyboard, the windows' places and the clipboard tell
+// can rest once a tick has seen what there is to see (Rest): it ticks again after the next event
+// that may change it.
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -37,8 +37,9 @@ public:
 
     // Stops the ticks of an enabled timer until an event of the pointer (enter, motion, leave, a
     // button, a drag), of the keyboard or the focus, or a window moved, resized, shown, hidden,
-    // activated or deactivated, on any window of the program; SetEnabled(true) and SetInterval
-    // end the rest at once, SetEnabled(false) for good.
+    // activated or deactivated, on any window of the program, or a new content of the
+    // clipboard; SetEnabled(true) and SetInterval end the rest at once, SetEnabled(false) for
+    // good.
     void Rest();
     bool Resting() const { return resting_; }
 
