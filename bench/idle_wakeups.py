@@ -15,7 +15,12 @@ that time; a timer that polls the pointer makes about two per tick (the tick and
 X server it asks where the pointer is).
 
 For scale, the same is measured with the pointer resting on the bare desktop beside the
-window, where no face event comes.
+window, where no face event comes; the count then holds the handling of the pointer's leaving
+(the end of the hover look, the hint).
+
+Then zolvecal's other windows that keep timers while open: メモ (Alt+O W), ユーザー定義関数
+(Alt+O F) and 環境設定 (Ctrl+Q), each opened from a fresh start with the pointer drawn onto its
+middle and left there. メモ's text box has the focus, and the toolkit's caret blinks in it.
 """
 
 import argparse
@@ -31,6 +36,24 @@ import desktop  # noqa: E402
 from idle_at_rest import FACES  # noqa: E402
 
 
+def draw_pointer(desk, x, y):
+    """Draws the pointer onto (x, y) in a few steps from above left, as a hand would."""
+    for step in range(6, -1, -1):
+        desk.x(["xdotool", "mousemove", "--sync", str(x - 6 * step), str(y - 4 * step)],
+               check=True)
+
+
+def switches_at_rest(desk, app, win, seconds):
+    """The program's switches in `seconds`, counted once a round trip through it shows every
+    motion before handled."""
+    desk.round_trip(win, guard=app.alive)
+    before = desktop.voluntary_switches(app.proc.pid)
+    time.sleep(seconds)
+    after = desktop.voluntary_switches(app.proc.pid)
+    app.alive()
+    return after - before
+
+
 def one_rest(desk, exe, program, settings, point, over_face, seconds):
     """Switches in `seconds` with the pointer resting on the face's key at `point` (over_face) or,
     after it was drawn there, beside the window."""
@@ -40,22 +63,33 @@ def one_rest(desk, exe, program, settings, point, over_face, seconds):
         win = app.settled(desktop.MAIN_TITLES[program]).win
         desk.activate(win)
         info = desk.info(win)
-        x, y = info["x"] + point[0], info["y"] + point[1]
-        for step in range(6, -1, -1):
-            desk.x(["xdotool", "mousemove", "--sync", str(x - 6 * step), str(y - 4 * step)],
-                   check=True)
+        draw_pointer(desk, info["x"] + point[0], info["y"] + point[1])
         if not over_face:
             desk.x(["xdotool", "mousemove", "--sync",
-                    str(min(desktop.SCREEN[0] - 2, info["x"] + info["width"] + 40)), str(y)],
-                   check=True)
-        desk.round_trip(win, guard=app.alive)
-        before = desktop.voluntary_switches(app.proc.pid)
-        time.sleep(seconds)
-        after = desktop.voluntary_switches(app.proc.pid)
-        app.alive()
+                    str(min(desktop.SCREEN[0] - 2, info["x"] + info["width"] + 40)),
+                    str(info["y"] + point[1])], check=True)
+        return switches_at_rest(desk, app, win, seconds)
     finally:
         app.kill()
-    return after - before
+
+
+# zolvecal's windows measured besides the faces: their titles and the keys that open them.
+WINDOWS = (("メモ", ("alt+o", "w")), ("ユーザー定義関数", ("alt+o", "f")), (" 環境設定", ("ctrl+q",)))
+
+
+def window_rest(desk, exe, title, keys, seconds):
+    """Switches in `seconds` with the pointer resting on the middle of one of zolvecal's windows,
+    opened from its main window."""
+    app = desk.start_program(exe, data_home=desktop.fresh_data_home(desk, "zolvecal"))
+    try:
+        desk.activate(app.settled(desktop.MAIN_TITLES["zolvecal"]).win)
+        desk.keys(*keys)
+        win = app.settled(title).win
+        info = desk.info(win)
+        draw_pointer(desk, info["x"] + info["width"] // 2, info["y"] + info["height"] // 2)
+        return switches_at_rest(desk, app, win, seconds)
+    finally:
+        app.kill()
 
 
 def main():
@@ -78,6 +112,9 @@ def main():
                 for over in (True, False):
                     results[(label, over)].append(
                         one_rest(desk, exe, program, settings, point, over, args.seconds))
+            for title, keys in WINDOWS:
+                results.setdefault(title, []).append(
+                    window_rest(desk, args.zolvecal, title, keys, args.seconds))
     except desktop.CaseFailure as failure:
         sys.exit(str(failure))
     finally:
@@ -91,6 +128,10 @@ def main():
             print("  %6d (%5d–%5d)  %s, pointer %s" % (
                 statistics.median(runs), min(runs), max(runs), label,
                 "on the face" if over else "beside the window"))
+    for title, _ in WINDOWS:
+        runs = results[title]
+        print("  %6d (%5d–%5d)  zolvecal, %s, pointer on the window" % (
+            statistics.median(runs), min(runs), max(runs), title.strip()))
 
 
 if __name__ == "__main__":
