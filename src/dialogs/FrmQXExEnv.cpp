@@ -676,4 +676,4 @@ void FrmQXExEnv::CmdFirst_Click()
 
 void FrmQXExEnv::CmdCancel_Click() { platform::Unload(*this); }
 
-void FrmQXExEnv::Timer1_Timer() { OkButton.Tick(); }
+void FrmQXExEnv::Timer1_Timer() { OkButton.TickThenRest(Timer1); }

@@ -165,7 +165,7 @@ void QXClip::CmdFirst_Click()
 
 void QXClip::CmdCancel_Click() { platform::Unload(*this); }
 
-void QXClip::Timer1_Timer() { OkButton.Tick(); }
+void QXClip::Timer1_Timer() { OkButton.TickThenRest(Timer1); }
 
 void QXClip::ClipDialogCommit()
 {

@@ -378,7 +378,7 @@ void QXEnv::CmdFirst_Click()
 
 void QXEnv::CmdCancel_Click() { platform::Unload(*this); }
 
-void QXEnv::Timer1_Timer() { OkButton.Tick(); }
+void QXEnv::Timer1_Timer() { OkButton.TickThenRest(Timer1); }
 
 void QXEnv::EnvDialogCommit()
 {

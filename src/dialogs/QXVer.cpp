@@ -99,7 +99,7 @@ void QXVer::Form_Activate()
     FinishActivation(*this);
 }
 
-void QXVer::Timer1_Timer() { OkButton.Tick(); }
+void QXVer::Timer1_Timer() { OkButton.TickThenRest(Timer1); }
 
 void QXVer::QXVer_Resize()
 {

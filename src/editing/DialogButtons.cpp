@@ -11,6 +11,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PictureBox.h"
+#include "platform/ui/Timer.h"
 
 namespace {
 
@@ -103,6 +104,13 @@ void OkKey::Tick()
 {
     if (form_)
         ReleaseButtonOnLeave(Key, *form_, Rect[0], Rect[1], Rect[2], Rect[3], Pressed, hasMenu_ ? 1 : 0);
+}
+
+void OkKey::TickThenRest(platform::Timer& timer)
+{
+    Tick();
+    if (Pressed == 0 || platform::shell::PointerOnProgram())
+        timer.Rest();
 }
 
 void OkKey::ShowFocus(bool focused)

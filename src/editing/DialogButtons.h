@@ -14,6 +14,7 @@
 namespace platform {
 class Form;
 class PictureBox;
+class Timer;
 }  // namespace platform
 
 // FontSize = 3/6 of the smaller side of the key's control in pixels, halves to even.
@@ -44,6 +45,11 @@ public:
     void Fit();
     // For the dialog's 35 ms timer: releases the key when the mouse has left it.
     void Tick();
+    // Tick for a timer that serves the key alone, which then rests (platform::Timer::Rest): a
+    // later tick could find something new only once the key is pressed, or the pointer moves
+    // while it is held, and those come as events; but while the key is held with the pointer
+    // away from the program's windows, the timer keeps watching.
+    void TickThenRest(platform::Timer& timer);
     // The bevel of a key without the focus (&HC0C0C0) or with it (&HFFFFFF), repainted.
     void ShowFocus(bool focused);
 

@@ -400,4 +400,4 @@ bool SelectFile::RunSlotAction()
     return true;
 }
 
-void SelectFile::Timer1_Timer() { OKButton.Tick(); }
+void SelectFile::Timer1_Timer() { OKButton.TickThenRest(Timer1); }

@@ -2,6 +2,13 @@
 // window (it ends a hover or press when the pointer leaves the key or the window, starts the drag
 // of a prepared value and animates the face pointer), the clipboard mirror of TxtClip, and the
 // blink of the memory-row cursor.
+//
+// The hover timer reads the pointer, the window's place and the press state. Once a tick has
+// seen them with the pointer resting on a window of the program, the next could find something
+// new only after the pointer moves or leaves, a key is pressed or let go, or a window moves or
+// is activated: the timer rests until then (platform::Timer::Rest), so that a pointer parked on
+// the face costs no wake-ups. The pointer's idle animation is work the user sees: while it runs
+// the timer keeps ticking.
 #include <QWidget>
 
 #include "common/CalcWindow.h"
@@ -41,14 +48,26 @@ bool StrictlyInside(const QPoint& p, int left, int top, int width, int height)
 
 // The start of both windows' hover ticks: nothing while another window has the input, a key
 // drives the face or the windows are switched; the busy cursor ends once the pointer moved.
-bool BeginFaceTick(QPoint& cursor)
+bool BeginFaceTick(platform::Timer& timer, QPoint& cursor)
 {
-    if (EditTarget != 0 || KeyDownState != 0 || StyleSwitch != 0)
+    if (EditTarget != 0 || KeyDownState != 0 || StyleSwitch != 0) {
+        // Each of these ends with an event (an activation, a key let go) that wakes the timer,
+        // whose next tick reads the pointer where it is then.
+        timer.Rest();
         return false;
+    }
     cursor = platform::shell::GetCursorPos();
     if (BusyCursor == 1 && (cursor.x() != CursorPos[0] || cursor.y() != CursorPos[1]))
         SetBusyCursor(-1);
     return true;
+}
+
+// After a tick that found the pointer resting on a window of the program (its next move or
+// leave comes as an event), or outside the window (fixed window: what leaving does is done).
+void RestUnlessPointerAway(platform::Timer& timer, bool outside)
+{
+    if (outside || platform::shell::PointerOnProgram())
+        timer.Rest();
 }
 
 // What both windows do when the pointer has left the client area.
@@ -102,7 +121,7 @@ void MainWindowBase::AnimateCursor()
 void N_ZolveCalc::Timer_Timer()
 {
     QPoint cursor;
-    if (!BeginFaceTick(cursor))
+    if (!BeginFaceTick(Timer, cursor))
         return;
     const QRect client = ClientRectOnScreen();
 
@@ -142,10 +161,12 @@ void N_ZolveCalc::Timer_Timer()
     }
 
     // The idle animation of the face pointer.
-    if (::MousePointer == 2 && BusyCursor == 0 && Animation == 1 && !TimerDragOver.Enabled())
+    if (::MousePointer == 2 && BusyCursor == 0 && Animation == 1 && !TimerDragOver.Enabled()) {
         AnimateCursor();
-    else
-        CursorAnimTick = 0;
+        return;
+    }
+    CursorAnimTick = 0;
+    RestUnlessPointerAway(Timer, false);
 }
 
 // The fixed window's tick (the skinned window has its own): a press ends when the pointer
@@ -153,20 +174,23 @@ void N_ZolveCalc::Timer_Timer()
 void MainWindowBase::Timer_Timer()
 {
     QPoint cursor;
-    if (!BeginFaceTick(cursor))
+    if (!BeginFaceTick(Timer, cursor))
         return;
     const QRect client = ClientRectOnScreen();
-    if (!StrictlyInside(cursor, client.left(), client.top(), client.width(), client.height())) {
+    const bool outside = !StrictlyInside(cursor, client.left(), client.top(), client.width(), client.height());
+    if (outside) {
         EndPressOutside();
         FaceHooks().RestorePressedRect();
         FaceInput.PendingKey = -1;
         HideShownHint();
         FaceHooks().RemoveHover();
     }
-    if (::MousePointer == 2 && BusyCursor == 0 && Animation != 0)
+    if (::MousePointer == 2 && BusyCursor == 0 && Animation != 0) {
         AnimateCursor();
-    else
-        CursorAnimTick = 0;
+        return;
+    }
+    CursorAnimTick = 0;
+    RestUnlessPointerAway(Timer, outside);
 }
 
 void MainWindowBase::TimerClip_Timer()
@@ -197,6 +221,10 @@ void MainWindowBase::TimerClip_Timer()
             EditingHooks().HideCompletion();
         }
     }
+    // What the tick reads changes only with the clipboard's content, the window's place, the text
+    // typed or dropped into TxtClip and the editor chosen: each comes with an event that wakes
+    // the timer, or arms it anew.
+    TimerClip.Rest();
 }
 
 void MainWindowBase::TimerCsr_Timer()

@@ -17,6 +17,7 @@
 #include "userfunc/ScriptSearch.h"
 #include "userfunc/ScriptVariables.h"
 #include "userfunc/UserCall.h"
+#include "userfunc/UserFunEditorServices.h"
 
 namespace {
 
@@ -403,6 +404,8 @@ void ShowCompileError(int32_t position, int16_t openFlag)
     if (EditorHasFocus == 0)
         ErrorJumpPending = 1;
     DebugScrollPending = 1;
+    // Both are done by the window's timer, woken also where the editor compiled (openFlag 1).
+    UserFunEditorHooks().WakeTimer();
 }
 
 void ShowFunctionError(int32_t function)

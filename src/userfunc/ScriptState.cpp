@@ -53,6 +53,9 @@ QString NarrowLower(const QString& text)
 void OpenEditorForDebug()
 {
     UserFunEditorServices& editor = UserFunEditorHooks();
+    // What the caller asks next (the pane scrolled to its end, the caret put on the error's
+    // line) is done by the window's timer.
+    editor.WakeTimer();
     if (UserFunEditorOpen == 1 && UserFunMode == 0)
         return;
     if (UserFunEditorOpen == 1)

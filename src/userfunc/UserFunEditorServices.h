@@ -31,6 +31,10 @@ struct UserFunEditorServices {
     Hook<void(const QString& item)> AddFunctionListItem;
     // Arms the window's one-shot deferred action (1 recompile, 2 font size).
     Hook<void(int16_t mode, int16_t interval)> RunTimerCtrl;
+    // Wakes the window's 35 ms timer, which rests while it has nothing to do, for a scroll of
+    // the debug pane or a jump to an error line just asked for (DebugScrollPending,
+    // ErrorJumpPending).
+    Hook<void()> WakeTimer;
 
     // ---- Used by the shared editing behaviours ----
     // The editor box TxtUserFun (null while the window is not loaded).

@@ -295,6 +295,20 @@ def drawn_alike(first, second):
     return None
 
 
+def voluntary_switches(pid):
+    """The voluntary context switches of all the threads of a process so far: each time one of
+    them waited for something (a timer, an event, a reply)."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+                total += next(int(line.split()[1]) for line in f
+                              if line.startswith("voluntary_ctxt_switches:"))
+        except (FileNotFoundError, ProcessLookupError, StopIteration):
+            pass  # a thread that ended meanwhile
+    return total
+
+
 def process_state(pid):
     """A process's state letter as the system shows it ("T" when stopped); "" once it is gone."""
     try:

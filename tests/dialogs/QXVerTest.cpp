@@ -54,6 +54,25 @@ TEST_F(AboutBox, ItShowsTheTitleAndVersionAndClosesWithOk)
     EXPECT_FALSE(QXVerForm.IsLoaded());
 }
 
+// The OK key's timer rests after a tick that finds the key up; a press or a move of the pointer
+// over the box wakes it.
+TEST_F(AboutBox, TheOkKeysTimerRestsWhileTheKeyIsUp)
+{
+    Start();
+    ShowAboutBox();
+    QXVer* box = QXVerForm.Loaded();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->Timer1.Enabled());
+    box->Timer1.Tick.Raise();
+    EXPECT_TRUE(box->Timer1.Resting());
+    QWidget* ok = box->ImgOK.Widget();
+    QCursor::setPos(ok->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(box->Timer1.Enabled());
+    box->Timer1.Tick.Raise();
+    EXPECT_TRUE(box->Timer1.Resting());
+}
+
 TEST_F(AboutBox, OnTheFixedFaceThePressRectangleIncludesTheFramesPlace)
 {
     Start(QStringLiteral("WindowStyle=0\r\n"), true);

@@ -2,6 +2,8 @@
 // The real skinned main window with every service of the program installed (the face's stand-in
 // panels included), on a screen of 15 twips per pixel, in temporary program and data folders.
 #include <QCoreApplication>
+#include <QCursor>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "apps/zolvecal/ProgramServices.h"
@@ -58,6 +60,13 @@ protected:
         QCoreApplication::processEvents();
         MainActive = 1;
         return w;
+    }
+    // The pointer moved to a point of a widget as the window system moves it: the widgets under
+    // it get their enter, motion and leave events.
+    static void PointerTo(QWidget* widget, QPoint at)
+    {
+        QCursor::setPos(widget->mapToGlobal(at));
+        QCoreApplication::processEvents();
     }
     std::unique_ptr<TempFolders> folders;
 };

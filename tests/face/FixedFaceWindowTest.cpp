@@ -126,6 +126,33 @@ TEST_F(FixedFaceWindow, HoverHighlightsTheKeyUnderTheMouse)
     EXPECT_EQ(Image(w), before);
 }
 
+// The hover timer rests while the pointer rests, on the face or away from the window; the
+// pointer's leave wakes it, and its tick takes the highlight away as a running timer's would.
+TEST_F(FixedFaceWindow, TheHoverTimerRestsWhileThePointerRests)
+{
+    ZolveCalc& w = Load(AllOpen() + QStringLiteral("MouseButton=2\r\n"));
+    w.Show();
+    QCoreApplication::processEvents();
+    MainActive = 1;
+    QWidget* face = w.ClientArea();
+    PointerTo(face, DecKey(8));
+    ASSERT_EQ(HoverShown, 1);
+    ASSERT_TRUE(w.Timer.Enabled());
+    w.Timer_Timer();
+    EXPECT_TRUE(w.Timer.Resting());
+    EXPECT_EQ(HoverShown, 1);
+    // Off the window: the tick after its leave ends the hover, and the timer, still armed,
+    // rests until the pointer comes back.
+    PointerTo(face, QPoint(-200, -200));
+    EXPECT_TRUE(w.Timer.Enabled());
+    w.Timer_Timer();
+    EXPECT_EQ(HoverShown, 0);
+    EXPECT_TRUE(w.Timer.Resting());
+    PointerTo(face, DecKey(9));
+    EXPECT_TRUE(w.Timer.Enabled());
+    EXPECT_EQ(HoverShown, 1);
+}
+
 TEST_F(FixedFaceWindowSwitch, RegistersAndMemoriesSurviveTheSwitchBothWays)
 {
     ZolveCalc& w = Load();

@@ -291,10 +291,19 @@ TEST_F(TimerTest, TheClipboardMirrorKeepsTwoEarlierTexts)
     EXPECT_EQ(BackUpRing[3][0], QStringLiteral("C"));
     EXPECT_EQ(BackUpRing[3][1], QStringLiteral("B"));
     EXPECT_EQ(BackUpRing[3][2], QStringLiteral("A"));
+    // Between the clipboard's changes the mirror rests; a new content, or a move of the window
+    // (which closes the completion list), wakes it.
+    EXPECT_TRUE(w.TimerClip.Resting());
+    platform::shell::SetClipboardText(QStringLiteral("C"));
     EXPECT_TRUE(w.TimerClip.Enabled());
     // The same text again changes nothing.
     w.TimerClip_Timer();
     EXPECT_EQ(BackUpRing[3][2], QStringLiteral("A"));
+    EXPECT_TRUE(w.TimerClip.Resting());
+    w.Show();
+    w.Move(w.Left() + 300, w.Top());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.TimerClip.Enabled());
     // While the variables box is shown the mirror stops at its first tick.
     TextMode = 4;
     platform::shell::SetClipboardText(QStringLiteral("D"));
@@ -377,7 +386,47 @@ TEST_F(TimerTest, TheFixedWindowRestoresTheHeldKeyAndKeepsTicking)
     EXPECT_EQ(restored, 1);
     EXPECT_EQ(FaceInput.PendingKey, -1);
     EXPECT_EQ(FaceInput.ButtonHeld, 0);
-    EXPECT_TRUE(w->Timer.Enabled());
+    // Still armed: it rests until the pointer comes back.
+    EXPECT_TRUE(w->Timer.Resting());
+}
+
+// A key highlighted under the resting pointer stays highlighted while the hover timer rests;
+// the pointer's next move or its leaving the window wakes the timer, whose tick takes the
+// highlight away once the pointer is off the key, as a running timer's would.
+TEST_F(TimerTest, TheSkinnedHoverTimerRestsWhileThePointerRests)
+{
+    N_ZolveCalc& w = LoadShown();
+    w.Move(3000, 1500, w.Width(), w.Height());
+    QWidget* key = w.ImgButton_F1[13].Widget();
+    ASSERT_NE(key, nullptr);
+    PointerTo(key, QPoint(key->width() / 2, key->height() / 2));
+    ASSERT_EQ(HoverShown, 1);
+    ASSERT_TRUE(w.Timer.Enabled());
+    w.Timer_Timer();
+    EXPECT_TRUE(w.Timer.Resting());
+    EXPECT_EQ(HoverShown, 1);
+    // A move on the key wakes it; the tick finds the pointer on the key and rests again.
+    PointerTo(key, QPoint(key->width() / 2 + 1, key->height() / 2 + 1));
+    EXPECT_TRUE(w.Timer.Enabled());
+    w.Timer_Timer();
+    EXPECT_TRUE(w.Timer.Resting());
+    EXPECT_EQ(HoverShown, 1);
+    // Off the window: its leave wakes the timer, whose tick ends the hover and switches it off.
+    PointerTo(w.Widget(), QPoint(-200, -200));
+    EXPECT_TRUE(w.Timer.Enabled());
+    w.Timer_Timer();
+    EXPECT_EQ(HoverShown, 0);
+    EXPECT_FALSE(w.Timer.Enabled());
+    EXPECT_FALSE(w.Timer.Resting());
+    // With the pointer's idle animation on, the timer keeps ticking while the pointer rests.
+    ::MousePointer = 2;
+    Animation = 1;
+    PointerTo(key, QPoint(key->width() / 2, key->height() / 2));
+    ASSERT_TRUE(w.Timer.Enabled());
+    CursorAnimTick = 0;
+    w.Timer_Timer();
+    EXPECT_TRUE(w.Timer.Enabled());
+    EXPECT_EQ(CursorAnimTick, 1);
 }
 
 }  // namespace

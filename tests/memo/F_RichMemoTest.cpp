@@ -1,5 +1,6 @@
 // The memo window, its rich-edit wrapper and its window procedure: the wrapper's members, the
 // keys of the procedure, change detection, the window's settings, layout, menus and close.
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include "common/services/CommandServices.h"
 #include "common/services/MemoServices.h"
 #include "editing/FindReplace.h"
+#include "mainwin/EditTarget.h"
 #include "memo/MemoFixture.h"
 #include "platform/shell/ProgramEnd.h"
 #include "platform/ui/Screen.h"
@@ -59,6 +61,38 @@ TEST_F(MemoWindow, AFreshMemo)
     // The box fills the client area.
     EXPECT_EQ(Memo().Width(), int(std::lround(memo.ScaleWidth())) / TwipsPerPixelX);
     EXPECT_EQ(Memo().Height(), int(std::lround(memo.ScaleHeight())) / TwipsPerPixelY);
+}
+
+// The timer that ends the busy look once the pointer moves rests while there is none, and while
+// the pointer rests on a window of the program, whose next move wakes it.
+TEST_F(MemoWindow, ItsTimerRestsWhileNothingMoves)
+{
+    F_RichMemo& memo = Open();
+    memo.Show();
+    QCoreApplication::processEvents();
+    // On since the first activation (resting already when it has ticked meanwhile).
+    ASSERT_TRUE(memo.Timer.Enabled() || memo.Timer.Resting());
+    BusyCursor = 0;
+    memo.Timer.Tick.Raise();
+    EXPECT_TRUE(memo.Timer.Resting());
+    // The busy look on, the pointer resting on the memo where it was noted.
+    QWidget* editor = Editor();
+    QCursor::setPos(editor->mapToGlobal(QPoint(20, 20)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(memo.Timer.Enabled());
+    CursorPos[0] = QCursor::pos().x();
+    CursorPos[1] = QCursor::pos().y();
+    SetFormBusyCursor(memo, 0);
+    memo.Timer.Tick.Raise();
+    EXPECT_EQ(BusyCursor, 1);
+    EXPECT_TRUE(memo.Timer.Resting());
+    // It moves: the timer wakes, and its tick ends the busy look.
+    QCursor::setPos(editor->mapToGlobal(QPoint(30, 20)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(memo.Timer.Enabled());
+    memo.Timer.Tick.Raise();
+    EXPECT_EQ(BusyCursor, 0);
+    EXPECT_TRUE(memo.Timer.Resting());
 }
 
 TEST_F(MemoWindow, WrapperMembers)

@@ -76,6 +76,9 @@ void FrmClip::Form_QueryUnload(int16_t&, int16_t) { SaveFormSize(kSection, Posit
 
 void FrmClip::Timer1_Timer()
 {
+    // The box shows the clipboard, and typing into it is refused: the next tick could find
+    // something new only once the clipboard's content has changed, which wakes the timer.
+    Timer1.Rest();
     ClipRing[0] = CompanionClipboardHooks().GetText().left(kShownChars);
     if (ClipRing[0] == TextClip.Text())
         return;

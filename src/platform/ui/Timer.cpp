@@ -1,10 +1,71 @@
 #include "platform/ui/Timer.h"
 
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include "platform/ui/Form.h"
 
 namespace platform {
+
+// Watches every event of the program and the clipboard while its timer rests, and wakes the
+// timer at the first that may change what a tick reads.
+class Timer::Waker : public QObject {
+public:
+    explicit Waker(Timer* timer) : timer_(timer)
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { Wake(); });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched->isWidgetType() && Wakes(event->type()))
+            Wake();
+        return false;
+    }
+
+private:
+    void Wake()
+    {
+        if (!timer_->resting_)
+            return;
+        timer_->EndRest();
+        timer_->Restart();
+    }
+
+    static bool Wakes(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    Timer* timer_;
+};
 
 Timer::Timer(Form* form, const QString& name)
     : form_(form), name_(name), timer_(std::make_unique<QTimer>())
@@ -12,7 +73,10 @@ Timer::Timer(Form* form, const QString& name)
     QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(), [this] { Fired(); });
 }
 
-Timer::~Timer() = default;
+Timer::~Timer()
+{
+    EndRest();
+}
 
 void Timer::Restart()
 {
@@ -25,15 +89,41 @@ void Timer::Restart()
 void Timer::SetInterval(int32_t milliseconds)
 {
     interval_ = milliseconds < 0 ? 0 : milliseconds;
+    EndRest();
     Restart();
 }
 
 void Timer::SetEnabled(bool enabled)
 {
-    if (enabled == enabled_)
+    // A resting timer is enabled again at once, or off for good.
+    if (resting_)
+        EndRest();
+    else if (enabled == enabled_)
         return;
     enabled_ = enabled;
     Restart();
+}
+
+void Timer::Rest()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!Enabled() || !app)
+        return;
+    if (!waker_)
+        waker_ = std::make_unique<Waker>(this);
+    resting_ = true;
+    timer_->stop();
+    app->installEventFilter(waker_.get());
+}
+
+void Timer::EndRest()
+{
+    if (!resting_)
+        return;
+    resting_ = false;
+    // Safe from within the filter's own call.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(waker_.get());
 }
 
 void Timer::Fired()

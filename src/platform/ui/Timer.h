@@ -4,6 +4,9 @@
 // class cannot carry the class's own name). Setting Interval, or enabling a disabled timer,
 // starts the count anew, so a timer used once (disabled in its own handler) that is armed again
 // before it fires runs once, after the new interval. A timer of an unloaded form stays silent.
+// A timer that polls what the pointer, the keyboard, the windows' places and the clipboard tell
+// can rest once a tick has seen what there is to see (Rest): it ticks again after the next event
+// that may change it.
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -28,20 +31,34 @@ public:
 
     int32_t Interval() const { return interval_; }
     void SetInterval(int32_t milliseconds);
-    bool Enabled() const { return enabled_; }
+    // False while the timer rests.
+    bool Enabled() const { return enabled_ && !resting_; }
     void SetEnabled(bool enabled);
+
+    // Stops the ticks of an enabled timer until an event of the pointer (enter, motion, leave, a
+    // button, a drag), of the keyboard or the focus, or a window moved, resized, shown, hidden,
+    // activated or deactivated, on any window of the program, or a new content of the
+    // clipboard; SetEnabled(true) and SetInterval end the rest at once, SetEnabled(false) for
+    // good.
+    void Rest();
+    bool Resting() const { return resting_; }
 
     Event<> Tick{this, "Timer"};
 
 private:
+    class Waker;
+
     void Restart();
+    void EndRest();
     void Fired();
 
     Form* form_;
     QString name_;
     int32_t interval_ = 0;
     bool enabled_ = true;
+    bool resting_ = false;
     std::unique_ptr<QTimer> timer_;
+    std::unique_ptr<Waker> waker_;
 };
 
 }  // namespace platform

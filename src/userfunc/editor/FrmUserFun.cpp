@@ -343,6 +343,7 @@ void FrmUserFun::Form_Activate()
         }
         BackUpRing[RingTxtUserFunMessage][0] = TxtUserFunMessage.Text();
         DebugScrollPending = 1;
+        WakeTimer();
         Ok.ShowFocus(false);
         FirstEditorActivation = 0;
         HScrlSize_Bat();

@@ -48,6 +48,9 @@ public:
     void Update(int16_t flag);
     // Applies the font-size bar's value to the fonts and the button sizes and lays out.
     void HScrlSize_Bat();
+    // Ends the rest of the 35 ms timer (Timer_Timer), so that its next tick does what a flag
+    // just set asks for (nothing while it runs or is off).
+    void WakeTimer();
     // Drops the last line of the debug pane (of DebugText while the window is closed) unless a
     // compile error is pending.
     void Debug_LastLineClear();

@@ -517,7 +517,17 @@ void FrmUserFun::TxtUserFunMessage_KeyPress(int16_t& keyAscii)
 
 // ---- Timers ----
 
-void FrmUserFun::PicDummy_Paint() { EditorDummyPainted = 1; }
+void FrmUserFun::PicDummy_Paint()
+{
+    EditorDummyPainted = 1;
+    WakeTimer();
+}
+
+void FrmUserFun::WakeTimer()
+{
+    if (Timer.Resting())
+        Timer.SetEnabled(true);
+}
 
 void FrmUserFun::Timer_Timer()
 {
@@ -552,6 +562,14 @@ void FrmUserFun::Timer_Timer()
         DebugScrollPending = 0;
     }
     Ok.Tick();
+    // What is left to watch: the busy look, which ends once the pointer moves, and a held OK
+    // key, released once the pointer leaves it. With neither, or with the pointer on a window
+    // of the program (its moves and its leaving come as events), the next tick could find
+    // something new only after an event (a move of the pointer or of the window, a key, an
+    // activation), a repaint of PicDummy or a flag set by a debug statement or a compile, each
+    // of which wakes the timer; it rests meanwhile.
+    if ((BusyCursor == 0 && Ok.Pressed == 0) || platform::shell::PointerOnProgram())
+        Timer.Rest();
 }
 
 void FrmUserFun::TimerCtrl_Timer()
@@ -570,4 +588,6 @@ void FrmUserFun::TimerCtrl_Timer()
         HScrlSize.Refresh();
     }
     TimerCtrl.SetEnabled(false);
+    // A compile may have asked for a jump to its error's line.
+    WakeTimer();
 }

@@ -139,6 +139,7 @@ void InstallUserFunEditor()
         if (FrmUserFun* w = Loaded())
             w->HScrlSize.SendKeyDown(keyCode);
     };
+    editor.WakeTimer = OnLoadedWindow(&FrmUserFun::WakeTimer);
     editor.Cut = OnLoadedWindow(&FrmUserFun::Cut);
     editor.Clear = OnLoadedWindow(&FrmUserFun::Clear);
     editor.Undo = OnLoadedWindow(&FrmUserFun::Undo);

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "companion/core/CalculatorCore.h"
+#include "platform/shell/Clipboard.h"
 
 using namespace companion;
 
@@ -88,6 +89,11 @@ TEST_F(CompanionDialogTest, ClipboardWindowFollowsAndUndoesInTurn)
     }
     EXPECT_EQ(shown, QStringList({QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C"),
                                   QStringLiteral("B")}));
+
+    // Between the clipboard's changes the timer rests: a new content wakes it.
+    EXPECT_TRUE(clip.Timer1.Resting());
+    platform::shell::SetClipboardText(QStringLiteral("new"));
+    EXPECT_TRUE(clip.Timer1.Enabled());
 
     // A clipboard without text empties the box; a long text shows its first 30000 characters.
     clipboard.clear();

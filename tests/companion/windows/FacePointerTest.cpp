@@ -3,6 +3,7 @@
 // animation of the hand pointer.
 #include "WindowFixture.h"
 
+#include <QCursor>
 #include <QScreen>
 
 #include "companion/windows/CommandExecution.h"
@@ -161,6 +162,46 @@ TEST_F(CompanionWindowTest, HoverHintOfAllClear)
     QCoreApplication::sendEvent(hint.LblHint.Widget(), &move);
     EXPECT_FALSE(hint.Visible());
     EXPECT_EQ(HintCommand, -1);
+}
+
+// With the pointer resting on a key, its hint shown, the timer rests and the hint stays; the
+// pointer's leaving the window wakes the timer, whose tick hides the hint and switches it off.
+TEST_F(CompanionWindowTest, TheTimerRestsWhileThePointerRestsOnTheFace)
+{
+    ZolveCalc& main = Open();
+    main.Move(4500, 3000);
+    MeasureFrame(main);
+    QWidget* face = FaceWidget();
+    const auto pointerTo = [face](QPoint at) {
+        QCursor::setPos(face->mapToGlobal(at));
+        QCoreApplication::processEvents();
+    };
+    pointerTo({66, 45});
+    ASSERT_TRUE(main.Timer.Enabled());
+    // The hint of the key under the pointer (the move told once more, without the turn of the
+    // loop in which this window system takes the activation from the window for the hint).
+    Mouse(QEvent::MouseMove, Qt::NoButton, {66, 45});
+    ASSERT_EQ(HintCommand, 10);
+    main.Timer_Timer();
+    EXPECT_TRUE(main.Timer.Resting());
+    EXPECT_EQ(HintCommand, 10);
+    Mouse(QEvent::MouseMove, Qt::NoButton, {67, 46});
+    EXPECT_TRUE(main.Timer.Enabled());
+    // While a formula waits for its box to be emptied, it keeps ticking.
+    main.CboFormula.SetText(QStringLiteral("1+"));
+    FormulaRestorePending = 1;
+    main.Timer_Timer();
+    EXPECT_TRUE(main.Timer.Enabled());
+    FormulaRestorePending = 0;
+    main.Timer_Timer();
+    EXPECT_TRUE(main.Timer.Resting());
+    // Off the window: its leave wakes the timer, whose tick hides the hint and switches it off.
+    pointerTo({-200, -200});
+    EXPECT_TRUE(main.Timer.Enabled());
+    main.Timer_Timer();
+    EXPECT_EQ(HintCommand, -1);
+    EXPECT_FALSE(main.Timer.Enabled());
+    EXPECT_FALSE(main.Timer.Resting());
 }
 
 TEST_F(CompanionWindowTest, KeyHintsFollowHintVsblButMemoHintsDoNot)

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -697,6 +698,72 @@ TEST(Timers, SilentWithoutIntervalOrWhileDisabled)
     const int seen = ticks;
     RunUntilAnIntervalHasPassed(5);
     EXPECT_EQ(ticks, seen);
+}
+
+// A resting timer ticks again after the first event of the pointer, the keyboard or a window's
+// place, on any widget of the program; other events leave it resting, and the program's own
+// SetEnabled ends the rest: at once, or for good.
+TEST(Timers, ARestingTimerWakesAtTheNextInputEvent)
+{
+    SampleForm f;  // not shown: no event reaches it but those the test sends
+    Timer t(&f, QStringLiteral("Timer"));
+    int ticks = 0;
+    t.Tick.Bind([&] { ++ticks; });
+    t.SetInterval(5);
+    QWidget* label = f.LblClose.Widget();
+    const QPointF at(2, 2);
+    const std::function<std::unique_ptr<QEvent>()> waking[] = {
+        [&] { return std::make_unique<QEnterEvent>(at, at, label->mapToGlobal(at)); },
+        [] { return std::make_unique<QEvent>(QEvent::Leave); },
+        [&] {
+            return std::make_unique<QMouseEvent>(QEvent::MouseMove, at, label->mapToGlobal(at), Qt::NoButton,
+                                                 Qt::NoButton, Qt::NoModifier);
+        },
+        [] { return std::make_unique<QKeyEvent>(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier); },
+        [] { return std::make_unique<QMoveEvent>(QPoint(5, 5), QPoint(4, 4)); },
+        [] { return std::make_unique<QResizeEvent>(QSize(50, 20), QSize(40, 20)); },
+        [] { return std::make_unique<QFocusEvent>(QEvent::FocusOut); },
+    };
+    for (const auto& make : waking) {
+        const std::unique_ptr<QEvent> event = make();
+        t.Rest();
+        EXPECT_TRUE(t.Resting());
+        EXPECT_FALSE(t.Enabled());
+        QEvent other(QEvent::ToolTipChange);
+        QCoreApplication::sendEvent(label, &other);
+        EXPECT_TRUE(t.Resting()) << event->type();
+        const int seen = ticks;
+        RunUntilAnIntervalHasPassed(5);
+        EXPECT_EQ(ticks, seen) << event->type();
+        QCoreApplication::sendEvent(label, event.get());
+        EXPECT_FALSE(t.Resting()) << event->type();
+        EXPECT_TRUE(t.Enabled()) << event->type();
+        QElapsedTimer clock;
+        clock.start();
+        while (ticks == seen && clock.elapsed() < kWaitLimitMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        EXPECT_GT(ticks, seen) << event->type();
+    }
+    // Switched off while resting, it stays off whatever comes.
+    t.Rest();
+    t.SetEnabled(false);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(label, &leave);
+    EXPECT_FALSE(t.Resting());
+    EXPECT_FALSE(t.Enabled());
+    // Armed again while resting, it runs at once.
+    t.SetEnabled(true);
+    t.Rest();
+    t.SetEnabled(true);
+    EXPECT_FALSE(t.Resting());
+    EXPECT_TRUE(t.Enabled());
+    t.Rest();
+    t.SetInterval(5);
+    EXPECT_TRUE(t.Enabled());
+    // A disabled timer does not rest.
+    t.SetEnabled(false);
+    t.Rest();
+    EXPECT_FALSE(t.Resting());
 }
 
 // ---- The window manager's frame and state ----

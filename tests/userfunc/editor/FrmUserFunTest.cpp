@@ -4,6 +4,7 @@
 #include "EditorWindowFixture.h"
 
 #include "common/CommandLine.h"
+#include "common/WindowHelpers.h"
 #include "support/WriteCalls.h"
 
 namespace {
@@ -393,6 +394,48 @@ TEST_F(EditorWindowTest, DebugPrintOfAFunctionRunFromTheListShowsInThePane)
     EXPECT_TRUE(pane.contains(QStringLiteral("42"))) << pane.toStdString();
     EXPECT_TRUE(pane.contains(QStringLiteral("5"))) << pane.toStdString();
     EXPECT_EQ(DebugText, pane);
+}
+
+// The window's 35 ms timer rests once a tick has left nothing to do; a debug statement that
+// asks for the pane's scroll, a compile and a repaint of PicDummy wake it, and its next tick
+// does what was asked.
+TEST_F(EditorWindowTest, TheTimerRestsUntilItHasSomethingToDo)
+{
+    UserFunSource = Text({"Func Main()", "  Debug.Print 6*7", "  Return 5", "End Func"});
+    FrmUserFun& w = Open(0);
+    BusyCursor = 0;
+    w.Timer.Tick.Raise();
+    ASSERT_TRUE(w.Timer.Resting());
+
+    // A run from the list prints into the pane: the timer wakes and scrolls it to its end.
+    w.TxtUserFunMessage.SetSelStart(0);
+    w.LstUserFunc.SetListIndex(0);
+    w.LstUserFunc.DblClick.Raise();
+    EXPECT_EQ(DebugScrollPending, 1);
+    EXPECT_TRUE(w.Timer.Enabled());
+    w.Timer.Tick.Raise();
+    EXPECT_EQ(DebugScrollPending, 0);
+    EXPECT_EQ(w.TxtUserFunMessage.SelStart(), w.TxtUserFunMessage.Text().size());
+    EXPECT_TRUE(w.Timer.Resting());
+
+    // A compile of the editor's text wakes it.
+    w.TxtUserFun.SetText(Text({"Func k()", "  Return 3", "End Func"}));
+    RunDeferred(w);
+    w.Timer.Tick.Raise();
+    ASSERT_TRUE(w.Timer.Resting());
+    w.RunTimerCtrl(1, 1);
+    w.TimerCtrl.Tick.Raise();
+    EXPECT_TRUE(w.Timer.Enabled());
+
+    // A repaint of PicDummy too; a timer switched off stays off.
+    w.Timer.Tick.Raise();
+    ASSERT_TRUE(w.Timer.Resting());
+    w.PicDummy.Paint.Raise();
+    EXPECT_EQ(EditorDummyPainted, 1);
+    EXPECT_TRUE(w.Timer.Enabled());
+    w.Timer.SetEnabled(false);
+    w.PicDummy.Paint.Raise();
+    EXPECT_FALSE(w.Timer.Enabled());
 }
 
 }  // namespace

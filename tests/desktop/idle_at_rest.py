@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""Each program sleeps while the pointer rests on its face, and its face still answers the pointer.
+
+zolvecal with its skinned face, zolvecal with its fixed face (WindowStyle=0) and zolvecm start
+with fresh data folders, one after the other, their main window activated. The pointer is drawn
+onto a key of the face in a few steps, as a hand would, and left there: zolvecal's key shows its
+hover look, zolvecm's ("AC") its hint window. Once a round trip shows every motion handled, the
+program is left alone for REST seconds, and the voluntary context switches of all its threads
+(/proc/<pid>/task/*/status) counted. A program that polls the pointer with a 35-ms timer makes
+about two for every 35 ms (its tick, and the reply of the X server asked where the pointer is);
+the bound is one for every ten such periods of the rest, however long a busy machine made it.
+Then the face must look as it did when the rest began (the hover look, the hint still shown),
+and once the pointer has gone beside the window the hover look must go (zolvecal: the face as
+it was before the pointer came) and the hint window be unmapped (zolvecm), as a running timer's
+tick would have done.
+"""
+
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import (MAIN_TITLES, CaseFailure, case_arguments, drawn_alike,  # noqa: E402
+                     fresh_data_home, run_case, voluntary_switches, wait_for)
+
+REST = 10.0  # seconds the pointer rests on the face
+PERIOD = 0.035  # the former hover timer's interval
+PERIODS_PER_SWITCH = 10
+# Where the pointer rests, in pixels of the client area of each default main window: the
+# keypad's 6 of the skinned face, the 5 of the fixed face, AC of the companion's.
+FACES = (
+    ("zolvecal", "skinned face", {}, (423, 202)),
+    ("zolvecal", "fixed face", {"WindowStyle": "0"}, (288, 178)),
+    ("zolvecm", "face", None, (66, 90)),
+)
+
+
+def main():
+    args = case_arguments(__doc__)
+
+    def rest_on(desk, program, face, settings, point):
+        exe = args.zolvecal if program == "zolvecal" else args.zolvecm
+        data = fresh_data_home(desk, program) if settings is None else desk.data_home(settings)
+        app = desk.start_program(exe, data_home=data)
+        name = "%s's %s" % (program, face)
+        win = app.settled(MAIN_TITLES[program]).win
+        desk.activate(win)
+        desk.park_pointer()
+        before = desk.drawn(win)
+        shown = set(app.visible_windows())
+        info = desk.info(win)
+        x, y = info["x"] + point[0], info["y"] + point[1]
+        for step in range(6, -1, -1):
+            desk.x(["xdotool", "mousemove", "--sync", str(x - 6 * step), str(y - 4 * step)],
+                   check=True)
+        desk.round_trip(win, guard=app.alive)
+        if program == "zolvecm":
+            hint = wait_for("the hint of the key under the pointer on %s" % name,
+                            lambda: set(app.visible_windows()) - shown, guard=app.alive)
+        resting = desk.drawn(win)
+        if program == "zolvecal" and drawn_alike(before, resting) is None:
+            raise CaseFailure("the key under the pointer on %s shows no hover look" % name)
+        first, started = voluntary_switches(app.proc.pid), time.monotonic()
+        time.sleep(REST)  # the rest measured: nothing is awaited
+        woke, rested = voluntary_switches(app.proc.pid) - first, time.monotonic() - started
+        app.alive()
+        bound = rested / PERIOD / PERIODS_PER_SWITCH
+        problems = []
+        if woke > bound:
+            problems.append("%s woke %d times in %.1f s of rest (at most %d)" % (
+                name, woke, rested, bound))
+        after = desk.pixels(win)
+        if drawn_alike(resting, after) is not None:
+            problems.append("%s changed while the pointer rested: %s" % (
+                name, drawn_alike(resting, after)))
+        if program == "zolvecm" and not hint <= set(app.visible_windows()):
+            problems.append("the hint of %s went while the pointer rested on its key" % name)
+        desk.x(["xdotool", "mousemove", "--sync", str(min(x + info["width"], 1270)),
+                str(y)], check=True)
+        if program == "zolvecal":
+            wait_for("the hover look on %s to go once the pointer left" % name,
+                     lambda: drawn_alike(before, desk.pixels(win)) is None, guard=app.alive,
+                     detail=lambda: drawn_alike(before, desk.pixels(win)))
+        else:
+            wait_for("the hint of %s to go once the pointer left" % name,
+                     lambda: not hint & set(app.visible_windows()), guard=app.alive)
+        print("  %s: %d wake-ups in %.1f s of rest" % (name, woke, rested))
+        app.close_and_wait(win)
+        return problems
+
+    def body(desk):
+        problems = []
+        for program, face, settings, point in FACES:
+            problems += rest_on(desk, program, face, settings, point)
+        if problems:
+            raise CaseFailure("; ".join(problems))
+
+    run_case("IdleAtRest", args, body)
+
+
+if __name__ == "__main__":
+    main()
