@@ -3,7 +3,6 @@
 
 #include "platform/gdi/Fonts.h"
 #include "platform/shell/ProgramEnd.h"
-#include "platform/shell/StartDisplay.h"
 #include "platform/ui/ToolkitLanguage.h"
 
 #include "companion/dialogs/InstallCompanionDialogs.h"
