@@ -6,6 +6,7 @@
 #include "platform/gdi/Fonts.h"
 #include "platform/shell/NotWritten.h"
 #include "platform/shell/ProgramEnd.h"
+#include "platform/shell/StartDisplay.h"
 #include "platform/ui/ToolkitLanguage.h"
 
 #include "apps/zolvecal/ProgramServices.h"

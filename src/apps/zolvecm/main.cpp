@@ -3,6 +3,7 @@
 
 #include "platform/gdi/Fonts.h"
 #include "platform/shell/ProgramEnd.h"
+#include "platform/shell/StartDisplay.h"
 #include "platform/ui/ToolkitLanguage.h"
 
 #include "companion/dialogs/InstallCompanionDialogs.h"

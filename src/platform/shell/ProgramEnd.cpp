@@ -2,13 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QLibrary>
-#include <QPluginLoader>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QThread>
@@ -18,14 +13,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <mutex>
-#include <poll.h>
 #include <pthread.h>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -36,6 +27,7 @@
 
 #include "platform/runtime/ApplicationEnd.h"
 #include "platform/runtime/FreshStart.h"
+#include "platform/shell/StartDisplay.h"
 #include "platform/ui/Events.h"
 
 #include <X11/Xlib.h>
@@ -113,40 +105,6 @@ constinit bool g_sessionConnectionsWatched = false;
 // Kept across fresh starts: the program's handler is installed once for the process.
 constinit QtMessageHandler g_earlierMessageHandler = nullptr;
 constinit bool g_messagesWatched = false;
-
-// The toolkit connects to the X server after the program has looked at it (DisplayOpens), and the
-// server may go in between, or while the toolkit sets its connection up. Until the toolkit has its
-// connection (WatchEndRequests) the program keeps the connection it looked with, which the server
-// closes as it goes, and holds what the toolkit says meanwhile: a start whose X server has gone
-// says so in the program's words alone, and ends with status 1.
-struct HeldMessage {
-    QtMsgType type;
-    QByteArray file, function, category;
-    int line;
-    QString text;
-};
-struct DisplayStart {
-    std::mutex lock;  // the toolkit may say something on a thread of its own
-    bool holding = false;
-    std::vector<HeldMessage> held;
-    xcb_connection_t* look = nullptr;
-};
-
-DisplayStart& Start()
-{
-    // Kept across fresh starts: used only from DisplayOpens, which the test binaries never call,
-    // to the watch of the end requests, which ends it.
-    static DisplayStart start;
-    return start;
-}
-
-// What a fault during the toolkit's connection reads: the socket of the connection the program
-// looked with, and the line of a start without a display ("<program>: ...\n"), made beforehand.
-// Kept across fresh starts: set only from DisplayOpens to the watch of the end requests.
-constinit int g_lookSocket = -1;
-constinit const char* g_noDisplayLine = nullptr;
-constinit std::size_t g_noDisplayLineSize = 0;
-constinit struct sigaction g_faultAction = {};
 
 extern "C" void OnEndSignal(int signal)
 {
@@ -561,174 +519,21 @@ void StopDisplayWatch()
     }
 }
 
-// Whether the toolkit ends the process once a message of this kind has been handled: a fatal
-// one, and a warning or critical one where they are made fatal.
-bool MessageEndsProcess(QtMsgType type)
-{
-    if (type == QtFatalMsg)
-        return true;
-    if (type == QtCriticalMsg && !qEnvironmentVariableIsEmpty("QT_FATAL_CRITICALS"))
-        return true;
-    return (type == QtWarningMsg || type == QtCriticalMsg) && qEnvironmentVariableIntValue("QT_FATAL_WARNINGS") != 0;
-}
-
-void ForwardMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (g_earlierMessageHandler)
-        g_earlierMessageHandler(type, context, text);
-}
-
-// What a start without a display says: none is named, or none answers at the name.
-QString NoDisplayLine()
-{
-    const QString display = qEnvironmentVariable("DISPLAY");
-    return display.isEmpty() ? QStringLiteral("ディスプレイが指定されていないため、起動できません。")
-                             : QStringLiteral("ディスプレイ %1 を開けないため、起動できません。").arg(display);
-}
-
-void WaitForSocket(short events)
-{
-    pollfd watch{g_lookSocket, events, 0};
-    ::poll(&watch, 1, -1);
-}
-
-// Reads what the server has sent on the connection the program looked with: up to `size` bytes
-// (all there are, without waiting, where `wait` is false). Gives false once the server has closed
-// the connection.
-bool ReadFromLook(std::size_t size, bool wait)
-{
-    char bytes[64];
-    for (std::size_t got = 0; got < size;) {
-        const ssize_t n = ::recv(g_lookSocket, bytes, std::min(sizeof bytes, size - got), MSG_DONTWAIT);
-        if (n > 0) {
-            got += std::size_t(n);
-        } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-            return false;
-        } else if (!wait) {
-            return true;
-        } else {
-            WaitForSocket(POLLIN);
-        }
-    }
-    return true;
-}
-
-// Whether the X server has gone: a request on the connection the program looked with (for the
-// input focus, which any server answers) has its answer, or finds the connection closed by the
-// server as it went. Safe in a signal handler: it writes and reads the socket itself, and the
-// connection is not used for anything else (only closed, at the end of the start).
-bool LookFindsServerGone()
-{
-    if (g_lookSocket < 0)
-        return false;
-    const int saved = errno;
-    struct {
-        std::uint8_t opcode = 43;  // GetInputFocus
-        std::uint8_t unused = 0;
-        std::uint16_t length = 1;  // in 4-byte units, in the byte order the connection was set up with
-    } request;
-    // What an earlier request left unread goes first; every answer is 32 bytes long.
-    bool gone = !ReadFromLook(SIZE_MAX, false);
-    for (std::size_t sent = 0; sent < sizeof request && !gone;) {
-        const ssize_t n = ::send(g_lookSocket, reinterpret_cast<const char*>(&request) + sent, sizeof request - sent,
-                                 MSG_NOSIGNAL);
-        if (n > 0)
-            sent += std::size_t(n);
-        else if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-            WaitForSocket(POLLOUT);
-        else
-            gone = true;
-    }
-    if (!gone)
-        gone = !ReadFromLook(32, true);
-    errno = saved;
-    return gone;
-}
-
-// The start has lost its X server before the toolkit had its connection: it ends as a start
-// without a display does. Safe in a signal handler.
-[[noreturn]] void EndStartWithoutDisplay()
-{
-    for (std::size_t written = 0; written < g_noDisplayLineSize;) {
-        const ssize_t n = ::write(STDERR_FILENO, g_noDisplayLine + written, g_noDisplayLineSize - written);
-        if (n <= 0 && errno != EINTR)
-            break;
-        if (n > 0)
-            written += std::size_t(n);
-    }
-    ::_exit(1);
-}
-
-// A fault while the toolkit sets its connection up: where the X server has gone, one of its
-// replies the toolkit takes for granted never came. Any other fault takes its course.
-extern "C" void OnFaultWhileConnecting(int)
-{
-    if (LookFindsServerGone())
-        EndStartWithoutDisplay();
-    ::sigaction(SIGSEGV, &g_faultAction, nullptr);
-}
-
-void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text);
-
-// The display library's connection broke while the toolkit connects: the library's own handler
-// would print its lines and end the process (the toolkit puts its own in place once the library
-// has connected).
-extern "C" int OnDisplayLibraryConnectionBrokenAtStart(Display*)
-{
-    EndStartWithoutDisplay();
-}
-
-// The toolkit has its connection, or none is to come: what it said meanwhile goes on to be said,
-// in its order (or, where that connection has broken already, is not said).
-void EndDisplayStart()
-{
-    std::vector<HeldMessage> held;
-    {
-        const std::lock_guard<std::mutex> lock(Start().lock);
-        if (Start().look) {
-            ::sigaction(SIGSEGV, &g_faultAction, nullptr);
-            g_lookSocket = -1;
-            xcb_disconnect(std::exchange(Start().look, nullptr));
-        }
-        Start().holding = false;
-        held.swap(Start().held);
-    }
-    for (const HeldMessage& m : held) {
-        const QMessageLogContext context(m.file.isNull() ? nullptr : m.file.constData(), m.line,
-                                         m.function.isNull() ? nullptr : m.function.constData(),
-                                         m.category.isNull() ? nullptr : m.category.constData());
-        OnToolkitMessage(m.type, context, m.text);
-    }
-}
-
-// Every message of the toolkit comes here too. Whatever it says, the program goes on: a broken
-// display connection ends it at the event loop (above), and says why in the program's words: what
-// the toolkit says once the connection has broken is not said. But a message after which the
-// toolkit ends the process at once, where the display connection has broken, ends it here first
-// with status 1, having saved. While the toolkit connects to the display (above) its messages
-// wait; where the X server has gone by one, the start ends.
+// Every message of the toolkit comes here once it has its display connection (before, the start
+// holds them: StartDisplay.h). Whatever it says, the program goes on: a broken display connection
+// ends it at the event loop (above), and says why in the program's words: what the toolkit says
+// once the connection has broken is not said. But a message after which the toolkit ends the
+// process at once, where the display connection has broken, ends it here first with status 1,
+// having saved.
 void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    const bool ends = MessageEndsProcess(type);
     if (DisplayConnectionBroken()) {
-        if (ends)
+        if (MessageEndsProcess(type))
             EndForLostDisplay();
-        if (!ends)
-            return;
-    } else {
-        std::unique_lock<std::mutex> lock(Start().lock);
-        if (Start().holding) {
-            if (LookFindsServerGone())
-                EndStartWithoutDisplay();
-            if (!ends) {
-                Start().held.push_back({type, context.file, context.function, context.category, context.line, text});
-                return;
-            }
-            lock.unlock();
-            EndDisplayStart();
-        }
+        return;
     }
-    ForwardMessage(type, context, text);
+    if (g_earlierMessageHandler)
+        g_earlierMessageHandler(type, context, text);
 }
 
 // The sockets of the session manager's connections: those the toolkit has open (the session
@@ -852,11 +657,13 @@ extern "C" void OnSessionConnectionBroken(IceConn connection)
         SessionConnectionBroke(IceConnectionNumber(connection));
 }
 
+// The toolkit's messages come to the program's handler from now on, those held during the start
+// first.
 void WatchToolkitMessages()
 {
     if (!g_messagesWatched) {
         g_messagesWatched = true;
-        g_earlierMessageHandler = qInstallMessageHandler(OnToolkitMessage);
+        EndDisplayStart(OnToolkitMessage, g_earlierMessageHandler);
     }
 }
 
@@ -921,7 +728,6 @@ void WatchEndRequests()
     AtApplicationEnd(StopDisplayWatch);
     NoticeExitUnderWindows();
     WatchToolkitMessages();
-    EndDisplayStart();
     if (g_signalPipe[0] >= 0) {
         // A signal caught before is in the pipe already: it is taken at the loop's first turn.
         auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, app);
@@ -1001,105 +807,6 @@ void SayOnStandardError(const QString& text, const QString& program)
         s.heldLines += line;
     else
         WriteLines(line);
-}
-
-namespace {
-
-// Whether the toolkit has a platform plugin of this name: one of the keys its plugins name in
-// their metadata (read from each file without loading it), in the folders the toolkit looks in.
-bool PlatformPluginFound(const QByteArray& name)
-{
-    const auto names = [&name](const QJsonObject& metaData) {
-        for (const QJsonValue& key : metaData.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray()) {
-            if (key.toString().compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0)
-                return true;
-        }
-        return false;
-    };
-    for (const QStaticPlugin& plugin : QPluginLoader::staticPlugins()) {
-        if (names(plugin.metaData()))
-            return true;
-    }
-    QStringList folders;
-    for (const QString& path : QCoreApplication::libraryPaths())
-        folders << path + QStringLiteral("/platforms");
-    if (const QString own = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"); !own.isEmpty())
-        folders << own;
-    for (const QString& folder : folders) {
-        for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
-            if (QLibrary::isLibrary(file.fileName()) && names(QPluginLoader(file.filePath()).metaData()))
-                return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
-namespace {
-
-// The X server answers at the connection `look`: until the toolkit has its own connection, the
-// program holds what the toolkit says and watches the server's going (above).
-void WatchDisplayStart(xcb_connection_t* look, const QString& program)
-{
-    // Made once, here: a signal handler writes it.
-    static const QByteArray line = (program + QStringLiteral(": ") + NoDisplayLine() + u'\n').toLocal8Bit();
-    g_noDisplayLine = line.constData();
-    g_noDisplayLineSize = std::size_t(line.size());
-    {
-        const std::lock_guard<std::mutex> lock(Start().lock);
-        Start().look = look;
-        Start().holding = true;
-        g_lookSocket = xcb_get_file_descriptor(look);
-    }
-    struct sigaction action {};
-    action.sa_handler = OnFaultWhileConnecting;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_NODEFER | SA_RESETHAND;
-    ::sigaction(SIGSEGV, &action, &g_faultAction);
-    XSetIOErrorHandler(OnDisplayLibraryConnectionBrokenAtStart);
-    WatchToolkitMessages();
-}
-
-}  // namespace
-
-bool DisplayOpens(const QString& program)
-{
-    // The platforms the toolkit will try, in turn: those named, or its own choice (the X11
-    // platform, Wayland's first in a Wayland session).
-    QList<QByteArray> platforms;
-    for (const QByteArray& entry : qgetenv("QT_QPA_PLATFORM").split(';')) {
-        if (const QByteArray name = entry.split(':').constFirst().trimmed(); !name.isEmpty())
-            platforms << name;
-    }
-    if (platforms.isEmpty()) {
-        if (qgetenv("XDG_SESSION_TYPE") == "wayland")
-            platforms << "wayland";
-        platforms << "xcb";
-    }
-    // The X11 platform is there when its X server answers; another one is the toolkit's to find
-    // where it has a plugin for it (without one the toolkit tries the next, and ends the process
-    // when none is left).
-    std::optional<bool> serverAnswers;
-    for (const QByteArray& platform : platforms) {
-        if (platform != "xcb") {
-            if (PlatformPluginFound(platform))
-                return true;
-            continue;
-        }
-        if (!serverAnswers) {
-            xcb_connection_t* look = xcb_connect(nullptr, nullptr);
-            serverAnswers = xcb_connection_has_error(look) == 0;
-            if (*serverAnswers && !Start().look)
-                WatchDisplayStart(look, program);
-            else
-                xcb_disconnect(look);
-        }
-        if (*serverAnswers)
-            return true;
-    }
-    SayOnStandardError(NoDisplayLine(), program);
-    return false;
 }
 
 namespace test_hooks {

@@ -54,7 +54,7 @@
 // message of the toolkit meanwhile ends nothing, but one after which the toolkit ends the process
 // at once, and is not said (the program's line says why it ends). So does the display library's
 // finding that the connection has broken, which the toolkit would have it say in lines of its
-// own.
+// own. Before the toolkit has its connection, the start's display is StartDisplay.h's.
 #include <QString>
 #include <functional>
 #include <optional>
@@ -104,15 +104,6 @@ void WatchEndRequests();
 // another thread ends the process at once. Called once, when the program has started, on the
 // windows' thread, before its event loop runs; it guards and watches as the two above.
 void InstallEndRequests(EndActions actions);
-
-// Before the application object: whether the toolkit will find its display. When no platform the
-// toolkit would try is there (no X server can be reached at the display named, or none is named,
-// and the toolkit has no plugin for any other platform named), says so on standard error in one
-// line, as `program`, and gives false: the program then ends with status 1. Where the X server
-// answers, it may still go before the toolkit has connected to it and set its connection up
-// (until WatchEndRequests): the start then ends the same way, with that line alone (what the
-// toolkit says meanwhile waits until then, and is said only where the server stays).
-bool DisplayOpens(const QString& program);
 
 // What ends the program; None while it runs on or while its user quits it.
 EndCause EndUnderWay();
