@@ -22,7 +22,8 @@ namespace {
 // A form's menu bar shows where the keys go, as desktop menu bars do: while the Alt key that may
 // begin a tap is down, and while the bar has the keyboard (after a tap, or an Alt+letter that
 // opened a menu), the access keys of its titles and of the menus it opened are underlined and
-// the title the keys act on is lit; otherwise neither. The toolkit's menu bar takes the keyboard
+// the title the keys act on is lit; otherwise neither. A popup menu (Form::PopupMenu) is no
+// part of the bar and keeps the style's underlines. The toolkit's menu bar takes the keyboard
 // the same way in every style, but some styles (Fusion, the default) light a title only while
 // its menu is open and underline the access keys always, so the bar would look the same with the
 // keyboard as without it.
@@ -66,7 +67,7 @@ public:
                   QStyleHintReturn* returnData) const override
     {
         if (hint == SH_UnderlineShortcut)
-            if (const FormMenuBar* bar = BarOf(widget))
+            if (const FormMenuBar* bar = BarShowing(widget))
                 return bar->ShowsAccessKeys();
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
@@ -78,7 +79,7 @@ public:
         const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
         if (element == CE_MenuBarItem && item && (item->state & State_Selected) &&
             !(item->state & State_Sunken)) {
-            if (const FormMenuBar* bar = BarOf(widget); bar && bar->HasKeyboard()) {
+            if (const auto* bar = dynamic_cast<const FormMenuBar*>(widget); bar && bar->HasKeyboard()) {
                 QStyleOptionMenuItem lit(*item);
                 lit.state |= State_Sunken;
                 QProxyStyle::drawControl(element, &lit, painter, widget);
@@ -101,12 +102,20 @@ public:
     }
 
 private:
-    // The form's menu bar a widget is, or whose menus it belongs to.
-    static const FormMenuBar* BarOf(const QWidget* widget)
+    // The form's menu bar a widget is, or that shows it (a menu opened from the bar, or one of
+    // its submenus); none for a menu shown elsewhere (a popup menu), which keeps the style's
+    // underlines.
+    static const FormMenuBar* BarShowing(const QWidget* widget)
     {
-        for (const QWidget* w = widget; w; w = w->parentWidget())
-            if (const auto* bar = dynamic_cast<const FormMenuBar*>(w))
-                return bar;
+        if (const auto* bar = dynamic_cast<const FormMenuBar*>(widget))
+            return bar;
+        for (const QWidget* w = widget; w; w = w->parentWidget()) {
+            const auto* bar = dynamic_cast<const FormMenuBar*>(w->parentWidget());
+            if (!bar)
+                continue;
+            const auto* menu = qobject_cast<const QMenu*>(w);
+            return menu && bar->activeAction() == menu->menuAction() ? bar : nullptr;
+        }
         return nullptr;
     }
 };
