@@ -1481,8 +1481,7 @@ void Form::UnregisterMenu(Menu* menu)
 QMenuBar* Form::MenuBar()
 {
     if (!menuBar_) {
-        menuBar_ = new QMenuBar(window_);
-        menuBar_->setNativeMenuBar(false);
+        menuBar_ = detail::NewMenuBar(window_);
         menuBar_->hide();
     }
     return menuBar_;

@@ -6,6 +6,9 @@
 #include <QFocusEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <algorithm>
 
 #include "platform/ui/Form.h"
@@ -14,11 +17,175 @@
 
 namespace platform {
 
+namespace {
+
+// A form's menu bar shows where the keys go, as desktop menu bars do: while the Alt key that may
+// begin a tap is down, and while the bar has the keyboard (after a tap, or an Alt+letter that
+// opened a menu), the access keys of its titles and of the menus it opened are underlined and
+// the title the keys act on is lit; otherwise neither. A popup menu (Form::PopupMenu) is no
+// part of the bar and keeps the style's underlines. The toolkit's menu bar takes the keyboard
+// the same way in every style, but some styles (Fusion, the default) light a title only while
+// its menu is open and underline the access keys always, so the bar would look the same with the
+// keyboard as without it.
+class FormMenuBar final : public QMenuBar {
+public:
+    explicit FormMenuBar(QWidget* window);
+
+    // Whether the bar has the keyboard: the toolkit's bar takes the focus for it, a title lit
+    // (the one whose menu a key would open, or that is open); it gives both up when it ends.
+    bool HasKeyboard() const { return activeAction() && hasFocus(); }
+    // Whether its access keys are shown.
+    bool ShowsAccessKeys() const { return altDown_ || HasKeyboard(); }
+
+protected:
+    // The toolkit's bar watches its window's events with this (and, while it waits for an Alt
+    // key's release to make a tap, the application's).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Until the Alt key is let go or the keyboard leaves, the application's events pass here.
+    class AltWatch final : public QObject {
+    public:
+        explicit AltWatch(FormMenuBar* bar) : QObject(bar), bar_(bar) {}
+        bool eventFilter(QObject* watched, QEvent* event) override;
+
+    private:
+        FormMenuBar* bar_;
+    };
+
+    void SetAltDown(bool down);
+
+    bool altDown_ = false;
+    AltWatch watch_{this};
+};
+
+// The style of the form's menu bars and of their menus: the application's, with the bar's
+// keyboard shown (FormMenuBar).
+class MenuBarStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_UnderlineShortcut)
+            if (const FormMenuBar* bar = BarShowing(widget))
+                return bar->ShowsAccessKeys();
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    // The title the keys act on is drawn as the style draws a title whose menu is open.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element == CE_MenuBarItem && item && (item->state & State_Selected) &&
+            !(item->state & State_Sunken)) {
+            if (const auto* bar = dynamic_cast<const FormMenuBar*>(widget); bar && bar->HasKeyboard()) {
+                QStyleOptionMenuItem lit(*item);
+                lit.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &lit, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    // The one style of every form's menu bar (it keeps nothing of its own).
+    static QStyle* Shared()
+    {
+        // Kept across fresh starts: it holds no state, and goes with the application object.
+        static QPointer<MenuBarStyle> shared;
+        if (!shared) {
+            shared = new MenuBarStyle;
+            shared->setParent(QCoreApplication::instance());
+        }
+        return shared;
+    }
+
+private:
+    // The form's menu bar a widget is, or that shows it (a menu opened from the bar, or one of
+    // its submenus); none for a menu shown elsewhere (a popup menu), which keeps the style's
+    // underlines.
+    static const FormMenuBar* BarShowing(const QWidget* widget)
+    {
+        if (const auto* bar = dynamic_cast<const FormMenuBar*>(widget))
+            return bar;
+        for (const QWidget* w = widget; w; w = w->parentWidget()) {
+            const auto* bar = dynamic_cast<const FormMenuBar*>(w->parentWidget());
+            if (!bar)
+                continue;
+            const auto* menu = qobject_cast<const QMenu*>(w);
+            return menu && bar->activeAction() == menu->menuAction() ? bar : nullptr;
+        }
+        return nullptr;
+    }
+};
+
+FormMenuBar::FormMenuBar(QWidget* window) : QMenuBar(window)
+{
+    setNativeMenuBar(false);
+    setStyle(MenuBarStyle::Shared());
+}
+
+bool FormMenuBar::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool taken = QMenuBar::eventFilter(watched, event);
+    // The Alt key pressed alone, as the toolkit's bar takes it for the start of a tap: it reaches
+    // the window (no control took it) before the key's press.
+    if (event->type() == QEvent::ShortcutOverride && isVisible() &&
+        style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, this)) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier)
+            SetAltDown(true);
+    }
+    return taken;
+}
+
+bool FormMenuBar::AltWatch::eventFilter(QObject*, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyRelease: {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta) && !key->isAutoRepeat())
+            bar_->SetAltDown(false);
+        break;
+    }
+    // The keyboard went elsewhere (also as the layer tells the bar of it, EndMenuBarAltTap): the
+    // Alt key's release may never come here.
+    case QEvent::FocusOut:
+    case QEvent::WindowDeactivate:
+        bar_->SetAltDown(false);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void FormMenuBar::SetAltDown(bool down)
+{
+    if (altDown_ == down)
+        return;
+    altDown_ = down;
+    if (down)
+        QCoreApplication::instance()->installEventFilter(&watch_);
+    else
+        QCoreApplication::instance()->removeEventFilter(&watch_);
+    update();
+}
+
+}  // namespace
+
+namespace detail {
+QMenuBar* NewMenuBar(QWidget* window) { return new FormMenuBar(window); }
+}  // namespace detail
+
 Menu::Menu(Form* form, const QString& name) : form_(form), name_(name)
 {
     if (!form_)
         return;
     menu_ = new QMenu(form_->MenuBar());
+    menu_->setStyle(form_->MenuBar()->style());
     action_ = form_->MenuBar()->addMenu(menu_);
     QObject::connect(menu_, &QMenu::aboutToShow, menu_, [this] { Opened(); });
     form_->RegisterMenu(this);
@@ -81,6 +248,8 @@ QMenu* Menu::SubMenu()
 {
     if (!menu_) {
         menu_ = new QMenu;
+        if (form_)
+            menu_->setStyle(form_->MenuBar()->style());
         QObject::connect(menu_, &QMenu::aboutToShow, menu_, [this] { Opened(); });
         if (action_) {
             action_->setMenu(menu_.data());

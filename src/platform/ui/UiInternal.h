@@ -8,6 +8,9 @@
 
 #include "platform/gdi/Color.h"
 
+class QMenuBar;
+class QWidget;
+
 namespace platform {
 class UiObject;
 class DataObject;
@@ -38,6 +41,9 @@ std::function<int32_t(UiObject&, DataObject&, int32_t)>& DragRunner();
 // Maps the windows of the forms shown while event handlers ran (defined with the forms): called
 // once the outermost handler has returned.
 void MapShownForms();
+
+// A form's menu bar, on its window (defined with the menus).
+QMenuBar* NewMenuBar(QWidget* window);
 
 // The menu that Form::PopupMenu shows (defined with the menus).
 void ExecPopupMenu(Menu& menu);

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
@@ -572,6 +573,102 @@ TEST(Menus, AnAltPressAndReleaseWithOtherInputBetweenIsNoTap)
             ASSERT_EQ(keys.size(), 2u);
             EXPECT_TRUE(keys.back().startsWith(QStringLiteral("up 18 ")));
         }
+    }
+}
+
+// The menu bar shows where the keys go. At rest its access keys are not underlined and no title
+// is lit; while the Alt key that may begin a tap is down they are underlined; after the tap the
+// bar has the keyboard: its first title lit, the access keys underlined, also in the menu a key
+// opens. Each way the keyboard mode ends (Esc, a click in the window, a second tap, a menu
+// command) puts the bar back as it was at rest.
+TEST(Menus, AnAltTapShowsTheBarsKeyboardModeUntilItEnds)
+{
+    struct Case {
+        const char* what;
+        std::function<void(MenuForm&, QMenuBar&)> end;
+    };
+    const auto key = [](QObject* to, QEvent::Type type, int code, Qt::KeyboardModifiers mods = {}) {
+        QKeyEvent event(type, code, mods);
+        QCoreApplication::sendEvent(to, &event);
+    };
+    // The Alt key's press and release as the toolkit hands them out (the shortcuts first).
+    const auto altDown = [&](MenuForm& f) {
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : f.Widget();
+        key(focus, QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+        key(f.Widget()->windowHandle(), QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    };
+    const auto altUp = [&](MenuForm& f) {
+        key(f.Widget()->windowHandle(), QEvent::KeyRelease, Qt::Key_Alt);
+    };
+    const Case cases[] = {
+        {"Esc", [&](MenuForm& f, QMenuBar&) { key(f.Widget()->windowHandle(), QEvent::KeyPress, Qt::Key_Escape); }},
+        {"a second tap", [&](MenuForm& f, QMenuBar&) { altDown(f); altUp(f); }},
+        {"a click in the box",
+         [&](MenuForm& f, QMenuBar&) {
+             // As the window system hands a click over: to the window, at the box.
+             QWindow* window = f.Widget()->windowHandle();
+             const QPoint at = f.Txt.Widget()->mapTo(f.Widget(), QPoint(3, 3));
+             QMouseEvent press(QEvent::MouseButtonPress, at, window->mapToGlobal(at), Qt::LeftButton,
+                               Qt::LeftButton, {});
+             QCoreApplication::sendEvent(window, &press);
+             QMouseEvent release(QEvent::MouseButtonRelease, at, window->mapToGlobal(at), Qt::LeftButton,
+                                 Qt::NoButton, {});
+             QCoreApplication::sendEvent(window, &release);
+         }},
+        {"a menu command",
+         [&](MenuForm& f, QMenuBar& bar) {
+             int copies = 0;
+             f.MnuCopy.Click.Bind([&] { ++copies; });
+             key(f.Widget()->windowHandle(), QEvent::KeyPress, Qt::Key_Down);
+             QWidget* popup = QApplication::activePopupWidget();
+             ASSERT_NE(popup, nullptr);
+             // The menu opened by a key shows its access keys, and its title stays lit.
+             EXPECT_TRUE(popup->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, popup));
+             EXPECT_EQ(bar.activeAction(), bar.actions().front());
+             key(popup, QEvent::KeyPress, Qt::Key_Return);
+             EXPECT_EQ(copies, 1);
+             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeWindowManager wm;
+        MenuForm f;
+        Menu view(&f, QStringLiteral("MnuView"));
+        view.SetCaption(QStringLiteral("表示(&V)"));
+        Menu zoom(&view, QStringLiteral("MnuZoom"));
+        zoom.SetCaption(QStringLiteral("拡大(&Z)"));
+        f.Move(600, 600, 6000, 4000);
+        f.Show();
+        FakeWindowManager::Settle();
+        wm.Answer();
+        f.Txt.SetFocus();
+        auto* bar = f.Widget()->findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(bar->isVisible());
+        const QRect first = bar->actionGeometry(bar->actions().front());
+        const auto title = [&] { return bar->grab(first).toImage(); };
+        const QImage rest = title();
+
+        altDown(f);
+        const QImage held = title();
+        EXPECT_NE(held, rest) << "the access key is underlined while Alt is down";
+        EXPECT_EQ(bar->activeAction(), nullptr);
+
+        altUp(f);
+        ASSERT_EQ(bar->activeAction(), bar->actions().front()) << "the tap gives the bar the keyboard";
+        const QImage tapped = title();
+        EXPECT_NE(tapped, rest);
+        EXPECT_NE(tapped, held) << "the first title is lit";
+        // The title the keys act on moves with them.
+        key(f.Widget()->windowHandle(), QEvent::KeyPress, Qt::Key_Right);
+        EXPECT_EQ(title(), held) << "the first title is no longer lit, its access key still shown";
+        key(f.Widget()->windowHandle(), QEvent::KeyPress, Qt::Key_Left);
+        EXPECT_EQ(title(), tapped);
+
+        c.end(f, *bar);
+        EXPECT_EQ(bar->activeAction(), nullptr);
+        EXPECT_EQ(title(), rest) << "the bar is back as it was at rest";
     }
 }
 
