@@ -13,6 +13,10 @@ Then the face must look as it did when the rest began (the hover look, the hint 
 and once the pointer has gone beside the window the hover look must go (zolvecal: the face as
 it was before the pointer came) and the hint window be unmapped (zolvecm), as a running timer's
 tick would have done.
+
+With --before MANAGER the desktop starts under that window manager, and the one of --wm replaces
+it while zolvecm runs (zolvecm alone): the windows the new manager takes over rest and hint as
+under one that was there from the start.
 """
 
 import os
@@ -36,7 +40,24 @@ FACES = (
 
 
 def main():
-    args = case_arguments(__doc__)
+    args = case_arguments(__doc__, lambda parser: parser.add_argument(
+        "--before", help="the window manager that the one of --wm replaces while zolvecm runs"))
+
+    def draw_onto(desk, app, win, point):
+        """Draws the pointer onto a point of the window's client area in a few steps, as a hand
+        would, and returns the window's place once the program has handled every motion."""
+        info = desk.info(win)
+        x, y = info["x"] + point[0], info["y"] + point[1]
+        for step in range(6, -1, -1):
+            desk.x(["xdotool", "mousemove", "--sync", str(x - 6 * step), str(y - 4 * step)],
+                   check=True)
+        desk.round_trip(win, guard=app.alive)
+        return info, x, y
+
+    def leave_beside(desk, info, x, y):
+        """Moves the pointer from (x, y) on the window to beside it, at the same height."""
+        desk.x(["xdotool", "mousemove", "--sync", str(min(x + info["width"], 1270)), str(y)],
+               check=True)
 
     def rest_on(desk, program, face, settings, point):
         exe = args.zolvecal if program == "zolvecal" else args.zolvecm
@@ -44,16 +65,24 @@ def main():
         app = desk.start_program(exe, data_home=data)
         name = "%s's %s" % (program, face)
         win = app.settled(MAIN_TITLES[program]).win
+        if args.before:
+            # The manager of --wm takes over with the hint up, and it goes once the pointer has
+            # left the window.
+            desk.activate(win)
+            shown = set(app.visible_windows())
+            info, x, y = draw_onto(desk, app, win, point)
+            hint = wait_for("the hint of the key under the pointer on %s under %s" % (
+                name, args.before), lambda: set(app.visible_windows()) - shown, guard=app.alive)
+            desk.start_window_manager(args.wm, replace=True)
+            win = app.settled(MAIN_TITLES[program]).win
+            leave_beside(desk, info, x, y)
+            wait_for("the hint of %s to go once the pointer left, %s taking over" % (
+                name, args.wm), lambda: not hint & set(app.visible_windows()), guard=app.alive)
         desk.activate(win)
         desk.park_pointer()
         before = desk.drawn(win)
         shown = set(app.visible_windows())
-        info = desk.info(win)
-        x, y = info["x"] + point[0], info["y"] + point[1]
-        for step in range(6, -1, -1):
-            desk.x(["xdotool", "mousemove", "--sync", str(x - 6 * step), str(y - 4 * step)],
-                   check=True)
-        desk.round_trip(win, guard=app.alive)
+        info, x, y = draw_onto(desk, app, win, point)
         if program == "zolvecm":
             hint = wait_for("the hint of the key under the pointer on %s" % name,
                             lambda: set(app.visible_windows()) - shown, guard=app.alive)
@@ -75,8 +104,7 @@ def main():
                 name, drawn_alike(resting, after)))
         if program == "zolvecm" and not hint <= set(app.visible_windows()):
             problems.append("the hint of %s went while the pointer rested on its key" % name)
-        desk.x(["xdotool", "mousemove", "--sync", str(min(x + info["width"], 1270)),
-                str(y)], check=True)
+        leave_beside(desk, info, x, y)
         if program == "zolvecal":
             wait_for("the hover look on %s to go once the pointer left" % name,
                      lambda: drawn_alike(before, desk.pixels(win)) is None, guard=app.alive,
@@ -91,11 +119,14 @@ def main():
     def body(desk):
         problems = []
         for program, face, settings, point in FACES:
+            if args.before and program != "zolvecm":
+                continue
             problems += rest_on(desk, program, face, settings, point)
         if problems:
             raise CaseFailure("; ".join(problems))
 
-    run_case("IdleAtRest", args, body)
+    run_case("IdleAtRest.after-%s" % args.before if args.before else "IdleAtRest", args, body,
+             first_manager=args.before)
 
 
 if __name__ == "__main__":

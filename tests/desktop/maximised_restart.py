@@ -7,12 +7,18 @@ normal state, at the place and size it had then, with the panels it had, start a
 --variant windows    zolvecal's メモ (Alt+O W) and ユーザー定義関数 (Alt+O F)
 --variant companion  zolvecm's セキュリティチェック (Shift+S), キーカスタマイズ (Shift+K) and
                      ヘルプ (H)
+--variant companion-main  zolvecm's main window
 
 closed, panels: the main window settles and is maximised (the request its maximise button
 makes), and the program is quit by closing the window while it is maximised; three rounds. At
 each next start the window must stand in the normal state where its frame stood before the
 maximise, at the outer size and client area it had then (frame included, to the pixel), so with
 the panels it had, and [SCREEN] must hold that place and size (twips, 15 a pixel at 96 dpi).
+
+companion-main: as closed, but the companion takes its window out of the maximised state at once
+(it keeps its size); once the window manager has done what either asked, the window is closed,
+and at each next start it must stand where its frame stood before, with [SCREEN] of Qxm.ini
+holding that place (Left and Top; the companion keeps no size).
 
 windows, companion: each window that saves its size is opened, sized by the case (as a program
 asks it: 40 pixels wider and 30 higher than it opened at, then as much again at the next
@@ -26,8 +32,8 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (MAIN_TITLES, CaseFailure, case_arguments, run_case,  # noqa: E402
-                     wait_for)
+from desktop import (MAIN_TITLES, SETTINGS_FILES, CaseFailure, case_arguments,  # noqa: E402
+                     run_case, wait_for)
 
 ROUNDS = 3
 TWIPS_PER_PIXEL = 15
@@ -40,6 +46,7 @@ VARIANTS = {
     "windows": ("zolvecal", [], None, [("メモ", ("alt+o", "w")), ("ユーザー定義関数", ("alt+o", "f"))]),
     "companion": ("zolvecm", [], None, [("セキュリティチェック", ("shift+s",)),
                                         ("キーカスタマイズ", ("shift+k",)), ("ヘルプ", ("h",))]),
+    "companion-main": ("zolvecm", [], None, []),
 }
 
 
@@ -55,27 +62,40 @@ def described(state):
 
 
 def main_window_rounds(desk, args, exe, switches, settings):
-    """closed, panels: the main window ended maximised, round after round."""
-    title = MAIN_TITLES["zolvecal"]
+    """closed, panels, companion-main: the main window ended maximised (or closed once the
+    companion took it out of that state), round after round."""
+    title = MAIN_TITLES[args.program]
     data = desk.data_home(settings) if settings else None
     app = desk.start_program(exe, switches, data_home=data)
     before = app.settled(title)
     problems = []
     for n in range(1, ROUNDS + 1):
         desk.request_maximise(before.win)
-        big = app.settled(title, expect=lambda w: w.maximised)
-        if not big.maximised:
-            raise CaseFailure("round %d: the window did not maximise (%s)" % (n, big))
+        if args.program == "zolvecm":
+            desk.round_trip(before.win, guard=app.alive)
+            big = app.settled(title, expect=lambda w: not w.maximised
+                              and normal_state(w) == normal_state(before))
+            if big.maximised or normal_state(big) != normal_state(before):
+                problems.append("round %d: after the maximise the window stood %s%s; before it "
+                                "%s" % (n, "maximised, " if big.maximised else "",
+                                        described(normal_state(big)),
+                                        described(normal_state(before))))
+        else:
+            big = app.settled(title, expect=lambda w: w.maximised)
+            if not big.maximised:
+                raise CaseFailure("round %d: the window did not maximise (%s)" % (n, big))
         app.close_and_wait(big.win)
-        screen = app.ini("Zolvecal.ini").get("SCREEN", {})
+        screen = app.ini(SETTINGS_FILES[args.program]).get("SCREEN", {})
         place, outer, _ = normal_state(before)
         expected = dict(zip(("Left", "Top", "Width", "Height"),
                             [v * TWIPS_PER_PIXEL for v in place + outer]))
+        if args.program == "zolvecm":
+            expected = {k: expected[k] for k in ("Left", "Top")}
         saved = {k: screen.get(k) for k in expected}
         # The program keeps the twips it was given for what stands where it put it: to the pixel.
         if any(not re.fullmatch(r"-?\d+", saved[k] or "")
                or abs(int(saved[k]) - expected[k]) >= TWIPS_PER_PIXEL for k in expected):
-            problems.append("round %d: ended maximised, saved [SCREEN] %s; before the maximise "
+            problems.append("round %d: closed after the maximise, saved [SCREEN] %s; before it "
                             "%s: %s, to the pixel" % (n, saved, described(normal_state(before)),
                                                       expected))
         app = desk.start_program(exe, switches, data_home=app.data_home)

@@ -11,6 +11,10 @@ Hint::Hint() : Form(QStringLiteral("Hint"))
     SetBorderStyle(platform::BorderNone);
     SetControlBox(false);
     SetShowInTaskbar(false);
+    // The hint never takes the keyboard, whatever a window manager does with a window that is
+    // mapped: one that gave it the focus (or framed it as a window of its own) would take the
+    // activation from the face, whose deactivation hides the hint at once.
+    SetTakesFocus(false);
     SetFontName(QStringLiteral("ＭＳ Ｐゴシック"));
     LblHint.SetFontName(QStringLiteral("ＭＳ Ｐゴシック"));
     LblHint.SetCaption(QStringLiteral("..."));

@@ -420,12 +420,14 @@ void WindowPlacement::TakeNormalNews(const WindowNews& news)
     const bool moved =
         news.current && news.client != taken_ && !OnItsWay(news.client, news) && !checking_;
     const bool frameNews = news.frame && news.frame != frameSeen_;
-    // A step of a maximise, perhaps; or a framed window framed otherwise, which some window
-    // managers do to a window they maximise (they take its border off) before they say so.
+    // A step of a maximise, perhaps: of any window, as a window manager maximises one with no
+    // maximise box too when it is asked to (fluxbox moves a fixed window to the work area's top
+    // edge and stretches it). Or a framed window framed otherwise, which some window managers do
+    // to a window they maximise (they take its border off) before they say so; a window with no
+    // maximise box framed otherwise is framed anew, and one maximised is moved as well.
     const bool step =
-        maximisable_ &&
-        ((moved && MayBeStepOfMaximise(taken_.marginsAdded(frame_), news.client.marginsAdded(frame_), news.workArea)) ||
-         (frameNews && frameTold_ && *news.frame != frame_));
+        (moved && MayBeStepOfMaximise(taken_.marginsAdded(frame_), news.client.marginsAdded(frame_), news.workArea)) ||
+        (maximisable_ && frameNews && frameTold_ && *news.frame != frame_);
     if (step) {
         // The window manager may have said so already. Otherwise the window shows where it
         // stands, and the move, the size and the frame told with them wait for its word.

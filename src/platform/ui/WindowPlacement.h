@@ -27,10 +27,12 @@
 //    place or size meanwhile waits for that answer. A request the window manager did not carry
 //    out is asked again, once; then the window system's place and size are the window's.
 //  - A move or size in the normal state that may be a step of a maximise (the window now spans
-//    the work area along an axis, or stands at its left or top edge, as it did not before), and a
-//    new frame of a framed window, wait for the window manager's say before they are the normal
-//    state's: its state turning to maximised makes them a step; news that is no such step, or the
-//    answer to a round trip asked then with no maximise before it, makes them the normal state's.
+//    the work area along an axis, or stands at its left or top edge, as it did not before), of
+//    any window (a window manager maximises one with no maximise box too when asked to), and a
+//    new frame of a framed window that can be maximised, wait for the window manager's say before
+//    they are the normal state's: its state turning to maximised makes them a step; news that is
+//    no such step, or the answer to a round trip asked then with no maximise before it, makes
+//    them the normal state's.
 //    Left, Top, Width and Height show the window as it stands meanwhile.
 //  - The normal place and size are kept while the window is in another state; a place or size the
 //    program sets meanwhile is given to the window when it is back.
@@ -193,7 +195,8 @@ public:
         bool operator==(const Growth&) const = default;
     };
     Growth FrameToldBeforeShowing(const QMargins& frame);
-    // Whether the user can size the window, and whether it can be maximised.
+    // Whether the user can size the window, and whether it can be maximised (it can be sized, or
+    // has a maximise box).
     void SetKind(bool sizable, bool maximisable);
     // Whether the window's contents set its size (the program sizes it to them): it keeps its
     // client area whatever frame it gets.

@@ -178,10 +178,13 @@ TEST_F(CompanionWindowTest, TheTimerRestsWhileThePointerRestsOnTheFace)
     };
     pointerTo({66, 45});
     ASSERT_TRUE(main.Timer.Enabled());
-    // The hint of the key under the pointer (the move told once more, without the turn of the
-    // loop in which this window system takes the activation from the window for the hint).
-    Mouse(QEvent::MouseMove, Qt::NoButton, {66, 45});
+    // The hint of the key under the pointer shows, and the window keeps the activation: the hint
+    // takes none, which would hide it at once.
     ASSERT_EQ(HintCommand, 10);
+    ASSERT_TRUE(HintForm.Loaded()->Visible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(platform::Form::ActiveForm(), &main);
+    EXPECT_EQ(HintCommand, 10);
     main.Timer_Timer();
     EXPECT_TRUE(main.Timer.Resting());
     EXPECT_EQ(HintCommand, 10);

@@ -1683,7 +1683,10 @@ TEST(FormFrame, AFrameToldInAnotherStateIsNotTheNormalStates)
 // say so with the last one, and the program may take in the first step before the word comes.
 // Whatever the way, what the window was on the way is never taken for its normal place or size,
 // the program hears of no resize in the normal state, and nothing is asked of the maximised
-// window.
+// window. A window with no maximise box is maximised in the same ways when the window manager is
+// asked to (fluxbox takes a fixed window's border off and moves it to the top edge, in one burst),
+// but for a new frame told alone: for such a window that is a frame of its own, which its dialogs
+// follow.
 TEST(FormState, AMaximiseIsKnownByTheWindowManagersWord)
 {
     const QRect whole(2, 20, 796, 775);
@@ -1691,6 +1694,7 @@ TEST(FormState, AMaximiseIsKnownByTheWindowManagersWord)
     struct Way {
         const char* name;
         std::function<void(FakeWindowManager&, Form&)> news;
+        bool frameAlone = false;  // a new frame told alone first
     };
     const Way ways[] = {
         {"the state told first",
@@ -1719,6 +1723,16 @@ TEST(FormState, AMaximiseIsKnownByTheWindowManagersWord)
              wm.Hold(f, StateMaximized);
              FakeWindowManager::Settle();
              wm.Report(f, whole);
+         },
+         true},
+        {"its border taken off and moved to the top edge, as tall as the work area, in one burst",
+         [&](FakeWindowManager& wm, Form& f) {
+             wm.Frame(f, QMargins(0, 20, 0, 0));
+             wm.Report(f, tall);
+             FakeWindowManager::Settle();
+             EXPECT_TRUE(wm.RoundTripAsked(f)) << "the step waits for the window manager's say";
+             wm.Report(f, whole);
+             wm.Hold(f, StateMaximized);
          }},
         {"in steps, the first taken in before the state is told",
          [&](FakeWindowManager& wm, Form& f) {
@@ -1731,26 +1745,31 @@ TEST(FormState, AMaximiseIsKnownByTheWindowManagersWord)
              wm.Hold(f, StateMaximized);
          }},
     };
-    for (const Way& way : ways) {
-        SCOPED_TRACE(way.name);
-        FakeWindowManager wm;
-        Shown s(wm);
-        way.news(wm, s.form);
-        FakeWindowManager::Settle();
-        EXPECT_EQ(s.form.WindowState(), StateMaximized);
-        EXPECT_FALSE(wm.Waiting(s.form));
-        ASSERT_FALSE(s.seen.empty());
-        for (const Shown::Seen& seen : s.seen)
-            EXPECT_EQ(seen.state, StateMaximized) << "a step taken for a resize in the normal state";
-        EXPECT_DOUBLE_EQ(s.form.ScaleHeight(), whole.height() * 15.0);
-        EXPECT_DOUBLE_EQ(s.form.NormalLeft(), 3000.0);
-        EXPECT_DOUBLE_EQ(s.form.NormalTop(), 1500.0);
-        EXPECT_DOUBLE_EQ(s.form.NormalWidth(), 6060.0);
-        EXPECT_DOUBLE_EQ(s.form.NormalHeight(), 4875.0);
-        // Sizing a maximised window changes nothing the window manager would keep.
-        s.form.SetWidth(9000);
-        EXPECT_EQ(s.Client(), whole);
-        EXPECT_DOUBLE_EQ(s.form.NormalWidth(), 6060.0);
+    for (const int16_t border : {BorderSizable, BorderFixedDialog}) {
+        for (const Way& way : ways) {
+            if (way.frameAlone && border != BorderSizable)
+                continue;
+            SCOPED_TRACE(way.name);
+            SCOPED_TRACE(border == BorderSizable ? "sizable" : "fixed, no maximise box");
+            FakeWindowManager wm;
+            Shown s(wm, border);
+            way.news(wm, s.form);
+            FakeWindowManager::Settle();
+            EXPECT_EQ(s.form.WindowState(), StateMaximized);
+            EXPECT_FALSE(wm.Waiting(s.form));
+            ASSERT_FALSE(s.seen.empty());
+            for (const Shown::Seen& seen : s.seen)
+                EXPECT_EQ(seen.state, StateMaximized) << "a step taken for a resize in the normal state";
+            EXPECT_DOUBLE_EQ(s.form.ScaleHeight(), whole.height() * 15.0);
+            EXPECT_DOUBLE_EQ(s.form.NormalLeft(), 3000.0);
+            EXPECT_DOUBLE_EQ(s.form.NormalTop(), 1500.0);
+            EXPECT_DOUBLE_EQ(s.form.NormalWidth(), 6060.0);
+            EXPECT_DOUBLE_EQ(s.form.NormalHeight(), 4875.0);
+            // Sizing a maximised window changes nothing the window manager would keep.
+            s.form.SetWidth(9000);
+            EXPECT_EQ(s.Client(), whole);
+            EXPECT_DOUBLE_EQ(s.form.NormalWidth(), 6060.0);
+        }
     }
 }
 
