@@ -54,7 +54,9 @@ QString GetPrivateProfileString(const QString& section, const QString& key,
 // untouched. While a ProfileWriteBatch or a ProfileWriteScope holds the file's writes, the file is
 // written at their end, which tells whether it could be: the call gives true once the key is held
 // (false only for a file that exists and cannot be read), the batch's Commit gives false, and the
-// end of a scope notes the failed write in the WriteFailureLog that lives then.
+// end of a scope notes the failed write in the WriteFailureLog that lives then. A key held with
+// the value the held text has already is held all the same: should another process write another
+// value into the file before the end, this later write replaces it there.
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& path);
 

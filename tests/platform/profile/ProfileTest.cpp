@@ -74,6 +74,25 @@ const QByteArray kSample =
     "[screen]\r\n"
     "Left=5\r\n";
 
+// Runs `work` in a process of its own, begun from the state of a new process (nothing read or
+// held, as in another instance of the program); it ends with status 0 when `work` gives true.
+pid_t StartProcess(const std::function<bool()>& work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        RunFreshStart();
+        ::_exit(work() ? 0 : 1);
+    }
+    return child;
+}
+
+// Waits for the process's end: whether it ended with status 0.
+bool EndedWell(pid_t child)
+{
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 TEST_F(ProfileTest, ReadsStringsAsWindowsDoes)
@@ -668,15 +687,9 @@ TEST_F(ProfileTest, WhatAnotherInstanceWritesWhileWritesAreHeldIsKept)
          "[ENVIRONMENT]\r\nSave=0\r\nTaxRate=5\r\nTop=1\r\n\r\n" + held},
         {"a key written by another process",
          [](const QString& path) {
-             const pid_t child = ::fork();
-             ASSERT_GE(child, 0);
-             if (child == 0) {
-                 RunFreshStart();  // nothing read or held, as in a process of its own
-                 ::_exit(WritePrivateProfileString("ENVIRONMENT", "MultiRun", "1", path) ? 0 : 1);
-             }
-             int status = 0;
-             ASSERT_EQ(::waitpid(child, &status, 0), child);
-             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+             ASSERT_TRUE(EndedWell(StartProcess([&] {
+                 return WritePrivateProfileString("ENVIRONMENT", "MultiRun", "1", path);
+             })));
          },
          "[ENVIRONMENT]\r\nSave=0\r\nTaxRate=5\r\nMultiRun=1\r\nTop=1\r\n\r\n" + held},
         {"a whole file renamed over it",
@@ -806,4 +819,54 @@ TEST_F(ProfileTest, AScopeEndedEarlyWritesWhatItHeldAndHoldsNoMore)
     EXPECT_EQ(Bytes(), "[A]\r\nOne=2\r\nFour=4\r\nFive=5\r\nSix=6\r\n");
     EXPECT_EQ(dir_.Bytes("Other.ini"), "[B]\r\nTwo=2\r\n");
     EXPECT_EQ(dir_.Bytes("Batched.ini"), "[C]\r\nThree=3\r\n");
+}
+
+// A key written while a scope or a batch holds the writes is later than what another instance
+// wrote into the file before it, also when the text kept from before that write holds the value
+// already: the file K=1 L=1, this process writes L=2, the other K=2, this process K=1: the file
+// ends K=1 L=2. Where the other wrote nothing, a value the file holds still changes nothing.
+TEST_F(ProfileTest, AValueWrittenAgainWhileHeldIsLaterThanAnotherInstancesWrite)
+{
+    const QByteArray before = "[A]\r\nK=1\r\nL=1\r\n";
+    using Writes = std::vector<std::pair<const char*, const char*>>;
+    const struct Case {
+        const char* name;
+        Writes first;       // this process's writes before the other one's
+        bool otherWrites;   // the other one writes K=2
+        Writes then;        // this process's writes after it
+        QByteArray after;   // empty: the file is not replaced
+    } cases[] = {
+        {"a new value, the other's write, the value kept", {{"L", "2"}}, true, {{"K", "1"}}, "[A]\r\nK=1\r\nL=2\r\n"},
+        {"the other's write, the value kept", {}, true, {{"K", "1"}}, "[A]\r\nK=1\r\nL=1\r\n"},
+        {"the other's write, the value kept, then a new value", {}, true, {{"K", "1"}, {"L", "3"}},
+         "[A]\r\nK=1\r\nL=3\r\n"},
+        {"no other write, a new value and the value kept", {{"L", "2"}}, false, {{"K", "1"}}, "[A]\r\nK=1\r\nL=2\r\n"},
+        {"no other write, the value kept", {}, false, {{"K", "1"}}, ""},
+    };
+    for (const bool scope : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(scope ? "a scope: " : "a batch: ") + c.name);
+            Put(before);
+            ASSERT_EQ(Str("A", "K"), "1");  // the text kept from now
+            const WriteLog log;
+            bool committed = true;
+            {
+                std::optional<ProfileWriteScope> scoped;
+                std::optional<ProfileWriteBatch> batch;
+                if (scope)
+                    scoped.emplace();
+                else
+                    batch.emplace(path_);
+                for (const auto& [key, value] : c.first) ASSERT_TRUE(Write("A", key, value));
+                if (c.otherWrites) {
+                    ASSERT_TRUE(EndedWell(StartProcess([this] { return Write("A", "K", "2"); })));
+                }
+                for (const auto& [key, value] : c.then) ASSERT_TRUE(Write("A", key, value));
+                if (batch) committed = batch->Commit();
+            }
+            EXPECT_TRUE(committed);
+            EXPECT_EQ(Bytes(), c.after.isEmpty() ? before : c.after);
+            EXPECT_EQ(WriteLog::Replaced(), c.after.isEmpty() ? QStringList() : QStringList{path_});
+        }
+    }
 }
