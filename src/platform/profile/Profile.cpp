@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/profile/FolderLock.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/runtime/FreshStart.h"
@@ -522,13 +523,16 @@ KeptFile& Current(const QString& path)
     return it->second;
 }
 
-// Writes the kept text into the file. When that fails the kept text is dropped, since it no
-// longer is what the file holds. A file changed on the disk since its text was read (another
-// instance of the program wrote it meanwhile) is read again, and the keys held since go into what
-// it holds now, as each key's write on its own would have put them; a file that then holds every
-// one of them already is left as it is.
+// Writes the kept text into the file, under the folder's write lock (the caller may hold it
+// already). When that fails the kept text is dropped, since it no longer is what the file holds.
+// A file changed on the disk since its text was read (another instance of the program wrote it
+// meanwhile) is read again, and the keys held since go into what it holds now, as each key's
+// write on its own would have put them; a file that then holds every one of them already is left
+// as it is. The folder is synced once the lock is let go: no other writer waits for that sync.
 bool WriteKept(const QString& path, KeptFile& file)
 {
+    const FolderSyncBatch syncAfterTheLock;
+    const FolderWriteLock lock(path);
     if (!file.heldKeys.empty()) {
         if (std::optional<KeptFile> fresh = ReadIfChanged(path, &file)) {
             bool changes = !fresh->doc;  // a file that cannot be read is told below
@@ -608,15 +612,27 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     qsizetype lineEnd = 0;
     while (lineEnd < value.size() && value.at(lineEnd) != u'\r' && value.at(lineEnd) != u'\n') ++lineEnd;
     const QString line = value.left(lineEnd);
+    std::optional<QStringList>& scoped = ScopedFiles();
+    const auto kept = KeptFiles().find(path);
+    if (!scoped && (kept == KeptFiles().end() || !kept->second.held)) {
+        // A write on its own: no other writer of the folder comes between the read of the file
+        // and its replace.
+        const FolderSyncBatch syncAfterTheLock;
+        const FolderWriteLock lock(path);
+        KeptFile& file = Current(path);
+        if (!file.doc) {
+            RecordFailedWrite(path);
+            return false;
+        }
+        if (!file.doc->Set(section, key, line)) return true;
+        return WriteKept(path, file);
+    }
     KeptFile& file = Current(path);
     if (!file.doc) {
         RecordFailedWrite(path);
         return false;
     }
-    const bool changes = file.doc->Set(section, key, line);
-    std::optional<QStringList>& scoped = ScopedFiles();
-    if (!file.held && !scoped) return changes ? WriteKept(path, file) : true;
-    if (changes) file.changed = true;
+    if (file.doc->Set(section, key, line)) file.changed = true;
     if (!file.held && !file.scoped) {
         scoped->append(path);
         file.scoped = true;

@@ -4,7 +4,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/profile/FolderLock.h"
 #include "platform/profile/Profile.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/runtime/FreshStart.h"
@@ -92,6 +95,36 @@ bool EndedWell(pid_t child)
     int status = 0;
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+// A pipe by which processes tell one another a step: one byte each time. A read gives 0 once every
+// writing end is closed (the processes that held one have ended).
+class Signals {
+public:
+    Signals()
+    {
+        if (::pipe2(fds_, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
+    }
+    ~Signals()
+    {
+        CloseWriting();
+        ::close(fds_[0]);
+    }
+    void Send(char step) const { (void)!::write(fds_[1], &step, 1); }
+    char Receive() const
+    {
+        char step = 0;
+        return ::read(fds_[0], &step, 1) == 1 ? step : 0;
+    }
+    // This process writes nothing more: once the processes started with the pipe end, a read ends.
+    void CloseWriting()
+    {
+        if (fds_[1] >= 0) ::close(fds_[1]);
+        fds_[1] = -1;
+    }
+
+private:
+    int fds_[2] = {-1, -1};
+};
 
 }  // namespace
 
@@ -868,5 +901,114 @@ TEST_F(ProfileTest, AValueWrittenAgainWhileHeldIsLaterThanAnotherInstancesWrite)
             EXPECT_EQ(Bytes(), c.after.isEmpty() ? before : c.after);
             EXPECT_EQ(WriteLog::Replaced(), c.after.isEmpty() ? QStringList() : QStringList{path_});
         }
+    }
+}
+
+// Two instances write one file at the same time, each keys of its own, one at a time or a few
+// held by a scope, the file missing at first: every key of both is in the file at the end. Each
+// write reads the file, changes it and replaces it while the other waits for its turn.
+TEST_F(ProfileTest, TwoProcessesWritingOneFileAtOnceKeepEveryKey)
+{
+    constexpr int kKeys = 60;
+    const auto keyName = [](char instance, int i) { return QString(QChar(instance)) + QString::number(i); };
+    for (const int perScope : {1, 3}) {
+        SCOPED_TRACE(perScope == 1 ? "keys written one at a time" : "scopes of three keys");
+        QFile::remove(path_);
+        Signals start;
+        const auto instance = [&](char name) {
+            return StartProcess([&, name] {
+                start.CloseWriting();
+                start.Receive();  // both begin when the test lets them go
+                for (int i = 0; i < kKeys; i += perScope) {
+                    std::optional<ProfileWriteScope> scope;
+                    if (perScope > 1) scope.emplace();
+                    for (int k = i; k < i + perScope; ++k)
+                        if (!Write("A", keyName(name, k), QString::number(k))) return false;
+                }
+                return true;
+            });
+        };
+        const pid_t first = instance('P');
+        const pid_t second = instance('Q');
+        start.CloseWriting();  // lets both go
+        EXPECT_TRUE(EndedWell(first));
+        EXPECT_TRUE(EndedWell(second));
+        QStringList lost;
+        for (const char name : {'P', 'Q'})
+            for (int i = 0; i < kKeys; ++i)
+                if (Str("A", keyName(name, i)) != QString::number(i)) lost << keyName(name, i);
+        EXPECT_EQ(lost.join(u' ').toStdString(), "");
+        EXPECT_EQ(Bytes().count("[A]"), 1);
+    }
+}
+
+// A write that finds its folder's lock taken waits while the holder runs: the holder's write,
+// renamed over the file while the write waited, is kept. A holder killed while it holds the lock
+// lets it go with its end, and the write goes on then; one stopped (SIGSTOP) is not waited for,
+// and the write goes on without the lock.
+TEST_F(ProfileTest, AWriteWaitsForTheLockWhileItsHolderRunsAndNoLonger)
+{
+    enum class Fate { WritesAndEnds, Killed, Stopped };
+    const struct Case {
+        const char* name;
+        Fate fate;
+        QByteArray after;
+    } cases[] = {
+        {"the holder writes K=2 and ends", Fate::WritesAndEnds, "[A]\r\nK=2\r\nL=2\r\n"},
+        {"the holder is killed", Fate::Killed, "[A]\r\nK=1\r\nL=2\r\n"},
+        {"the holder is stopped", Fate::Stopped, "[A]\r\nK=1\r\nL=2\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put("[A]\r\nK=1\r\nL=1\r\n");
+        Signals toHolder, fromHolder, fromWriter;
+        const pid_t holder = StartProcess([&] {
+            fromWriter.CloseWriting();
+            const FolderWriteLock lock(path_);
+            fromHolder.Send('L');
+            if (toHolder.Receive() != 'W') return false;
+            return Write("A", "K", "2");
+        });
+        fromHolder.CloseWriting();
+        ASSERT_EQ(fromHolder.Receive(), 'L');
+        if (c.fate == Fate::Stopped) {
+            ::kill(holder, SIGSTOP);
+            int status = 0;
+            ASSERT_EQ(::waitpid(holder, &status, WUNTRACED), holder);
+            ASSERT_TRUE(WIFSTOPPED(status));
+        }
+        const pid_t writer = StartProcess([&] {
+            bool told = false;
+            test_hooks::SetProfileLockWait([&] {
+                if (!std::exchange(told, true)) fromWriter.Send('w');
+            });
+            return Write("A", "L", "2");
+        });
+        fromWriter.CloseWriting();
+        switch (c.fate) {
+        case Fate::WritesAndEnds:
+            EXPECT_EQ(fromWriter.Receive(), 'w');  // 0: the writer ended without waiting
+            toHolder.Send('W');
+            EXPECT_TRUE(EndedWell(holder));
+            EXPECT_TRUE(EndedWell(writer));
+            break;
+        case Fate::Killed: {
+            EXPECT_EQ(fromWriter.Receive(), 'w');
+            ::kill(holder, SIGKILL);
+            int status = 0;
+            EXPECT_EQ(::waitpid(holder, &status, 0), holder);
+            EXPECT_TRUE(EndedWell(writer));
+            break;
+        }
+        case Fate::Stopped: {
+            EXPECT_TRUE(EndedWell(writer));
+            EXPECT_EQ(fromWriter.Receive(), 0);  // it never waited
+            ::kill(holder, SIGKILL);
+            int status = 0;
+            EXPECT_EQ(::waitpid(holder, &status, 0), holder);
+            break;
+        }
+        }
+        EXPECT_EQ(Bytes(), c.after);
     }
 }
