@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -978,6 +979,7 @@ TEST_F(ProfileTest, AWriteWaitsForTheLockWhileItsHolderRunsAndNoLonger)
             ASSERT_TRUE(WIFSTOPPED(status));
         }
         const pid_t writer = StartProcess([&] {
+            toHolder.CloseWriting();  // the holder's wait ends with the test, whatever befalls it
             bool told = false;
             test_hooks::SetProfileLockWait([&] {
                 if (!std::exchange(told, true)) fromWriter.Send('w');
@@ -1011,4 +1013,20 @@ TEST_F(ProfileTest, AWriteWaitsForTheLockWhileItsHolderRunsAndNoLonger)
         }
         EXPECT_EQ(Bytes(), c.after);
     }
+}
+
+// A write of a process that holds its folder's lock already, by a descriptor of its own (a write
+// under way elsewhere in the process), does not wait for itself: it goes on without the lock.
+TEST_F(ProfileTest, AWriteDoesNotWaitForALockItsOwnProcessHolds)
+{
+    Put("[A]\r\nK=1\r\n");
+    const int folder = ::open(QFile::encodeName(dir_.Folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX | LOCK_NB), 0);
+    int waits = 0;
+    test_hooks::SetProfileLockWait([&waits] { ++waits; });
+    EXPECT_TRUE(Write("A", "K", "2"));
+    EXPECT_EQ(waits, 0);
+    EXPECT_EQ(Bytes(), "[A]\r\nK=2\r\n");
+    ::close(folder);
 }
