@@ -2,8 +2,13 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "IniFixture.h"
 #include "StandInMainWindow.h"
@@ -372,4 +377,41 @@ TEST(StateStore, TheExitSaveSyncsEachFolderOnce)
     EXPECT_EQ(WriteLog::Syncs(folders.UserFolder()), 1);
     EXPECT_EQ(WriteLog::Syncs(folders.program.path()), 1);
     EXPECT_EQ(WriteLog::Folders(), 2);
+}
+
+// Another instance that holds the data folder's write lock and is stopped (SIGSTOP, a debugger)
+// does not hold the exit save: the save writes every file and ends, and the other's end lets the
+// lock go.
+TEST(StateStore, AStoppedInstanceHoldingTheFolderDoesNotHoldTheExitSave)
+{
+    TempFolders folders;
+    ResetEnvironment();
+    UsbProfile = 0;
+    int ready[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    const QByteArray folder = QFile::encodeName(folders.UserFolder());
+    const pid_t other = ::fork();
+    if (other == 0) {
+        // The other instance, in the middle of a write: it holds the folder's lock.
+        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+        (void)!::write(ready[1], locked ? "L" : "-", 1);
+        for (;;) ::pause();
+    }
+    ASSERT_GT(other, 0);
+    ::close(ready[1]);
+    char step = 0;
+    const bool locked = ::read(ready[0], &step, 1) == 1 && step == 'L';
+    ::close(ready[0]);
+    ::kill(other, SIGSTOP);
+    int status = 0;
+    EXPECT_EQ(::waitpid(other, &status, WUNTRACED), other);
+    if (locked) {
+        ExitSaveWith(QStringLiteral("1+2"));
+        EXPECT_EQ(ReadText(folders.UserFolder() + QStringLiteral("Qx_Formula.dat")), QStringLiteral("1+2\r\n"));
+        EXPECT_TRUE(IniFileEntries(folders.UserIni()).contains(QStringLiteral("[ENVIRONMENT] TaxRate=5")));
+    }
+    ::kill(other, SIGKILL);
+    EXPECT_EQ(::waitpid(other, &status, 0), other);
+    EXPECT_TRUE(locked) << "the other instance could not take the folder's lock";
 }

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/profile/FolderLock.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/runtime/FreshStart.h"
@@ -419,10 +420,14 @@ struct KeptFile {
     bool scoped = false;          // a ProfileWriteScope holds its writes
     bool anew = false;            // the batch holding it writes it anew: its text replaces the file
     bool changed = false;         // the batch or the scope has writes to make (never else)
-    // The keys held since the text was read or written, in order: they go into the file as it is
-    // when it is written, should it have changed meanwhile (another instance wrote it).
+    // The keys held since the text was read or written, in order, also those whose value the
+    // kept text held already: they go into the file as it is when it is written, should it have
+    // changed meanwhile (another instance wrote it), where each is later than what it replaces.
     std::vector<HeldKey> heldKeys;
     uint64_t lastUse = 0;
+
+    // Whether the end of the batch or the scope has anything to write or to check.
+    bool HasWrites() const { return changed || !heldKeys.empty(); }
 
     // Whether a change of the file's bytes could have left its stamp as it was when it was seen:
     // while it is seen within the step of its last change. (A change of the bytes always moves
@@ -518,22 +523,29 @@ KeptFile& Current(const QString& path)
     return it->second;
 }
 
-// Writes the kept text into the file. When that fails the kept text is dropped, since it no
-// longer is what the file holds. A file changed on the disk since its text was read (another
-// instance of the program wrote it meanwhile) is read again, and the keys held since go into what
-// it holds now, as each key's write on its own would have put them.
+// Writes the kept text into the file, under the folder's write lock (the caller may hold it
+// already). When that fails the kept text is dropped, since it no longer is what the file holds.
+// A file changed on the disk since its text was read (another instance of the program wrote it
+// meanwhile) is read again, and the keys held since go into what it holds now, as each key's
+// write on its own would have put them; a file that then holds every one of them already is left
+// as it is. The folder is synced once the lock is let go: no other writer waits for that sync.
 bool WriteKept(const QString& path, KeptFile& file)
 {
+    const FolderSyncBatch syncAfterTheLock;
+    const FolderWriteLock lock(path);
     if (!file.heldKeys.empty()) {
         if (std::optional<KeptFile> fresh = ReadIfChanged(path, &file)) {
+            bool changes = !fresh->doc;  // a file that cannot be read is told below
             if (fresh->doc)
-                for (const HeldKey& k : file.heldKeys) fresh->doc->Set(k.section, k.key, k.value);
+                for (const HeldKey& k : file.heldKeys) changes = fresh->doc->Set(k.section, k.key, k.value) || changes;
             fresh->held = file.held;
             fresh->scoped = file.scoped;
+            fresh->changed = changes;
             fresh->lastUse = file.lastUse;
             file = std::move(*fresh);
         }
         file.heldKeys.clear();
+        if (!file.changed) return true;
     }
     if (file.doc) {
         const QByteArray bytes = file.doc->ToBytes();
@@ -599,20 +611,35 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
 {
     qsizetype lineEnd = 0;
     while (lineEnd < value.size() && value.at(lineEnd) != u'\r' && value.at(lineEnd) != u'\n') ++lineEnd;
+    const QString line = value.left(lineEnd);
+    std::optional<QStringList>& scoped = ScopedFiles();
+    const auto kept = KeptFiles().find(path);
+    if (!scoped && (kept == KeptFiles().end() || !kept->second.held)) {
+        // A write on its own: no other writer of the folder comes between the read of the file
+        // and its replace.
+        const FolderSyncBatch syncAfterTheLock;
+        const FolderWriteLock lock(path);
+        KeptFile& file = Current(path);
+        if (!file.doc) {
+            RecordFailedWrite(path);
+            return false;
+        }
+        if (!file.doc->Set(section, key, line)) return true;
+        return WriteKept(path, file);
+    }
     KeptFile& file = Current(path);
     if (!file.doc) {
         RecordFailedWrite(path);
         return false;
     }
-    if (!file.doc->Set(section, key, value.left(lineEnd))) return true;
-    std::optional<QStringList>& scoped = ScopedFiles();
-    if (!file.held && !scoped) return WriteKept(path, file);
+    if (file.doc->Set(section, key, line)) file.changed = true;
     if (!file.held && !file.scoped) {
         scoped->append(path);
         file.scoped = true;
     }
-    file.changed = true;
-    if (!file.anew) file.heldKeys.push_back({section, key, value.left(lineEnd)});
+    // Held also when the kept text holds the value already: the file may hold another one by the
+    // end of the hold (another instance wrote it), which this write, the later one, replaces.
+    if (!file.anew) file.heldKeys.push_back({section, key, line});
     return true;
 }
 
@@ -640,7 +667,7 @@ bool ProfileWriteBatch::Commit()
     if (it == KeptFiles().end()) return written_ = false;
     it->second.held = false;
     it->second.anew = false;
-    if (it->second.changed) return written_ = WriteKept(path_, it->second);
+    if (it->second.HasWrites()) return written_ = WriteKept(path_, it->second);
     if (anew_) {
         // Nothing was written: the file still holds what it held, not the empty text begun.
         KeptFiles().erase(it);
@@ -669,7 +696,7 @@ void EndProfileWriteScope()
         // Gone when a write of the file failed meanwhile, or a batch begun anew wrote nothing.
         if (it == KeptFiles().end() || !it->second.scoped) continue;
         it->second.scoped = false;
-        if (it->second.changed && !it->second.held) WriteKept(path, it->second);
+        if (it->second.HasWrites() && !it->second.held) WriteKept(path, it->second);
     }
 }
 

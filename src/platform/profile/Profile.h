@@ -18,6 +18,8 @@
 // text and the file together (while a batch or a scope holds the writes, the file at its end: a
 // file changed on the disk meanwhile, by another instance of the program, is then read again and
 // the keys held go into what it holds now, as each key's write on its own would have put them).
+// Every write reads the file (when it changed), changes it and replaces it under the write lock of
+// its folder (FolderLock.h), so that no write of another process comes between and is lost.
 //
 // A file that exists but cannot be read (see the read check of FileAccess.h: a pipe, a device or
 // a loop of links in its place is refused too) is never written: its contents are unknown, and a
@@ -54,7 +56,9 @@ QString GetPrivateProfileString(const QString& section, const QString& key,
 // untouched. While a ProfileWriteBatch or a ProfileWriteScope holds the file's writes, the file is
 // written at their end, which tells whether it could be: the call gives true once the key is held
 // (false only for a file that exists and cannot be read), the batch's Commit gives false, and the
-// end of a scope notes the failed write in the WriteFailureLog that lives then.
+// end of a scope notes the failed write in the WriteFailureLog that lives then. A key held with
+// the value the held text has already is held all the same: should another process write another
+// value into the file before the end, this later write replaces it there.
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& path);
 
@@ -119,6 +123,10 @@ namespace test_hooks {
 // leaves the file's stamp as it was.
 void SetProfileFileStatus(std::function<int(const QByteArray& nativePath, struct stat& status)> status);
 void SetProfileClock(std::function<int64_t()> nanosecondsNow);
+
+// Called each time a write finds the lock of its file's folder taken by a process it waits for,
+// before it waits (an empty function: nothing is called).
+void SetProfileLockWait(std::function<void()> waiting);
 
 }  // namespace test_hooks
 

@@ -4,14 +4,18 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/profile/FolderLock.h"
 #include "platform/profile/Profile.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/runtime/FreshStart.h"
@@ -73,6 +77,55 @@ const QByteArray kSample =
     "Top=1234\r\n"
     "[screen]\r\n"
     "Left=5\r\n";
+
+// Runs `work` in a process of its own, begun from the state of a new process (nothing read or
+// held, as in another instance of the program); it ends with status 0 when `work` gives true.
+pid_t StartProcess(const std::function<bool()>& work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        RunFreshStart();
+        ::_exit(work() ? 0 : 1);
+    }
+    return child;
+}
+
+// Waits for the process's end: whether it ended with status 0.
+bool EndedWell(pid_t child)
+{
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A pipe by which processes tell one another a step: one byte each time. A read gives 0 once every
+// writing end is closed (the processes that held one have ended).
+class Signals {
+public:
+    Signals()
+    {
+        if (::pipe2(fds_, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
+    }
+    ~Signals()
+    {
+        CloseWriting();
+        ::close(fds_[0]);
+    }
+    void Send(char step) const { (void)!::write(fds_[1], &step, 1); }
+    char Receive() const
+    {
+        char step = 0;
+        return ::read(fds_[0], &step, 1) == 1 ? step : 0;
+    }
+    // This process writes nothing more: once the processes started with the pipe end, a read ends.
+    void CloseWriting()
+    {
+        if (fds_[1] >= 0) ::close(fds_[1]);
+        fds_[1] = -1;
+    }
+
+private:
+    int fds_[2] = {-1, -1};
+};
 
 }  // namespace
 
@@ -668,15 +721,9 @@ TEST_F(ProfileTest, WhatAnotherInstanceWritesWhileWritesAreHeldIsKept)
          "[ENVIRONMENT]\r\nSave=0\r\nTaxRate=5\r\nTop=1\r\n\r\n" + held},
         {"a key written by another process",
          [](const QString& path) {
-             const pid_t child = ::fork();
-             ASSERT_GE(child, 0);
-             if (child == 0) {
-                 RunFreshStart();  // nothing read or held, as in a process of its own
-                 ::_exit(WritePrivateProfileString("ENVIRONMENT", "MultiRun", "1", path) ? 0 : 1);
-             }
-             int status = 0;
-             ASSERT_EQ(::waitpid(child, &status, 0), child);
-             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+             ASSERT_TRUE(EndedWell(StartProcess([&] {
+                 return WritePrivateProfileString("ENVIRONMENT", "MultiRun", "1", path);
+             })));
          },
          "[ENVIRONMENT]\r\nSave=0\r\nTaxRate=5\r\nMultiRun=1\r\nTop=1\r\n\r\n" + held},
         {"a whole file renamed over it",
@@ -806,4 +853,180 @@ TEST_F(ProfileTest, AScopeEndedEarlyWritesWhatItHeldAndHoldsNoMore)
     EXPECT_EQ(Bytes(), "[A]\r\nOne=2\r\nFour=4\r\nFive=5\r\nSix=6\r\n");
     EXPECT_EQ(dir_.Bytes("Other.ini"), "[B]\r\nTwo=2\r\n");
     EXPECT_EQ(dir_.Bytes("Batched.ini"), "[C]\r\nThree=3\r\n");
+}
+
+// A key written while a scope or a batch holds the writes is later than what another instance
+// wrote into the file before it, also when the text kept from before that write holds the value
+// already: the file K=1 L=1, this process writes L=2, the other K=2, this process K=1: the file
+// ends K=1 L=2. Where the other wrote nothing, a value the file holds still changes nothing.
+TEST_F(ProfileTest, AValueWrittenAgainWhileHeldIsLaterThanAnotherInstancesWrite)
+{
+    const QByteArray before = "[A]\r\nK=1\r\nL=1\r\n";
+    using Writes = std::vector<std::pair<const char*, const char*>>;
+    const struct Case {
+        const char* name;
+        Writes first;       // this process's writes before the other one's
+        bool otherWrites;   // the other one writes K=2
+        Writes then;        // this process's writes after it
+        QByteArray after;   // empty: the file is not replaced
+    } cases[] = {
+        {"a new value, the other's write, the value kept", {{"L", "2"}}, true, {{"K", "1"}}, "[A]\r\nK=1\r\nL=2\r\n"},
+        {"the other's write, the value kept", {}, true, {{"K", "1"}}, "[A]\r\nK=1\r\nL=1\r\n"},
+        {"the other's write, the value kept, then a new value", {}, true, {{"K", "1"}, {"L", "3"}},
+         "[A]\r\nK=1\r\nL=3\r\n"},
+        {"no other write, a new value and the value kept", {{"L", "2"}}, false, {{"K", "1"}}, "[A]\r\nK=1\r\nL=2\r\n"},
+        {"no other write, the value kept", {}, false, {{"K", "1"}}, ""},
+    };
+    for (const bool scope : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(scope ? "a scope: " : "a batch: ") + c.name);
+            Put(before);
+            ASSERT_EQ(Str("A", "K"), "1");  // the text kept from now
+            const WriteLog log;
+            bool committed = true;
+            {
+                std::optional<ProfileWriteScope> scoped;
+                std::optional<ProfileWriteBatch> batch;
+                if (scope)
+                    scoped.emplace();
+                else
+                    batch.emplace(path_);
+                for (const auto& [key, value] : c.first) ASSERT_TRUE(Write("A", key, value));
+                if (c.otherWrites) {
+                    ASSERT_TRUE(EndedWell(StartProcess([this] { return Write("A", "K", "2"); })));
+                }
+                for (const auto& [key, value] : c.then) ASSERT_TRUE(Write("A", key, value));
+                if (batch) committed = batch->Commit();
+            }
+            EXPECT_TRUE(committed);
+            EXPECT_EQ(Bytes(), c.after.isEmpty() ? before : c.after);
+            EXPECT_EQ(WriteLog::Replaced(), c.after.isEmpty() ? QStringList() : QStringList{path_});
+        }
+    }
+}
+
+// Two instances write one file at the same time, each keys of its own, one at a time or a few
+// held by a scope, the file missing at first: every key of both is in the file at the end. Each
+// write reads the file, changes it and replaces it while the other waits for its turn.
+TEST_F(ProfileTest, TwoProcessesWritingOneFileAtOnceKeepEveryKey)
+{
+    constexpr int kKeys = 60;
+    const auto keyName = [](char instance, int i) { return QString(QChar(instance)) + QString::number(i); };
+    for (const int perScope : {1, 3}) {
+        SCOPED_TRACE(perScope == 1 ? "keys written one at a time" : "scopes of three keys");
+        QFile::remove(path_);
+        Signals start;
+        const auto instance = [&](char name) {
+            return StartProcess([&, name] {
+                start.CloseWriting();
+                start.Receive();  // both begin when the test lets them go
+                for (int i = 0; i < kKeys; i += perScope) {
+                    std::optional<ProfileWriteScope> scope;
+                    if (perScope > 1) scope.emplace();
+                    for (int k = i; k < i + perScope; ++k)
+                        if (!Write("A", keyName(name, k), QString::number(k))) return false;
+                }
+                return true;
+            });
+        };
+        const pid_t first = instance('P');
+        const pid_t second = instance('Q');
+        start.CloseWriting();  // lets both go
+        EXPECT_TRUE(EndedWell(first));
+        EXPECT_TRUE(EndedWell(second));
+        QStringList lost;
+        for (const char name : {'P', 'Q'})
+            for (int i = 0; i < kKeys; ++i)
+                if (Str("A", keyName(name, i)) != QString::number(i)) lost << keyName(name, i);
+        EXPECT_EQ(lost.join(u' ').toStdString(), "");
+        EXPECT_EQ(Bytes().count("[A]"), 1);
+    }
+}
+
+// A write that finds its folder's lock taken waits while the holder runs: the holder's write,
+// renamed over the file while the write waited, is kept. A holder killed while it holds the lock
+// lets it go with its end, and the write goes on then; one stopped (SIGSTOP) is not waited for,
+// and the write goes on without the lock.
+TEST_F(ProfileTest, AWriteWaitsForTheLockWhileItsHolderRunsAndNoLonger)
+{
+    enum class Fate { WritesAndEnds, Killed, Stopped };
+    const struct Case {
+        const char* name;
+        Fate fate;
+        QByteArray after;
+    } cases[] = {
+        {"the holder writes K=2 and ends", Fate::WritesAndEnds, "[A]\r\nK=2\r\nL=2\r\n"},
+        {"the holder is killed", Fate::Killed, "[A]\r\nK=1\r\nL=2\r\n"},
+        {"the holder is stopped", Fate::Stopped, "[A]\r\nK=1\r\nL=2\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put("[A]\r\nK=1\r\nL=1\r\n");
+        Signals toHolder, fromHolder, fromWriter;
+        const pid_t holder = StartProcess([&] {
+            fromWriter.CloseWriting();
+            const FolderWriteLock lock(path_);
+            fromHolder.Send('L');
+            if (toHolder.Receive() != 'W') return false;
+            return Write("A", "K", "2");
+        });
+        fromHolder.CloseWriting();
+        ASSERT_EQ(fromHolder.Receive(), 'L');
+        if (c.fate == Fate::Stopped) {
+            ::kill(holder, SIGSTOP);
+            int status = 0;
+            ASSERT_EQ(::waitpid(holder, &status, WUNTRACED), holder);
+            ASSERT_TRUE(WIFSTOPPED(status));
+        }
+        const pid_t writer = StartProcess([&] {
+            toHolder.CloseWriting();  // the holder's wait ends with the test, whatever befalls it
+            bool told = false;
+            test_hooks::SetProfileLockWait([&] {
+                if (!std::exchange(told, true)) fromWriter.Send('w');
+            });
+            return Write("A", "L", "2");
+        });
+        fromWriter.CloseWriting();
+        switch (c.fate) {
+        case Fate::WritesAndEnds:
+            EXPECT_EQ(fromWriter.Receive(), 'w');  // 0: the writer ended without waiting
+            toHolder.Send('W');
+            EXPECT_TRUE(EndedWell(holder));
+            EXPECT_TRUE(EndedWell(writer));
+            break;
+        case Fate::Killed: {
+            EXPECT_EQ(fromWriter.Receive(), 'w');
+            ::kill(holder, SIGKILL);
+            int status = 0;
+            EXPECT_EQ(::waitpid(holder, &status, 0), holder);
+            EXPECT_TRUE(EndedWell(writer));
+            break;
+        }
+        case Fate::Stopped: {
+            EXPECT_TRUE(EndedWell(writer));
+            EXPECT_EQ(fromWriter.Receive(), 0);  // it never waited
+            ::kill(holder, SIGKILL);
+            int status = 0;
+            EXPECT_EQ(::waitpid(holder, &status, 0), holder);
+            break;
+        }
+        }
+        EXPECT_EQ(Bytes(), c.after);
+    }
+}
+
+// A write of a process that holds its folder's lock already, by a descriptor of its own (a write
+// under way elsewhere in the process), does not wait for itself: it goes on without the lock.
+TEST_F(ProfileTest, AWriteDoesNotWaitForALockItsOwnProcessHolds)
+{
+    Put("[A]\r\nK=1\r\n");
+    const int folder = ::open(QFile::encodeName(dir_.Folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX | LOCK_NB), 0);
+    int waits = 0;
+    test_hooks::SetProfileLockWait([&waits] { ++waits; });
+    EXPECT_TRUE(Write("A", "K", "2"));
+    EXPECT_EQ(waits, 0);
+    EXPECT_EQ(Bytes(), "[A]\r\nK=2\r\n");
+    ::close(folder);
 }
