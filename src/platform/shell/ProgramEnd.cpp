@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPixmapCache>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QThread>
@@ -828,10 +829,22 @@ namespace {
 // them. Once the windows are up, the program's own exit handler ends such an exit there, with the
 // status asked and without waiting for any thread: the handlers that ran before it are those
 // added since (the C library runs them last added first), and those of the start are left out.
-// The windows' own exit, and main()'s return, go on to every handler.
+// So what the windows use of the toolkit's static storage is made before the handler is added
+// (MakeToolkitStatics). The windows' own exit, and main()'s return, go on to every handler.
 // Kept across fresh starts: the thread of the windows, and the handler added, are the process's.
 constinit pthread_t g_windowsThread = {};
 constinit bool g_exitElsewhereEnded = false;
+
+// The toolkit makes its pixmap cache, an object of static storage, the first time a window draws
+// through it (the style's frames and scroll bars: メモ's, opened later); it holds a timer of the
+// windows' thread. Made after the handler, it would end before it, on the exiting thread, where
+// the toolkit says that timers cannot be stopped from another thread. Made before, it ends
+// after the handler: never, where the handler ends the exit.
+void MakeToolkitStatics()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QPixmapCache::cacheLimit();
+}
 
 extern "C" void EndExitElsewhere(int status, void*)
 {
@@ -847,6 +860,7 @@ extern "C" void EndExitElsewhere(int status, void*)
 void InstallEndRequests(EndActions actions)
 {
     if (!g_exitElsewhereEnded) {
+        MakeToolkitStatics();
         g_windowsThread = ::pthread_self();
         g_exitElsewhereEnded = ::on_exit(EndExitElsewhere, nullptr) == 0;
     }
