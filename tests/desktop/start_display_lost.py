@@ -18,7 +18,8 @@ answers (the preloaded library session_bus_held.cpp: the toolkit connects to the
 its first window is made, and with no session bus named the D-Bus library's autolaunch goes
 through the X display, which may have just gone): each server is killed once the program waits
 there, not at a moment. The program must end all the same, as above, with the line of a broken
-connection.
+connection. The case prints the longest time from a kill to the program's end: a measurement,
+never a limit.
 """
 
 import os
@@ -57,7 +58,7 @@ def main():
 
     def trials(desk, held):
         problems = []
-        seen = {}
+        seen, seconds = {}, []
         display = held.name
         for trial in range(args.moments):
             moment = trial * args.step
@@ -83,7 +84,9 @@ def main():
                 else:
                     time.sleep(max(0.0, started + moment - time.monotonic()))
                 kill_x_server(xvfb, held)
+                killed = time.monotonic()
                 wait_for("%s to end" % args.program, lambda: proc.poll() is not None)
+                seconds.append(time.monotonic() - killed)
             finally:
                 if proc.poll() is None:
                     proc.kill()
@@ -108,8 +111,9 @@ def main():
                 seen["not opened"] = seen.get("not opened", 0) + 1
             else:
                 seen["broke"] = seen.get("broke", 0) + 1
-        print("%s: %s" % (args.program, ", ".join("%s %d" % item for item in sorted(seen.items()))),
-              file=sys.stderr)
+        print("%s: %s; seconds from the kill to the end at most %.2f" % (
+            args.program, ", ".join("%s %d" % item for item in sorted(seen.items())),
+            max(seconds, default=0.0)), file=sys.stderr)
         if problems:
             raise CaseFailure("; ".join(problems))
 
