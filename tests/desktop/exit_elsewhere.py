@@ -8,17 +8,19 @@ user opens the memo window (Alt+O W) and types into it. Then (--way):
   thread   the library's own thread calls exit(3) while the user goes on typing into the memo:
            the windows' thread draws the memo (its text, its blinking caret) while the exit runs.
            An exit() from another thread while the windows run is the caller's fault: the exit
-           handlers destroy what the libraries keep in static storage under the running windows'
-           thread, and the process may crash on its way out. So the case asserts only what is
-           sure: the program ends (no hang), with status 3 or by a signal, says nothing of its
-           own and saves nothing (the exit of another thread is not the program's: its data
-           folder stays as it was). It prints how many starts ended with status 3.
+           handlers would destroy what the libraries keep in static storage under the running
+           windows' thread. Once started, the program ends such an exit itself, before the
+           handlers of what its windows use: the program must end with status 3 every time (no
+           crash, no hang), say nothing, nor the toolkit for it, and save nothing (the exit of
+           another thread is not the program's: its data folder stays as it was).
   join     the windows' thread, in a handler of its event loop, joins a thread that calls
-           exit(3): the program must end with status 3, say nothing of its own and save nothing.
+           exit(3): the program must end with status 3, say nothing and save nothing.
   handler  the windows' thread calls exit(4), and an exit handler of the library joins a thread
            that calls exit(4) again: the program must end with status 4, having said why it ends
            (a library asked for the end) and saved what its windows hold from memory (the memo's
-           text not kept, which it says too).
+           text not kept, which it says too), and nothing else.
+
+Whatever the way, standard error holds the program's own lines alone: nothing of the toolkit.
 
 With --server stopped the X server is stopped (SIGSTOP) before the exit, as a frozen or remote
 server holds its clients: the program must end all the same (in the join and handler ways the
@@ -115,10 +117,12 @@ def main():
             if start == 0:
                 desk.screenshot("ended")  # evidence: no window of zolvecal left
             what = "start %d (%s, server %s)" % (start + 1, args.way, args.server)
-            if code != status and not (args.way == "thread" and code < 0):
+            if code != status:
                 problems.append("%s: zolvecal %s at an exit(%d)" % (what, signal_text(code), status))
             own, said = program_lines(app)
             after = folder_contents(folder)
+            if len(said.splitlines()) != len(own):
+                problems.append("%s: more than zolvecal's own lines said: %r" % (what, said))
             if args.way == "handler":
                 if own[:1] != [LIBRARY_ENDS] or own[1:] != [MEMO_NOT_KEPT]:
                     problems.append("%s: zolvecal said %r" % (what, said))

@@ -3,11 +3,14 @@
 // the toolkit calls to connect, after the program has looked at the display: at its first call
 // (once the display library has connected, where ZOLVE_FAULT_CONNECTED is set) it makes the file
 // <ZOLVE_FAULT_PIPE>.connecting, waits for one byte on the named pipe ZOLVE_FAULT_PIPE and then
-// writes through a null pointer (SIGSEGV), as code that takes a reply for granted would.
+// writes through a null pointer (SIGSEGV), as code that takes a reply for granted would; where
+// ZOLVE_FAULT_RAISE is set, it raises SIGSEGV instead (raise(): a signal sent, no fault) and,
+// where that returns, goes on to connect.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,8 +35,12 @@ extern "C" _XDisplay* XOpenDisplay(const char* name)
             const int told = ::open(pipe, O_RDONLY | O_CLOEXEC);
             char byte;
             if (told >= 0 && ::read(told, &byte, 1) == 1) {
-                volatile int* volatile nowhere = nullptr;
-                *nowhere = 1;
+                if (std::getenv("ZOLVE_FAULT_RAISE")) {
+                    std::raise(SIGSEGV);
+                } else {
+                    volatile int* volatile nowhere = nullptr;
+                    *nowhere = 1;
+                }
             }
         }
     }

@@ -9,6 +9,10 @@ stopped the X server is stopped (SIGSTOP) before the fault, as a frozen server, 
 client holds, is. The server has not gone: the program must be killed by SIGSEGV, not end with
 status 1 as a start without a display does, and not wait for the server (only the harness's
 limit tells an end from a hang), having said nothing of its own.
+
+With --fault the SIGSEGV is no fault but a signal sent at the same moment, which keeps its own
+action just the same: "raised" (the library calls raise()) or "sent" (the case sends it with
+kill() while the library waits, and the library then goes on without a fault of its own).
 """
 
 import errno
@@ -28,6 +32,8 @@ def arguments(parser):
     parser.add_argument("--start-fault", required=True, help="the preloaded library that faults")
     parser.add_argument("--server", choices=["running", "stopped"], default="running")
     parser.add_argument("--starts", type=int, default=4, help="how many starts (default 4)")
+    parser.add_argument("--fault", choices=["fault", "raised", "sent"], default="fault",
+                        help="a fault of the program's own, or a SIGSEGV raised or sent")
 
 
 def open_for_writing(pipe):
@@ -57,6 +63,8 @@ def main():
             connected = start % 2 == 1
             if connected:
                 env["ZOLVE_FAULT_CONNECTED"] = "1"
+            if args.fault == "raised":
+                env["ZOLVE_FAULT_RAISE"] = "1"
             log_path = os.path.join(desk.home, "%s-%d.log" % (args.program, start))
             with open(log_path, "wb") as log:
                 proc = subprocess.Popen([exe], env=env, cwd=desk.home, stdout=log,
@@ -72,7 +80,10 @@ def main():
                 told = wait_for("%s to wait for its fault" % args.program,
                                 lambda: open_for_writing(pipe) or proc.poll() is not None)
                 if told is not True:
-                    os.write(told, b"x")
+                    if args.fault == "sent":
+                        os.kill(proc.pid, signal.SIGSEGV)
+                    else:
+                        os.write(told, b"x")
                     os.close(told)
                 faulted = time.monotonic()
                 wait_for("%s to end" % args.program, lambda: proc.poll() is not None)
@@ -86,8 +97,9 @@ def main():
             with open(log_path, encoding="utf-8", errors="replace") as f:
                 own = [line for line in f.read().splitlines()
                        if line.startswith(args.program + ": ")]
-            what = "start %d (server %s, %s the toolkit's connection)" % (
-                start + 1, args.server, "after" if connected else "before")
+            what = "start %d (server %s, %s the toolkit's connection, a SIGSEGV %s)" % (
+                start + 1, args.server, "after" if connected else "before",
+                "of a fault" if args.fault == "fault" else args.fault)
             if proc.returncode != -signal.SIGSEGV:
                 problems.append("%s: %s %s at a fault, not killed by SIGSEGV" % (
                     what, args.program, signal_text(proc.returncode)))
@@ -98,7 +110,8 @@ def main():
         if problems:
             raise CaseFailure("; ".join(problems))
 
-    run_case("StartFault.%s.%s" % (args.server, args.program), args, body)
+    run_case("StartFault.%s%s.%s" % ("" if args.fault == "fault" else args.fault + ".", args.server,
+                                     args.program), args, body)
 
 
 if __name__ == "__main__":

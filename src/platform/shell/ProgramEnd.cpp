@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPixmapCache>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QThread>
@@ -11,12 +12,15 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -147,6 +151,12 @@ void WriteHeldLines()
 QString ProgramName()
 {
     return QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
+}
+
+// "<program>: <text>" and the line's end, as standard error takes it (the text alone without a name).
+QByteArray ProgramLine(const QString& text, const QString& name)
+{
+    return ((name.isEmpty() ? text : name + QStringLiteral(": ") + text) + u'\n').toLocal8Bit();
 }
 
 // The windows that wait for a user (a modal box or dialog, an open menu) go, as if the user had
@@ -412,6 +422,69 @@ bool OnWindowsThread()
     return app && QThread::currentThread() == app->thread();
 }
 
+// Who ends the process for a display lost while the program starts: the windows' thread, or the
+// start's watch of the display connection (below), whichever comes first. The windows' thread
+// takes it at any end of its own during the start (an exit under the windows, main()'s return)
+// and when the program has started; from then on the watch ends nothing.
+enum StartEnd : int { kStarting, kEndedByWindows, kEndedByWatch };
+// Kept across fresh starts: the start is the process's, and so is its watch.
+constinit std::atomic<int> g_startEnd = kStarting;
+// The write end of the pipe whose close ends the watch; -1 while none runs.
+constinit int g_startWatchStop = -1;
+
+// The windows' thread takes the start's end (above). Where the watch has taken it, the display has
+// gone and the watch is ending the process with status 1, having said why: the windows' thread
+// waits for that end.
+void TakeStartEnd()
+{
+    int expected = kStarting;
+    if (!g_startEnd.compare_exchange_strong(expected, kEndedByWindows) && expected == kEndedByWatch) {
+        for (;;)
+            ::pause();
+    }
+    if (g_startWatchStop >= 0)
+        ::close(std::exchange(g_startWatchStop, -1));
+}
+
+// While the program starts, the windows' thread may wait on anything: a reply of the session bus
+// (its autolaunch goes through the X display), a helper program, a file. A display lost
+// meanwhile would wait with it, the event loop's own look at the connection (below) being the
+// windows' thread's. So a thread of its own watches the toolkit's connection until the program
+// has started: where the X server closes it (a server that goes closes every connection, also
+// through whatever passes connections on), the start ends there and then, with status 1 and the
+// line the windows' thread would say. It asks the server nothing and wakes for nothing else
+// (the connection's data stays the toolkit's to read). Nothing is saved then, as at any end
+// before the program has started.
+void WatchStartDisplay(xcb_connection_t* connection)
+{
+    int stop[2];
+    if (g_startEnd.load() != kStarting || g_startWatchStop >= 0 || ::pipe2(stop, O_CLOEXEC) != 0)
+        return;
+    // Made once, here: the watch writes it while the windows' thread may be anywhere.
+    static const QByteArray line =
+        ProgramLine(QStringLiteral("ディスプレイとの接続が切れたため、終了します。"), ProgramName());
+    const int socket = xcb_get_file_descriptor(connection);
+    std::thread([socket, stopped = stop[0]] {
+        pollfd watched[2] = {{socket, POLLRDHUP, 0}, {stopped, POLLIN, 0}};
+        while (::poll(watched, 2, -1) < 0 && errno == EINTR) {
+        }
+        const bool closed = (watched[0].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+        int expected = kStarting;
+        if (closed && g_startEnd.compare_exchange_strong(expected, kEndedByWatch)) {
+            for (std::size_t written = 0; written < std::size_t(line.size());) {
+                const ssize_t n = ::write(STDERR_FILENO, line.constData() + written, line.size() - written);
+                if (n <= 0 && errno != EINTR)
+                    break;
+                if (n > 0)
+                    written += std::size_t(n);
+            }
+            ::_exit(1);
+        }
+        ::close(stopped);
+    }).detach();
+    g_startWatchStop = stop[1];
+}
+
 // An exit() on the windows' thread while the application object exists, but main()'s own
 // return: the toolkit's when its display has gone, or a library's. Runs before every exit
 // handler; says why the program ends and saves what the windows hold, from memory.
@@ -420,6 +493,7 @@ void EndUnderWindows()
     EndState& s = State();
     if (s.orderly || s.exiting || !OnWindowsThread())
         return;
+    TakeStartEnd();
     s.exiting = true;
     const bool lostDisplay = DisplayConnectionBroken();
     s.cause = lostDisplay ? EndCause::LostDisplay : EndCause::Exit;
@@ -728,6 +802,8 @@ void WatchEndRequests()
     AtApplicationEnd(StopDisplayWatch);
     NoticeExitUnderWindows();
     WatchToolkitMessages();
+    if (g_displayConnection)
+        WatchStartDisplay(g_displayConnection);
     if (g_signalPipe[0] >= 0) {
         // A signal caught before is in the pipe already: it is taken at the loop's first turn.
         auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, app);
@@ -753,10 +829,22 @@ namespace {
 // them. Once the windows are up, the program's own exit handler ends such an exit there, with the
 // status asked and without waiting for any thread: the handlers that ran before it are those
 // added since (the C library runs them last added first), and those of the start are left out.
-// The windows' own exit, and main()'s return, go on to every handler.
+// So what the windows use of the toolkit's static storage is made before the handler is added
+// (MakeToolkitStatics). The windows' own exit, and main()'s return, go on to every handler.
 // Kept across fresh starts: the thread of the windows, and the handler added, are the process's.
 constinit pthread_t g_windowsThread = {};
 constinit bool g_exitElsewhereEnded = false;
+
+// The toolkit makes its pixmap cache, an object of static storage, the first time a window draws
+// through it (the style's frames and scroll bars: メモ's, opened later); it holds a timer of the
+// windows' thread. Made after the handler, it would end before it, on the exiting thread, where
+// the toolkit says that timers cannot be stopped from another thread. Made before, it ends
+// after the handler: never, where the handler ends the exit.
+void MakeToolkitStatics()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QPixmapCache::cacheLimit();
+}
 
 extern "C" void EndExitElsewhere(int status, void*)
 {
@@ -772,9 +860,12 @@ extern "C" void EndExitElsewhere(int status, void*)
 void InstallEndRequests(EndActions actions)
 {
     if (!g_exitElsewhereEnded) {
+        MakeToolkitStatics();
         g_windowsThread = ::pthread_self();
         g_exitElsewhereEnded = ::on_exit(EndExitElsewhere, nullptr) == 0;
     }
+    // The program has started: a display lost from now on is the windows' thread's to end.
+    TakeStartEnd();
     EndState& s = State();
     s.actions = std::move(actions);
     WatchEndRequests();
@@ -793,6 +884,7 @@ void NoteExitSaved() { State().exitSaved = true; }
 
 int EndOfMain(int status)
 {
+    TakeStartEnd();
     State().orderly = true;
     WriteHeldLines();
     return status;
@@ -800,8 +892,7 @@ int EndOfMain(int status)
 
 void SayOnStandardError(const QString& text, const QString& program)
 {
-    const QString name = program.isEmpty() ? ProgramName() : program;
-    const QByteArray line = ((name.isEmpty() ? text : name + QStringLiteral(": ") + text) + u'\n').toLocal8Bit();
+    const QByteArray line = ProgramLine(text, program.isEmpty() ? ProgramName() : program);
     EndState& s = State();
     if (s.holdingLines)
         s.heldLines += line;

@@ -54,7 +54,11 @@
 // message of the toolkit meanwhile ends nothing, but one after which the toolkit ends the process
 // at once, and is not said (the program's line says why it ends). So does the display library's
 // finding that the connection has broken, which the toolkit would have it say in lines of its
-// own. Before the toolkit has its connection, the start's display is StartDisplay.h's.
+// own. Until the program has started (InstallEndRequests, or main()'s return), a thread of its own
+// also watches the connection for its close, so that a start whose X server goes ends the same
+// way, with status 1 and that line, whatever the windows' thread waits on meanwhile (nothing is
+// saved before the program has started). Before the toolkit has its connection, the start's
+// display is StartDisplay.h's.
 #include <QString>
 #include <functional>
 #include <optional>

@@ -127,12 +127,17 @@ ToolkitConnection ToolkitConnectionState()
 
 // A fault while the toolkit sets its connection up: where the X server has closed it, one of its
 // replies the toolkit takes for granted never came. Any other fault is a crash, at once: the
-// fault's own action is back when the handler returns.
-extern "C" void OnFaultWhileConnecting(int)
+// fault's own action is back when the handler returns. A SIGSEGV that was sent (kill, raise:
+// si_code SI_USER, SI_TKILL, SI_QUEUE and the like, all at or below 0) is no fault: it is sent
+// again, to meet its own action.
+extern "C" void OnFaultWhileConnecting(int, siginfo_t* info, void*)
 {
-    if (ToolkitConnectionState() == ToolkitConnection::Closed)
+    const bool sent = info->si_code <= 0;
+    if (!sent && ToolkitConnectionState() == ToolkitConnection::Closed)
         EndStartWithoutDisplay();
     ::sigaction(SIGSEGV, &g_faultAction, nullptr);
+    if (sent)
+        ::raise(SIGSEGV);
 }
 
 // The display library's connection broke while it connects for the toolkit (before the toolkit
@@ -207,9 +212,9 @@ void WatchDisplayStart(xcb_connection_t* look, const QString& program)
             g_displayAddressSize = 0;
     }
     struct sigaction action {};
-    action.sa_handler = OnFaultWhileConnecting;
+    action.sa_sigaction = OnFaultWhileConnecting;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_NODEFER | SA_RESETHAND;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_RESETHAND;
     ::sigaction(SIGSEGV, &action, &g_faultAction);
     XSetIOErrorHandler(OnDisplayLibraryConnectionBrokenAtStart);
     start.earlier = qInstallMessageHandler(OnStartMessage);

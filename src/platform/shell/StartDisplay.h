@@ -16,9 +16,11 @@ namespace platform::shell {
 // start the same way, with that line alone, and so does the display library's broken connection.
 // The server has gone where it has closed the toolkit's connection (read without a wait, through
 // whatever passes connections on); a fault is a crash at once where the toolkit's connection is
-// open or not made yet, whatever the server does (running, stopped or grabbed). A message after
-// which the toolkit ends the process, where it has no connection (it could not connect), waits for
-// the server's answer on the connection the program looked with, or that connection's close.
+// open or not made yet, whatever the server does (running, stopped or grabbed), and a SIGSEGV
+// sent to the process (kill, raise) keeps its own action whatever the connection's state. A
+// message after which the toolkit ends the process, where it has no connection (it could not
+// connect), waits for the server's answer on the connection the program looked with, or that
+// connection's close.
 bool DisplayOpens(const QString& program);
 
 // The toolkit has its connection (or none is to come): `handler` takes the toolkit's messages from
