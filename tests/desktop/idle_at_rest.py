@@ -13,6 +13,12 @@ Then the face must look as it did when the rest began (the hover look, the hint 
 and once the pointer has gone beside the window the hover look must go (zolvecal: the face as
 it was before the pointer came) and the hint window be unmapped (zolvecm), as a running timer's
 tick would have done.
+
+Covered (--covered): once the key shows its hover look (or hint), another program's small window
+(the harness's own) comes up over the face, and the pointer is drawn onto it and rests there: the
+program is told nothing of the pointer's moves over that window but what it asks the X server
+for. The same bound holds for the rest, and the face's look must go once the pointer has left
+(the covering window taken away after that).
 """
 
 import os
@@ -35,8 +41,35 @@ FACES = (
 )
 
 
+COVER = (80, 60)  # the covering window's size
+
+
+def cover_face(desk, app, win, point):
+    """Puts another program's small window (the harness's own) over the face of `win` where the
+    pointer stands (`point`), and draws the pointer onto the middle of what it hides of the face
+    (the window manager puts the cover's frame where it was asked, the cover lower); returns it
+    once a round trip shows every motion handled."""
+    info = desk.info(win)
+    # Above the face (the companion's key hint, a window of its own, may stay above it).
+    cover = desk.cover((point[0] - COVER[0] // 2, point[1] - COVER[1] // 2), COVER, above=[win])
+    place = desk.info(cover)
+    left = max(place["x"], info["x"])
+    right = min(place["x"] + place["width"], info["x"] + info["width"])
+    top = max(place["y"], info["y"])
+    bottom = min(place["y"] + place["height"], info["y"] + info["height"])
+    if right - left < 4 or bottom - top < 4:
+        raise CaseFailure("%s put the covering window beside the face (%s)" % (desk.wm_name, place))
+    x, y = (left + right) // 2, (top + bottom) // 2
+    for step in range(3, -1, -1):
+        desk.x(["xdotool", "mousemove", "--sync", str(x - 4 * step), str(y - 3 * step)], check=True)
+    desk.round_trip(win, guard=app.alive)
+    return cover
+
+
 def main():
-    args = case_arguments(__doc__)
+    args = case_arguments(__doc__, lambda parser: parser.add_argument(
+        "--covered", action="store_true",
+        help="the pointer rests on another program's small window over the face"))
 
     def rest_on(desk, program, face, settings, point):
         exe = args.zolvecal if program == "zolvecal" else args.zolvecm
@@ -60,6 +93,10 @@ def main():
         resting = desk.drawn(win)
         if program == "zolvecal" and drawn_alike(before, resting) is None:
             raise CaseFailure("the key under the pointer on %s shows no hover look" % name)
+        cover = None
+        if args.covered:
+            cover = cover_face(desk, app, win, (x, y))
+            resting = desk.drawn(win)
         first, started = voluntary_switches(app.proc.pid), time.monotonic()
         time.sleep(REST)  # the rest measured: nothing is awaited
         woke, rested = voluntary_switches(app.proc.pid) - first, time.monotonic() - started
@@ -77,6 +114,9 @@ def main():
             problems.append("the hint of %s went while the pointer rested on its key" % name)
         desk.x(["xdotool", "mousemove", "--sync", str(min(x + info["width"], 1270)),
                 str(y)], check=True)
+        if cover:
+            # Taking it away wakes no timer: the pointer is beside the window by then.
+            desk.uncover(cover)
         if program == "zolvecal":
             wait_for("the hover look on %s to go once the pointer left" % name,
                      lambda: drawn_alike(before, desk.pixels(win)) is None, guard=app.alive,
@@ -95,7 +135,7 @@ def main():
         if problems:
             raise CaseFailure("; ".join(problems))
 
-    run_case("IdleAtRest", args, body)
+    run_case("IdleAtRest.covered" if args.covered else "IdleAtRest", args, body)
 
 
 if __name__ == "__main__":
