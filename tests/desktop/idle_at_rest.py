@@ -46,9 +46,10 @@ COVER = (80, 60)  # the covering window's size
 
 def cover_face(desk, app, win, point):
     """Puts another program's small window (the harness's own) over the face of `win` where the
-    pointer stands (`point`), and draws the pointer onto the middle of what it hides of the face
-    (the window manager puts the cover's frame where it was asked, the cover lower); returns it
-    once a round trip shows every motion handled."""
+    pointer stands (`point`), and draws the pointer back onto that point (over the key there, as
+    the face knows it) on the cover, or where the window manager put the cover elsewhere, onto
+    the middle of what it hides of the face; returns it once a round trip shows every motion
+    handled."""
     info = desk.info(win)
     # Above the face (the companion's key hint, a window of its own, may stay above it).
     cover = desk.cover((point[0] - COVER[0] // 2, point[1] - COVER[1] // 2), COVER, above=[win])
@@ -59,7 +60,9 @@ def cover_face(desk, app, win, point):
     bottom = min(place["y"] + place["height"], info["y"] + info["height"])
     if right - left < 4 or bottom - top < 4:
         raise CaseFailure("%s put the covering window beside the face (%s)" % (desk.wm_name, place))
-    x, y = (left + right) // 2, (top + bottom) // 2
+    x, y = point
+    if not (left < x < right - 1 and top < y < bottom - 1):
+        x, y = (left + right) // 2, (top + bottom) // 2
     for step in range(3, -1, -1):
         desk.x(["xdotool", "mousemove", "--sync", str(x - 4 * step), str(y - 3 * step)], check=True)
     desk.round_trip(win, guard=app.alive)
