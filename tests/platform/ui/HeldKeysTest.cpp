@@ -609,15 +609,11 @@ std::vector<uint8_t> PointerLeaves(bool xi, uint8_t mode, uint8_t detail, uint32
         bytes.insert(bytes.begin() + 32, 4, 0);
         return bytes;
     }
-    xcb_leave_notify_event_t event{};
-    event.response_type = XCB_LEAVE_NOTIFY;
-    event.detail = detail;
-    event.time = time;
-    event.root = kRoot;
-    event.event = kWindow;
-    event.mode = mode;
-    event.same_screen_focus = 1;
-    return Bytes(event);
+    // A crossing event has the mode where a key has its same-screen flag, and that flag after.
+    std::vector<uint8_t> event = Core(XCB_LEAVE_NOTIFY, detail, time);
+    event[offsetof(xcb_leave_notify_event_t, mode)] = mode;
+    event[offsetof(xcb_leave_notify_event_t, same_screen_focus)] = 1;
+    return event;
 }
 }  // namespace
 
