@@ -100,6 +100,7 @@ def main():
         if args.covered:
             cover = cover_face(desk, app, win, (x, y))
             resting = desk.drawn(win)
+            desk.screenshot("covered-%s-%s" % (program, face.replace(" ", "-")))
         first, started = voluntary_switches(app.proc.pid), time.monotonic()
         time.sleep(REST)  # the rest measured: nothing is awaited
         woke, rested = voluntary_switches(app.proc.pid) - first, time.monotonic() - started
