@@ -16,7 +16,10 @@ X server it asks where the pointer is).
 
 For scale, the same is measured with the pointer resting on the bare desktop beside the
 window, where no face event comes; the count then holds the handling of the pointer's leaving
-(the end of the hover look, the hint).
+(the end of the hover look, the hint). And with the pointer resting on another program's small
+window over the face (the harness's own, 80x60 pixels, put up over the key once the pointer is
+on it, the pointer drawn onto what it hides of the face: idle_at_rest.cover_face), where the
+program is told nothing of the pointer but what it asks the X server for.
 
 Then zolvecal's other windows that keep timers while open: メモ (Alt+O W), ユーザー定義関数
 (Alt+O F) and 環境設定 (Ctrl+Q), each opened from a fresh start with the pointer drawn onto its
@@ -33,7 +36,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "desktop"))
 import desktop  # noqa: E402
-from idle_at_rest import FACES  # noqa: E402
+from idle_at_rest import FACES, cover_face  # noqa: E402
 
 
 def draw_pointer(desk, x, y):
@@ -54,23 +57,34 @@ def switches_at_rest(desk, app, win, seconds):
     return after - before
 
 
-def one_rest(desk, exe, program, settings, point, over_face, seconds):
-    """Switches in `seconds` with the pointer resting on the face's key at `point` (over_face) or,
-    after it was drawn there, beside the window."""
+# Where the pointer rests: on the face's key, beside the window, on a window over the face.
+PLACES = ("on the face", "beside the window", "on a window over the face")
+
+
+def one_rest(desk, exe, program, settings, point, where, seconds):
+    """Switches in `seconds` with the pointer resting on the face's key at `point`, or, after it
+    was drawn there, at another of PLACES."""
     data = desktop.fresh_data_home(desk, program) if settings is None else desk.data_home(settings)
     app = desk.start_program(exe, data_home=data)
     try:
         win = app.settled(desktop.MAIN_TITLES[program]).win
         desk.activate(win)
         info = desk.info(win)
-        draw_pointer(desk, info["x"] + point[0], info["y"] + point[1])
-        if not over_face:
+        x, y = info["x"] + point[0], info["y"] + point[1]
+        draw_pointer(desk, x, y)
+        cover = None
+        if where == PLACES[1]:
             desk.x(["xdotool", "mousemove", "--sync",
                     str(min(desktop.SCREEN[0] - 2, info["x"] + info["width"] + 40)),
-                    str(info["y"] + point[1])], check=True)
+                    str(y)], check=True)
+        elif where == PLACES[2]:
+            desk.round_trip(win, guard=app.alive)
+            cover = cover_face(desk, app, win, (x, y))
         return switches_at_rest(desk, app, win, seconds)
     finally:
         app.kill()
+        if cover:
+            desk.uncover(cover)
 
 
 # zolvecal's windows measured besides the faces: their titles and the keys that open them.
@@ -103,15 +117,15 @@ def main():
     args = parser.parse_args()
     rows = [("%s, %s" % (program, face), args.zolvecal if program == "zolvecal" else args.zolvecm,
              program, settings, point) for program, face, settings, point in FACES]
-    results = {(row[0], over): [] for row in rows for over in (True, False)}
+    results = {(row[0], where): [] for row in rows for where in PLACES}
     desk = desktop.Desktop("idle-wakeups", tempfile.gettempdir(), "openbox")
     try:
         desk.start()
         for _ in range(args.runs):
             for label, exe, program, settings, point in rows:
-                for over in (True, False):
-                    results[(label, over)].append(
-                        one_rest(desk, exe, program, settings, point, over, args.seconds))
+                for where in PLACES:
+                    results[(label, where)].append(
+                        one_rest(desk, exe, program, settings, point, where, args.seconds))
             for title, keys in WINDOWS:
                 results.setdefault(title, []).append(
                     window_rest(desk, args.zolvecal, title, keys, args.seconds))
@@ -123,11 +137,10 @@ def main():
     print("Voluntary context switches of all threads in %.0f s at rest (median, range of %d)"
           % (args.seconds, args.runs))
     for label, *_ in rows:
-        for over in (True, False):
-            runs = results[(label, over)]
+        for where in PLACES:
+            runs = results[(label, where)]
             print("  %6d (%5d–%5d)  %s, pointer %s" % (
-                statistics.median(runs), min(runs), max(runs), label,
-                "on the face" if over else "beside the window"))
+                statistics.median(runs), min(runs), max(runs), label, where))
     for title, _ in WINDOWS:
         runs = results[title]
         print("  %6d (%5d–%5d)  zolvecal, %s, pointer on the window" % (

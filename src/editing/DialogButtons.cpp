@@ -109,8 +109,10 @@ void OkKey::Tick()
 void OkKey::TickThenRest(platform::Timer& timer)
 {
     Tick();
-    if (Pressed == 0 || platform::shell::PointerOnProgram())
+    if (Pressed == 0)
         timer.Rest();
+    else
+        timer.RestUntilPointerMoves();
 }
 
 void OkKey::ShowFocus(bool focused)

@@ -4,11 +4,12 @@
 // blink of the memory-row cursor.
 //
 // The hover timer reads the pointer, the window's place and the press state. Once a tick has
-// seen them with the pointer resting on a window of the program, the next could find something
-// new only after the pointer moves or leaves, a key is pressed or let go, or a window moves or
-// is activated: the timer rests until then (platform::Timer::Rest), so that a pointer parked on
-// the face costs no wake-ups. The pointer's idle animation is work the user sees: while it runs
-// the timer keeps ticking.
+// seen them with the pointer resting on a window of the program, or on another program's window
+// over the face, the next could find something new only after the pointer moves or leaves, a key
+// is pressed or let go, or a window moves or is activated: the timer rests until then
+// (platform::Timer::RestUntilPointerMoves), so that a pointer parked on the face costs no
+// wake-ups. The pointer's idle animation is work the user sees: while it runs the timer keeps
+// ticking.
 #include <QWidget>
 
 #include "common/CalcWindow.h"
@@ -62,12 +63,14 @@ bool BeginFaceTick(platform::Timer& timer, QPoint& cursor)
     return true;
 }
 
-// After a tick that found the pointer resting on a window of the program (its next move or
-// leave comes as an event), or outside the window (fixed window: what leaving does is done).
+// After a tick that found the pointer over the client area, until the pointer moves (where its
+// move is told); outside the window (fixed window: what leaving does is done), until any event.
 void RestUnlessPointerAway(platform::Timer& timer, bool outside)
 {
-    if (outside || platform::shell::PointerOnProgram())
+    if (outside)
         timer.Rest();
+    else
+        timer.RestUntilPointerMoves();
 }
 
 // What both windows do when the pointer has left the client area.

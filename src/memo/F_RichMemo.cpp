@@ -343,10 +343,11 @@ void F_RichMemo::Timer_Timer()
     if (BusyCursor == 1 && (p.x() != CursorPos[0] || p.y() != CursorPos[1]))
         SetBusyCursor(1);
     // Without the busy look there is nothing to end; with it, it ends once the pointer has moved,
-    // and with the pointer on a window of the program that move comes as an event that wakes the
-    // timer, which rests meanwhile.
-    if (BusyCursor == 0 || platform::shell::PointerOnProgram())
+    // and where that move is told the timer rests until it comes.
+    if (BusyCursor == 0)
         Timer.Rest();
+    else
+        Timer.RestUntilPointerMoves();
 }
 
 int32_t F_RichMemo::MsgBox_(const QString& message, int style, const QString& title)

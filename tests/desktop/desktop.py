@@ -42,6 +42,7 @@ import tempfile
 import threading
 import time
 
+import hidden_extensions
 import xserver
 
 faulthandler.enable()  # a crash of the harness itself shows where it happened
@@ -150,17 +151,18 @@ def case_arguments(description, extra=None):
     return parser.parse_args()
 
 
-def run_case(name, args, body, first_manager=None):
+def run_case(name, args, body, first_manager=None, xvfb_options=()):
     """Runs body(desktop) on a fresh desktop under the window manager of --wm, prints one result
     line and exits 0 or 1. The case is named <name>.<wm>; on a failure the screen is saved as
     <artifacts>/<name>.<wm>.end.png and the programs' output beside it. A case whose display
     starts with another window manager, or none (""), names it as `first_manager` (and starts
-    that of --wm itself)."""
+    that of --wm itself); `xvfb_options` are the X server's further options."""
     started = time.monotonic()
     name = "%s.%s" % (name, args.wm)
     for old in glob.glob(os.path.join(glob.escape(args.artifacts), glob.escape(name) + ".*")):
         os.remove(old)  # the evidence of an earlier run
     desk = Desktop(name, args.artifacts, args.wm)
+    desk.xvfb_options = tuple(xvfb_options)
     try:
         desk.start(first_manager)
         body(desk)
@@ -337,15 +339,16 @@ def case_folder():
     raise CaseFailure("no temporary folder with a path short enough for a socket's address")
 
 
-def start_xvfb(log):
+def start_xvfb(log, options=()):
     """Starts an X server (Xvfb) on a display number it finds free itself, and gives the process
-    and the display once it takes connections; `log` takes what it prints."""
+    and the display once it takes connections; `log` takes what it prints; `options` are further
+    options of the server's ("-extension RANDR")."""
     # Xvfb writes the display number it found free on the pipe; at 96 dpi a pixel is 15 twips,
     # the scale the cases' sizes are given in; -r: a key a case holds down does not repeat.
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN, "-dpi", "96",
-         "-nolisten", "tcp", "-noreset", "-r"],
+         "-nolisten", "tcp", "-noreset", "-r"] + list(options),
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
     os.close(write_end)
     number = b""
@@ -388,10 +391,15 @@ class HeldDisplay:
     nobody serves.
 
     With serve False nobody is ever served: the sockets are bound and not listened on, and a
-    connection is refused, exactly as at a number no server has."""
+    connection is refused, exactly as at a number no server has.
 
-    def __init__(self, display=None, serve=True):
+    With `hide` (extension names) or `xinput` (a version), each connection shows the server as
+    one without those extensions, or whose XInput is at most that version
+    (hidden_extensions.ExtensionFilter): for what the server's own switches cannot take away."""
+
+    def __init__(self, display=None, serve=True, hide=(), xinput=None):
         self.server = display
+        self.hide, self.xinput = tuple(hide), xinput
         self.number = None
         self._lock = threading.Lock()  # a connection goes on to the server it was made to
         for number in random.sample(range(1000, 30000), 50):  # far from the numbers others pick
@@ -470,13 +478,16 @@ class HeldDisplay:
                     if server is None:
                         client.close()
                         continue
-                    threading.Thread(target=self._relay, args=(client, server),
+                    shown = None
+                    if self.hide or self.xinput:
+                        shown = hidden_extensions.ExtensionFilter(self.hide, self.xinput)
+                    threading.Thread(target=self._relay, args=(client, server, shown),
                                      daemon=True).start()
         finally:
             for listener in self.listeners:
                 listener.close()
 
-    def _relay(self, client, server):
+    def _relay(self, client, server, shown=None):
         other = {client: server, server: client}
         try:
             while True:
@@ -487,6 +498,8 @@ class HeldDisplay:
                     data, fds, _, _ = socket.recv_fds(end, 65536, 16)
                     if not data:
                         return
+                    if shown:
+                        data = (shown.from_client if end is client else shown.from_server)(data)
                     try:
                         if fds:
                             sent = socket.send_fds(other[end], [data], fds)
@@ -529,6 +542,8 @@ class Desktop:
         self.conn = None  # the harness's own connection to the display (xserver.Connection)
         self.xvfb = None
         self.held = None  # the display name of the case's own, once it holds one (hold_display)
+        self.xvfb_options = ()  # further options of the X server (start_xvfb), set before start()
+        self.programs_display = None  # the programs' own display name (limit_programs_server)
         self.bus = None
         self.wm = None
         self.former_wms = []  # window managers replaced or killed by the case
@@ -554,7 +569,7 @@ class Desktop:
             raise CaseFailure("missing tools: %s (scripts/setup.sh installs them)" % " ".join(missing))
         for sub in ("config", "cache", "runtime"):
             os.makedirs(os.path.join(self.home, sub), mode=0o700)
-        self.xvfb, self.display = start_xvfb(self._log("xvfb"))
+        self.xvfb, self.display = start_xvfb(self._log("xvfb"), self.xvfb_options)
         self.conn = xserver.Connection(self.display)
         if manager is None or manager:
             self.start_window_manager(manager or self.wm_name)
@@ -642,6 +657,8 @@ class Desktop:
             self._end(self.xvfb)
         if self.held:
             self.held.close()
+        if self.programs_display:
+            self.programs_display.close()
         shutil.rmtree(self.home, ignore_errors=True)
         if self.user_tmpdir is None:
             os.environ.pop("TMPDIR", None)
@@ -732,6 +749,12 @@ class Desktop:
         self.held = HeldDisplay(self.display)
         self.display = self.held.name
         return self.held
+
+    def limit_programs_server(self, hide=(), xinput=None):
+        """The programs started from now on reach the X server through a display name of their
+        own that shows it without the extensions named, and with XInput at most at the version
+        given (HeldDisplay); the window manager and the X tools see the server as it is."""
+        self.programs_display = HeldDisplay(self.display, hide=hide, xinput=xinput)
 
     def kill_x_server(self):
         """Kills the X server under the programs, as a crash of the server or the end of a remote
@@ -899,17 +922,19 @@ class Desktop:
         else:
             self.x(["xdotool", "windowraise", str(win)], check=True)
 
-    def cover(self, place):
-        """Maps a small window of the harness's own at a place of the screen and waits until the
-        window manager shows it above every other window: a window that a raise must bring
-        another above. Returns its id (it is gone with the desktop, or by uncover())."""
-        own = self.conn.make_window("zolve-desktop-cover", place)
+    def cover(self, place, size=(10, 10), above=None):
+        """Maps a small window of the harness's own at a place of the screen (of the size given)
+        and waits until the window manager shows it above every other window (or those given):
+        a window that a raise must bring another above. Returns its id (it is gone with the
+        desktop, or by uncover())."""
+        own = self.conn.make_window("zolve-desktop-cover", place, size)
         self.own_windows.append(own)
         own.map()
 
         def on_top():
+            others = self._managed_windows() if above is None else list(above)
             if self.frame(own.win) is not None and self.stacking(
-                    self._managed_windows() + [own.win])[-1] == own.win:
+                    others + [own.win])[-1] == own.win:
                 return True
             if self.frame(own.win) is not None:
                 self.raise_window(own.win)  # a manager that holds a new window back from the top
@@ -1352,6 +1377,8 @@ def start_in_session(desk, exe, args, data_home, runtime, env_changes=None):
     env = desk.base_env()
     env.update(QT_QPA_PLATFORM="xcb", XDG_DATA_HOME=data_home, XDG_RUNTIME_DIR=runtime,
                QT_ACCESSIBILITY="0")
+    if desk.programs_display:
+        env["DISPLAY"] = desk.programs_display.name
     if runtime is None:
         del env["XDG_RUNTIME_DIR"]
     env.update(env_changes or {})

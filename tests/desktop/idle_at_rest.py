@@ -17,6 +17,12 @@ tick would have done.
 With --before MANAGER the desktop starts under that window manager, and the one of --wm replaces
 it while zolvecm runs (zolvecm alone): the windows the new manager takes over rest and hint as
 under one that was there from the start.
+
+Covered (--covered): once the key shows its hover look (or hint), another program's small window
+(the harness's own) comes up over the face, and the pointer is drawn onto it and rests there: the
+program is told nothing of the pointer's moves over that window but what it asks the X server
+for. The same bound holds for the rest, and the face's look must go once the pointer has left
+(the covering window taken away after that).
 """
 
 import os
@@ -39,9 +45,43 @@ FACES = (
 )
 
 
+COVER = (80, 60)  # the covering window's size
+
+
+def cover_face(desk, app, win, point):
+    """Puts another program's small window (the harness's own) over the face of `win` where the
+    pointer stands (`point`), and draws the pointer back onto that point (over the key there, as
+    the face knows it) on the cover, or where the window manager put the cover elsewhere, onto
+    the middle of what it hides of the face; returns it once a round trip shows every motion
+    handled."""
+    info = desk.info(win)
+    # Above the face (the companion's key hint, a window of its own, may stay above it).
+    cover = desk.cover((point[0] - COVER[0] // 2, point[1] - COVER[1] // 2), COVER, above=[win])
+    place = desk.info(cover)
+    left = max(place["x"], info["x"])
+    right = min(place["x"] + place["width"], info["x"] + info["width"])
+    top = max(place["y"], info["y"])
+    bottom = min(place["y"] + place["height"], info["y"] + info["height"])
+    if right - left < 4 or bottom - top < 4:
+        raise CaseFailure("%s put the covering window beside the face (%s)" % (desk.wm_name, place))
+    x, y = point
+    if not (left < x < right - 1 and top < y < bottom - 1):
+        x, y = (left + right) // 2, (top + bottom) // 2
+    for step in range(3, -1, -1):
+        desk.x(["xdotool", "mousemove", "--sync", str(x - 4 * step), str(y - 3 * step)], check=True)
+    desk.round_trip(win, guard=app.alive)
+    return cover
+
+
 def main():
-    args = case_arguments(__doc__, lambda parser: parser.add_argument(
-        "--before", help="the window manager that the one of --wm replaces while zolvecm runs"))
+    def arguments(parser):
+        parser.add_argument(
+            "--before", help="the window manager that the one of --wm replaces while zolvecm runs")
+        parser.add_argument(
+            "--covered", action="store_true",
+            help="the pointer rests on another program's small window over the face")
+
+    args = case_arguments(__doc__, arguments)
 
     def draw_onto(desk, app, win, point):
         """Draws the pointer onto a point of the window's client area in a few steps, as a hand
@@ -89,6 +129,11 @@ def main():
         resting = desk.drawn(win)
         if program == "zolvecal" and drawn_alike(before, resting) is None:
             raise CaseFailure("the key under the pointer on %s shows no hover look" % name)
+        cover = None
+        if args.covered:
+            cover = cover_face(desk, app, win, (x, y))
+            resting = desk.drawn(win)
+            desk.screenshot("covered-%s-%s" % (program, face.replace(" ", "-")))
         first, started = voluntary_switches(app.proc.pid), time.monotonic()
         time.sleep(REST)  # the rest measured: nothing is awaited
         woke, rested = voluntary_switches(app.proc.pid) - first, time.monotonic() - started
@@ -105,6 +150,9 @@ def main():
         if program == "zolvecm" and not hint <= set(app.visible_windows()):
             problems.append("the hint of %s went while the pointer rested on its key" % name)
         leave_beside(desk, info, x, y)
+        if cover:
+            # Taking it away wakes no timer: the pointer is beside the window by then.
+            desk.uncover(cover)
         if program == "zolvecal":
             wait_for("the hover look on %s to go once the pointer left" % name,
                      lambda: drawn_alike(before, desk.pixels(win)) is None, guard=app.alive,
@@ -125,8 +173,9 @@ def main():
         if problems:
             raise CaseFailure("; ".join(problems))
 
-    run_case("IdleAtRest.after-%s" % args.before if args.before else "IdleAtRest", args, body,
-             first_manager=args.before)
+    name = ("IdleAtRest.after-%s" % args.before if args.before
+            else "IdleAtRest.covered" if args.covered else "IdleAtRest")
+    run_case(name, args, body, first_manager=args.before)
 
 
 if __name__ == "__main__":

@@ -20,6 +20,15 @@ and not its release; the release is the program's once the keyboard is back, so 
 held and takes no digit then; the fixed face (--fixed-face) takes none while a key looked up is
 held). The entry saved must be 98, the window moved.
 
+A wheel step on the desktop (--wheel): the user holds Alt with the pointer on the bare desktop
+beside the window, turns the wheel a step, lets Alt go and types 7 5 3 1. A button was pressed
+between Alt's press and release (the window manager had the step, not the program): that is no
+tap, the menu bar does not take the keyboard, and the entry saved must be 7531.
+
+An older X server (--xinput): the programs are shown XInput 2.0, which sends no raw press while
+another client holds the pointer (2.0), or no XInput at all (none)
+(Desktop.limit_programs_server).
+
 Each step waits until the program has read what came before it. xfwm4 takes the keyboard for
 itself (from every client) once the button has been held for its double-click time: with keys
 typed while the button is held it is stopped from before the press until the program has read the
@@ -33,9 +42,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (MAIN_TITLES, SETTINGS_FILES, CaseFailure, case_arguments,  # noqa: E402
-                     fresh_data_home, program_exe, run_case, single_instance_arguments,
-                     wait_for)
+from desktop import (MAIN_TITLES, SCREEN, SETTINGS_FILES, CaseFailure,  # noqa: E402
+                     case_arguments, fresh_data_home, program_exe, run_case,
+                     single_instance_arguments, wait_for)
 
 DRAG = (40, 30)  # pixels the window is dragged by
 DRAG_STEPS = 5
@@ -50,6 +59,10 @@ def arguments(parser):
                              "while the button is held")
     parser.add_argument("--fixed-face", action="store_true",
                         help="zolvecal's fixed-face window (WindowStyle=0)")
+    parser.add_argument("--wheel", action="store_true",
+                        help="Alt held, a wheel step on the desktop, Alt let go, 7531 typed")
+    parser.add_argument("--xinput", choices=("2.0", "none"),
+                        help="the XInput the programs are shown")
 
 
 def main():
@@ -127,7 +140,30 @@ def main():
         return "98", "98 typed after an Alt+drag under %s in which Alt was let go before the " \
                      "button" % desk.wm_name
 
+    def wheel_on_desktop(desk, app, win):
+        info = desk.info(win)
+        desk.x(["xdotool", "mousemove", "--sync", str(min(SCREEN[0] - 2, info["x"] + info["width"] + 40)),
+                str(info["y"] + info["height"] // 2)], check=True)
+        desk.key_down("alt")
+        desk.read_by(win, guard=app.alive)
+        desk.x(["xdotool", "click", "4"], check=True)
+        desk.read_by(win, guard=app.alive)
+        desk.key_up("alt")
+        desk.read_by(win, guard=app.alive)
+        desk.screenshot("alt-let-go")
+        desk.keys("7", "5", "3", "1")
+        desk.round_trip(win, guard=app.alive)
+        if desk.focus() != win:
+            raise CaseFailure("the keyboard went elsewhere (0x%x) after the wheel step" % (
+                desk.focus() or 0))
+        return "7531", "7531 typed after Alt was held with a wheel step on the desktop under %s" \
+            % desk.wm_name
+
     def body(desk):
+        if args.xinput == "none":
+            desk.limit_programs_server(hide=("XInputExtension",))
+        elif args.xinput:
+            desk.limit_programs_server(xinput=tuple(int(v) for v in args.xinput.split(".")))
         if args.fixed_face:
             data = desk.data_home({"WindowStyle": "0"})
         else:
@@ -135,7 +171,8 @@ def main():
         app = desk.start_program(program_exe(args), data_home=data)
         win = app.settled(MAIN_TITLES[args.program]).win
         desk.activate(win)
-        typed, what = (alt_let_go_first if args.alt_first else keys_while_held)(desk, app, win)
+        steps = wheel_on_desktop if args.wheel else alt_let_go_first if args.alt_first else keys_while_held
+        typed, what = steps(desk, app, win)
         desk.screenshot("typed")
         app.close_and_wait(win)
         entry = app.ini(SETTINGS_FILES[args.program]).get("STATE", {}).get("RegInp")
@@ -143,9 +180,11 @@ def main():
             raise CaseFailure("%s saved the entry %s after %s; expected %s" % (
                 app.program, entry, what, typed))
 
-    name = "KeysAfterAltDrag"
+    name = "KeysAfterAltWheel" if args.wheel else "KeysAfterAltDrag"
     if args.alt_first:
         name += ".alt-first"
+    if args.xinput:
+        name += ".xinput-" + args.xinput
     run_case("%s.%s" % (name, "fixed" if args.fixed_face else args.program), args, body)
 
 

@@ -636,11 +636,11 @@ void ZolveCalc::Timer_Timer()
     }
     if (EnvSettings.Animation == 0) {
         IdleTicks = 0;
-        // With the formula restored and the pointer resting on the window, the next tick could
+        // With the formula restored and the pointer resting over the window, the next tick could
         // find nothing new before the pointer moves or leaves, a key is typed or the window moves:
         // the timer rests until one of those wakes it.
-        if (FormulaRestorePending == 0 && platform::shell::PointerOnProgram())
-            Timer.Rest();
+        if (FormulaRestorePending == 0)
+            Timer.RestUntilPointerMoves();
         return;
     }
     const int picture = AnimationCursorStep(IdleTicks);

@@ -103,15 +103,4 @@ QPoint GetCursorPos()
     return QCursor::pos();
 }
 
-bool PointerOnProgram()
-{
-    if (QGuiApplication::mouseButtons() != Qt::NoButton)
-        return false;
-    for (const QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->underMouse())
-            return true;
-    }
-    return false;
-}
-
 }  // namespace platform::shell

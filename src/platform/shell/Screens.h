@@ -40,9 +40,5 @@ void ShowWithoutActivating(QWidget* window);
 
 // The mouse pointer's position on the desktop.
 QPoint GetCursorPos();
-// True while the pointer lies on a window of this program and no button is held: whatever the
-// pointer does next (a move, leaving the window) reaches the program as an event. False over
-// the desktop or another program's window, and while a button is held (a drag takes the moves).
-bool PointerOnProgram();
 
 }  // namespace platform::shell

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
@@ -28,6 +29,7 @@ constexpr int kRootXAt = 20;
 constexpr int kEventXAt = 24;
 constexpr int kStateAt = 28;
 constexpr int kSameScreenAt = 30;
+constexpr int kCrossingModeAt = 30;  // a crossing event's mode (normal, grab, ungrab)
 constexpr int kMessageWindowAt = 4;
 constexpr int kMessageTypeAt = 8;
 constexpr int kMessageDataAt = 12;
@@ -56,12 +58,20 @@ constexpr int kXiSourceAt = 56;
 constexpr int kXiModifiersAt = 76;  // the effective ones
 constexpr int kXiGroupAt = 83;      // the effective one
 constexpr int kXiButtonsAt = 84;
+constexpr uint16_t kXiLeave = 8;
+// A crossing event's mode and detail (a grab, and a passive one, taken into an ancestor window).
+constexpr int kXiCrossingModeAt = 18;
+constexpr int kXiCrossingDetailAt = 19;
+constexpr uint8_t kXiNotifyGrab = 1;
+constexpr uint8_t kXiNotifyPassiveGrab = 4;
+constexpr uint8_t kXiNotifyAncestor = 0;
 constexpr uint16_t kXiButtonPress = 4;
 constexpr uint16_t kXiButtonRelease = 5;
 constexpr uint16_t kXiMotion = 6;
 // A raw event (the device's, before any grab or window has a say) has its type, time and button
 // where a device event has them.
 constexpr uint16_t kXiRawButtonPress = 15;
+constexpr uint16_t kXiRawMotion = 17;
 // A focus event's detail from which on it says that the keyboard is not on the window (only the
 // pointer is over it, or no window has the keyboard).
 constexpr uint8_t kFocusPointer = 5;
@@ -166,9 +176,14 @@ bool HeldKeys::Filter(uint8_t* event)
     case XCB_MOTION_NOTIFY:
     case XCB_ENTER_NOTIFY:
     case XCB_LEAVE_NOTIFY:
+        if (sent)
+            return false;
+        if (type == XCB_LEAVE_NOTIFY && event[kCrossingModeAt] == XCB_NOTIFY_MODE_GRAB &&
+            event[kDetailAt] == XCB_NOTIFY_DETAIL_ANCESTOR)
+            GrabTaken(Read<uint32_t>(event, kTimeAt));
         // The buttons down as the pointer moves or crosses a window (a grab's start and end
         // included): a press a key waits for, released meanwhile, is not coming.
-        if (!sent && ButtonsSaid(Read<uint16_t>(event, kStateAt), false))
+        if (ButtonsSaid(Read<uint16_t>(event, kStateAt), false))
             Go();
         return false;
     case XCB_FOCUS_IN:
@@ -182,9 +197,15 @@ bool HeldKeys::Filter(uint8_t* event)
             return false;
         const uint16_t xiType = Read<uint16_t>(event, kXiTypeAt);
         if (xiType == kXiRawButtonPress) {
-            const uint32_t button = Read<uint32_t>(event, kXiDetailAt);
-            if (button >= 1 && button <= 3 && elsewhere_)
+            if (elsewhere_)
                 elsewhere_(Read<uint32_t>(event, kXiTimeAt));
+            return false;
+        }
+        if (xiType == kXiLeave) {
+            // The toolkit's own crossing events, where it asks for XInput 2's.
+            const uint8_t mode = event[kXiCrossingModeAt];
+            if ((mode == kXiNotifyGrab || mode == kXiNotifyPassiveGrab) && event[kXiCrossingDetailAt] == kXiNotifyAncestor)
+                GrabTaken(Read<uint32_t>(event, kXiTimeAt));
             return false;
         }
         if (xiType != kXiButtonPress && xiType != kXiButtonRelease && xiType != kXiMotion)
@@ -231,20 +252,40 @@ bool HeldKeys::Filter(uint8_t* event)
     }
 }
 
+void HeldKeys::GrabTaken(uint32_t time)
+{
+    // Another client took the pointer from over the program's window, into a window that holds it
+    // (a window manager's frame, the root window), most likely on a press of its binding: where
+    // no raw press tells of it, that is the press.
+    if (!rawUnderGrabs_ && elsewhere_)
+        elsewhere_(time);
+}
+
 bool HeldKeys::Key(const uint8_t* event)
 {
     const uint32_t time = Read<uint32_t>(event, kTimeAt);
     root_ = Read<uint32_t>(event, kRootAt);
     ButtonsSaid(Read<uint16_t>(event, kStateAt), true);
     // The keys down as they came, whatever happens to them here.
-    const auto same = std::find_if(down_.begin(), down_.end(), [&](const CoreEvent& e) { return e[kDetailAt] == event[kDetailAt]; });
+    const uint8_t code = event[kDetailAt];
+    uint8_t& letGo = letGo_[code / 8];
+    const uint8_t bit = uint8_t(1u << (code % 8));
+    const auto same = std::find_if(down_.begin(), down_.end(), [&](const CoreEvent& e) { return e[kDetailAt] == code; });
     if ((event[0] & 0x7f) == XCB_KEY_RELEASE) {
         if (same != down_.end())
             down_.erase(same);
-    } else if (same == down_.end()) {
-        CoreEvent press;
-        std::memcpy(press.data(), event, press.size());
-        down_.push_back(press);
+        if (letGo & bit) {
+            // Its release went on when the keyboard came back.
+            letGo &= uint8_t(~bit);
+            return true;
+        }
+    } else {
+        letGo &= uint8_t(~bit);  // pressed again: the next release is this press's
+        if (same == down_.end()) {
+            CoreEvent press;
+            std::memcpy(press.data(), event, press.size());
+            down_.push_back(press);
+        }
     }
     Held key{{}, time, madeCount_};
     std::memcpy(key.event.data(), event, key.event.size());
@@ -276,6 +317,7 @@ void HeldKeys::KeyboardBack()
         }
         Held release{*press, 0, madeCount_};
         release.event[0] = XCB_KEY_RELEASE;
+        letGo_[code / 8] |= uint8_t(1u << (code % 8));
         after = Read<uint32_t>(press->data(), kTimeAt) + 1;
         Write(release.event.data(), kTimeAt, *after);
         held_.push_back(release);
@@ -445,29 +487,60 @@ bool HeldKeys::Send(const CoreEvent& event)
 
 namespace {
 
-// The program's connection to the X server: its events, the way back for held input, and the
-// questions asked about the pointer.
+// What the X server offers of the XInput extension.
+struct XInput {
+    uint8_t opcode = 0;  // 0: none
+    bool raw = false;  // raw events (XInput 2)
+    bool rawUnderGrabs = false;  // sent whatever grab is active (XInput 2.1 on)
+};
+
+// The program's connection to the X server: its events, the way back for held input, the
+// questions asked about the pointer, and the watches of its moves.
 class HeldKeysFilter final : public QObject, public QAbstractNativeEventFilter {
 public:
     HeldKeysFilter(xcb_connection_t* connection, InputNotes notes)
         : connection_(connection),
           notes_(std::move(notes)),
+          input_(AskInput(connection)),
           keys_(
-              InputOpcode(connection),
+              input_.opcode,
               {Atom(connection, "_ZOLVE_INPUT_MARK"), Atom(connection, "WM_PROTOCOLS"), Atom(connection, "WM_DELETE_WINDOW")},
               [this](uint32_t window, const HeldKeys::CoreEvent& e) { return Send(window, e); },
               [this](uint32_t root) { return ButtonHeldOverProgram(root); }, [this] { return KeysDown(); },
               notes_.elsewhere)
     {
-        SelectRawPresses();
+        if (input_.rawUnderGrabs)
+            keys_.RawPressesUnderGrabs();
+        SelectRaw();
         // Ends with the application object, as the connection does.
         setParent(QCoreApplication::instance());
         QCoreApplication::instance()->installNativeEventFilter(this);
+        instance_ = this;
     }
     ~HeldKeysFilter() override
     {
+        instance_ = nullptr;
         if (QCoreApplication::instance())
             QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+
+    static HeldKeysFilter* Instance() { return instance_; }
+
+    // A watch of the pointer's next move or press; 0 where the X server tells of none.
+    uint64_t Watch(std::function<void()> moved)
+    {
+        if (!input_.rawUnderGrabs)
+            return 0;
+        const bool first = watches_.empty();
+        watches_.emplace(++lastWatch_, std::move(moved));
+        if (first)
+            SelectRaw();
+        return lastWatch_;
+    }
+    void Unwatch(uint64_t id)
+    {
+        if (watches_.erase(id) && watches_.empty())
+            SelectRaw();
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
@@ -476,6 +549,11 @@ public:
             return false;
         auto* event = static_cast<uint8_t*>(message);
         const uint8_t kind = event[0] & 0x7f;
+        if (kind == kGenericEvent && input_.opcode != 0 && event[kExtensionAt] == input_.opcode && !watches_.empty()) {
+            const uint16_t xiType = Read<uint16_t>(event, kXiTypeAt);
+            if (xiType == kXiRawMotion || xiType == kXiRawButtonPress)
+                PointerMoved();
+        }
         if ((kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE) && notes_.keyArrived) {
             // Once, as the X server first hands it over: not again as it comes back held.
             const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
@@ -486,25 +564,53 @@ public:
     }
 
 private:
-    // Asks for every mouse button's raw press on each screen's root window: the X server sends them
-    // (XInput 2.1 on) whatever grab is active. The XInput version a client speaks is the one it
-    // asked for first: asked again with one as high, the X server keeps it.
-    void SelectRawPresses()
+    // Whether the X server has the XInput extension, asked as the toolkit asked it (the answer is
+    // kept on the connection): a request of an extension the server lacks would end the
+    // connection. The XInput version a client speaks is the one it asked for first: asked again
+    // with one as high, the X server keeps it.
+    static XInput AskInput(xcb_connection_t* connection)
     {
+        XInput input;
+        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_input_id);
+        if (!extension || !extension->present)
+            return input;
+        input.opcode = extension->major_opcode;
         xcb_input_xi_query_version_reply_t* version = xcb_input_xi_query_version_reply(
-            connection_, xcb_input_xi_query_version(connection_, XCB_INPUT_MAJOR_VERSION, XCB_INPUT_MINOR_VERSION),
+            connection, xcb_input_xi_query_version(connection, XCB_INPUT_MAJOR_VERSION, XCB_INPUT_MINOR_VERSION),
             nullptr);
-        const bool raw = version && (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 1));
+        if (version) {
+            input.raw = version->major_version >= 2;
+            input.rawUnderGrabs = version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 1);
+        }
         std::free(version);
-        if (!raw)
+        return input;
+    }
+
+    // Asks for every mouse button's raw press on each screen's root window, and, while a watch
+    // waits for it, for the pointer's raw motion.
+    void SelectRaw()
+    {
+        if (!input_.raw)
             return;
         struct {
             xcb_input_event_mask_t head;
             uint32_t bits;
-        } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
+        } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+               XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | (watches_.empty() ? 0u : uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_MOTION))};
         for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)); screen.rem; xcb_screen_next(&screen))
             xcb_input_xi_select_events(connection_, screen.data->root, 1, &mask.head);
         xcb_flush(connection_);
+    }
+
+    // The pointer moved or a button was pressed: every watch is told, once, and the motion is
+    // no longer asked for.
+    void PointerMoved()
+    {
+        std::map<uint64_t, std::function<void()>> told;
+        told.swap(watches_);
+        SelectRaw();
+        for (auto& [id, moved] : told)
+            moved();
     }
 
     std::optional<std::array<uint8_t, 32>> KeysDown()
@@ -516,16 +622,6 @@ private:
         std::memcpy(keys.data(), reply->keys, keys.size());
         std::free(reply);
         return keys;
-    }
-
-    static uint8_t InputOpcode(xcb_connection_t* connection)
-    {
-        static const char kName[] = "XInputExtension";
-        const auto cookie = xcb_query_extension(connection, sizeof kName - 1, kName);
-        xcb_query_extension_reply_t* reply = xcb_query_extension_reply(connection, cookie, nullptr);
-        const uint8_t opcode = reply && reply->present ? reply->major_opcode : 0;
-        std::free(reply);
-        return opcode;
     }
 
     static uint32_t Atom(xcb_connection_t* connection, const char* name)
@@ -578,12 +674,38 @@ private:
         return true;
     }
 
+    static inline HeldKeysFilter* instance_ = nullptr;
     xcb_connection_t* connection_;
     InputNotes notes_;
+    XInput input_;
     HeldKeys keys_;
+    std::map<uint64_t, std::function<void()>> watches_;
+    uint64_t lastWatch_ = 0;
+};
+
+class RawPointerWatch final : public PointerWatch {
+public:
+    explicit RawPointerWatch(uint64_t id) : id_(id) {}
+    ~RawPointerWatch() override
+    {
+        if (HeldKeysFilter* filter = HeldKeysFilter::Instance())
+            filter->Unwatch(id_);
+    }
+
+private:
+    uint64_t id_;
 };
 
 }  // namespace
+
+std::unique_ptr<PointerWatch> WatchPointer(std::function<void()> moved)
+{
+    HeldKeysFilter* filter = HeldKeysFilter::Instance();
+    const uint64_t id = filter ? filter->Watch(std::move(moved)) : 0;
+    if (id == 0)
+        return nullptr;
+    return std::make_unique<RawPointerWatch>(id);
+}
 
 void InstallHeldKeys(InputNotes notes)
 {

@@ -37,20 +37,28 @@
 // A key whose press reached the program and whose release went elsewhere (a window manager held
 // the keyboard for a move, another program had it) is let go when the keyboard comes back to one
 // of the program's windows: asked, the X server says which keys are up now, and their releases go
-// back through it behind what came before, as the toolkit would have had them.
+// back through it behind what came before, as the toolkit would have had them. A key let go
+// after the keyboard came back, before the program heard of it, is up when asked and its own
+// release then comes too: that one goes no further (one release for each press).
 //
 // What came between a key's press and its release, the toolkit told of it or not, is told on
-// (Elsewhere) by its X server time: each mouse button pressed, wherever it went (the X server
-// sends its raw presses to a client that asks for them on the root window whatever grab is
-// active, a window manager's for an Alt+drag move included), and the keyboard gone elsewhere. The
-// menu bar takes an Alt press and release with nothing between them for a tap: either makes it
-// none.
+// (Elsewhere) by its X server time: each mouse button pressed (the wheel's steps too), wherever it
+// went, and the keyboard gone elsewhere. The menu bar takes an Alt press and release with nothing
+// between them for a tap: either makes it none. From XInput 2.1 on the X server sends a client
+// that asks for them on the root window the raw presses of every button whatever grab is active
+// (a window manager's for an Alt+drag move included); XInput 2.0 sends them only while no client
+// holds the pointer, and an X server without XInput 2 none. There, another client's grab of the
+// pointer taken while the pointer is over one of the program's windows (a window manager's
+// binding, which takes the press) tells of a press by the crossing event it sends.
+//
+// Nothing of the XInput extension is asked of an X server that does not have it.
 //
 // The X11 events are read as the X server sends them, before the toolkit handles any of them.
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -70,7 +78,8 @@ public:
     // it does not answer.
     using KeysAsker = std::function<std::optional<std::array<uint8_t, 32>>()>;
     // Told of input made by that X server time, the toolkit told of it or not: a mouse button
-    // (1-3) pressed (its raw press), or keys let go while the keyboard was elsewhere.
+    // pressed (its raw press, or another client's grab of the pointer over the program's window),
+    // or keys let go while the keyboard was elsewhere.
     using Elsewhere = std::function<void(uint32_t time)>;
 
     // The atoms of the client messages it knows: its own mark's, and the window manager's
@@ -90,6 +99,10 @@ public:
     // sent back behind keys, a close sent back behind them, a mark. An event sent back comes
     // through here again and goes on, as the toolkit is to see it.
     bool Filter(uint8_t* event);
+
+    // The X server sends the raw presses asked for whatever grab is active (XInput 2.1 on): no
+    // grab's crossing event need tell of a press.
+    void RawPressesUnderGrabs() { rawUnderGrabs_ = true; }
 
     // The X state bit that marks an event sent back (no core state uses it).
     static constexpr uint16_t kSentBack = 0x8000;
@@ -117,6 +130,9 @@ private:
     };
 
     bool Key(const uint8_t* event);
+    // A grab of the pointer taken from over the program's window into one around it, at that
+    // time.
+    void GrabTaken(uint32_t time);
     // The keyboard has come to one of the program's windows: the keys let go meanwhile go up.
     void KeyboardBack();
     // A client message: the mark back, or the window manager's close, held behind the keys and
@@ -163,6 +179,10 @@ private:
     uint32_t root_ = 0;
     // The presses of the keys down, as they came (one for each key), whose release has not come.
     std::vector<CoreEvent> down_;
+    // The keys let go when the keyboard came back whose own release may still come (a bit for
+    // each keycode), until they are pressed again.
+    std::array<uint8_t, 32> letGo_{};
+    bool rawUnderGrabs_ = false;
     // Keys held back, with the closes that came behind them or wait for clicks.
     std::deque<Held> held_;
     // Events sent back that have not come back yet, in the order sent (as sent).
@@ -184,6 +204,16 @@ struct InputNotes {
 // On X11: holds the keys that come before the click they follow (done once, by the first form),
 // and tells the toolkit level what it notes.
 void InstallHeldKeys(InputNotes notes);
+
+// Tells of the pointer's next move or button press wherever the pointer is (raw events the X
+// server sends whatever grab is active, XInput 2.1 on): `moved` runs once, on the windows' thread,
+// unless the watch ends first. Null where the X server cannot tell of such moves, or where the
+// program has no X connection.
+class PointerWatch {
+public:
+    virtual ~PointerWatch() = default;
+};
+std::unique_ptr<PointerWatch> WatchPointer(std::function<void()> moved);
 
 // What the forms take from the X level (defined with them); tests that play the X level tell
 // them through it.

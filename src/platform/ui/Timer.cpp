@@ -1,11 +1,15 @@
 #include "platform/ui/Timer.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QWidget>
+#include <algorithm>
 
 #include "platform/ui/Form.h"
+#include "platform/ui/HeldKeys.h"
 
 namespace platform {
 
@@ -16,25 +20,17 @@ public:
     explicit Waker(Timer* timer) : timer_(timer)
     {
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { Wake(); });
+            connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { timer_->Wake(); });
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched->isWidgetType() && Wakes(event->type()))
-            Wake();
+            timer_->Wake();
         return false;
     }
 
 private:
-    void Wake()
-    {
-        if (!timer_->resting_)
-            return;
-        timer_->EndRest();
-        timer_->Restart();
-    }
-
     static bool Wakes(QEvent::Type type)
     {
         switch (type) {
@@ -116,8 +112,36 @@ void Timer::Rest()
     app->installEventFilter(waker_.get());
 }
 
+bool Timer::RestUntilPointerMoves()
+{
+    if (!Enabled() || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return false;
+    // Over a window of the program its moves come as the program's events; over another
+    // program's window or the desktop, only where the window system is asked for them.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (std::none_of(windows.begin(), windows.end(), [](const QWidget* w) { return w->isVisible() && w->underMouse(); })) {
+        std::unique_ptr<detail::PointerWatch> watch = detail::WatchPointer([this] { Wake(); });
+        if (!watch)
+            return false;
+        Rest();
+        pointerWatch_ = std::move(watch);
+        return true;
+    }
+    Rest();
+    return true;
+}
+
+void Timer::Wake()
+{
+    if (!resting_)
+        return;
+    EndRest();
+    Restart();
+}
+
 void Timer::EndRest()
 {
+    pointerWatch_.reset();
     if (!resting_)
         return;
     resting_ = false;

@@ -16,6 +16,9 @@
 class QTimer;
 
 namespace platform {
+namespace detail {
+class PointerWatch;
+}
 
 class Form;
 
@@ -41,6 +44,12 @@ public:
     // clipboard; SetEnabled(true) and SetInterval end the rest at once, SetEnabled(false) for
     // good.
     void Rest();
+    // Rests, where the pointer's next move will be told, until it moves: with the pointer over a
+    // window of the program (its move comes as an event of the program's), or over another
+    // program's window or the desktop where the window system tells of every move of the pointer
+    // (then its move or a button pressed anywhere wakes the timer too). Elsewhere, and while a
+    // mouse button is held, the timer keeps ticking. True when it rests.
+    bool RestUntilPointerMoves();
     bool Resting() const { return resting_; }
 
     Event<> Tick{this, "Timer"};
@@ -49,6 +58,7 @@ private:
     class Waker;
 
     void Restart();
+    void Wake();
     void EndRest();
     void Fired();
 
@@ -59,6 +69,7 @@ private:
     bool resting_ = false;
     std::unique_ptr<QTimer> timer_;
     std::unique_ptr<Waker> waker_;
+    std::unique_ptr<detail::PointerWatch> pointerWatch_;
 };
 
 }  // namespace platform

@@ -563,13 +563,15 @@ void FrmUserFun::Timer_Timer()
     }
     Ok.Tick();
     // What is left to watch: the busy look, which ends once the pointer moves, and a held OK
-    // key, released once the pointer leaves it. With neither, or with the pointer on a window
-    // of the program (its moves and its leaving come as events), the next tick could find
-    // something new only after an event (a move of the pointer or of the window, a key, an
-    // activation), a repaint of PicDummy or a flag set by a debug statement or a compile, each
-    // of which wakes the timer; it rests meanwhile.
-    if ((BusyCursor == 0 && Ok.Pressed == 0) || platform::shell::PointerOnProgram())
+    // key, released once the pointer leaves it. With neither, or where the pointer's next move is
+    // told (Timer::RestUntilPointerMoves), the next tick could find something new only after an
+    // event (a move of the pointer or of the window, a key, an activation), a repaint of
+    // PicDummy or a flag set by a debug statement or a compile, each of which wakes the timer; it
+    // rests meanwhile.
+    if (BusyCursor == 0 && Ok.Pressed == 0)
         Timer.Rest();
+    else
+        Timer.RestUntilPointerMoves();
 }
 
 void FrmUserFun::TimerCtrl_Timer()

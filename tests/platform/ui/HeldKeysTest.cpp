@@ -107,10 +107,13 @@ constexpr int XiAt(std::size_t wire) { return int(wire < 32 ? wire : wire + 4); 
 // press of button 1 made at 100, "r1@101" its release, "k10" a key press, "k10^" its release),
 // what goes back through the X server, what the X server says when asked, and the presses told
 // on. The slave devices' events come (the pointer moved over the program's window), unless the
-// fixture is made without them.
+// fixture is made without them; the X server sends raw presses whatever grab is active (XInput
+// 2.1 on), unless made without.
 struct Fixture {
-    explicit Fixture(bool slaveEvents = true)
+    explicit Fixture(bool slaveEvents = true, bool rawUnderGrabs = true)
     {
+        if (rawUnderGrabs)
+            keys.RawPressesUnderGrabs();
         if (slaveEvents) {
             EXPECT_FALSE(Give(Xi(kSlave, XI_Motion, 0, 1)));
         }
@@ -559,8 +562,8 @@ TEST(HeldKeysTest, WithoutSlaveEventsAKeyWaitsForThePressItsStateTellsOf)
 
 // Every mouse button press is told on as the X server's raw press tells of it, wherever it went (a
 // window manager may keep the press, as it does an Alt+drag: the master pointer never tells it),
-// the toolkit told of it or not; the wheel's are not. A slave device's press and a key's state
-// tell nothing more of it.
+// the toolkit told of it or not; the wheel's steps too (a step on the desktop between Alt's press
+// and release makes it no tap). A slave device's press and a key's state tell nothing more of it.
 TEST(HeldKeysTest, EveryPressIsToldOnByItsRawPress)
 {
     constexpr uint8_t kAlt = 64;
@@ -582,7 +585,70 @@ TEST(HeldKeysTest, EveryPressIsToldOnByItsRawPress)
         event.insert(event.begin() + 32, 4, 0);
         EXPECT_FALSE(f.Give(event));
     }
-    EXPECT_EQ(f.elsewhere, (std::vector<uint32_t>{201, 203}));
+    EXPECT_EQ(f.elsewhere, (std::vector<uint32_t>{201, 204, 203}));
+}
+
+namespace {
+// The pointer leaves the program's window: how, and towards which window; a core event, or the
+// master pointer's XInput 2 one (as the X library hands it over).
+std::vector<uint8_t> PointerLeaves(bool xi, uint8_t mode, uint8_t detail, uint32_t time)
+{
+    if (xi) {
+        xXILeaveEvent wire{};
+        wire.type = GenericEvent;
+        wire.extension = kXi;
+        wire.evtype = XI_Leave;
+        wire.deviceid = kMaster;
+        wire.sourceid = kSlave;
+        wire.time = time;
+        wire.mode = mode;
+        wire.detail = detail;
+        wire.root = kRoot;
+        wire.event = kWindow;
+        std::vector<uint8_t> bytes = Bytes(wire);
+        bytes.insert(bytes.begin() + 32, 4, 0);
+        return bytes;
+    }
+    // A crossing event has the mode where a key has its same-screen flag, and that flag after.
+    std::vector<uint8_t> event = Core(XCB_LEAVE_NOTIFY, detail, time);
+    event[offsetof(xcb_leave_notify_event_t, mode)] = mode;
+    event[offsetof(xcb_leave_notify_event_t, same_screen_focus)] = 1;
+    return event;
+}
+}  // namespace
+
+// Where no raw press comes while another client holds the pointer (XInput 2.0, or no XInput 2 at
+// all), a grab that another client takes from over the program's window (a window manager's
+// binding, on its press, in the frame or the root window around it) is told on as a press at its
+// time. The pointer merely leaving, or going into a window of its own grab elsewhere (the
+// program's own popup), tells of none; where raw presses come under every grab, they tell.
+TEST(HeldKeysTest, WithoutRawPressesUnderGrabsAGrabOverTheWindowIsThePress)
+{
+    struct Case {
+        const char* what;
+        bool rawUnderGrabs;
+        bool xi;
+        uint8_t mode;
+        uint8_t detail;
+        bool told;
+    };
+    const Case cases[] = {
+        {"a grab in the frame", false, false, XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_ANCESTOR, true},
+        {"a passive grab, XInput 2", false, true, XINotifyPassiveGrab, XINotifyAncestor, true},
+        {"a grab, XInput 2", false, true, XINotifyGrab, XINotifyAncestor, true},
+        {"the pointer moved away", false, false, XCB_NOTIFY_MODE_NORMAL, XCB_NOTIFY_DETAIL_ANCESTOR, false},
+        {"the pointer moved away, XInput 2", false, true, XINotifyNormal, XINotifyAncestor, false},
+        {"a grab in another window", false, false, XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_NONLINEAR, false},
+        {"raw presses tell", true, false, XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_ANCESTOR, false},
+        {"raw presses tell, XInput 2", true, true, XINotifyPassiveGrab, XINotifyAncestor, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(c.xi, c.rawUnderGrabs);
+        EXPECT_FALSE(f.Give(Key(64, 100)));
+        EXPECT_FALSE(f.Give(PointerLeaves(c.xi, c.mode, c.detail, 150)));
+        EXPECT_EQ(f.elsewhere, c.told ? std::vector<uint32_t>{150} : std::vector<uint32_t>{});
+    }
 }
 
 namespace {
@@ -648,4 +714,19 @@ TEST(HeldKeysTest, AKeyLetGoWhileTheKeyboardWasElsewhereGoesUpWhenItIsBack)
         EXPECT_EQ(f.keysAsked, 0);
         EXPECT_TRUE(f.sent.empty());
     }
+}
+
+// A key let go after the keyboard came back, before the program heard that it had (the program
+// busy or stopped): asked then, the X server says it is up, and its release goes on; the release
+// of its own that comes after goes no further. A press of the key again has its own release.
+TEST(HeldKeysTest, AKeyLetGoAsTheKeyboardCameBackIsReleasedOnce)
+{
+    constexpr uint8_t kAlt = 64;
+    Fixture f;
+    EXPECT_FALSE(f.Give(Key(kAlt, 100)));
+    EXPECT_FALSE(f.Give(KeyboardIn()));
+    f.ComeBack();
+    EXPECT_TRUE(f.Give(Core(XCB_KEY_RELEASE, kAlt, 300)));
+    EXPECT_FALSE(f.Type(kAlt, 400));
+    EXPECT_EQ(f.seen, (std::vector<std::string>{"k64", "k64^", "k64", "k64^"}));
 }
