@@ -2,12 +2,14 @@
 # Start-up benchmark: from exec to the first window mapped and painted, for zolvecal and for a
 # peer calculator, taken in turn on a virtual display with a real window manager.
 #
-#   bench/startup.sh [-n RUNS] [-d :DISPLAY] [--settle MS] [LABEL=COMMAND ...]
+#   bench/startup.sh [-n RUNS] [-d :DISPLAY] [--settle MS] [--floor] [LABEL=COMMAND ...]
 #
 # Without LABEL=COMMAND arguments it compares build/src/apps/zolvecal/zolvecal with galculator
 # (apt-get install galculator). Give several zolvecal builds to set them side by side, e.g.
 #   bench/startup.sh -n 9 -d :52 before=/tmp/old/zolvecal after=build/src/apps/zolvecal/zolvecal galculator=galculator
 #
+# With --floor a bare Qt Widgets window (bench/startup_floor.cpp, built here) runs beside them as
+# "qt-floor": the toolkit's own start, which a program's start cannot go under.
 # Each program runs RUNS times (after one warm-up round), the programs in turn (A B A B ...), in
 # two cases:
 #   fresh     a new empty data and config folder for every run (XDG_DATA_HOME, XDG_CONFIG_HOME);
@@ -34,12 +36,14 @@ runs=9
 display=":90"
 settle=300
 programs=()
+floor=0
 while [ $# -gt 0 ]; do
   case "$1" in
     -n) runs="$2"; shift 2 ;;
     -d) display="$2"; shift 2 ;;
     --settle) settle="$2"; shift 2 ;;
-    -h|--help) sed -n '2,30p' "$0"; exit 0 ;;
+    --floor) floor=1; shift ;;
+    -h|--help) sed -n '2,32p' "$0"; exit 0 ;;
     *=*) programs+=("$1"); shift ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
@@ -64,6 +68,11 @@ cleanup() {
 trap cleanup EXIT
 
 cc -O2 -o "$work/startup_probe" "$here/startup_probe.c" -lX11
+if [ "$floor" = 1 ]; then
+  # shellcheck disable=SC2046
+  c++ -O2 -fPIC -o "$work/qt-floor" "$here/startup_floor.cpp" $(pkg-config --cflags --libs Qt6Widgets)
+  programs+=("qt-floor=$work/qt-floor")
+fi
 
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
