@@ -41,6 +41,7 @@ from desktop import (SETTINGS_FILES, CaseFailure, SessionStarts, case_arguments,
 # named), and the prefix of the selection that marks an instance's X server.
 OTHER_SERVER_LINE = "%s: 起動中の%sのウィンドウは別のXサーバーにあるため、起動をやめました。コマンドラインは渡されていません。"
 MARK_PREFIX = "_ZOLVE_HANDOFF_%s-%d-"
+SELECTION_CLEAR = 29  # the X event that tells an owner it lost a selection
 
 
 def arguments(parser):
@@ -108,12 +109,16 @@ class MarkTaker:
 
     def take(self, program):
         """Takes the mark for a window of its own; gives the window once the server says it owns
-        the selection."""
+        the selection, or has owned it (the instance may take it back at once: the server tells
+        the window that lost it before it answers the query)."""
         selection = self.mark(program)
         own = self.conn.make_window()
         self.x.XSetSelectionOwner(self.conn.handle, selection, own.win, 0)
         if self.x.XGetSelectionOwner(self.conn.handle, selection) != own.win:
-            raise CaseFailure("the other client could not take the mark")
+            event = ctypes.create_string_buffer(192)  # an XEvent
+            if not self.x.XCheckTypedWindowEvent(self.conn.handle, own.win, SELECTION_CLEAR,
+                                                 event):
+                raise CaseFailure("the other client could not take the mark")
         return own.win
 
     def close(self):

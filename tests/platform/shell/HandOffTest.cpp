@@ -2368,7 +2368,8 @@ TEST(HandOffTest, AStartHandsOverOnlyToAnInstanceWhoseWindowsAreOnItsXServer)
 namespace {
 
 // Another client of an X server, as any program of any user on the display may be: it takes a
-// selection for a window of its own, and lets it go again by destroying that window.
+// selection for a window of its own, and lets it go again by destroying that window. The
+// instance whose mark it takes may take it back at any moment.
 class OtherClient {
 public:
     explicit OtherClient(const QString& display) : connection_(xcb_connect(display.toLatin1().constData(), nullptr)) {}
@@ -2376,7 +2377,8 @@ public:
     OtherClient(const OtherClient&) = delete;
     OtherClient& operator=(const OtherClient&) = delete;
 
-    // Takes the selection; true once the server says that this client's window owns it.
+    // Takes the selection; true once the server says that this client's window owns it, or
+    // has owned it (it was taken from it since).
     bool Take(const QByteArray& name)
     {
         if (!Find(name))
@@ -2385,22 +2387,32 @@ public:
         xcb_create_window(connection_, 0, window_, xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root,
                           0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
         xcb_set_selection_owner(connection_, window_, selection_, XCB_CURRENT_TIME);
-        return Owner() == window_;
+        if (Owner() == window_)
+            return true;
+        // The server tells an owner that lost the selection before it answers the query.
+        bool lost = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            const auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
+            lost = lost || ((event->response_type & 0x7f) == XCB_SELECTION_CLEAR && clear->owner == window_);
+            std::free(event);
+        }
+        return lost;
     }
-    // Lets the selection go with the window that owned it; true once the server says nobody owns it.
+    // Lets the selection go with the window that owned it; true once the server says that window
+    // owns it no more.
     bool Leave()
     {
         xcb_destroy_window(connection_, window_);
-        return Owner() == XCB_WINDOW_NONE;
+        return Owner() != window_;
     }
     // Destroys the window that owns the selection, as any client of the server may: the
-    // selection goes with it. True once the server says nobody owns it.
+    // selection goes with it. True once the server says that window owns it no more.
     bool DestroyOwner(const QByteArray& name)
     {
         if (!Find(name) || before_ == XCB_WINDOW_NONE)
             return false;
         xcb_destroy_window(connection_, before_);
-        return Owner() == XCB_WINDOW_NONE;
+        return Owner() != before_;
     }
     // The window this client made to take the selection.
     xcb_window_t Owned() const { return window_; }
