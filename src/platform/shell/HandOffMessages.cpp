@@ -176,11 +176,8 @@ Outcome Exchange(int fd, const QString& text, std::optional<quint32> server, int
     // answer is there to read.
     const bool sent = SendAll(fd, tooLong ? frame.left(header) : frame, timeoutMs);
     int first = ReadAnswer(fd, sent ? MillisecondsLeft(clock, timeoutMs) : 0);
-    if (first == kEnding)
-        return Outcome::Ending;
-    if (!sent)
-        return unanswered;
-    while (first == kLookAgain && server) {
+    // Asked to look again (the whole message has gone), it tells what it finds now.
+    while (sent && first == kLookAgain && server) {
         const std::optional<quint32> found = lookAgain ? lookAgain() : server;
         char word[kFindBytes];
         qToBigEndian(found.value_or(0), word);
@@ -190,6 +187,8 @@ Outcome Exchange(int fd, const QString& text, std::optional<quint32> server, int
     }
     if (first == kEnding)
         return Outcome::Ending;
+    if (!sent)
+        return unanswered;
     if (first == kOtherServer)
         return Outcome::OtherServer;
     if (first == 0)
