@@ -105,10 +105,11 @@ void DeliverWaiting();
 // each start's text, says that it holds it and, once the start has confirmed, passes it to the
 // GUI thread. So a start is answered while the window is still loading or busy; only the "taken"
 // waits for the window. A start that shows its windows on another X server than this instance's
-// (by what it found of the instance's `mark` there) is told that this instance ends.
+// (by what it found of the instance's `mark` there) is told so; the listener hears the mark's
+// server too, and marks it again where another client took the mark.
 class Listener {
 public:
-    Listener(std::vector<int> listening, QObject* context, const ServerMark& mark)
+    Listener(std::vector<int> listening, QObject* context, ServerMark* mark)
         : listening_(std::move(listening)),
           wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
           context_(context),
@@ -136,10 +137,20 @@ public:
     }
 
 private:
+    // Where a start's exchange is.
+    enum class Stage {
+        Message,   // its message is coming
+        Deferred,  // whole, but whether its windows are on this instance's server is not known yet
+        Looking,   // asked to look again: its new find of the mark is coming
+        Held,      // the text is whole and held: its start's confirmation is due
+    };
     struct Peer {
         Descriptor socket;
-        QByteArray buffer;
-        bool whole = false;  // the text is whole and held: its start's confirmation is due
+        QByteArray buffer;  // its message
+        QByteArray look;    // its new find, when it was asked to look again
+        Stage stage = Stage::Message;
+        quint32 found = 0;   // its latest find of the mark (Deferred)
+        unsigned asked = 0;  // the take of the mark in which it was asked to look again
         SteadyClock::time_point deadline;
     };
 
@@ -147,7 +158,8 @@ private:
     {
         std::vector<Peer> peers;
         SteadyClock::time_point acceptPausedUntil{};
-        const size_t firstPeer = 1 + listening_.size();  // after the wake-up and listening entries
+        const size_t markEntry = 1 + listening_.size();  // after the wake-up and listening entries
+        const size_t firstPeer = markEntry + 1;
         while (!stop_) {
             bool ending;
             size_t waiting;
@@ -167,6 +179,7 @@ private:
             fds.push_back({wake_.Get(), POLLIN, 0});
             for (const int listening : listening_)
                 fds.push_back({accepting ? listening : -1, POLLIN, 0});
+            fds.push_back({mark_ ? mark_->Descriptor() : -1, POLLIN, 0});
             SteadyClock::time_point next =
                 now + (wake_.Valid() ? std::chrono::milliseconds(std::chrono::hours(1))
                                      : std::chrono::milliseconds(kUnwokenPollMs));
@@ -187,13 +200,18 @@ private:
                 uint64_t count;
                 (void)!::read(wake_.Get(), &count, sizeof count);
             }
-            // The peers first (their entries follow the fixed ones), then new connections.
+            if (fds[markEntry].revents != 0)
+                mark_->Hear();
+            // The peers first (their entries follow the fixed ones), then new connections. A
+            // start deferred until the mark stands again is answered once it does.
             std::vector<Peer> kept;
             const SteadyClock::time_point served = SteadyClock::now();
             for (size_t i = 0; i < peers.size(); ++i) {
                 Peer& peer = peers[i];
                 const bool ready = fds[firstPeer + i].revents != 0;
                 if ((ready && !Serve(peer)) || !peer.socket.Valid())
+                    continue;
+                if (peer.stage == Stage::Deferred && !Decide(peer, peer.found))
                     continue;
                 if (!ready && served >= peer.deadline)
                     continue;  // it sent or confirmed nothing in time
@@ -228,21 +246,41 @@ private:
                 Answer(fd, kEnding);
                 continue;
             }
-            peers.push_back({std::move(socket), QByteArray(), false,
-                             SteadyClock::now() + std::chrono::milliseconds(kPeerTimeoutMs)});
+            Peer peer;
+            peer.socket = std::move(socket);
+            peer.deadline = SteadyClock::now() + std::chrono::milliseconds(kPeerTimeoutMs);
+            peers.push_back(std::move(peer));
         }
         return true;
     }
 
     // Reads what the peer sent: the message (no more than it needs: the header first, then the
     // text its length gives, so the buffer never grows past one message of the largest size
-    // allowed), then the start's confirmation. A header that announces a text beyond the limit
-    // is answered "too long". False when the peer is done with: a message not of ours, a text
-    // too long, a peer that ended or withdrew, or a text passed on.
+    // allowed), a new find of the mark when it was asked for one, then the start's confirmation.
+    // A header that announces a text beyond the limit is answered "too long". False when the peer
+    // is done with: a message not of ours, a text too long, a peer that ended or withdrew (or
+    // sent what was not asked for), a text passed on, or a start told that it is on another
+    // server.
     bool Serve(Peer& peer)
     {
         const int fd = peer.socket.Get();
-        if (peer.whole) {
+        if (peer.stage == Stage::Deferred) {
+            char unasked = 0;
+            const ssize_t n = ::recv(fd, &unasked, 1, 0);
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+        }
+        if (peer.stage == Stage::Looking) {
+            const qsizetype had = peer.look.size();
+            peer.look.resize(kFindBytes);
+            const ssize_t n = ::recv(fd, peer.look.data() + had, static_cast<size_t>(kFindBytes - had), 0);
+            peer.look.resize(had + std::max<ssize_t>(n, 0));
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                return true;
+            if (n <= 0)
+                return false;
+            return peer.look.size() < kFindBytes || Decide(peer, FindIn(peer.look));
+        }
+        if (peer.stage == Stage::Held) {
             char answer = 0;
             ssize_t n;
             do
@@ -273,23 +311,51 @@ private:
                 return true;  // the rest comes later (or the time runs out)
             return false;  // the peer ended (or the socket failed) before the message was whole
         }
-        if (!OnThisServer(peer.buffer)) {
-            Answer(fd, kEnding);
-            return false;
-        }
-        Answer(fd, kHeld);
-        peer.whole = true;
+        // A start that tells no server (it has none, or it is of an earlier version), or one at
+        // an instance without a mark, may be on this instance's server.
+        const std::optional<quint32> found = FoundOnServer(peer.buffer);
+        if (!found || !mark_)
+            return Hold(peer);
+        return Decide(peer, *found);
+    }
+
+    bool Hold(Peer& peer)
+    {
+        Answer(peer.socket.Get(), kHeld);
+        peer.stage = Stage::Held;
         peer.deadline = SteadyClock::now() + std::chrono::milliseconds(kPeerTimeoutMs);
         return true;
     }
 
-    // Whether the whole message comes from a start whose windows may be on this instance's X
-    // server: one whose find of the mark there says so, or one that tells no server (it has none,
-    // or it is of an earlier version).
-    bool OnThisServer(const QByteArray& message) const
+    // Answers a start by its find of the mark on its own server: its text is held when it is on
+    // this instance's server, it is told when it is on another one, and asked to look again when
+    // its find may be older than the mark. Until the mark stands again it waits unanswered (its
+    // own wait bounds that). False when the peer is done with.
+    bool Decide(Peer& peer, quint32 found)
     {
-        const std::optional<quint32> found = FoundOnServer(message);
-        return !found || StartIsOnMarkedServer(mark_, *found);
+        const int fd = peer.socket.Get();
+        switch (mark_->Where(found, peer.asked)) {
+        case StartServer::Same:
+            return Hold(peer);
+        case StartServer::Other:
+            Answer(fd, kOtherServer);
+            return false;
+        case StartServer::LookAgain:
+            Answer(fd, kLookAgain);
+            peer.stage = Stage::Looking;
+            peer.asked = mark_->Take();
+            peer.look.clear();
+            peer.deadline = SteadyClock::now() + std::chrono::milliseconds(kPeerTimeoutMs);
+            return true;
+        case StartServer::Unsure:
+            peer.stage = Stage::Deferred;
+            peer.found = found;
+            return true;
+        case StartServer::Gone:
+            Answer(fd, kEnding);
+            return false;
+        }
+        return false;
     }
 
     // A confirmed text goes to the GUI thread with its connection; once this instance is ending,
@@ -312,7 +378,7 @@ private:
     const std::vector<int> listening_;
     Descriptor wake_;
     QObject* const context_;
-    const ServerMark mark_;
+    ServerMark* const mark_;  // none without an X server
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -338,11 +404,12 @@ struct ListenerState {
     {
         for (Descriptor& claim : claims)
             (void)claim.Release();
+        (void)mark.release();
     }
 
     std::vector<Descriptor> claims;  // the lock files, locked while this process is the first instance
     std::vector<Endpoint> endpoints;
-    ServerMark mark;  // on the X server of this instance's windows
+    std::unique_ptr<ServerMark> mark;  // on the X server of this instance's windows
     std::unique_ptr<Listener> listener;
     QPointer<QObject> context;  // where the listener's texts reach the GUI thread
     std::function<bool(const QString&)> receiver;
@@ -547,7 +614,7 @@ Claim Listen(const QString& appKey, bool tell)
         }
     }
     // The server of the windows is marked before any socket listens.
-    ServerMark mark = claimed.empty() ? ServerMark() : MarkServer(appKey);
+    std::unique_ptr<ServerMark> mark = claimed.empty() ? nullptr : ServerMark::Make(appKey);
     std::vector<Descriptor> claims;
     std::vector<Endpoint> endpoints;
     for (auto& [place, claim] : claimed) {
@@ -561,7 +628,7 @@ Claim Listen(const QString& appKey, bool tell)
         endpoints.push_back(std::move(endpoint));
     }
     if (endpoints.empty()) {
-        Unmark(mark);
+        mark.reset();
         if (tell)
             SayNoFolder(found.allRefused, appKey);
         return Claim::Failed;
@@ -575,8 +642,8 @@ Claim Listen(const QString& appKey, bool tell)
     for (const Endpoint& endpoint : endpoints)
         listening.push_back(endpoint.socket.Get());
     state.context = new QObject;
-    state.listener = std::make_unique<Listener>(std::move(listening), state.context, mark);
-    state.mark = mark;
+    state.listener = std::make_unique<Listener>(std::move(listening), state.context, mark.get());
+    state.mark = std::move(mark);
     state.claims = std::move(claims);
     state.endpoints = std::move(endpoints);
     if (tell)
@@ -611,8 +678,9 @@ StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int
             if (!PeerIsSameUser(socket.Get()))
                 return StartRole::NotReached;
             // Asked now that the instance listens: it marked its server before.
+            const auto find = [&appKey] { return MarkOnThisServer(appKey); };
             Outcome outcome =
-                Exchange(socket.Get(), commandLine, MarkOnThisServer(appKey), MillisecondsLeft(clock, waitMs));
+                Exchange(socket.Get(), commandLine, find(), MillisecondsLeft(clock, waitMs), find);
             if (outcome == Outcome::NotUnderstood) {
                 // An instance of an earlier version takes the text alone, on a connection of its own.
                 socket = ConnectOnce(place, MillisecondsLeft(clock, waitMs), nobodyListens);
@@ -629,6 +697,8 @@ StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int
                 return StartRole::Held;
             case Outcome::TooLong:
                 return StartRole::TooLong;
+            case Outcome::OtherServer:
+                return StartRole::OtherServer;
             case Outcome::NoAnswer:
                 return StartRole::NotReached;
             case Outcome::Ending:
@@ -687,6 +757,10 @@ int EndOfHandedOverStart(StartRole role, const QString& caption)
     case StartRole::StillEnding:
         Say(program + QStringLiteral(": 終了中の") + caption +
             QStringLiteral("が終わらないため、起動をやめました。コマンドラインは渡されていません。"));
+        return 1;
+    case StartRole::OtherServer:
+        Say(program + QStringLiteral(": 起動中の") + caption +
+            QStringLiteral("のウィンドウは別のXサーバーにあるため、起動をやめました。コマンドラインは渡されていません。"));
         return 1;
     case StartRole::TooLong:
         Say(program + QStringLiteral(": コマンドラインが長すぎるため、起動中の") + caption +
@@ -747,7 +821,7 @@ void StopListening(bool keepClaim)
     // The claims go last, once the names are free for the next first instance, and the mark
     // with them.
     if (!keepClaim) {
-        Unmark(state.mark);
+        state.mark.reset();
         state.claims.clear();
     }
 }

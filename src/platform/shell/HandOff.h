@@ -20,17 +20,20 @@
 // the application object the listener stops, but the claim goes only with the process, once
 // nothing of the instance is left.
 //
-// Starts meet when their windows are on one X server, not merely on one display number: a server
-// started on the number of one that went is another server. The first instance marks the server
-// of its windows (a window of its own owns a selection named for the hand-off, on its windows'
-// connection, which the server drops when that connection goes), and a start sends what it finds
-// of that mark on its own server with its text. An instance whose mark the start did not find
-// answers "ending" when its own server has gone or still shows its mark: the start's is another.
-// Any client may take the mark, or let it go, on the instance's own server: a start there finds
-// that, and the instance, whose server has told it so, takes the text. The instance never asks
-// its server at a start: one that is stopped holds no start up. A start without an X server,
-// or of an earlier version, sends the text alone, and a start finds an instance of an earlier
-// version by the text alone too.
+// Starts meet when their windows are on one X server, not merely on one display name: a server
+// started on the number of one that went is another server, and a forwarded or relayed display
+// may lead one name to another server while the first still runs. The first instance marks the
+// server of its windows (a window of its own owns a selection named for the hand-off), and a
+// start sends what it finds of that mark on its own server with its text. When the instance's
+// server has gone (the instance ends), a start is told "ending" and waits to become the next
+// instance. Otherwise a start that did not find the mark is on another server, where the
+// instance can show nothing: it is told so, at once, and gives up (a window of its own there
+// would be a second instance beside the running one). Any client may take the mark or destroy
+// its window on the instance's own server: the instance hears that and marks its server again,
+// and asks a start whose find may be older than that to look again before it tells it anything
+// (HandOffServerMark.h). The instance never waits for its server at a start: one that is stopped
+// holds no start up. A start without an X server, or of an earlier version, sends the text
+// alone, and a start finds an instance of an earlier version by the text alone too.
 //
 // Only the holder of the claim binds the socket (a name left behind by an instance that ended is
 // removed first), and at its end it removes the name only while the socket file there is still
@@ -122,6 +125,8 @@ enum class StartRole {
                  // take it within the wait (it is starting, or busy): this start ends
     NotReached,  // an instance runs but did not answer within the wait: this start gives up
     StillEnding, // the running instance was ending and did not end within the wait: gives up
+    OtherServer, // the running instance's windows are on another X server than this start's
+                 // display leads to (it is not ending): it can show nothing there; gives up
     TooLong,     // the command line is longer than a running instance takes: gives up
     Alone,       // no claim can be had (no private folder): nothing can be handed over
 };

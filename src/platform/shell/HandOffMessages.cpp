@@ -114,6 +114,11 @@ qsizetype BytesWanted(const QByteArray& buffer)
     return header + static_cast<qsizetype>(length) - buffer.size();
 }
 
+quint32 FindIn(const QByteArray& bytes)
+{
+    return qFromBigEndian<quint32>(bytes.constData());
+}
+
 QString TextOf(const QByteArray& message)
 {
     const qsizetype header = HeaderSizeOf(message);
@@ -158,7 +163,8 @@ bool WaitReady(int fd, short events, int timeoutMs)
     }
 }
 
-Outcome Exchange(int fd, const QString& text, std::optional<quint32> server, int timeoutMs)
+Outcome Exchange(int fd, const QString& text, std::optional<quint32> server, int timeoutMs,
+                 const std::function<std::optional<quint32>()>& lookAgain)
 {
     QElapsedTimer clock;
     clock.start();
@@ -169,11 +175,22 @@ Outcome Exchange(int fd, const QString& text, std::optional<quint32> server, int
     // An instance that ends answers at once and closes: the text may then not go whole, but the
     // answer is there to read.
     const bool sent = SendAll(fd, tooLong ? frame.left(header) : frame, timeoutMs);
-    const int first = ReadAnswer(fd, sent ? MillisecondsLeft(clock, timeoutMs) : 0);
+    int first = ReadAnswer(fd, sent ? MillisecondsLeft(clock, timeoutMs) : 0);
+    // Asked to look again (the whole message has gone), it tells what it finds now.
+    while (sent && first == kLookAgain && server) {
+        const std::optional<quint32> found = lookAgain ? lookAgain() : server;
+        char word[kFindBytes];
+        qToBigEndian(found.value_or(0), word);
+        if (!SendAll(fd, QByteArray(word, kFindBytes), MillisecondsLeft(clock, timeoutMs)))
+            return Outcome::Refused;
+        first = ReadAnswer(fd, MillisecondsLeft(clock, timeoutMs));
+    }
     if (first == kEnding)
         return Outcome::Ending;
     if (!sent)
         return unanswered;
+    if (first == kOtherServer)
+        return Outcome::OtherServer;
     if (first == 0)
         return Outcome::NoAnswer;
     if (first < 0)

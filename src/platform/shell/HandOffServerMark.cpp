@@ -1,10 +1,10 @@
 #include "platform/shell/HandOffServerMark.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <atomic>
 #include <cstdlib>
+
+#include <xcb/xcbext.h>
 
 #include "platform/shell/HandOffFolders.h"
 
@@ -46,47 +46,14 @@ xcb_window_t SelectionOwner(xcb_connection_t* connection, xcb_atom_t selection)
     return owner;
 }
 
-// What the server of the windows has said of the instance's mark, heard on the windows' thread as
-// it comes, and read on the listener's: another client has taken the selection (the server tells
-// its owner, SelectionClear), or the mark's window has been destroyed, which leaves the selection
-// to nobody (the window tells, DestroyNotify). So the listener knows whether the mark is still the
-// instance's own without asking the server, which may not answer (stopped, or held by another
-// client) while the start that asks has its answer from a server of its own.
-class MarkNews final : public QAbstractNativeEventFilter {
-public:
-    void Watch(xcb_window_t window, xcb_atom_t selection)
-    {
-        selection_ = selection;
-        held_ = window;
-    }
-    bool Held(xcb_window_t window) const { return window != XCB_WINDOW_NONE && window == held_; }
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        const xcb_window_t held = held_;
-        if (type != "xcb_generic_event_t" || held == XCB_WINDOW_NONE)
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        const auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
-        const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
-        const uint8_t kind = event->response_type & 0x7f;
-        if ((kind == XCB_SELECTION_CLEAR && clear->owner == held && clear->selection == selection_) ||
-            (kind == XCB_DESTROY_NOTIFY && destroyed->window == held))
-            held_ = XCB_WINDOW_NONE;
-        return false;
-    }
-
-private:
-    xcb_atom_t selection_ = XCB_ATOM_NONE;  // watched and heard on the windows' thread alone
-    std::atomic<xcb_window_t> held_{XCB_WINDOW_NONE};  // the mark's window while it is the mark
-};
-
-// Kept to the end of the process, never destroyed by an exit handler: the listener's thread may
-// read it until then, and its filter goes with the application object.
-MarkNews& News()
+// A window of the mark's own, which tells the mark's connection when it is destroyed.
+xcb_window_t MarkWindow(xcb_connection_t* connection, xcb_window_t root)
 {
-    static MarkNews* const news = new MarkNews;
-    return *news;
+    const xcb_window_t window = xcb_generate_id(connection);
+    const uint32_t tells = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_create_window(connection, 0, window, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &tells);
+    return window;
 }
 
 }  // namespace
@@ -96,48 +63,101 @@ QByteArray ServerMarkName(const QString& appKey)
     return "_ZOLVE_HANDOFF_" + StemOf(appKey).toUtf8() + '@' + MachinePart().toLatin1();
 }
 
-ServerMark MarkServer(const QString& appKey)
+std::unique_ptr<ServerMark> ServerMark::Make(const QString& appKey)
 {
-    xcb_connection_t* connection = WindowsConnection();
-    if (!connection)
-        return {};
-    const xcb_atom_t selection = AtomOf(connection, ServerMarkName(appKey), true);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (selection == XCB_ATOM_NONE || !screen)
-        return {};
-    const xcb_window_t window = xcb_generate_id(connection);
-    const uint32_t tells = XCB_EVENT_MASK_STRUCTURE_NOTIFY;  // its destruction
-    xcb_create_window(connection, 0, window, screen->root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &tells);
-    xcb_set_selection_owner(connection, window, selection, XCB_CURRENT_TIME);
-    if (SelectionOwner(connection, selection) != window) {
-        xcb_destroy_window(connection, window);
-        xcb_flush(connection);
-        return {};
-    }
-    // Heard from the first event on: the windows' thread handles none before this returns.
-    News().Watch(window, selection);
-    QCoreApplication::instance()->installNativeEventFilter(&News());
-    return {connection, window, selection};
+    xcb_connection_t* windows = WindowsConnection();
+    if (!windows)
+        return nullptr;
+    std::unique_ptr<ServerMark> mark(new ServerMark);
+    mark->windows_ = windows;
+    // The display the windows' connection was made to: the environment's, as the toolkit took it.
+    mark->own_ = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(mark->own_) != 0)
+        return nullptr;
+    const QByteArray name = ServerMarkName(appKey);
+    mark->selection_ = AtomOf(mark->own_, name, true);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(mark->own_)).data;
+    if (mark->selection_ == XCB_ATOM_NONE || !screen)
+        return nullptr;
+    mark->root_ = screen->root;
+    mark->window_ = MarkWindow(mark->own_, mark->root_);
+    xcb_set_selection_owner(mark->own_, mark->window_, mark->selection_, XCB_CURRENT_TIME);
+    // Set once the mark's own server says so; it is the windows' server when that one says the
+    // same (the name might have led the mark's connection elsewhere meanwhile).
+    if (SelectionOwner(mark->own_, mark->selection_) != mark->window_ ||
+        AtomOf(windows, name, false) != mark->selection_ ||
+        SelectionOwner(windows, mark->selection_) != mark->window_)
+        return nullptr;
+    return mark;
 }
 
-void Unmark(ServerMark& mark)
+ServerMark::~ServerMark()
 {
-    News().Watch(XCB_WINDOW_NONE, XCB_ATOM_NONE);
-    if (mark.window != XCB_WINDOW_NONE && mark.connection == WindowsConnection()) {
-        xcb_destroy_window(mark.connection, mark.window);
-        xcb_flush(mark.connection);
-    }
-    mark = {};
+    // The server drops the selection with the connection of its owner, and the window with it.
+    if (own_)
+        xcb_disconnect(own_);
 }
 
-bool StartIsOnMarkedServer(const ServerMark& mark, quint32 found)
+int ServerMark::Descriptor() const
 {
-    if (mark.window == XCB_WINDOW_NONE || found == mark.window)
-        return true;
-    // The instance's server is not asked: what it said of the mark, and whether the connection to
-    // it has broken (it has gone), are known here.
-    return xcb_connection_has_error(mark.connection) == 0 && !News().Held(mark.window);
+    return xcb_connection_has_error(own_) == 0 ? xcb_get_file_descriptor(own_) : -1;
+}
+
+void ServerMark::Claim()
+{
+    xcb_set_selection_owner(own_, window_, selection_, XCB_CURRENT_TIME);
+    if (waiting_)
+        xcb_discard_reply(own_, pending_);
+    // Answered after the server has handled the take, and after every event it sent before.
+    pending_ = xcb_get_selection_owner(own_, selection_).sequence;
+    waiting_ = true;
+    stands_ = false;
+    ++takes_;
+    xcb_flush(own_);
+}
+
+void ServerMark::Hear()
+{
+    if (xcb_connection_has_error(own_) != 0)
+        return;
+    for (bool heard = true; heard;) {
+        heard = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(own_)) {
+            heard = true;
+            const uint8_t kind = event->response_type & 0x7f;
+            const auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
+            const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+            if (kind == XCB_SELECTION_CLEAR && clear->owner == window_ && clear->selection == selection_) {
+                Claim();  // another client took it
+            } else if (kind == XCB_DESTROY_NOTIFY && destroyed->window == window_) {
+                window_ = MarkWindow(own_, root_);  // another client destroyed the mark's window
+                Claim();
+            }
+            std::free(event);
+        }
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (waiting_ && xcb_poll_for_reply(own_, pending_, &reply, &error) != 0) {
+            heard = true;
+            waiting_ = false;
+            const auto* owner = static_cast<const xcb_get_selection_owner_reply_t*>(reply);
+            stands_ = owner && owner->owner == window_;
+            std::free(reply);
+            std::free(error);
+        }
+    }
+}
+
+StartServer ServerMark::Where(quint32 found, unsigned askedInTake)
+{
+    Hear();
+    if (xcb_connection_has_error(windows_) != 0)
+        return StartServer::Gone;
+    if (found == window_)
+        return StartServer::Same;
+    if (xcb_connection_has_error(own_) != 0 || waiting_ || !stands_)
+        return StartServer::Unsure;
+    return askedInTake == takes_ ? StartServer::Other : StartServer::LookAgain;
 }
 
 std::optional<quint32> MarkOnThisServer(const QString& appKey)

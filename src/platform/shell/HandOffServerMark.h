@@ -1,25 +1,31 @@
 #pragma once
 // The X server's mark of the hand-off, shared by the hand-off's source files only.
 //
-// A display's number names one X server at a time, but a server started later on the number of
-// one that went is another server, and an instance whose windows were on the one that went (it
-// still saves, say) can show no window any more. So the running instance marks the server its
-// windows are on the way X marks a service of a screen: a window of its own owns a selection
-// named for the instance's hand-off, on the connection of its windows, which the server gives up
-// when that connection goes (the server ended, or the connection broke). A start that reaches the
-// instance asks its own server for the owner and sends it with its text: the instance takes the
-// text when the owner is its own window. Another owner, or none, is what a start on another server
-// finds; but any client of the instance's own server (another user's too) may take the selection
-// or let it go again, and a start there then finds that. The instance's server tells it so (the
-// owner hears that another client took the selection, the window that it was destroyed), and the
-// instance goes by that, never asking its server at a start: a server that is stopped, or held
-// by another client, answers nothing, and a start on another server must not wait for it. When
-// the mark is still its own, or its server has gone (its connection broke), the start is on
-// another server and is told that the instance ends (it waits for the end and becomes the next
-// instance); when its server has said the mark went, the start is on the instance's server, and
-// the instance takes its text.
+// A display's name leads to one X server at a time, but not always to the same one: a server
+// started on the number of one that went is another server, and a forwarded or relayed display
+// may lead the same name to another server while the first still runs. An instance can show no
+// window on a server other than its own. So the running instance marks the server its windows
+// are on the way X marks a service of a screen: a window of its own owns a selection named for
+// the instance's hand-off. A start that reaches the instance asks its own server for the owner
+// and sends it with its text: the instance takes the text when the owner is its mark's window.
+//
+// The mark has a connection of its own to the instance's server, read by the listener's thread
+// alone: the server tells it when another client (another user's too) takes the selection
+// (SelectionClear) or destroys the mark's window (DestroyNotify), and the instance marks its
+// server again at once. It never waits for its server: it reads only what the server has already
+// sent, so a server that is stopped, or held by another client, holds no start up. The instance
+// knows its mark stands once its server has answered a query sent after its latest take (the
+// query's reply follows every event the server sent before it).
+//
+// A start whose find is not the mark's window may have asked its server before the instance's
+// latest take landed there. So the instance does not answer it at once that it is on another
+// server: once its mark stands, it asks the start to look again, and only a second find made
+// after that, still not the mark's window, with nothing heard of the mark meanwhile, is from
+// another server: whatever any client did to the selection after the mark stood, the server told
+// the instance before it told the start.
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include <xcb/xcb.h>
@@ -31,36 +37,61 @@ namespace platform::shell::handoff {
 // are on the same server each have their own.
 QByteArray ServerMarkName(const QString& appKey);
 
-// The running instance's mark on the server of its windows.
-struct ServerMark {
-    xcb_connection_t* connection = nullptr;
-    xcb_window_t window = XCB_WINDOW_NONE;  // none: no mark (no X server)
-    xcb_atom_t selection = XCB_ATOM_NONE;
+// Where a start shows its windows, as this instance can tell from the start's find of the mark.
+enum class StartServer {
+    Same,       // on the server of this instance's windows: the find is the mark's window
+    Other,      // on another server: found twice without the mark's window, the mark standing
+    LookAgain,  // the mark stands: the start is to look again (its find may be older than the mark)
+    Unsure,     // the mark is being taken again (or its connection broke): no answer yet
+    Gone,       // the connection of this instance's windows has broken: the instance ends
 };
 
-// Marks the server, once this process holds the claims and before it listens: a start that
-// reaches the socket then finds the mark on the server (the owner is read back, so the server
-// has set it). Only the holder of the claims sets it, so no other client competes for it and
-// the server's own time serves.
-ServerMark MarkServer(const QString& appKey);
+// The running instance's mark on the server of its windows. Made and destroyed on the windows'
+// thread; between, read only by the listener's thread.
+class ServerMark {
+public:
+    ~ServerMark();  // the mark goes from the server
+    ServerMark(const ServerMark&) = delete;
+    ServerMark& operator=(const ServerMark&) = delete;
 
-// Takes the mark away (the claims go): only while the windows' connection is still the one it
-// was made on.
-void Unmark(ServerMark& mark);
+    // Marks the server of the windows, once this process holds the claims and before it listens:
+    // a start that reaches the socket then finds the mark (the server has said that it is set, on
+    // the windows' connection too, so the mark's connection is to the windows' server). Nothing
+    // without an X server, or when the mark could not be made.
+    static std::unique_ptr<ServerMark> Make(const QString& appKey);
 
-// Whether a start that found `found` owning the mark on the server of its windows shows them on
-// the server of this instance's windows (always, when this instance has no mark). Asked on the
-// listener's thread, which ends with the application object, while the windows' connection is
-// still there, and answered at once from what is known: when `found` is not the mark's window,
-// the start is on this instance's server only when that server has said that the mark is no
-// longer the instance's (and the connection to it holds). Heard on the windows' thread, the news
-// that another client took the mark reaches the listener once that thread has handled the events
-// before it: a start told meanwhile that the instance ends tries again.
-bool StartIsOnMarkedServer(const ServerMark& mark, quint32 found);
+    // The descriptor the mark's server's news comes on (for the listener's poll); -1 once the
+    // connection has broken.
+    int Descriptor() const;
+    // Reads what the server has sent, without waiting: where another client took the selection
+    // or destroyed the mark's window, the server is marked again.
+    void Hear();
+    // The takes of the mark so far: a start asked to look again while the mark stood is on
+    // another server when the mark still stands in the same take.
+    unsigned Take() const { return takes_; }
+    // Where a start that found `found` owning the mark on its own server shows its windows.
+    // `askedInTake` is the take in which the start was asked to look again, 0 for its first find.
+    StartServer Where(quint32 found, unsigned askedInTake);
+
+private:
+    ServerMark() = default;
+    void Claim();
+
+    xcb_connection_t* windows_ = nullptr;  // the windows' connection (Qt's)
+    xcb_connection_t* own_ = nullptr;      // the mark's own connection
+    xcb_atom_t selection_ = XCB_ATOM_NONE;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    xcb_window_t window_ = XCB_WINDOW_NONE;
+    unsigned takes_ = 1;
+    unsigned pending_ = 0;  // the sequence of the query that will tell whether the latest take stands
+    bool waiting_ = false;  // that query is unanswered
+    bool stands_ = true;    // the server has said that the latest take stands
+};
 
 // The owner of the instance's mark on the server of this start's windows (none when there is no
 // mark there); nothing when this start shows its windows on no X server. Asked once the start has
-// reached the instance's socket, which the instance opens only once it has marked its server.
+// reached the instance's socket, which the instance opens only once it has marked its server, and
+// again when the instance asks.
 std::optional<quint32> MarkOnThisServer(const QString& appKey);
 
 }  // namespace platform::shell::handoff

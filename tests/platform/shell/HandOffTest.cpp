@@ -2322,19 +2322,11 @@ TEST(HandOffTest, AStartHandsOverOnlyToAnInstanceWhoseWindowsAreOnItsXServer)
         EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:same"}));
     }
 
-    // The display's name leads to another server while the instance runs on (its windows' thread
-    // busy, as while it saves): the instance's server has gone, or still runs (and the instance's
-    // mark there is its own). A start on the other server is told that the instance ends, rather
-    // than giving it its text: it tries again until the instance has ended, and is then the first
-    // instance itself.
-    struct Case {
-        const char* what;
-        bool serverGoes;
-        const char* then;  // what the instance says once it goes on: it ends either way
-    };
-    for (const Case& c : {Case{"the instance's server has gone", true, "LOADED"},
-                          Case{"the instance's server runs on", false, "ENDING"}}) {
-        SCOPED_TRACE(c.what);
+    // The instance's server goes and the display's name leads to another one, while the instance
+    // runs on (its windows' thread busy, as while it saves): it has lost its display and ends. A
+    // start on the other server is told that the instance ends, rather than giving it its text:
+    // it tries again until the instance has ended, and is then the first instance itself.
+    {
         XServer mine;
         ASSERT_TRUE(mine.Start());
         display.LeadTo(mine);
@@ -2342,17 +2334,11 @@ TEST(HandOffTest, AStartHandsOverOnlyToAnInstanceWhoseWindowsAreOnItsXServer)
         const QString goOn = flags.filePath(QStringLiteral("go-on"));
         QProcess first;
         QProcessEnvironment busy = OnXServer(display.Name());
-        if (c.serverGoes) {
-            busy.insert(QStringLiteral("HANDOFF_LOAD_UNTIL"), goOn);
-        } else {
-            busy.insert(QStringLiteral("HANDOFF_LOAD_UNTIL"), flags.filePath(QStringLiteral("never")));
-            busy.insert(QStringLiteral("HANDOFF_END_WHEN"), goOn);
-        }
+        busy.insert(QStringLiteral("HANDOFF_LOAD_UNTIL"), goOn);
         first.setProcessEnvironment(busy);
         QByteArray output;
         ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
-        if (c.serverGoes)
-            mine.Kill();
+        mine.Kill();
         XServer next;
         ASSERT_TRUE(next.Start());
         display.LeadTo(next);
@@ -2370,19 +2356,20 @@ TEST(HandOffTest, AStartHandsOverOnlyToAnInstanceWhoseWindowsAreOnItsXServer)
         });
         EXPECT_GE(said.count("CONNECT"), 2) << said.constData() << start.readAllStandardOutput().constData();
         EXPECT_EQ(start.state(), QProcess::Running);
-        // The instance goes on and ends: it finds its display gone, or its end is asked for.
+        // The instance goes on and ends: it finds its display gone.
         Touch(goOn);
         ASSERT_TRUE(first.waitForFinished(kPatientMs));
         ASSERT_TRUE(start.waitForFinished(kPatientMs));
         EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "LISTENING");
-        EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", c.then}));
+        EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "LOADED"}));
     }
 }
 
 namespace {
 
 // Another client of an X server, as any program of any user on the display may be: it takes a
-// selection for a window of its own, and lets it go again by destroying that window.
+// selection for a window of its own, and lets it go again by destroying that window. The
+// instance whose mark it takes may take it back at any moment.
 class OtherClient {
 public:
     explicit OtherClient(const QString& display) : connection_(xcb_connect(display.toLatin1().constData(), nullptr)) {}
@@ -2390,8 +2377,8 @@ public:
     OtherClient(const OtherClient&) = delete;
     OtherClient& operator=(const OtherClient&) = delete;
 
-    // Takes the selection; true once the server says that this client's window owns it. The
-    // window that owned it before is `Before()`.
+    // Takes the selection; true once the server says that this client's window owns it, or
+    // has owned it (it was taken from it since).
     bool Take(const QByteArray& name)
     {
         if (!Find(name))
@@ -2400,24 +2387,37 @@ public:
         xcb_create_window(connection_, 0, window_, xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root,
                           0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
         xcb_set_selection_owner(connection_, window_, selection_, XCB_CURRENT_TIME);
-        return Owner() == window_;
+        if (Owner() == window_)
+            return true;
+        // The server tells an owner that lost the selection before it answers the query.
+        bool lost = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            const auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
+            lost = lost || ((event->response_type & 0x7f) == XCB_SELECTION_CLEAR && clear->owner == window_);
+            std::free(event);
+        }
+        return lost;
     }
-    // Lets the selection go with the window that owned it; true once the server says nobody owns it.
+    // Lets the selection go with the window that owned it; true once the server says that window
+    // owns it no more.
     bool Leave()
     {
         xcb_destroy_window(connection_, window_);
-        return Owner() == XCB_WINDOW_NONE;
+        return Owner() != window_;
     }
     // Destroys the window that owns the selection, as any client of the server may: the
-    // selection goes with it. True once the server says nobody owns it.
+    // selection goes with it. True once the server says that window owns it no more.
     bool DestroyOwner(const QByteArray& name)
     {
         if (!Find(name) || before_ == XCB_WINDOW_NONE)
             return false;
         xcb_destroy_window(connection_, before_);
-        return Owner() == XCB_WINDOW_NONE;
+        return Owner() != before_;
     }
-    xcb_window_t Before() const { return before_; }
+    // The window this client made to take the selection.
+    xcb_window_t Owned() const { return window_; }
+    // The owner of the selection of that name now.
+    xcb_window_t OwnerOf(const QByteArray& name) { return Find(name) ? before_ : xcb_window_t(XCB_WINDOW_NONE); }
 
 private:
     // The selection of that name, and its owner now; false when the server did not answer.
@@ -2462,9 +2462,9 @@ TEST(HandOffTest, AStartHandsOverAtOnceToAnInstanceWhoseMarkAnotherClientTookOrL
 {
     // Any client of the X server, another user's too, can take the selection that marks the
     // server of the instance's windows, and let it go again, or destroy the window that owns it.
-    // The instance still runs there and answers: once it has heard the server's news of that, a
-    // start on that server hands its text over at its first try, whoever owns the mark meanwhile,
-    // and never waits for the instance to end.
+    // The instance still runs there and answers: a start on that server made right after hands
+    // its text over at its first try, whoever owned the mark when it looked, and is never told
+    // that the instance ends or is elsewhere.
     XServer server;
     ASSERT_TRUE(server.Start()) << "Xvfb could not be started (scripts/setup.sh installs it)";
     EnvironmentChange display;
@@ -2476,9 +2476,7 @@ TEST(HandOffTest, AStartHandsOverAtOnceToAnInstanceWhoseMarkAnotherClientTookOrL
                                            : "the other client destroyed the mark's window");
         const QString key = TestKey("mark-taken");
         QProcess first;
-        QProcessEnvironment listening = OnXServer(server.Display());
-        listening.insert(QStringLiteral("HANDOFF_SAY_X_NEWS"), QStringLiteral("1"));
-        first.setProcessEnvironment(listening);
+        first.setProcessEnvironment(OnXServer(server.Display()));
         QByteArray output;
         ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
         OtherClient other(server.Display());
@@ -2490,13 +2488,6 @@ TEST(HandOffTest, AStartHandsOverAtOnceToAnInstanceWhoseMarkAnotherClientTookOrL
                 ASSERT_TRUE(other.Leave());
             }
         }
-        const QByteArray heard = "HEARD:" + QByteArray::number(other.Before());
-        QByteArray news;
-        ASSERT_TRUE(WaitFor([&] {
-            first.waitForReadyRead(50);
-            news += first.readAllStandardError();
-            return Said(news, heard) > 0;
-        })) << news.constData();
         QProcess start;
         QProcessEnvironment environment = OnXServer(server.Display());
         environment.insert(QStringLiteral("HANDOFF_SAY_CONNECTS"), QStringLiteral("1"));
@@ -2513,29 +2504,39 @@ TEST(HandOffTest, AStartHandsOverAtOnceToAnInstanceWhoseMarkAnotherClientTookOrL
     }
 }
 
-TEST(HandOffTest, AnInstanceWhoseXServerIsStoppedAnswersEveryStartAsWhenItRuns)
+TEST(HandOffTest, AStartOnAnotherXServerThanTheRunningInstancesIsToldSoAndNeverWaitsForAnEnd)
 {
-    // The display's name leads to another X server than the instance's: each start there is told
-    // at once that the instance ends (the mark on the instance's server is still the instance's
-    // own), and tries again, until the instance has ended; then the start is the first instance
-    // itself. So it goes when the instance's server runs, and so when it is stopped (not gone):
-    // it answers nothing then, and the instance's connection to it stays, but no start waits for
-    // it. The server is held stopped until the start has been answered three times.
-    for (const bool stopped : {false, true}) {
-        SCOPED_TRACE(stopped ? "the instance's X server stopped" : "the instance's X server running");
+    // The display's name leads to another X server than the one of the running instance's
+    // windows (a forwarded or relayed display), and the instance is not ending: it can show
+    // nothing there. A start through that name is told so and gives up, at its first try: it
+    // never waits for an end that is not coming. So it goes whether the instance's server runs, is
+    // stopped (it answers nothing then: the instance never waits for it), or another client took
+    // the instance's mark there or destroyed its window. The instance takes no text from it, and
+    // a start on its own server still hands over.
+    enum Then { Runs, Stopped, MarkTaken, MarkDestroyed };
+    for (const Then then : {Runs, Stopped, MarkTaken, MarkDestroyed}) {
+        SCOPED_TRACE(then == Runs          ? "the instance's X server runs"
+                     : then == Stopped     ? "the instance's X server is stopped"
+                     : then == MarkTaken   ? "another client holds the instance's mark"
+                                           : "another client destroyed the mark's window");
         XServer mine;
         HeldDisplay display;
         ASSERT_NO_FATAL_FAILURE(StartBehind(display, mine));
-        const QString key = TestKey("stopped-server");
-        QTemporaryDir flags;
-        const QString goOn = flags.filePath(QStringLiteral("go-on"));
+        const QString key = TestKey("other-server");
         QProcess first;
-        QProcessEnvironment ending = OnXServer(display.Name());
-        ending.insert(QStringLiteral("HANDOFF_END_WHEN"), goOn);
-        first.setProcessEnvironment(ending);
+        first.setProcessEnvironment(OnXServer(display.Name()));
         QByteArray output;
         ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
-        if (stopped)
+        // The mark's name holds the display's name.
+        EnvironmentChange named;
+        named.Set("DISPLAY", display.Name());
+        OtherClient other(mine.Display());
+        if (then == MarkTaken) {
+            ASSERT_TRUE(other.Take(handoff::ServerMarkName(key)));
+        } else if (then == MarkDestroyed) {
+            ASSERT_TRUE(other.DestroyOwner(handoff::ServerMarkName(key)));
+        }
+        if (then == Stopped)
             mine.Stop();
         XServer next;
         ASSERT_TRUE(next.Start());
@@ -2543,26 +2544,80 @@ TEST(HandOffTest, AnInstanceWhoseXServerIsStoppedAnswersEveryStartAsWhenItRuns)
         QProcess start;
         QProcessEnvironment environment = OnXServer(display.Name());
         environment.insert(QStringLiteral("HANDOFF_SAY_CONNECTS"), QStringLiteral("1"));
+        // A start that waited for the instance to end would outlast the test's patience.
+        environment.insert(QStringLiteral("HANDOFF_ENDING_WAIT_MS"), QString::number(2 * kPatientMs));
         start.setProcessEnvironment(environment);
-        start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "next"});
-        ASSERT_TRUE(start.waitForStarted());
-        // Answered, it tries again: three tries are three answers.
-        QByteArray said;
-        WaitFor([&] {
-            start.waitForReadyRead(50);
-            said += start.readAllStandardError();
-            return Said(said, "CONNECT") >= 3 || start.state() == QProcess::NotRunning;
-        });
-        EXPECT_GE(Said(said, "CONNECT"), 3) << said.constData() << start.readAllStandardOutput().constData();
-        EXPECT_EQ(start.state(), QProcess::Running);
-        if (stopped)
-            mine.Continue();
-        Touch(goOn);
-        ASSERT_TRUE(first.waitForFinished(kPatientMs));
+        start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "elsewhere"});
         ASSERT_TRUE(start.waitForFinished(kPatientMs));
-        EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "LISTENING");
-        EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "ENDING"}));
+        const QByteArray said = start.readAllStandardError();
+        EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "OTHERSERVER") << said.constData();
+        EXPECT_EQ(start.exitCode(), 8);
+        EXPECT_EQ(Said(said, "CONNECT"), 1) << said.constData();
+        if (then == Stopped)
+            mine.Continue();
+        // The instance runs on and took nothing: a start on its server hands over.
+        display.LeadTo(mine);
+        EXPECT_EQ(RunHelperIn(OnXServer(display.Name()), {key, "0", "here"}), "SENT");
+        ASSERT_TRUE(first.waitForFinished(kPatientMs));
+        EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:here"}));
     }
+}
+
+TEST(HandOffTest, AStartWhoseFindMayBeOlderThanTheMarkIsAskedToLookAgainBeforeItIsToldAnything)
+{
+    // Another client took the instance's mark, and a start on the instance's own server looked
+    // before the instance had taken it back: its find is the other client's window. The instance
+    // cannot tell it from a start on another server, so it asks the start to look again once
+    // the mark is its own again, and then holds the text of a start that finds the mark. A start
+    // that finds no mark twice, the mark standing meanwhile, is told that it is on another server.
+    XServer server;
+    ASSERT_TRUE(server.Start()) << "Xvfb could not be started (scripts/setup.sh installs it)";
+    EnvironmentChange display;
+    display.Set("DISPLAY", server.Display());
+    const QString key = TestKey("look-again");
+    QProcess first;
+    first.setProcessEnvironment(OnXServer(server.Display()));
+    QByteArray output;
+    ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
+    const QByteArray name = handoff::ServerMarkName(key);
+    OtherClient other(server.Display());
+    const auto send = [](int fd, const QByteArray& bytes) {
+        return ::send(fd, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL) ==
+               ssize_t(bytes.size());
+    };
+    const auto word = [](quint32 value) {
+        const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+        return QByteArray(bytes, 4);
+    };
+    const auto message = [&word](const QByteArray& text, quint32 found) {
+        return QByteArray("ZHO3") + word(quint32(text.size())) + word(found) + text;
+    };
+
+    // Found nothing, twice: another server.
+    int fd = ConnectTo(SocketPath(key));
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(send(fd, message("nowhere", 0)));
+    EXPECT_EQ(AnswerOn(fd), 'R');
+    ASSERT_TRUE(send(fd, word(0)));
+    EXPECT_EQ(AnswerOn(fd), 'S');
+    ::close(fd);
+
+    // Found the other client's window, which took the mark: asked to look again, it finds the
+    // mark taken back.
+    ASSERT_TRUE(other.Take(name));
+    fd = ConnectTo(SocketPath(key));
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(send(fd, message("back", other.Owned())));
+    EXPECT_EQ(AnswerOn(fd), 'R');
+    const xcb_window_t mark = other.OwnerOf(name);
+    EXPECT_NE(mark, other.Owned());
+    ASSERT_TRUE(send(fd, word(mark)));
+    EXPECT_EQ(AnswerOn(fd), 'H');
+    ASSERT_TRUE(send(fd, "C"));
+    EXPECT_EQ(AnswerOn(fd), 'K');
+    ::close(fd);
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
+    EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:back"}));
 }
 
 TEST(HandOffTest, AStartOnAnXServerHandsOverToAnInstanceOfAnEarlierVersionToo)

@@ -3,7 +3,8 @@
 // hands "<words...>" (joined by one blank) to a running instance of <key> and prints how that
 // went: "SENT" (taken), "HELD" (the running instance holds it for its window), "NOTREACHED" (no
 // answer: exit status 4), "STILLENDING" (the running instance did not end: exit status 5),
-// "NOTTAKEN" (its receiver could not act on it: exit status 6) or "TOOLONG" (exit status 7).
+// "NOTTAKEN" (its receiver could not act on it: exit status 6), "TOOLONG" (exit status 7) or
+// "OTHERSERVER" (the running instance's windows are on another X server: exit status 8).
 // When none runs, it is the first instance: it prints "LISTENING", then "RECEIVED:<text>" for
 // each text handed over, and ends after <count> texts (at once for 0), or once its standard
 // input ends (the test that started it is done with it, or has ended in any way: exit status 3).
@@ -38,11 +39,6 @@
 //                                            file exists
 //   HANDOFF_SAY_CONNECTS                     each connection it makes to a running instance's
 //                                            socket is said on standard error ("CONNECT")
-//   HANDOFF_SAY_X_NEWS                       with QT_QPA_PLATFORM=xcb, each selection it lost
-//                                            and each window destroyed that its X server tells
-//                                            it of is said on standard error ("HEARD:<window>"),
-//                                            once the program has handled that news
-#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -61,7 +57,6 @@
 #include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include "platform/shell/HandOff.h"
 #include "support/FilePermissions.h"
@@ -130,34 +125,6 @@ bool EndIfAsked()
     return true;
 }
 
-// Says on standard error what the X server told of a selection the process lost or a window
-// destroyed, after everything else in the process has handled that event (the hand-off among
-// them), so that a test can wait for the news to have been heard.
-class XNews final : public QAbstractNativeEventFilter {
-public:
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        xcb_window_t window = XCB_WINDOW_NONE;
-        if ((event->response_type & 0x7f) == XCB_SELECTION_CLEAR)
-            window = reinterpret_cast<const xcb_selection_clear_event_t*>(event)->owner;
-        else if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY)
-            window = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
-        if (window != XCB_WINDOW_NONE) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [window] {
-                    std::fprintf(stderr, "HEARD:%u\n", unsigned(window));
-                    std::fflush(stderr);
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-};
-
 // The last exit handler: registered before anything of the hand-off exists, it runs after all
 // that the hand-off does at the process's end.
 void WaitAtExit()
@@ -183,9 +150,6 @@ int main(int argc, char** argv)
     const std::unique_ptr<QCoreApplication> application(
         qgetenv("QT_QPA_PLATFORM") == "xcb" ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
     QCoreApplication& app = *application;
-    XNews news;
-    if (qEnvironmentVariableIsSet("HANDOFF_SAY_X_NEWS"))
-        app.installNativeEventFilter(&news);
     const QStringList args = app.arguments();
     if (args.size() < 3)
         return 64;
@@ -219,6 +183,9 @@ int main(int argc, char** argv)
     case StartRole::TooLong:
         Say(QStringLiteral("TOOLONG"));
         return 7;
+    case StartRole::OtherServer:
+        Say(QStringLiteral("OTHERSERVER"));
+        return 8;
     case StartRole::Alone:
         Say(QStringLiteral("NOLISTEN"));
         return 2;
