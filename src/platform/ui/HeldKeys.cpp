@@ -674,6 +674,8 @@ private:
         return true;
     }
 
+    // Kept across fresh starts: the filter on the application's connection, which sets and clears
+    // it itself.
     static inline HeldKeysFilter* instance_ = nullptr;
     xcb_connection_t* connection_;
     InputNotes notes_;
