@@ -125,20 +125,27 @@ class MarkTaker:
         self.conn.close()
 
 
-def start_elsewhere(desk, args):
-    """The first instance runs on while the display's name leads to another X server."""
-    session = SessionStarts(desk, args)
-    first = session.start("FIRST")
+def first_with_42(desk, session, first, names):
+    """The first instance's main window gets the keyboard and 42 typed; the patterns NAME.ZPM
+    that later starts name are written. Returns the window."""
     win = first.settled(session.title).win
     desk.activate(win)
     wait_for("the main window to get the keyboard", lambda: desk.focus() == win,
              guard=first.alive)
     desk.keys("4", "2")
     desk.round_trip(win, guard=first.alive)
-    desk.screenshot("first")
-    for name in ("NEW", "BACK"):
+    for name in names:
         with open(os.path.join(session.patterns, name + ".ZPM"), "w", encoding="utf-8") as f:
             f.write("'%s\r\n" % name)
+    return win
+
+
+def start_elsewhere(desk, args):
+    """The first instance runs on while the display's name leads to another X server."""
+    session = SessionStarts(desk, args)
+    first = session.start("FIRST")
+    win = first_with_42(desk, session, first, ("NEW", "BACK"))
+    desk.screenshot("first")
     watch = session.watch()
     own_server = desk.held.server
     taker = None
@@ -225,14 +232,7 @@ def main():
         # The first instance's save waits at the gate until the start has been made.
         gate = os.path.join(desk.home, "gate")
         first = start_on_slow_disk(session, args.slow_sync, args.sync_ms, mark, gate)
-        win = first.settled(session.title).win
-        desk.activate(win)
-        wait_for("the main window to get the keyboard", lambda: desk.focus() == win,
-                 guard=first.alive)
-        desk.keys("4", "2")
-        desk.round_trip(win, guard=first.alive)
-        with open(os.path.join(session.patterns, "NEW.ZPM"), "w", encoding="utf-8") as f:
-            f.write("'NEW\r\n")
+        win = first_with_42(desk, session, first, ("NEW",))
         watch = session.watch()
 
         restart_x_server(desk)
