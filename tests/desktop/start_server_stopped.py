@@ -75,20 +75,9 @@ def main():
             first.alive()
             if session.windows() != [win]:
                 problems.append("the first instance's window is not the one window on its server")
-            later = session.start("LATER")
-            wait_for("the later start to end", lambda: later.proc.poll() is not None,
-                     guard=first.alive)
-            if later.proc.returncode != 0 or said(later):
-                problems.append("the later start %s and said %r" % (
-                    signal_text(later.proc.returncode), said(later)))
-            if args.program == "zolvecal":
-                try:
-                    wait_for("the first instance to read LATER.ZPM",
-                             lambda: "LATER.ZPM" in watch.opened(), guard=first.alive)
-                except CaseFailure:
-                    problems.append("the first instance never read LATER.ZPM")
-                if "STOPPED.ZPM" in watch.opened():
-                    problems.append("STOPPED.ZPM was read")
+            problems += session.hand_over(first, "LATER", watch, "the later start")
+            if "STOPPED.ZPM" in watch.opened():
+                problems.append("STOPPED.ZPM was read")
             watch.close()
             first.close_and_wait(win)
         if problems:
