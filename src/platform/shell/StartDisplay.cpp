@@ -87,10 +87,10 @@ QString NoAnswerLine()
 // The longest the start waits for the X server's first answer: a live server answers a new
 // connection at once (on a loaded machine, or through a display forwarded over a network, within
 // a second or so); one that has said nothing in five seconds is stopped, held by another client
-// (a grab), or the way to it is lost, and the start ends within ten seconds of its launch. The
-// bound is counted in steps of the watch, each a tenth of it: a time in which the program itself
-// does not run (stopped by a debugger or a terminal's suspend, or kept waiting by a busy machine)
-// counts one step however long it lasts, and so does not take the server's answer for silence.
+// (a grab), or the way to it is lost. The bound is counted in steps of the watch, each a tenth of
+// it: a time in which the program itself does not run (stopped by a debugger or a terminal's
+// suspend, or kept waiting by a busy machine) counts one step however long it lasts, and so does
+// not take the server's answer for silence.
 constexpr int kAnswerSteps = 10;
 constexpr std::chrono::milliseconds kAnswerStep{500};
 
