@@ -1403,6 +1403,12 @@ def start_on_slow_disk(session, slow_sync, sync_ms, mark, gate=None):
     return app
 
 
+def program_said(app):
+    """The lines the program itself said (they begin with its name)."""
+    with open(app.log_path, encoding="utf-8", errors="replace") as f:
+        return [line for line in f.read().splitlines() if line.startswith(app.program + ": ")]
+
+
 def session_runtime(desk):
     """A runtime folder for starts that are to meet each other, private as a session's is."""
     return tempfile.mkdtemp(prefix="run-", dir=desk.home)
@@ -1524,6 +1530,25 @@ class SessionStarts:
 
     def watch(self):
         return FileOpenWatch(self.patterns)
+
+    def hand_over(self, first, name, watch, what):
+        """Starts the program naming NAME.ZPM while its first instance `first` runs, and returns
+        what is wrong with the hand-off ([] when nothing): the start, `what`, must end with
+        status 0, having said nothing of its own, and zolvecal's first instance must read NAME.ZPM
+        (`watch`, begun once the file was written)."""
+        start = self.start(name)
+        wait_for("%s to end" % what, lambda: start.proc.poll() is not None, guard=first.alive)
+        problems = []
+        said = program_said(start)
+        if start.proc.returncode != 0 or said:
+            problems.append("%s %s and said %r" % (what, signal_text(start.proc.returncode), said))
+        if self.program == "zolvecal":
+            try:
+                wait_for("the first instance to read %s.ZPM" % name,
+                         lambda: name + ".ZPM" in watch.opened(), guard=first.alive)
+            except CaseFailure:
+                problems.append("the first instance never read %s.ZPM" % name)
+        return problems
 
     def windows(self):
         return windows_titled(self.desk, self.title)

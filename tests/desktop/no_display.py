@@ -3,11 +3,12 @@
 
 The program (--program) starts on a fresh data folder, its DISPLAY naming a display that no X
 server serves (a number the case holds, so that no server can take it meanwhile, with sockets that
-refuse every connection, as at a number no server has), or unset; with the toolkit's platform
-left to its own choice, or named (xcb); and as in a Wayland session whose compositor has gone
-(WAYLAND_DISPLAY set, with and without XDG_SESSION_TYPE=wayland; the toolkit here has no Wayland
-platform), DISPLAY naming no X server or unset. It must end with status 1, not by a signal (no
-abort, no core), having written exactly one line: its own, in its words, naming the display.
+refuse every connection, as at a number no server has), a screen that the case's running X server
+lacks (":N.9" where it has one), a name that is no display's, or unset; with the toolkit's
+platform left to its own choice, or named (xcb); and as in a Wayland session whose compositor has
+gone (WAYLAND_DISPLAY set, with and without XDG_SESSION_TYPE=wayland; the toolkit here has no
+Wayland platform), DISPLAY naming no X server or unset. It must end with status 1, not by a signal
+(no abort, no core), having written exactly one line: its own, in its words, naming the display.
 """
 
 import os
@@ -35,10 +36,16 @@ def main():
             held.close()
 
     def start_without_display(desk, nobody):
+        lacking = desk.display + ".9"  # the server has one screen, ".0"
         starts = [
             ("DISPLAY=%s" % nobody, {"DISPLAY": nobody}, NAMED % nobody),
             ("DISPLAY=%s, platform xcb" % nobody, {"DISPLAY": nobody, "QT_QPA_PLATFORM": "xcb"},
              NAMED % nobody),
+            ("DISPLAY=%s, a screen the server lacks" % lacking, {"DISPLAY": lacking},
+             NAMED % lacking),
+            ("DISPLAY=%s, platform xcb" % lacking, {"DISPLAY": lacking, "QT_QPA_PLATFORM": "xcb"},
+             NAMED % lacking),
+            ("DISPLAY=no-display", {"DISPLAY": "no-display"}, NAMED % "no-display"),
             ("DISPLAY unset", {"DISPLAY": None}, UNSET),
             ("WAYLAND_DISPLAY set, DISPLAY=%s" % nobody,
              {"DISPLAY": nobody, "WAYLAND_DISPLAY": "wayland-0"}, NAMED % nobody),

@@ -34,8 +34,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xserver  # noqa: E402
 from desktop import (SETTINGS_FILES, CaseFailure, SessionStarts, case_arguments,  # noqa: E402
-                     run_case, signal_text, single_instance_arguments, start_on_slow_disk,
-                     kill_x_server, start_xvfb, wait_for)
+                     program_said, run_case, signal_text, single_instance_arguments,
+                     start_on_slow_disk, kill_x_server, start_xvfb, wait_for)
 
 # What a start says when the running instance's windows are on another X server (its caption
 # named), and the prefix of the selection that marks an instance's X server.
@@ -67,12 +67,6 @@ def restart_x_server(desk):
     desk.xvfb, display = start_xvfb(desk._log("xvfb-next"))
     desk.held.lead_to(display)
     desk.conn = xserver.Connection(display)
-
-
-def program_said(app):
-    """The lines the program itself said (they begin with its name)."""
-    with open(app.log_path, encoding="utf-8", errors="replace") as f:
-        return [line for line in f.read().splitlines() if line.startswith(app.program + ": ")]
 
 
 class MarkTaker:
@@ -194,18 +188,7 @@ def start_elsewhere(desk, args):
         problems.append("the first instance's window is not the one window on its server")
     if "NEW.ZPM" in watch.opened():
         problems.append("NEW.ZPM was read")
-    back = session.start("BACK")
-    wait_for("the start on the first instance's server to end",
-             lambda: back.proc.poll() is not None, guard=first.alive)
-    if back.proc.returncode != 0 or program_said(back):
-        problems.append("the start on the first instance's server %s and said %r"
-                        % (signal_text(back.proc.returncode), program_said(back)))
-    if args.program == "zolvecal":
-        try:
-            wait_for("the first instance to read BACK.ZPM",
-                     lambda: "BACK.ZPM" in watch.opened(), guard=first.alive)
-        except CaseFailure:
-            problems.append("the first instance never read BACK.ZPM")
+    problems += session.hand_over(first, "BACK", watch, "the start on the first instance's server")
     desk.screenshot("back")
     watch.close()
     first.close_and_wait(win)

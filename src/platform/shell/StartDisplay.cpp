@@ -8,6 +8,8 @@
 #include <QPluginLoader>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include <optional>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -48,8 +51,8 @@ struct DisplayStart {
 
 DisplayStart& Start()
 {
-    // Kept across fresh starts: used only from DisplayOpens, which the test binaries never call,
-    // to EndDisplayStart, which ends it.
+    // Kept across fresh starts: used only from DisplayOpens, which the test binaries call only in
+    // a child process of their own, to EndDisplayStart, which ends it.
     static DisplayStart start;
     return start;
 }
@@ -66,13 +69,30 @@ constinit const char* g_noDisplayLine = nullptr;
 constinit std::size_t g_noDisplayLineSize = 0;
 constinit struct sigaction g_faultAction = {};
 
-// What a start without a display says: none is named, or none answers at the name.
+// What a start without a display says: none is named, or none can be opened at the name (no X
+// server there, or none with the screen it names).
 QString NoDisplayLine()
 {
     const QString display = qEnvironmentVariable("DISPLAY");
     return display.isEmpty() ? QStringLiteral("ディスプレイが指定されていないため、起動できません。")
                              : QStringLiteral("ディスプレイ %1 を開けないため、起動できません。").arg(display);
 }
+
+// What a start says whose X server does not answer its connection.
+QString NoAnswerLine()
+{
+    return QStringLiteral("ディスプレイ %1 が応答しないため、起動できません。").arg(qEnvironmentVariable("DISPLAY"));
+}
+
+// The longest the start waits for the X server's first answer: a live server answers a new
+// connection at once (on a loaded machine, or through a display forwarded over a network, within
+// a second or so); one that has said nothing in five seconds is stopped, held by another client
+// (a grab), or the way to it is lost. The bound is counted in steps of the watch, each a tenth of
+// it: a time in which the program itself does not run (stopped by a debugger or a terminal's
+// suspend, or kept waiting by a busy machine) counts one step however long it lasts, and so does
+// not take the server's answer for silence.
+constexpr int kAnswerSteps = 10;
+constexpr std::chrono::milliseconds kAnswerStep{500};
 
 enum class ToolkitConnection { Absent, Open, Closed };
 
@@ -111,18 +131,25 @@ ToolkitConnection ToolkitConnectionState()
     return state;
 }
 
-// The start has lost its X server before the toolkit had its connection: it ends as a start
-// without a display does. Safe in a signal handler.
-[[noreturn]] void EndStartWithoutDisplay()
+// Ends the start with status 1, having written `line` on standard error. Safe in a signal
+// handler.
+[[noreturn]] void EndStartSaying(const char* line, std::size_t size)
 {
-    for (std::size_t written = 0; written < g_noDisplayLineSize;) {
-        const ssize_t n = ::write(STDERR_FILENO, g_noDisplayLine + written, g_noDisplayLineSize - written);
+    for (std::size_t written = 0; written < size;) {
+        const ssize_t n = ::write(STDERR_FILENO, line + written, size - written);
         if (n <= 0 && errno != EINTR)
             break;
         if (n > 0)
             written += std::size_t(n);
     }
     ::_exit(1);
+}
+
+// The start has lost its X server before the toolkit had its connection: it ends as a start
+// without a display does. Safe in a signal handler.
+[[noreturn]] void EndStartWithoutDisplay()
+{
+    EndStartSaying(g_noDisplayLine, g_noDisplayLineSize);
 }
 
 // A fault while the toolkit sets its connection up: where the X server has closed it, one of its
@@ -220,6 +247,37 @@ void WatchDisplayStart(xcb_connection_t* look, const QString& program)
     start.earlier = qInstallMessageHandler(OnStartMessage);
 }
 
+// The program's look at the display named: a connection to its X server, made as the toolkit
+// will make its own, and the screen the name asks for (`screen`). The server answers a new
+// connection with the description of its screens (the connection's setup), or closes it. Where
+// it has done neither within the bound (kAnswerSteps), the start ends there with status 1 and a
+// line that says so, as `program`: every later step of the start (the toolkit's own connection,
+// the hand-off's look at the instance's mark on the server) would wait for it just the same, and
+// none of them comes before this look.
+xcb_connection_t* LookAtDisplay(int* screen, const QString& program)
+{
+    const QByteArray silent = (program + QStringLiteral(": ") + NoAnswerLine() + u'\n').toLocal8Bit();
+    std::mutex lock;
+    std::condition_variable looked;
+    bool done = false;
+    std::thread watch([&] {
+        std::unique_lock<std::mutex> held(lock);
+        for (int step = 0; step < kAnswerSteps; ++step) {
+            if (looked.wait_for(held, kAnswerStep, [&done] { return done; }))
+                return;
+        }
+        EndStartSaying(silent.constData(), std::size_t(silent.size()));
+    });
+    xcb_connection_t* look = xcb_connect(nullptr, screen);
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        done = true;
+    }
+    looked.notify_one();
+    watch.join();
+    return look;
+}
+
 // Whether the toolkit has a platform plugin of this name: one of the keys its plugins name in
 // their metadata (read from each file without loading it), in the folders the toolkit looks in.
 bool PlatformPluginFound(const QByteArray& name)
@@ -285,8 +343,12 @@ bool DisplayOpens(const QString& program)
             continue;
         }
         if (!serverAnswers) {
-            xcb_connection_t* look = xcb_connect(nullptr, nullptr);
-            serverAnswers = xcb_connection_has_error(look) == 0;
+            // A server without the screen the name asks for (":0.9") is no display either: the
+            // toolkit would end the process on it by an abort.
+            int screen = 0;
+            xcb_connection_t* look = LookAtDisplay(&screen, program);
+            serverAnswers = xcb_connection_has_error(look) == 0
+                            && screen < xcb_setup_roots_length(xcb_get_setup(look));
             if (*serverAnswers && !Start().look)
                 WatchDisplayStart(look, program);
             else
