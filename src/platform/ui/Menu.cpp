@@ -1,14 +1,17 @@
 #include "platform/ui/Menu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStyleOptionMenuItem>
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui/Form.h"
 #include "platform/ui/KeyCodes.h"
@@ -41,6 +44,8 @@ protected:
     // The toolkit's bar watches its window's events with this (and, while it waits for an Alt
     // key's release to make a tap, the application's).
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
 
 private:
@@ -58,6 +63,9 @@ private:
 
     bool altDown_ = false;
     AltWatch watch_{this};
+    // The control that had the keyboard when a tap gave it to the bar, until the tap's Alt key
+    // has gone up there.
+    QPointer<QWidget> tappedFrom_;
 };
 
 // A caption as drawn without its access key underlined: "&x" is x, "&&" is "&".
@@ -114,9 +122,62 @@ void FormMenuBar::initStyleOption(QStyleOptionMenuItem* option, const QAction* a
         option->state |= QStyle::State_Sunken;
 }
 
+// While the bar has the keyboard, it takes the arrows, Tab, its access keys, Return, Space and
+// Esc. Any other key ends its keyboard mode, as desktop menu bars end it, and goes where it would
+// have gone had the bar never had the keyboard: to the control that had it before (the toolkit's
+// bar gives it back as it ends), which the window acts on as at any time. A modifier alone ends
+// nothing: it begins an access key, a second tap or a key with Shift or Ctrl. A key that an open
+// menu hands on to the bar is the menu's.
+void FormMenuBar::keyPressEvent(QKeyEvent* event)
+{
+    QMenuBar::keyPressEvent(event);
+    if (event->isAccepted() || !HasKeyboard() || QApplication::activePopupWidget())
+        return;
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return;
+    default:
+        break;
+    }
+    // The toolkit's bar ends its keyboard mode only on Esc (or when the focus leaves it, which
+    // would not give the keyboard back).
+    QKeyEvent cancel(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QMenuBar::keyPressEvent(&cancel);
+    QWidget* to = QApplication::focusWidget();
+    if (!to || to == this)
+        return;  // no control had it: the key goes on to the window, ignored here
+    QCoreApplication::sendEvent(to, event);
+    event->accept();
+}
+
+// A key goes up where it went down. The toolkit's bar takes the keyboard for a tap as the Alt
+// key's release comes, before the window hands the release on to the control that has the
+// keyboard, now the bar: it goes on to the control that had its press. The bar takes no other
+// release; they go on to the window.
+void FormMenuBar::keyReleaseEvent(QKeyEvent* event)
+{
+    if ((event->key() != Qt::Key_Alt && event->key() != Qt::Key_Meta) || !tappedFrom_) {
+        QMenuBar::keyReleaseEvent(event);
+        return;
+    }
+    QCoreApplication::sendEvent(std::exchange(tappedFrom_, nullptr), event);
+    event->accept();
+}
+
 bool FormMenuBar::eventFilter(QObject* watched, QEvent* event)
 {
+    const bool had = HasKeyboard();
+    QWidget* const keyboard = QApplication::focusWidget();
     const bool taken = QMenuBar::eventFilter(watched, event);
+    // The release that made a tap, on its way to the window (keyReleaseEvent).
+    if (event->type() == QEvent::KeyRelease && !had && HasKeyboard() && keyboard != this)
+        tappedFrom_ = keyboard;
     // The Alt key pressed alone, as the toolkit's bar takes it for the start of a tap: it reaches
     // the window (no control took it) before the key's press.
     if (event->type() == QEvent::ShortcutOverride && isVisible() &&

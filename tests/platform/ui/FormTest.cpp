@@ -530,9 +530,9 @@ TEST(Menus, AnUncheckedItemLooksTheSameWhetherOrNotItWasCheckedBefore)
 // elsewhere, makes it none, though the toolkit is never told of it (a window manager keeps an
 // Alt+drag for itself, and the keyboard while it moves the window) when the X level tells of it:
 // also when it tells of it before the toolkit has handed the Alt press out, and only as the
-// release comes (the keyboard back, the release let go). The release still reaches the box that
-// has the focus (a program may give the Alt key alone a command). A press before the Alt press, or
-// after its release, is not between them.
+// release comes (the keyboard back, the release let go). The release reaches the box that had the
+// press, tap or no tap (a program may give the Alt key alone a command). A press before the Alt
+// press, or after its release, is not between them.
 TEST(Menus, AnAltPressAndReleaseWithOtherInputBetweenIsNoTap)
 {
     struct Case {
@@ -578,20 +578,17 @@ TEST(Menus, AnAltPressAndReleaseWithOtherInputBetweenIsNoTap)
             pressed();
         QCoreApplication::sendEvent(window, &release);
         EXPECT_EQ(bar->activeAction() != nullptr, c.tap);
-        ASSERT_FALSE(keys.empty());
+        ASSERT_EQ(keys.size(), 2u);
         EXPECT_TRUE(keys.front().startsWith(QStringLiteral("down 18 ")));
-        if (!c.tap) {
-            ASSERT_EQ(keys.size(), 2u);
-            EXPECT_TRUE(keys.back().startsWith(QStringLiteral("up 18 ")));
-        }
+        EXPECT_TRUE(keys.back().startsWith(QStringLiteral("up 18 ")));
     }
 }
 
 // The menu bar shows where the keys go. At rest its access keys are not underlined and no title
 // is lit; while the Alt key that may begin a tap is down they are underlined; after the tap the
 // bar has the keyboard: its first title lit, the access keys underlined. Each way the keyboard
-// mode ends (Esc, a click in the window, a second tap, a menu command) puts the bar back as it
-// was at rest.
+// mode ends (Esc, a click in the window, a second tap, a menu command, a key the bar does not
+// take) puts the bar back as it was at rest.
 TEST(Menus, AnAltTapShowsTheBarsKeyboardModeUntilItEnds)
 {
     struct Case {
@@ -626,11 +623,25 @@ TEST(Menus, AnAltTapShowsTheBarsKeyboardModeUntilItEnds)
              key(f.Widget()->windowHandle(), QEvent::KeyPress, Qt::Key_Down);
              QWidget* popup = QApplication::activePopupWidget();
              ASSERT_NE(popup, nullptr);
-             // The title of the menu opened by a key stays lit.
+             // The title of the menu opened by a key stays lit; a key the menu does not take
+             // leaves it open.
              EXPECT_EQ(bar.activeAction(), bar.actions().front());
+             StrokeToWindow(f.Widget(), Qt::Key_7, {}, QStringLiteral("7"));
+             ASSERT_EQ(QApplication::activePopupWidget(), popup);
              key(popup, QEvent::KeyPress, Qt::Key_Return);
              EXPECT_EQ(copies, 1);
              EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+             EXPECT_EQ(f.Txt.Text(), QString());
+         }},
+        {"a key the bar does not take, which goes on to the box",
+         [&](MenuForm& f, QMenuBar& bar) {
+             // A modifier alone ends nothing (it may begin a key the bar takes).
+             KeyToWindow(f.Widget(), QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+             KeyToWindow(f.Widget(), QEvent::KeyRelease, Qt::Key_Shift);
+             ASSERT_EQ(bar.activeAction(), bar.actions().front());
+             StrokeToWindow(f.Widget(), Qt::Key_7, {}, QStringLiteral("7"));
+             EXPECT_EQ(f.Txt.Text(), QStringLiteral("7"));
+             EXPECT_TRUE(f.Txt.Widget()->hasFocus()) << "the keyboard back with the box";
          }},
     };
     for (const Case& c : cases) {
