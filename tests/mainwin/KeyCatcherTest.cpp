@@ -48,15 +48,6 @@ protected:
         Send(QEvent::KeyRelease, letter, Qt::ControlModifier);
         Send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
     }
-    // The window manager gives the keyboard to a window: the one the user clicked, or the one
-    // left when a dialog has closed.
-    static void WindowManagerActivates(platform::Form& form)
-    {
-        form.Widget()->activateWindow();
-        QCoreApplication::processEvents();
-        ASSERT_EQ(QApplication::activeWindow(), form.Widget());
-    }
-
     // The calculator typed on: the key catcher has the keyboard of the active main window.
     CalcWindow& Start(bool fixed)
     {

@@ -1,7 +1,12 @@
 // The menu bar of the main window: the enabling and captions decided when a menu opens, the
-// statistics reports of 計算, the text repair, the option toggles and their twins, and the
-// shortcuts that reach the menu commands while the keypad has the focus.
+// statistics reports of 計算, the text repair, the option toggles and their twins, the
+// shortcuts that reach the menu commands while the keypad has the focus, and a key after an Alt
+// tap.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
+#include <QMenuBar>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "common/NumberStrings.h"
@@ -11,6 +16,7 @@
 #include "formula/CalcErrors.h"
 #include "mainwin/MainWindowFixture.h"
 #include "platform/shell/Clipboard.h"
+#include "support/KeysToWindow.h"
 #include "userfunc/UserFunEditorServices.h"
 
 namespace {
@@ -19,6 +25,45 @@ class MainMenus : public MainWindowFixture {
 protected:
     // Opens a menu of the menu bar as the user does (its Click runs first).
     static void OpenMenu(platform::Menu& menu) { menu.Click.Raise(); }
+    // 42 typed, an Alt tap: the menu bar has the keyboard, a title lit. 7: the bar does not take
+    // it, so its keyboard mode ends, the bar back as it was at rest, and the 7 goes where the
+    // keyboard was before the tap: on the keypad's key catcher into the entry, in the formula
+    // box into the formula (427 either way).
+    void ADigitAfterAnAltTapGoesWhereTheKeyboardWas(bool fixed)
+    {
+        CalcWindow& w = Open(QString(), fixed);
+        ASSERT_NO_FATAL_FAILURE(WindowManagerActivates(w));
+        QWidget* window = w.Widget();
+        auto* bar = window->findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(bar->isVisible());
+        const QImage rest = bar->grab().toImage();
+        struct Case {
+            const char* where;
+            platform::Control& control;
+            std::function<QString()> typed;
+        };
+        const Case cases[] = {
+            {"the key catcher", w.GetKey, [] { return CalcStates[0].RegInp; }},
+            {"the formula box", w.TxtFormula, [&w] { return w.TxtFormula.Text(); }},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.where);
+            w.TxtFormula.SetText(QString());
+            ASSERT_TRUE(c.control.SetFocus());
+            QWidget* keyboard = QApplication::focusWidget();
+            StrokeToWindow(window, Qt::Key_4, {}, QStringLiteral("4"));
+            StrokeToWindow(window, Qt::Key_2, {}, QStringLiteral("2"));
+            AltTapToWindow(window);
+            ASSERT_NE(bar->activeAction(), nullptr) << "the tap gives the bar the keyboard";
+            ASSERT_NE(bar->grab().toImage(), rest);
+            StrokeToWindow(window, Qt::Key_7, {}, QStringLiteral("7"));
+            EXPECT_EQ(c.typed(), QStringLiteral("427"));
+            EXPECT_EQ(bar->activeAction(), nullptr);
+            EXPECT_EQ(bar->grab().toImage(), rest);
+            EXPECT_EQ(QApplication::focusWidget(), keyboard) << "the keyboard back where it was";
+        }
+    }
     // The key catcher has the focus: the keypad is the target of the edit commands.
     static void FocusKeypad(CalcWindow& w)
     {
@@ -223,6 +268,16 @@ TEST_F(MainMenus, TheBoxKeepsItsOwnCutKeyAndTheMenuBarCanBeHidden)
     // The shortcuts still reach the commands with the bar hidden.
     Key(w.TxtFormula, Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(w.TxtFormula.Text(), QString());
+}
+
+TEST_F(MainMenus, ADigitAfterAnAltTapGoesWhereTheKeyboardWasOnTheSkinnedFace)
+{
+    ADigitAfterAnAltTapGoesWhereTheKeyboardWas(false);
+}
+
+TEST_F(MainMenus, ADigitAfterAnAltTapGoesWhereTheKeyboardWasOnTheFixedFace)
+{
+    ADigitAfterAnAltTapGoesWhereTheKeyboardWas(true);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The program's services, temporary folders and settings, and the skinned main window loaded as
 // the program loads it, for the tests of the menus, hints and placements.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -85,6 +86,14 @@ protected:
         QCoreApplication::sendEvent(w, &press);
         QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w, &release);
+    }
+    // The window manager gives the keyboard to a window: the one the user clicked, or the one
+    // left when a dialog has closed.
+    static void WindowManagerActivates(platform::Form& form)
+    {
+        form.Widget()->activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), form.Widget());
     }
     // Lets the window's timers run until the deferred action is done.
     static void RunDeferred(CalcWindow& w)

@@ -1,15 +1,17 @@
 #include "platform/ui/Menu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui/Form.h"
 #include "platform/ui/KeyCodes.h"
@@ -26,7 +28,8 @@ namespace {
 // part of the bar and keeps the style's underlines. The toolkit's menu bar takes the keyboard
 // the same way in every style, but some styles (Fusion, the default) light a title only while
 // its menu is open and underline the access keys always, so the bar would look the same with the
-// keyboard as without it.
+// keyboard as without it. The bar and its menus are drawn by the application's style, whichever
+// it is now: only what they hand the style to draw (a title's text and state) shows the keyboard.
 class FormMenuBar final : public QMenuBar {
 public:
     explicit FormMenuBar(QWidget* window);
@@ -41,6 +44,9 @@ protected:
     // The toolkit's bar watches its window's events with this (and, while it waits for an Alt
     // key's release to make a tap, the application's).
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
 
 private:
     // Until the Alt key is let go or the keyboard leaves, the application's events pass here.
@@ -57,78 +63,121 @@ private:
 
     bool altDown_ = false;
     AltWatch watch_{this};
+    // The control that had the keyboard when a tap gave it to the bar, until the tap's Alt key
+    // has gone up there.
+    QPointer<QWidget> tappedFrom_;
 };
 
-// The style of the form's menu bars and of their menus: the application's, with the bar's
-// keyboard shown (FormMenuBar).
-class MenuBarStyle final : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_UnderlineShortcut)
-            if (const FormMenuBar* bar = BarShowing(widget))
-                return bar->ShowsAccessKeys();
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-
-    // The title the keys act on is drawn as the style draws a title whose menu is open.
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override
-    {
-        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-        if (element == CE_MenuBarItem && item && (item->state & State_Selected) &&
-            !(item->state & State_Sunken)) {
-            if (const auto* bar = dynamic_cast<const FormMenuBar*>(widget); bar && bar->HasKeyboard()) {
-                QStyleOptionMenuItem lit(*item);
-                lit.state |= State_Sunken;
-                QProxyStyle::drawControl(element, &lit, painter, widget);
-                return;
-            }
-        }
-        QProxyStyle::drawControl(element, option, painter, widget);
-    }
-
-    // The one style of every form's menu bar (it keeps nothing of its own).
-    static QStyle* Shared()
-    {
-        // Kept across fresh starts: it holds no state, and goes with the application object.
-        static QPointer<MenuBarStyle> shared;
-        if (!shared) {
-            shared = new MenuBarStyle;
-            shared->setParent(QCoreApplication::instance());
-        }
-        return shared;
-    }
-
-private:
-    // The form's menu bar a widget is, or that shows it (a menu opened from the bar, or one of
-    // its submenus); none for a menu shown elsewhere (a popup menu), which keeps the style's
-    // underlines.
-    static const FormMenuBar* BarShowing(const QWidget* widget)
-    {
-        if (const auto* bar = dynamic_cast<const FormMenuBar*>(widget))
-            return bar;
-        for (const QWidget* w = widget; w; w = w->parentWidget()) {
-            const auto* bar = dynamic_cast<const FormMenuBar*>(w->parentWidget());
-            if (!bar)
-                continue;
-            const auto* menu = qobject_cast<const QMenu*>(w);
-            return menu && bar->activeAction() == menu->menuAction() ? bar : nullptr;
-        }
-        return nullptr;
-    }
-};
-
-FormMenuBar::FormMenuBar(QWidget* window) : QMenuBar(window)
+// A caption as drawn without its access key underlined: "&x" is x, "&&" is "&".
+QString WithoutAccessKeys(const QString& text)
 {
-    setNativeMenuBar(false);
-    setStyle(MenuBarStyle::Shared());
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        plain += text[i];
+    }
+    return plain;
+}
+
+// The form's menu bar that shows a menu (one opened from the bar, or one of its submenus); none
+// for a menu shown elsewhere (a popup menu).
+const FormMenuBar* BarShowing(const QMenu* menu)
+{
+    for (const QWidget* w = menu; w; w = w->parentWidget()) {
+        const auto* bar = dynamic_cast<const FormMenuBar*>(w->parentWidget());
+        if (!bar)
+            continue;
+        const auto* top = qobject_cast<const QMenu*>(w);
+        return top && bar->activeAction() == top->menuAction() ? bar : nullptr;
+    }
+    return nullptr;
+}
+
+// A menu of a form. Opened from the bar, it shows its access keys while the bar does; elsewhere
+// (a popup menu) as the style shows them.
+class FormMenu final : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override
+    {
+        QMenu::initStyleOption(option, action);
+        if (const FormMenuBar* bar = BarShowing(this); bar && !bar->ShowsAccessKeys())
+            option->text = WithoutAccessKeys(option->text);
+    }
+};
+
+FormMenuBar::FormMenuBar(QWidget* window) : QMenuBar(window) { setNativeMenuBar(false); }
+
+void FormMenuBar::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const
+{
+    QMenuBar::initStyleOption(option, action);
+    if (!ShowsAccessKeys())
+        option->text = WithoutAccessKeys(option->text);
+    // The title the keys act on is drawn as the style draws a title whose menu is open.
+    if (HasKeyboard() && (option->state & QStyle::State_Selected))
+        option->state |= QStyle::State_Sunken;
+}
+
+// While the bar has the keyboard, it takes the arrows, Tab, its access keys, Return, Space and
+// Esc. Any other key ends its keyboard mode, as desktop menu bars end it, and goes where it would
+// have gone had the bar never had the keyboard: to the control that had it before (the toolkit's
+// bar gives it back as it ends), which the window acts on as at any time. A modifier alone ends
+// nothing: it begins an access key, a second tap or a key with Shift or Ctrl. A key that an open
+// menu hands on to the bar is the menu's.
+void FormMenuBar::keyPressEvent(QKeyEvent* event)
+{
+    QMenuBar::keyPressEvent(event);
+    if (event->isAccepted() || !HasKeyboard() || QApplication::activePopupWidget())
+        return;
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return;
+    default:
+        break;
+    }
+    // The toolkit's bar ends its keyboard mode only on Esc (or when the focus leaves it, which
+    // would not give the keyboard back).
+    QKeyEvent cancel(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QMenuBar::keyPressEvent(&cancel);
+    QWidget* to = QApplication::focusWidget();
+    if (!to || to == this)
+        return;  // no control had it: the key goes on to the window, ignored here
+    QCoreApplication::sendEvent(to, event);
+    event->accept();
+}
+
+// A key goes up where it went down. The toolkit's bar takes the keyboard for a tap as the Alt
+// key's release comes, before the window hands the release on to the control that has the
+// keyboard, now the bar: it goes on to the control that had its press. The bar takes no other
+// release; they go on to the window.
+void FormMenuBar::keyReleaseEvent(QKeyEvent* event)
+{
+    if ((event->key() != Qt::Key_Alt && event->key() != Qt::Key_Meta) || !tappedFrom_) {
+        QMenuBar::keyReleaseEvent(event);
+        return;
+    }
+    QCoreApplication::sendEvent(std::exchange(tappedFrom_, nullptr), event);
+    event->accept();
 }
 
 bool FormMenuBar::eventFilter(QObject* watched, QEvent* event)
 {
+    const bool had = HasKeyboard();
+    QWidget* const keyboard = QApplication::focusWidget();
     const bool taken = QMenuBar::eventFilter(watched, event);
+    // The release that made a tap, on its way to the window (keyReleaseEvent).
+    if (event->type() == QEvent::KeyRelease && !had && HasKeyboard() && keyboard != this)
+        tappedFrom_ = keyboard;
     // The Alt key pressed alone, as the toolkit's bar takes it for the start of a tap: it reaches
     // the window (no control took it) before the key's press.
     if (event->type() == QEvent::ShortcutOverride && isVisible() &&
@@ -184,8 +233,7 @@ Menu::Menu(Form* form, const QString& name) : form_(form), name_(name)
 {
     if (!form_)
         return;
-    menu_ = new QMenu(form_->MenuBar());
-    menu_->setStyle(form_->MenuBar()->style());
+    menu_ = new FormMenu(form_->MenuBar());
     action_ = form_->MenuBar()->addMenu(menu_);
     QObject::connect(menu_, &QMenu::aboutToShow, menu_, [this] { Opened(); });
     form_->RegisterMenu(this);
@@ -247,9 +295,7 @@ QString Menu::EventSourceName() const
 QMenu* Menu::SubMenu()
 {
     if (!menu_) {
-        menu_ = new QMenu;
-        if (form_)
-            menu_->setStyle(form_->MenuBar()->style());
+        menu_ = new FormMenu;
         QObject::connect(menu_, &QMenu::aboutToShow, menu_, [this] { Opened(); });
         if (action_) {
             action_->setMenu(menu_.data());

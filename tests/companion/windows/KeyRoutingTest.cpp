@@ -2,7 +2,10 @@
 // memory panel held by Alt, characters without a key-down, and the formula bar's own rules.
 #include "WindowFixture.h"
 
+#include <QMenuBar>
+
 #include "companion/windows/CommandExecution.h"
+#include "support/KeysToWindow.h"
 
 using namespace companion;
 
@@ -94,6 +97,34 @@ TEST_F(CompanionWindowTest, AltHeldShowsTheMemoryPanelUntilAKeyIsReleased)
     ASSERT_EQ(MemoryPanelShown, 1);
     Press(face, Qt::Key_Tab);
     EXPECT_EQ(MemoryPanelShown, 0);
+}
+
+// 42, an Alt tap: the menu bar has the keyboard, its first title lit. 7: the bar does not take
+// it, so its keyboard mode ends, the bar back as it was at rest, and the 7 reaches the face as
+// any key does: 427.
+TEST_F(CompanionWindowTest, AKeyAfterAnAltTapReachesTheFaceAndPutsTheBarAtRest)
+{
+    QWidget* window = Open().Widget();
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), window);
+    QWidget* face = QApplication::focusWidget();
+    ASSERT_NE(face, nullptr);
+    auto* bar = window->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    const QImage rest = bar->grab().toImage();
+    StrokeToWindow(window, Qt::Key_4, {}, QStringLiteral("4"));
+    StrokeToWindow(window, Qt::Key_2, {}, QStringLiteral("2"));
+    AltTapToWindow(window);
+    ASSERT_EQ(bar->activeAction(), bar->actions().front());
+    ASSERT_NE(bar->grab().toImage(), rest);
+    StrokeToWindow(window, Qt::Key_7, {}, QStringLiteral("7"));
+    EXPECT_EQ(KeypadState[0].RegInp, QStringLiteral("427"));
+    EXPECT_TRUE(DisplayShows(QStringLiteral("427.")));
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    EXPECT_EQ(bar->grab().toImage(), rest);
+    EXPECT_EQ(QApplication::focusWidget(), face) << "the keyboard back with the face";
 }
 
 TEST_F(CompanionWindowTest, FaceKeyShownPressedUntilAnyRelease)

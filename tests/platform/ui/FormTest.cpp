@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
+#include <QStyleFactory>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
@@ -43,6 +44,8 @@
 #include "platform/ui/TextBox.h"
 #include "platform/ui/Timer.h"
 #include "support/FakeWindowManager.h"
+#include "support/KeysToWindow.h"
+#include "support/MouseClicks.h"
 #include "support/QStringPrinting.h"
 #include "support/WaitLimit.h"
 
@@ -442,6 +445,19 @@ public:
     ControlArray<Menu> MnuReport{&MnuPopup, QStringLiteral("MnuReport"), 0, 2};
     TextBox Txt{this, QStringLiteral("Txt"), true};
 };
+
+// Shows the form where the window manager maps it, active, its box with the keyboard; returns
+// its menu bar.
+QMenuBar* ShowWithTheBoxFocused(MenuForm& f, FakeWindowManager& wm)
+{
+    f.Move(600, 600, 6000, 4000);
+    f.Show();
+    FakeWindowManager::Settle();
+    wm.Answer();
+    f.Txt.SetFocus();
+    return f.Widget()->findChild<QMenuBar*>();
+}
+
 }  // namespace
 
 TEST(Menus, ShortcutRunsTheItemBeforeTheFocusedBox)
@@ -514,9 +530,9 @@ TEST(Menus, AnUncheckedItemLooksTheSameWhetherOrNotItWasCheckedBefore)
 // elsewhere, makes it none, though the toolkit is never told of it (a window manager keeps an
 // Alt+drag for itself, and the keyboard while it moves the window) when the X level tells of it:
 // also when it tells of it before the toolkit has handed the Alt press out, and only as the
-// release comes (the keyboard back, the release let go). The release still reaches the box that
-// has the focus (a program may give the Alt key alone a command). A press before the Alt press, or
-// after its release, is not between them.
+// release comes (the keyboard back, the release let go). The release reaches the box that had the
+// press, tap or no tap (a program may give the Alt key alone a command). A press before the Alt
+// press, or after its release, is not between them.
 TEST(Menus, AnAltPressAndReleaseWithOtherInputBetweenIsNoTap)
 {
     struct Case {
@@ -536,12 +552,7 @@ TEST(Menus, AnAltPressAndReleaseWithOtherInputBetweenIsNoTap)
         SCOPED_TRACE(c.what);
         FakeWindowManager wm;
         MenuForm f;
-        f.Move(600, 600, 6000, 4000);
-        f.Show();
-        FakeWindowManager::Settle();
-        wm.Answer();
-        f.Txt.SetFocus();
-        auto* bar = f.Widget()->findChild<QMenuBar*>();
+        QMenuBar* bar = ShowWithTheBoxFocused(f, wm);
         ASSERT_NE(bar, nullptr);
         ASSERT_TRUE(bar->isVisible());
         std::vector<QString> keys;
@@ -567,20 +578,17 @@ TEST(Menus, AnAltPressAndReleaseWithOtherInputBetweenIsNoTap)
             pressed();
         QCoreApplication::sendEvent(window, &release);
         EXPECT_EQ(bar->activeAction() != nullptr, c.tap);
-        ASSERT_FALSE(keys.empty());
+        ASSERT_EQ(keys.size(), 2u);
         EXPECT_TRUE(keys.front().startsWith(QStringLiteral("down 18 ")));
-        if (!c.tap) {
-            ASSERT_EQ(keys.size(), 2u);
-            EXPECT_TRUE(keys.back().startsWith(QStringLiteral("up 18 ")));
-        }
+        EXPECT_TRUE(keys.back().startsWith(QStringLiteral("up 18 ")));
     }
 }
 
 // The menu bar shows where the keys go. At rest its access keys are not underlined and no title
 // is lit; while the Alt key that may begin a tap is down they are underlined; after the tap the
-// bar has the keyboard: its first title lit, the access keys underlined, also in the menu a key
-// opens. Each way the keyboard mode ends (Esc, a click in the window, a second tap, a menu
-// command) puts the bar back as it was at rest.
+// bar has the keyboard: its first title lit, the access keys underlined. Each way the keyboard
+// mode ends (Esc, a click in the window, a second tap, a menu command, a key the bar does not
+// take) puts the bar back as it was at rest.
 TEST(Menus, AnAltTapShowsTheBarsKeyboardModeUntilItEnds)
 {
     struct Case {
@@ -591,15 +599,8 @@ TEST(Menus, AnAltTapShowsTheBarsKeyboardModeUntilItEnds)
         QKeyEvent event(type, code, mods);
         QCoreApplication::sendEvent(to, &event);
     };
-    // The Alt key's press and release as the toolkit hands them out (the shortcuts first).
-    const auto altDown = [&](MenuForm& f) {
-        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : f.Widget();
-        key(focus, QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
-        key(f.Widget()->windowHandle(), QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
-    };
-    const auto altUp = [&](MenuForm& f) {
-        key(f.Widget()->windowHandle(), QEvent::KeyRelease, Qt::Key_Alt);
-    };
+    const auto altDown = [](MenuForm& f) { AltDownToWindow(f.Widget()); };
+    const auto altUp = [](MenuForm& f) { AltUpToWindow(f.Widget()); };
     const Case cases[] = {
         {"Esc", [&](MenuForm& f, QMenuBar&) { key(f.Widget()->windowHandle(), QEvent::KeyPress, Qt::Key_Escape); }},
         {"a second tap", [&](MenuForm& f, QMenuBar&) { altDown(f); altUp(f); }},
@@ -622,12 +623,25 @@ TEST(Menus, AnAltTapShowsTheBarsKeyboardModeUntilItEnds)
              key(f.Widget()->windowHandle(), QEvent::KeyPress, Qt::Key_Down);
              QWidget* popup = QApplication::activePopupWidget();
              ASSERT_NE(popup, nullptr);
-             // The menu opened by a key shows its access keys, and its title stays lit.
-             EXPECT_TRUE(popup->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, popup));
+             // The title of the menu opened by a key stays lit; a key the menu does not take
+             // leaves it open.
              EXPECT_EQ(bar.activeAction(), bar.actions().front());
+             StrokeToWindow(f.Widget(), Qt::Key_7, {}, QStringLiteral("7"));
+             ASSERT_EQ(QApplication::activePopupWidget(), popup);
              key(popup, QEvent::KeyPress, Qt::Key_Return);
              EXPECT_EQ(copies, 1);
              EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+             EXPECT_EQ(f.Txt.Text(), QString());
+         }},
+        {"a key the bar does not take, which goes on to the box",
+         [&](MenuForm& f, QMenuBar& bar) {
+             // A modifier alone ends nothing (it may begin a key the bar takes).
+             KeyToWindow(f.Widget(), QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+             KeyToWindow(f.Widget(), QEvent::KeyRelease, Qt::Key_Shift);
+             ASSERT_EQ(bar.activeAction(), bar.actions().front());
+             StrokeToWindow(f.Widget(), Qt::Key_7, {}, QStringLiteral("7"));
+             EXPECT_EQ(f.Txt.Text(), QStringLiteral("7"));
+             EXPECT_TRUE(f.Txt.Widget()->hasFocus()) << "the keyboard back with the box";
          }},
     };
     for (const Case& c : cases) {
@@ -638,12 +652,7 @@ TEST(Menus, AnAltTapShowsTheBarsKeyboardModeUntilItEnds)
         view.SetCaption(QStringLiteral("表示(&V)"));
         Menu zoom(&view, QStringLiteral("MnuZoom"));
         zoom.SetCaption(QStringLiteral("拡大(&Z)"));
-        f.Move(600, 600, 6000, 4000);
-        f.Show();
-        FakeWindowManager::Settle();
-        wm.Answer();
-        f.Txt.SetFocus();
-        auto* bar = f.Widget()->findChild<QMenuBar*>();
+        QMenuBar* bar = ShowWithTheBoxFocused(f, wm);
         ASSERT_NE(bar, nullptr);
         ASSERT_TRUE(bar->isVisible());
         const QRect first = bar->actionGeometry(bar->actions().front());
@@ -670,6 +679,64 @@ TEST(Menus, AnAltTapShowsTheBarsKeyboardModeUntilItEnds)
         EXPECT_EQ(bar->activeAction(), nullptr);
         EXPECT_EQ(title(), rest) << "the bar is back as it was at rest";
     }
+}
+
+// A menu of the bar opened with the mouse shows no access keys, as the bar does then; opened with
+// a key, while the bar has the keyboard, it shows them.
+TEST(Menus, AMenuOfTheBarShowsItsAccessKeysWhenAKeyOpenedIt)
+{
+    FakeWindowManager wm;
+    MenuForm f;
+    QMenuBar* bar = ShowWithTheBoxFocused(f, wm);
+    ASSERT_NE(bar, nullptr);
+    const auto open = [] {
+        QWidget* popup = QApplication::activePopupWidget();
+        EXPECT_NE(popup, nullptr);
+        return popup ? popup->grab().toImage() : QImage();
+    };
+    ClickAt(bar, bar->actionGeometry(bar->actions().front()).center());
+    const QImage clicked = open();
+    // Esc closes it and leaves the bar with the keyboard, its title lit; Down opens it again.
+    StrokeToWindow(f.Widget(), Qt::Key_Escape);
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    ASSERT_EQ(bar->activeAction(), bar->actions().front());
+    StrokeToWindow(f.Widget(), Qt::Key_Down);
+    EXPECT_NE(open(), clicked) << "the access keys are underlined";
+    StrokeToWindow(f.Widget(), Qt::Key_Escape);
+    StrokeToWindow(f.Widget(), Qt::Key_Escape);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+}
+
+// The bar and its menus are drawn by the application's style, also by one the application takes
+// on later, in which the bar shows its keyboard as in any other.
+TEST(Menus, TheBarFollowsTheApplicationsStyle)
+{
+    FakeWindowManager wm;
+    MenuForm f;
+    QMenuBar* bar = ShowWithTheBoxFocused(f, wm);
+    ASSERT_NE(bar, nullptr);
+    const auto look = [bar] { return bar->grab().toImage(); };
+    const QImage before = look();
+    // The application's style is put back whatever the test finds.
+    struct StyleBack {
+        QString name = QApplication::style()->name();
+        ~StyleBack() { QApplication::setStyle(QStyleFactory::create(name)); }
+    } back;
+    QString other;
+    for (const QString& key : QStyleFactory::keys())
+        if (key.compare(back.name, Qt::CaseInsensitive) != 0)
+            other = key;
+    ASSERT_FALSE(other.isEmpty()) << "a second style to change to";
+    QApplication::setStyle(QStyleFactory::create(other));
+    const QImage rest = look();
+    EXPECT_NE(rest, before) << "drawn by " << other.toStdString();
+    AltTapToWindow(f.Widget());
+    ASSERT_EQ(bar->activeAction(), bar->actions().front());
+    EXPECT_NE(look(), rest) << "the first title lit";
+    StrokeToWindow(f.Widget(), Qt::Key_Escape);
+    EXPECT_EQ(look(), rest);
+    QApplication::setStyle(QStyleFactory::create(back.name));
+    EXPECT_EQ(look(), before);
 }
 
 TEST(Menus, MenuBarShownWhileATopLevelMenuIsVisible)
