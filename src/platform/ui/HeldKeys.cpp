@@ -58,13 +58,6 @@ constexpr int kXiSourceAt = 56;
 constexpr int kXiModifiersAt = 76;  // the effective ones
 constexpr int kXiGroupAt = 83;      // the effective one
 constexpr int kXiButtonsAt = 84;
-constexpr uint16_t kXiLeave = 8;
-// A crossing event's mode and detail (a grab, and a passive one, taken into an ancestor window).
-constexpr int kXiCrossingModeAt = 18;
-constexpr int kXiCrossingDetailAt = 19;
-constexpr uint8_t kXiNotifyGrab = 1;
-constexpr uint8_t kXiNotifyPassiveGrab = 4;
-constexpr uint8_t kXiNotifyAncestor = 0;
 constexpr uint16_t kXiButtonPress = 4;
 constexpr uint16_t kXiButtonRelease = 5;
 constexpr uint16_t kXiMotion = 6;
@@ -199,13 +192,6 @@ bool HeldKeys::Filter(uint8_t* event)
         if (xiType == kXiRawButtonPress) {
             if (elsewhere_)
                 elsewhere_(Read<uint32_t>(event, kXiTimeAt));
-            return false;
-        }
-        if (xiType == kXiLeave) {
-            // The toolkit's own crossing events, where it asks for XInput 2's.
-            const uint8_t mode = event[kXiCrossingModeAt];
-            if ((mode == kXiNotifyGrab || mode == kXiNotifyPassiveGrab) && event[kXiCrossingDetailAt] == kXiNotifyAncestor)
-                GrabTaken(Read<uint32_t>(event, kXiTimeAt));
             return false;
         }
         if (xiType != kXiButtonPress && xiType != kXiButtonRelease && xiType != kXiMotion)

@@ -49,7 +49,8 @@
 // (a window manager's for an Alt+drag move included); XInput 2.0 sends them only while no client
 // holds the pointer, and an X server without XInput 2 none. There, another client's grab of the
 // pointer taken while the pointer is over one of the program's windows (a window manager's
-// binding, which takes the press) tells of a press by the crossing event it sends.
+// binding, which takes the press) tells of a press by the core crossing event it sends (the
+// toolkit asks for XInput 2's crossing events only from XInput 2.2 on, where raw presses come).
 //
 // Nothing of the XInput extension is asked of an X server that does not have it.
 //

@@ -589,26 +589,10 @@ TEST(HeldKeysTest, EveryPressIsToldOnByItsRawPress)
 }
 
 namespace {
-// The pointer leaves the program's window: how, and towards which window; a core event, or the
-// master pointer's XInput 2 one (as the X library hands it over).
-std::vector<uint8_t> PointerLeaves(bool xi, uint8_t mode, uint8_t detail, uint32_t time)
+// The pointer leaves the program's window: how, and towards which window (a core event: the
+// toolkit asks for XInput 2's crossing events only where raw presses come under every grab).
+std::vector<uint8_t> PointerLeaves(uint8_t mode, uint8_t detail, uint32_t time)
 {
-    if (xi) {
-        xXILeaveEvent wire{};
-        wire.type = GenericEvent;
-        wire.extension = kXi;
-        wire.evtype = XI_Leave;
-        wire.deviceid = kMaster;
-        wire.sourceid = kSlave;
-        wire.time = time;
-        wire.mode = mode;
-        wire.detail = detail;
-        wire.root = kRoot;
-        wire.event = kWindow;
-        std::vector<uint8_t> bytes = Bytes(wire);
-        bytes.insert(bytes.begin() + 32, 4, 0);
-        return bytes;
-    }
     // A crossing event has the mode where a key has its same-screen flag, and that flag after.
     std::vector<uint8_t> event = Core(XCB_LEAVE_NOTIFY, detail, time);
     event[offsetof(xcb_leave_notify_event_t, mode)] = mode;
@@ -627,26 +611,21 @@ TEST(HeldKeysTest, WithoutRawPressesUnderGrabsAGrabOverTheWindowIsThePress)
     struct Case {
         const char* what;
         bool rawUnderGrabs;
-        bool xi;
         uint8_t mode;
         uint8_t detail;
         bool told;
     };
     const Case cases[] = {
-        {"a grab in the frame", false, false, XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_ANCESTOR, true},
-        {"a passive grab, XInput 2", false, true, XINotifyPassiveGrab, XINotifyAncestor, true},
-        {"a grab, XInput 2", false, true, XINotifyGrab, XINotifyAncestor, true},
-        {"the pointer moved away", false, false, XCB_NOTIFY_MODE_NORMAL, XCB_NOTIFY_DETAIL_ANCESTOR, false},
-        {"the pointer moved away, XInput 2", false, true, XINotifyNormal, XINotifyAncestor, false},
-        {"a grab in another window", false, false, XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_NONLINEAR, false},
-        {"raw presses tell", true, false, XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_ANCESTOR, false},
-        {"raw presses tell, XInput 2", true, true, XINotifyPassiveGrab, XINotifyAncestor, false},
+        {"a grab in the frame", false, XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_ANCESTOR, true},
+        {"the pointer moved away", false, XCB_NOTIFY_MODE_NORMAL, XCB_NOTIFY_DETAIL_ANCESTOR, false},
+        {"a grab in another window", false, XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_NONLINEAR, false},
+        {"raw presses tell", true, XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_ANCESTOR, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Fixture f(c.xi, c.rawUnderGrabs);
+        Fixture f(false, c.rawUnderGrabs);
         EXPECT_FALSE(f.Give(Key(64, 100)));
-        EXPECT_FALSE(f.Give(PointerLeaves(c.xi, c.mode, c.detail, 150)));
+        EXPECT_FALSE(f.Give(PointerLeaves(c.mode, c.detail, 150)));
         EXPECT_EQ(f.elsewhere, c.told ? std::vector<uint32_t>{150} : std::vector<uint32_t>{});
     }
 }
