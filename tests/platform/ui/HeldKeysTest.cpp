@@ -104,9 +104,9 @@ std::vector<uint8_t> Xi(uint16_t device, uint16_t type, uint32_t button, uint32_
 constexpr int XiAt(std::size_t wire) { return int(wire < 32 ? wire : wire + 4); }
 
 // The program's connection as the tests play it: what the toolkit is handed, in order ("p1@100":
-// press of button 1 made at 100, "r1@101" its release, "k10" a key press, "k10^" its release),
-// what goes back through the X server, what the X server says when asked, and the presses told
-// on. The slave devices' events come (the pointer moved over the program's window), unless the
+// press of button 1 made at 100, "r1@101" its release, "k10" a key press, "k10^" its release), what goes back through the X server (the X server's time asked
+// comes back in the same stream, as its notice), what the X server says when asked, and the
+// presses told on. The slave devices' events come (the pointer moved over the program's window), unless the
 // fixture is made without them; the X server sends raw presses whatever grab is active (XInput
 // 2.1 on), unless made without.
 struct Fixture {
@@ -121,6 +121,8 @@ struct Fixture {
 
     std::vector<HeldKeys::CoreEvent> sent;
     std::vector<std::string> seen;
+    // The X server's time when it is asked.
+    uint32_t now = 1000;
     std::vector<uint32_t> elsewhere;
     bool heldOverProgram = true;
     int asked = 0;
@@ -139,6 +141,20 @@ struct Fixture {
                       EXPECT_EQ(root, kRoot);
                       ++asked;
                       return heldOverProgram;
+                  },
+                  [this](uint32_t window) {
+                      EXPECT_EQ(window, kWindow);
+                      if (!windowThere)
+                          return false;
+                      xcb_property_notify_event_t notice{};
+                      notice.response_type = XCB_PROPERTY_NOTIFY;
+                      notice.window = window;
+                      notice.atom = kMark;
+                      notice.time = now;
+                      HeldKeys::CoreEvent e{};
+                      std::memcpy(e.data(), &notice, sizeof notice);
+                      sent.push_back(e);
+                      return true;
                   },
                   [this] {
                       ++keysAsked;
@@ -205,22 +221,39 @@ struct Fixture {
         EXPECT_EQ(Give(Core(XCB_KEY_RELEASE, code, time, state)), held);
         return held;
     }
-    // What was sent back comes back from the X server, marked as sent.
-    void ComeBack()
+    // What was sent back comes back from the X server, marked as sent, and the X server's time
+    // asked meanwhile with it. A close that comes back behind keys made before it goes back
+    // behind them (`closeAgain`).
+    void ComeBack(bool closeAgain = false)
     {
         std::vector<HeldKeys::CoreEvent> back;
         back.swap(sent);
         for (HeldKeys::CoreEvent& e : back) {
-            e[0] |= 0x80;
+            if (e[0] != XCB_PROPERTY_NOTIFY)
+                e[0] |= 0x80;
             std::vector<uint8_t> event(e.begin(), e.end());
             const bool kept = Give(event);
-            EXPECT_EQ(kept, IsMark(e)) << "an event sent back is held again";
+            EXPECT_EQ(kept, IsMark(e) || e[0] == XCB_PROPERTY_NOTIFY || (closeAgain && IsClose(e)))
+                << "an event sent back is held again";
         }
+    }
+    // Until nothing more goes back (a few rounds: a close goes back once its time is told).
+    void Settle()
+    {
+        for (int round = 0; round < 4 && !sent.empty(); ++round)
+            ComeBack();
+        EXPECT_TRUE(sent.empty());
     }
     static bool IsMark(const HeldKeys::CoreEvent& e)
     {
         const auto& message = *reinterpret_cast<const xcb_client_message_event_t*>(e.data());
         return (e[0] & 0x7f) == XCB_CLIENT_MESSAGE && message.type == kMark;
+    }
+    static bool IsClose(const HeldKeys::CoreEvent& e)
+    {
+        const auto& message = *reinterpret_cast<const xcb_client_message_event_t*>(e.data());
+        return (e[0] & 0x7f) == XCB_CLIENT_MESSAGE && message.type == kProtocols &&
+               message.data.data32[0] == kDeleteWindow;
     }
     int MarksSent() const
     {
@@ -456,7 +489,7 @@ TEST(HeldKeysTest, ACloseActsAfterTheKeysThatCameBeforeIt)
         EXPECT_TRUE(f.Give(Protocol(kDeleteWindow, 300)));
         if (!clickToldFirst)
             f.Told(100);
-        f.ComeBack();
+        f.Settle();
         const std::vector<std::string> told = {"p1@100", "r1@101"};
         std::vector<std::string> expected = clickToldFirst ? told : std::vector<std::string>{};
         expected.push_back("message");
@@ -487,10 +520,8 @@ TEST(HeldKeysTest, ACloseWaitsBehindTheClicksSeenMadeBeforeIt)
         EXPECT_TRUE(f.Give(Protocol(kDeleteWindow, 120)));
         f.Made(300);
         f.Told(200);
-        f.ComeBack();
-        f.ComeBack();
+        f.Settle();
         EXPECT_EQ(f.seen, (std::vector<std::string>{"p1@100", "r1@101", "k10", "k10^", "p1@200", "r1@201", "close"}));
-        EXPECT_TRUE(f.sent.empty());
     }
     {
         SCOPED_TRACE("a click not on its way");
@@ -503,6 +534,40 @@ TEST(HeldKeysTest, ACloseWaitsBehindTheClicksSeenMadeBeforeIt)
         EXPECT_TRUE(f.seen.empty());
         f.ComeBack();
         EXPECT_EQ(f.seen, (std::vector<std::string>{"close"}));
+    }
+}
+
+// A window manager that freezes the keyboard with the pointer (fluxbox, stopped or slow) sends
+// its close before it lets go of the last click it holds, and hands the keys typed after that
+// click over only with it: click 7, type 1, click 8, type 2, close asked. The close waits for the
+// X server's time (its notice comes behind what the X server sent before) and for the clicks
+// seen made before it; the keys made before that time that come as it goes back go first, and it
+// goes back behind them again: 7 1 8 2, then the close. A key made after that time (typed after
+// the close was asked) acts after it, and holds it no longer.
+TEST(HeldKeysTest, ACloseActsAfterTheKeysAFrozenKeyboardHandsOverBehindIt)
+{
+    for (const bool typedAfter : {false, true}) {
+        SCOPED_TRACE(typedAfter ? "a key typed after the close too" : "the keys typed before it");
+        Fixture f;
+        f.Made(100);
+        f.Made(200);
+        f.now = 300;
+        EXPECT_TRUE(f.Give(Protocol(kDeleteWindow, 0)));
+        f.ComeBack();
+        EXPECT_TRUE(f.seen.empty());
+        f.Told(100);
+        EXPECT_TRUE(f.Type(10, 150));
+        f.Told(200);
+        EXPECT_TRUE(f.Type(11, 250));
+        if (typedAfter) {
+            EXPECT_TRUE(f.Type(12, 350));
+        }
+        f.ComeBack(true);
+        f.Settle();
+        std::vector<std::string> expected = {"p1@100", "r1@101", "k10", "k10^", "p1@200", "r1@201", "k11", "k11^", "close"};
+        if (typedAfter)
+            expected.insert(expected.end(), {"k12", "k12^"});
+        EXPECT_EQ(f.seen, expected);
     }
 }
 
