@@ -12,6 +12,10 @@
 #include <map>
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
+// The XKB header names a member `explicit`, a C++ keyword.
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
 
 namespace platform::detail {
 
@@ -157,10 +161,12 @@ bool HeldKeys::Filter(uint8_t* event)
     const bool sent = (event[0] & 0x80) != 0;
     switch (type) {
     case XCB_KEY_PRESS:
-    case XCB_KEY_RELEASE:
-        if (sent && (Read<uint16_t>(event, kStateAt) & kSentBack))
-            return Returned(event);
-        return Key(event);
+    case XCB_KEY_RELEASE: {
+        const bool kept = sent && (Read<uint16_t>(event, kStateAt) & kSentBack) ? Returned(event) : Key(event);
+        if (!kept)
+            NoteRepeat(event);
+        return kept;
+    }
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE: {
         // Core pointer events come to a toolkit that uses no XInput 2; sent ones are another
@@ -298,6 +304,23 @@ bool HeldKeys::Key(const uint8_t* event)
     Hold(key);
     Go();
     return true;
+}
+
+void HeldKeys::NoteRepeat(uint8_t* event)
+{
+    if (!repeatsDetectable_)
+        return;
+    const uint8_t code = event[kDetailAt];
+    uint8_t& down = toolkitDown_[code / 8];
+    const uint8_t bit = uint8_t(1u << (code % 8));
+    if ((event[0] & 0x7f) == XCB_KEY_RELEASE) {
+        down &= uint8_t(~bit);
+        return;
+    }
+    // No release came between: the X server repeats the key held down.
+    if (down & bit)
+        Write(event, kStateAt, uint16_t(Read<uint16_t>(event, kStateAt) | kRepeated));
+    down |= bit;
 }
 
 void HeldKeys::Hold(const Held& held)
@@ -568,6 +591,7 @@ public:
           notes_(std::move(notes)),
           input_(AskInput(connection)),
           mark_(Atom(connection, "_ZOLVE_INPUT_MARK")),
+          repeatsDetectable_(AskDetectableRepeats(connection)),
           keys_(
               input_.opcode, {mark_, Atom(connection, "WM_PROTOCOLS"), Atom(connection, "WM_DELETE_WINDOW")},
               [this](uint32_t window, const HeldKeys::CoreEvent& e) { return Send(window, e); },
@@ -576,6 +600,8 @@ public:
     {
         if (input_.rawUnderGrabs)
             keys_.RawPressesUnderGrabs();
+        if (repeatsDetectable_)
+            keys_.RepeatsDetectable();
         SelectRaw();
         // Ends with the application object, as the connection does.
         setParent(QCoreApplication::instance());
@@ -590,6 +616,9 @@ public:
     }
 
     static HeldKeysFilter* Instance() { return instance_; }
+
+    // Whether the X server sends no release for a key's auto-repeat.
+    bool RepeatsDetectable() const { return repeatsDetectable_; }
 
     // A watch of the pointer's next move or press; 0 where the X server tells of none.
     uint64_t Watch(std::function<void()> moved)
@@ -649,6 +678,27 @@ private:
         }
         std::free(version);
         return input;
+    }
+
+    // Asks the X server to send no release for a key's auto-repeat, only the presses (XKB's
+    // detectable auto-repeat, a setting of this connection): a key's release then says that it
+    // was let go. The toolkit has the XKB extension in use on the connection where the X server
+    // has it. True when the X server does so.
+    static bool AskDetectableRepeats(xcb_connection_t* connection)
+    {
+        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_xkb_id);
+        if (!extension || !extension->present)
+            return false;
+        constexpr uint32_t kDetectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+        xcb_generic_error_t* error = nullptr;
+        xcb_xkb_per_client_flags_reply_t* flags = xcb_xkb_per_client_flags_reply(
+            connection,
+            xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, kDetectable, kDetectable, 0, 0, 0),
+            &error);
+        const bool on = flags && (flags->value & kDetectable);
+        std::free(flags);
+        std::free(error);
+        return on;
     }
 
     // Asks for every mouse button's raw press on each screen's root window, and, while a watch
@@ -757,6 +807,7 @@ private:
     InputNotes notes_;
     XInput input_;
     uint32_t mark_;
+    bool repeatsDetectable_;
     HeldKeys keys_;
     std::map<uint64_t, std::function<void()>> watches_;
     uint64_t lastWatch_ = 0;
@@ -784,6 +835,12 @@ std::unique_ptr<PointerWatch> WatchPointer(std::function<void()> moved)
     if (id == 0)
         return nullptr;
     return std::make_unique<RawPointerWatch>(id);
+}
+
+bool RepeatsDetectable()
+{
+    HeldKeysFilter* filter = HeldKeysFilter::Instance();
+    return filter && filter->RepeatsDetectable();
 }
 
 void InstallHeldKeys(InputNotes notes)

@@ -58,6 +58,12 @@
 // binding, which takes the press) tells of a press by the core crossing event it sends (the
 // toolkit asks for XInput 2's crossing events only from XInput 2.2 on, where raw presses come).
 //
+// Where the X server tells a key held down from one let go and pressed again (XKB's detectable
+// auto-repeat: it then sends no release for a repeat), a press of a key that is down as the
+// toolkit is handed it is a repeat, and only that: a release followed at once by a press of the
+// same key (keys typed with no gap) is no repeat, though both carry one X server time. The
+// toolkit is handed the repeat's mark in the key's state (kRepeated).
+//
 // Nothing of the XInput extension is asked of an X server that does not have it.
 //
 // The X11 events are read as the X server sends them, before the toolkit handles any of them.
@@ -115,9 +121,15 @@ public:
     // The X server sends the raw presses asked for whatever grab is active (XInput 2.1 on): no
     // grab's crossing event need tell of a press.
     void RawPressesUnderGrabs() { rawUnderGrabs_ = true; }
+    // The X server sends no release for a key's auto-repeat (XKB's detectable auto-repeat): a
+    // press of a key down is marked as a repeat (kRepeated) as it goes to the toolkit.
+    void RepeatsDetectable() { repeatsDetectable_ = true; }
 
     // The X state bit that marks an event sent back (no core state uses it).
     static constexpr uint16_t kSentBack = 0x8000;
+    // The same bit in the state of a key press as the toolkit is handed it (the mark of a key sent
+    // back is taken off before): the press repeats a key held down.
+    static constexpr uint16_t kRepeated = 0x8000;
 
 private:
     enum class Kind : uint8_t { Press, Release };
@@ -143,6 +155,8 @@ private:
     };
 
     bool Key(const uint8_t* event);
+    // Marks a key press that goes to the toolkit now as a repeat when its key is down.
+    void NoteRepeat(uint8_t* event);
     // Holds a key, or a close, in the order made: a key ahead of the closes held that the program
     // heard of after it was made (or whose time it has not been told yet), a close ahead of the
     // keys held made after it.
@@ -203,6 +217,9 @@ private:
     // each keycode), until they are pressed again.
     std::array<uint8_t, 32> letGo_{};
     bool rawUnderGrabs_ = false;
+    bool repeatsDetectable_ = false;
+    // The keys down as the toolkit is handed them (a bit for each keycode).
+    std::array<uint8_t, 32> toolkitDown_{};
     // Keys held back, with the closes that came behind them or wait for clicks.
     std::deque<Held> held_;
     // Events sent back that have not come back yet, in the order sent (as sent).
@@ -224,6 +241,11 @@ struct InputNotes {
 // On X11: holds the keys that come before the click they follow (done once, by the first form),
 // and tells the toolkit level what it notes.
 void InstallHeldKeys(InputNotes notes);
+
+// Whether the X server sends no release for a key's auto-repeat (XKB's detectable auto-repeat, as
+// InstallHeldKeys asks it): the toolkit's key presses then carry HeldKeys::kRepeated where they
+// repeat a key held down, and a release is always the key let go.
+bool RepeatsDetectable();
 
 // Tells of the pointer's next move or button press wherever the pointer is (raw events the X
 // server sends whatever grab is active, XInput 2.1 on): `moved` runs once, on the windows' thread,

@@ -104,7 +104,8 @@ std::vector<uint8_t> Xi(uint16_t device, uint16_t type, uint32_t button, uint32_
 constexpr int XiAt(std::size_t wire) { return int(wire < 32 ? wire : wire + 4); }
 
 // The program's connection as the tests play it: what the toolkit is handed, in order ("p1@100":
-// press of button 1 made at 100, "r1@101" its release, "k10" a key press, "k10^" its release), what goes back through the X server (the X server's time asked
+// press of button 1 made at 100, "r1@101" its release, "k10" a key press, "k10*" one marked as a
+// repeat, "k10^" its release), what goes back through the X server (the X server's time asked
 // comes back in the same stream, as its notice), what the X server says when asked, and the
 // presses told on. The slave devices' events come (the pointer moved over the program's window), unless the
 // fixture is made without them; the X server sends raw presses whatever grab is active (XInput
@@ -174,9 +175,11 @@ struct Fixture {
     {
         const int type = e[0] & 0x7f;
         if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+            // The toolkit sees no mark of a key sent back; the same bit marks a repeated press.
             const auto& key = *reinterpret_cast<const xcb_key_press_event_t*>(e);
-            EXPECT_EQ(key.state & HeldKeys::kSentBack, 0) << "the toolkit sees the mark of a key sent back";
-            seen.push_back(Label('k', key.detail, type == XCB_KEY_RELEASE ? "^" : ""));
+            const bool marked = key.state & HeldKeys::kSentBack;
+            EXPECT_FALSE(marked && type == XCB_KEY_RELEASE) << "the toolkit sees the mark of a key sent back";
+            seen.push_back(Label('k', key.detail, type == XCB_KEY_RELEASE ? "^" : marked ? "*" : ""));
         } else if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {
             const auto& button = *reinterpret_cast<const xcb_button_press_event_t*>(e);
             seen.push_back(Label(type == XCB_BUTTON_PRESS ? 'p' : 'r', button.detail, At(button.time)));
@@ -568,6 +571,34 @@ TEST(HeldKeysTest, ACloseActsAfterTheKeysAFrozenKeyboardHandsOverBehindIt)
         if (typedAfter)
             expected.insert(expected.end(), {"k12", "k12^"});
         EXPECT_EQ(f.seen, expected);
+    }
+}
+
+// Where the X server sends no release for a key's auto-repeat (XKB's detectable auto-repeat), a
+// press of a key that the toolkit was handed pressed and not let go is a repeat, and is marked so;
+// a release and the next press of the key in one millisecond (keys typed with no gap) are the key
+// let go and pressed again. A key held back behind a click is marked as it comes back. Where the
+// X server does not tell repeats, no press is marked (the toolkit's own guess stands).
+TEST(HeldKeysTest, OnlyAPressOfAKeyNotLetGoIsARepeat)
+{
+    for (const bool detectable : {true, false}) {
+        SCOPED_TRACE(detectable ? "repeats told" : "repeats not told");
+        Fixture f;
+        if (detectable)
+            f.keys.RepeatsDetectable();
+        EXPECT_FALSE(f.Give(Key(10, 100)));
+        EXPECT_FALSE(f.Give(Key(10, 133)));
+        EXPECT_FALSE(f.Give(Core(XCB_KEY_RELEASE, 10, 150)));
+        EXPECT_FALSE(f.Type(10, 150));
+        f.Made(200);
+        EXPECT_TRUE(f.Give(Key(11, 250)));
+        EXPECT_TRUE(f.Give(Key(11, 283)));
+        EXPECT_TRUE(f.Give(Core(XCB_KEY_RELEASE, 11, 300)));
+        f.Told(200);
+        f.Settle();
+        const std::string repeat = detectable ? "*" : "";
+        EXPECT_EQ(f.seen, (std::vector<std::string>{"k10", "k10" + repeat, "k10^", "k10", "k10^", "p1@200", "r1@201",
+                                                    "k11", "k11" + repeat, "k11^"}));
     }
 }
 
