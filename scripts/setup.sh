@@ -4,8 +4,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-translations-l10n libgl-dev libxcb1-dev
-  # Every mouse button pressed, whatever grab is active: XInput's raw events, asked for on xcb.
-  libxcb-xinput-dev
+  # Every mouse button pressed, whatever grab is active: XInput's raw events, asked for on xcb;
+  # a key's auto-repeat told from a key pressed again: XKB's detectable auto-repeat, on xcb.
+  libxcb-xinput-dev libxcb-xkb-dev
   # The programs hear the session manager's connection break through libICE, and the display
   # library's through libX11, and look at the display connection in the toolkit's GLib event
   # loop; the desktop suite's session manager (a test helper) speaks XSMP through libSM and libICE.

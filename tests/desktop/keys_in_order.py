@@ -27,12 +27,14 @@ frozen click on 7 acts after it (71).
 --variant stalled-close: with the window manager stopped, click 7, type 1, click 8, type 2, and
 ask the manager to close the window (its close request, _NET_CLOSE_WINDOW, as a task bar's close
 sends it); the manager goes on: the program ends and has saved 7182. Then click 7, 1, click 8 and
-the close: 718. The manager reads the request before it lets the second click go, and sends its
+the close: 718; then click 7, 1, click 8, 2, click 9, 3, click +, 4, Return and the close: 718297
+(the result). The manager reads the request before it lets the second click go, and sends its
 close (WM_DELETE_WINDOW) ahead of it: the close waits for the clicks the program saw made on its
-window before it came. (A click on the manager's own close button, made while it is stopped,
-makes openbox and xfwm4 drop every click frozen after the first, for any client: nothing the
-program could act on. fluxbox freezes the keyboard too and sends the close before the keys typed
-after the first click: the program cannot know of them, so it is not tried.)
+window before it came. fluxbox freezes the keyboard too and hands the keys typed after a click
+over only as it lets that click go, after its close: the keys made before the close still act
+before it. (A click on the manager's own close button, made while it is stopped, makes openbox
+and xfwm4 drop every click frozen after the first, for any client: nothing the program could act
+on.)
 """
 
 import os
@@ -59,8 +61,7 @@ SEQUENCES = ((("c7", "1", "c8", "2"), "RegInp", "7182"),
              (("c7", "1", "c8", "2", "c9", "3", "c+", "4", "Return"), "RegMem", "718297"))
 SEQUENCES_WITHOUT_XINPUT2 = ((("c7", "1"), "RegInp", "71"),)
 # Ended by the manager's close, asked for last.
-SEQUENCES_CLOSED = ((("c7", "1", "c8", "2"), "RegInp", "7182"),
-                    (("c7", "1", "c8"), "RegInp", "718"))
+SEQUENCES_CLOSED = SEQUENCES[:1] + ((("c7", "1", "c8"), "RegInp", "718"),) + SEQUENCES[1:]
 
 
 def arguments(parser):

@@ -30,6 +30,9 @@ answers from its event loop once it has handled every event that came before it.
 window to stack others under, and an unmapped one whose moves the window manager carries out
 in the order of its queue (a round trip to the window manager, `OwnWindow.move_through_wm`).
 
+`KeyPresses` counts the presses of a key that reach a window, the X server's auto-repeats of a
+key held down among them (which the RECORD extension does not see).
+
 `send_key` types one key with its modifiers through the XTEST extension, in the calling thread:
 the time before the call is the time of the key press.
 """
@@ -59,6 +62,8 @@ _x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 _x11.XStringToKeysym.restype = ctypes.c_ulong
 _x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
 _x11.XFree.argtypes = [ctypes.c_void_p]
+_x11.XAutoRepeatOn.argtypes = [ctypes.c_void_p]
+_x11.XAutoRepeatOff.argtypes = [ctypes.c_void_p]
 _x11.XInternAtom.restype = ctypes.c_ulong
 _x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
 _x11.XGetAtomName.restype = ctypes.c_void_p
@@ -176,6 +181,7 @@ _xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int
 
 _X_MAP_WINDOW, _X_SEND_EVENT, _X_SET_INPUT_FOCUS = 8, 25, 42  # core requests
 _KEY_PRESS = 2
+_KEY_PRESS_MASK = 1
 _RECORD_ALL_CLIENTS = 3
 _RECORD_FROM_SERVER, _RECORD_FROM_CLIENT = 0, 1
 _RECORD_FROM_SERVER_TIME, _RECORD_FROM_CLIENT_TIME = 1, 2  # datum flags: the server's times
@@ -846,6 +852,56 @@ class RootChanges(_RootWatcher):
             elif kind == "map" and geometries is None:
                 geometries = [geometry]
         return geometries or []
+
+
+class KeyPresses(_Watcher):
+    """Counts, from start() on, the presses of one key (an X keysym name) that the X server sends
+    to a window (its own KeyPress, on a connection of its own: several clients can take one
+    window's keys)."""
+
+    def __init__(self, display, win, name):
+        super().__init__(display)
+        self.win = win
+        self.name = name
+        self._count = 0
+
+    def count(self):
+        with self.lock:
+            return self._count
+
+    def _run(self):
+        connection = _open(self.display)
+        try:
+            code = _x11.XKeysymToKeycode(connection, _x11.XStringToKeysym(self.name.encode()))
+            if not code:
+                raise WatchError("no key for %r" % self.name)
+            _x11.XSelectInput(connection, self.win, _KEY_PRESS_MASK)
+            _x11.XSync(connection, 0)
+            self.ready.set()
+            event = ctypes.create_string_buffer(192)  # an XEvent
+
+            def read():
+                while _x11.XPending(connection):
+                    _x11.XNextEvent(connection, event)
+                    # 64-bit Xlib: the type first, the keycode of a key event at 84.
+                    if (int.from_bytes(event.raw[0:4], "little") == _KEY_PRESS
+                            and int.from_bytes(event.raw[84:88], "little") == code):
+                        with self.lock:
+                            self._count += 1
+
+            self._serve(connection, read)
+        finally:
+            _x11.XCloseDisplay(connection)
+
+
+def auto_repeat(display, on):
+    """Turns the X server's auto-repeat of keys held down on or off (as `xset r on` does)."""
+    connection = _open(display)
+    try:
+        (_x11.XAutoRepeatOn if on else _x11.XAutoRepeatOff)(connection)
+        _x11.XSync(connection, 0)
+    finally:
+        _x11.XCloseDisplay(connection)
 
 
 def send_key(display, name):

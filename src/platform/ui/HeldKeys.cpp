@@ -12,6 +12,10 @@
 #include <map>
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
+// The XKB header names a member `explicit`, a C++ keyword.
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
 
 namespace platform::detail {
 
@@ -33,6 +37,11 @@ constexpr int kCrossingModeAt = 30;  // a crossing event's mode (normal, grab, u
 constexpr int kMessageWindowAt = 4;
 constexpr int kMessageTypeAt = 8;
 constexpr int kMessageDataAt = 12;
+constexpr int kMessageTimeAt = 16;  // a protocol's time (data 1)
+// A property's notice: its window, the property and the X server's time of the change.
+constexpr int kPropertyWindowAt = 4;
+constexpr int kPropertyAtomAt = 8;
+constexpr int kPropertyTimeAt = 12;
 // Mouse buttons 1-3 in a core state.
 constexpr int kButtonsShift = 8;
 constexpr uint16_t kButtonsInState = 0x7 << kButtonsShift;
@@ -58,13 +67,6 @@ constexpr int kXiSourceAt = 56;
 constexpr int kXiModifiersAt = 76;  // the effective ones
 constexpr int kXiGroupAt = 83;      // the effective one
 constexpr int kXiButtonsAt = 84;
-constexpr uint16_t kXiLeave = 8;
-// A crossing event's mode and detail (a grab, and a passive one, taken into an ancestor window).
-constexpr int kXiCrossingModeAt = 18;
-constexpr int kXiCrossingDetailAt = 19;
-constexpr uint8_t kXiNotifyGrab = 1;
-constexpr uint8_t kXiNotifyPassiveGrab = 4;
-constexpr uint8_t kXiNotifyAncestor = 0;
 constexpr uint16_t kXiButtonPress = 4;
 constexpr uint16_t kXiButtonRelease = 5;
 constexpr uint16_t kXiMotion = 6;
@@ -122,6 +124,13 @@ HeldKeys::CoreEvent SentBack(HeldKeys::CoreEvent event)
 
 bool IsMessage(const HeldKeys::CoreEvent& event) { return (event[0] & 0x7f) == XCB_CLIENT_MESSAGE; }
 
+// When what an event tells of was made: an input event's X server time; a close's (sent back) the
+// X server's time as the program heard of it.
+uint32_t MadeAt(const HeldKeys::CoreEvent& event)
+{
+    return Read<uint32_t>(event.data(), IsMessage(event) ? kMessageTimeAt : kTimeAt);
+}
+
 // The window an event is for: a client message's, or an input event's.
 uint32_t WindowOf(const HeldKeys::CoreEvent& event)
 {
@@ -134,11 +143,13 @@ uint8_t ButtonsOf(uint16_t state) { return uint8_t((state & kButtonsInState) >> 
 
 }  // namespace
 
-HeldKeys::HeldKeys(uint8_t inputOpcode, Atoms atoms, Sender send, Asker ask, KeysAsker askKeys, Elsewhere elsewhere)
+HeldKeys::HeldKeys(uint8_t inputOpcode, Atoms atoms, Sender send, Asker ask, Stamper stamp, KeysAsker askKeys,
+                   Elsewhere elsewhere)
     : inputOpcode_(inputOpcode),
       atoms_(atoms),
       send_(std::move(send)),
       ask_(std::move(ask)),
+      stamp_(std::move(stamp)),
       askKeys_(std::move(askKeys)),
       elsewhere_(std::move(elsewhere))
 {
@@ -150,10 +161,12 @@ bool HeldKeys::Filter(uint8_t* event)
     const bool sent = (event[0] & 0x80) != 0;
     switch (type) {
     case XCB_KEY_PRESS:
-    case XCB_KEY_RELEASE:
-        if (sent && (Read<uint16_t>(event, kStateAt) & kSentBack))
-            return Returned(event);
-        return Key(event);
+    case XCB_KEY_RELEASE: {
+        const bool kept = sent && (Read<uint16_t>(event, kStateAt) & kSentBack) ? Returned(event) : Key(event);
+        if (!kept)
+            NoteRepeat(event);
+        return kept;
+    }
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE: {
         // Core pointer events come to a toolkit that uses no XInput 2; sent ones are another
@@ -192,6 +205,8 @@ bool HeldKeys::Filter(uint8_t* event)
         return false;
     case XCB_CLIENT_MESSAGE:
         return Message(event);
+    case XCB_PROPERTY_NOTIFY:
+        return Stamped(event);
     case kGenericEvent: {
         if (inputOpcode_ == 0 || event[kExtensionAt] != inputOpcode_)
             return false;
@@ -199,13 +214,6 @@ bool HeldKeys::Filter(uint8_t* event)
         if (xiType == kXiRawButtonPress) {
             if (elsewhere_)
                 elsewhere_(Read<uint32_t>(event, kXiTimeAt));
-            return false;
-        }
-        if (xiType == kXiLeave) {
-            // The toolkit's own crossing events, where it asks for XInput 2's.
-            const uint8_t mode = event[kXiCrossingModeAt];
-            if ((mode == kXiNotifyGrab || mode == kXiNotifyPassiveGrab) && event[kXiCrossingDetailAt] == kXiNotifyAncestor)
-                GrabTaken(Read<uint32_t>(event, kXiTimeAt));
             return false;
         }
         if (xiType != kXiButtonPress && xiType != kXiButtonRelease && xiType != kXiMotion)
@@ -293,8 +301,61 @@ bool HeldKeys::Key(const uint8_t* event)
     // still wait or are on their way back.
     if (held_.empty() && inFlight_.empty() && awaited_ == 0 && !Gated(key))
         return false;
-    held_.push_back(key);
+    Hold(key);
     Go();
+    return true;
+}
+
+void HeldKeys::NoteRepeat(uint8_t* event)
+{
+    if (!repeatsDetectable_)
+        return;
+    const uint8_t code = event[kDetailAt];
+    uint8_t& down = toolkitDown_[code / 8];
+    const uint8_t bit = uint8_t(1u << (code % 8));
+    if ((event[0] & 0x7f) == XCB_KEY_RELEASE) {
+        down &= uint8_t(~bit);
+        return;
+    }
+    // No release came between: the X server repeats the key held down.
+    if (down & bit)
+        Write(event, kStateAt, uint16_t(Read<uint16_t>(event, kStateAt) | kRepeated));
+    down |= bit;
+}
+
+void HeldKeys::Hold(const Held& held)
+{
+    const bool close = IsMessage(held.event);
+    const uint32_t time = close ? held.time : MadeAt(held.event);
+    auto at = held_.end();
+    while (at != held_.begin()) {
+        const Held& before = *std::prev(at);
+        if (IsMessage(before.event) == close)
+            break;
+        const bool ahead = close ? time != 0 && !MadeBy(MadeAt(before.event), time)
+                                 : before.time == 0 || MadeBy(time, before.time);
+        if (!ahead)
+            break;
+        --at;
+    }
+    held_.insert(at, held);
+}
+
+bool HeldKeys::Stamped(const uint8_t* event)
+{
+    if (atoms_.mark == 0 || Read<uint32_t>(event, kPropertyAtomAt) != atoms_.mark)
+        return false;
+    // The X server's time asked for the first close held on the window that has none yet.
+    const uint32_t window = Read<uint32_t>(event, kPropertyWindowAt);
+    const auto close = std::find_if(held_.begin(), held_.end(), [&](const Held& h) {
+        return IsMessage(h.event) && h.time == 0 && WindowOf(h.event) == window;
+    });
+    if (close != held_.end()) {
+        close->time = Read<uint32_t>(event, kPropertyTimeAt);
+        // It goes on with that time: the one to weigh it by as it comes back.
+        Write(close->event.data(), kMessageTimeAt, close->time);
+        Go();
+    }
     return true;
 }
 
@@ -360,11 +421,30 @@ bool HeldKeys::Message(uint8_t* event)
     Held close{{}, 0, madeCount_};
     std::memcpy(close.event.data(), event, close.event.size());
     close.event[0] &= 0x7f;
-    if (CameBack(close.event))
+    if (CameBack(close.event)) {
+        // Back, with the X server's time as the program heard of it. Keys and clicks made before
+        // that came meanwhile (a window manager that froze the keyboard with a click hands the keys
+        // typed after it over as it lets the click go, after its close) go first: it goes back
+        // behind them again.
+        close.time = MadeAt(close.event);
+        const auto madeBefore = [&](const CoreEvent& e) { return !IsMessage(e) && MadeBy(MadeAt(e), close.time); };
+        if (std::any_of(inFlight_.begin(), inFlight_.end(), madeBefore) ||
+            std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return madeBefore(h.event); })) {
+            Hold(close);
+            Go();
+            return true;
+        }
+        // It acts now: the keys made after it that waited for it go back behind it.
+        Go();
         return false;
+    }
     if (held_.empty() && inFlight_.empty() && !Gated(close))
         return false;
-    held_.push_back(close);
+    // It waits: the X server is asked its time, which tells the keys made before it from those
+    // made after.
+    if (!stamp_(WindowOf(close.event)))
+        return true;  // the window has gone, and the close with it
+    Hold(close);
     Go();
     return true;
 }
@@ -393,11 +473,10 @@ bool HeldKeys::Told(const CoreEvent& core, std::deque<Made>::iterator made)
         Go(false);
         made_.pop_front();
     }
-    // Behind what is on its way back and was made before it (made later, it stays behind this
-    // click, which goes on now).
-    const bool behind = std::any_of(inFlight_.begin(), inFlight_.end(), [&](const CoreEvent& e) {
-        return !IsMessage(e) && MadeBy(Read<uint32_t>(e.data(), kTimeAt), time);
-    });
+    // Behind what is on its way back and was made before it, a close the program heard of before
+    // it too (made later, it stays behind this click, which goes on now).
+    const bool behind = std::any_of(inFlight_.begin(), inFlight_.end(),
+                                    [&](const CoreEvent& e) { return MadeBy(MadeAt(e), time); });
     const bool sentBack = behind && Send(SentBack(core));
     Go();
     return sentBack;
@@ -450,14 +529,23 @@ bool HeldKeys::Gated(const Held& held) const
 
 void HeldKeys::Go(bool mayAsk)
 {
-    while (!held_.empty() && awaited_ == 0 && !Gated(held_.front())) {
+    // A close goes on once the X server has told its time, and input made after a close on its way
+    // back waits until it has come back for good (it may go back again, behind keys made before it).
+    const auto ready = [this](const Held& held) {
+        if (IsMessage(held.event))
+            return held.time != 0;
+        return std::none_of(inFlight_.begin(), inFlight_.end(), [&](const CoreEvent& e) {
+            return IsMessage(e) && !MadeBy(MadeAt(held.event), MadeAt(e));
+        });
+    };
+    while (!held_.empty() && awaited_ == 0 && !Gated(held_.front()) && ready(held_.front())) {
         const CoreEvent& first = held_.front().event;
         const CoreEvent next = IsMessage(first) ? first : SentBack(first);
         held_.pop_front();
         Send(next);  // a key typed in a window closed since goes with it
     }
-    if (held_.empty() || !mayAsk || mark_)
-        return;
+    if (held_.empty() || !mayAsk || mark_ || (awaited_ == 0 && !Gated(held_.front())))
+        return;  // nothing waits for a click
     if (ask_(root_))
         return;  // a click made before it is on its way (or the user still holds the button)
     CoreEvent mark{};
@@ -502,15 +590,18 @@ public:
         : connection_(connection),
           notes_(std::move(notes)),
           input_(AskInput(connection)),
+          mark_(Atom(connection, "_ZOLVE_INPUT_MARK")),
+          repeatsDetectable_(AskDetectableRepeats(connection)),
           keys_(
-              input_.opcode,
-              {Atom(connection, "_ZOLVE_INPUT_MARK"), Atom(connection, "WM_PROTOCOLS"), Atom(connection, "WM_DELETE_WINDOW")},
+              input_.opcode, {mark_, Atom(connection, "WM_PROTOCOLS"), Atom(connection, "WM_DELETE_WINDOW")},
               [this](uint32_t window, const HeldKeys::CoreEvent& e) { return Send(window, e); },
-              [this](uint32_t root) { return ButtonHeldOverProgram(root); }, [this] { return KeysDown(); },
-              notes_.elsewhere)
+              [this](uint32_t root) { return ButtonHeldOverProgram(root); },
+              [this](uint32_t window) { return Stamp(window); }, [this] { return KeysDown(); }, notes_.elsewhere)
     {
         if (input_.rawUnderGrabs)
             keys_.RawPressesUnderGrabs();
+        if (repeatsDetectable_)
+            keys_.RepeatsDetectable();
         SelectRaw();
         // Ends with the application object, as the connection does.
         setParent(QCoreApplication::instance());
@@ -525,6 +616,9 @@ public:
     }
 
     static HeldKeysFilter* Instance() { return instance_; }
+
+    // Whether the X server sends no release for a key's auto-repeat.
+    bool RepeatsDetectable() const { return repeatsDetectable_; }
 
     // A watch of the pointer's next move or press; 0 where the X server tells of none.
     uint64_t Watch(std::function<void()> moved)
@@ -584,6 +678,27 @@ private:
         }
         std::free(version);
         return input;
+    }
+
+    // Asks the X server to send no release for a key's auto-repeat, only the presses (XKB's
+    // detectable auto-repeat, a setting of this connection): a key's release then says that it
+    // was let go. The toolkit has the XKB extension in use on the connection where the X server
+    // has it. True when the X server does so.
+    static bool AskDetectableRepeats(xcb_connection_t* connection)
+    {
+        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_xkb_id);
+        if (!extension || !extension->present)
+            return false;
+        constexpr uint32_t kDetectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+        xcb_generic_error_t* error = nullptr;
+        xcb_xkb_per_client_flags_reply_t* flags = xcb_xkb_per_client_flags_reply(
+            connection,
+            xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, kDetectable, kDetectable, 0, 0, 0),
+            &error);
+        const bool on = flags && (flags->value & kDetectable);
+        std::free(flags);
+        std::free(error);
+        return on;
     }
 
     // Asks for every mouse button's raw press on each screen's root window, and, while a watch
@@ -663,6 +778,17 @@ private:
         return false;
     }
 
+    bool Stamp(xcb_window_t window)
+    {
+        // A change of no length (appended) to a property of the window: the X server tells of it
+        // with its time, behind every event it sent before.
+        if (!ProgramWindow(window))
+            return false;
+        xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window, mark_, XCB_ATOM_INTEGER, 32, 0, nullptr);
+        xcb_flush(connection_);
+        return true;
+    }
+
     bool Send(xcb_window_t window, const HeldKeys::CoreEvent& event)
     {
         // To the program's window; with no event mask the X server gives it to the client that
@@ -680,6 +806,8 @@ private:
     xcb_connection_t* connection_;
     InputNotes notes_;
     XInput input_;
+    uint32_t mark_;
+    bool repeatsDetectable_;
     HeldKeys keys_;
     std::map<uint64_t, std::function<void()>> watches_;
     uint64_t lastWatch_ = 0;
@@ -707,6 +835,12 @@ std::unique_ptr<PointerWatch> WatchPointer(std::function<void()> moved)
     if (id == 0)
         return nullptr;
     return std::make_unique<RawPointerWatch>(id);
+}
+
+bool RepeatsDetectable()
+{
+    HeldKeysFilter* filter = HeldKeysFilter::Instance();
+    return filter && filter->RepeatsDetectable();
 }
 
 void InstallHeldKeys(InputNotes notes)

@@ -27,9 +27,15 @@
 // ask for them), a key tells of a click by its state alone: a button down whose press the
 // program has not been told. The key waits for that press on the same terms.
 //
-// A close the window manager sends (WM_DELETE_WINDOW) was asked for after the keys that reached
-// the program before it, and after the clicks the program saw made on its windows before it: it
-// waits behind them and is sent back behind them, so that they act first.
+// A close the window manager sends (WM_DELETE_WINDOW) was asked for after the keys and clicks
+// made before the program heard of it: it waits behind them and is sent back behind them, so
+// that they act first. Which were made before it, their X server times tell: the X server is
+// asked its time as the close comes (a change of no length to a property of the window, whose
+// notice brings the time). A window manager that freezes the keyboard with a click it holds may
+// send the close before it lets the click go, and the keys typed after that click come only
+// with it: the close waits for the clicks seen made before it, and when it comes back from the
+// X server behind keys made before it that came meanwhile, it goes back behind them again. Keys
+// made after it do not hold it, and act after it.
 //
 // The X server hands a click released from a freeze over where the pointer stands by then, not
 // where it was made: told, it is put back where its slave event says it was made.
@@ -49,7 +55,14 @@
 // (a window manager's for an Alt+drag move included); XInput 2.0 sends them only while no client
 // holds the pointer, and an X server without XInput 2 none. There, another client's grab of the
 // pointer taken while the pointer is over one of the program's windows (a window manager's
-// binding, which takes the press) tells of a press by the crossing event it sends.
+// binding, which takes the press) tells of a press by the core crossing event it sends (the
+// toolkit asks for XInput 2's crossing events only from XInput 2.2 on, where raw presses come).
+//
+// Where the X server tells a key held down from one let go and pressed again (XKB's detectable
+// auto-repeat: it then sends no release for a repeat), a press of a key that is down as the
+// toolkit is handed it is a repeat, and only that: a release followed at once by a press of the
+// same key (keys typed with no gap) is no repeat, though both carry one X server time. The
+// toolkit is handed the repeat's mark in the key's state (kRepeated).
 //
 // Nothing of the XInput extension is asked of an X server that does not have it.
 //
@@ -77,13 +90,18 @@ public:
     // Asks the X server (a round trip) which keys are down: a bit for each keycode; nothing when
     // it does not answer.
     using KeysAsker = std::function<std::optional<std::array<uint8_t, 32>>()>;
+    // Asks the X server its time: a change of no length to the mark's property of the program's
+    // window, whose notice (PropertyNotify, with the X server's time) comes back through Filter
+    // behind what the X server sent before; false when that window is gone.
+    using Stamper = std::function<bool(uint32_t window)>;
     // Told of input made by that X server time, the toolkit told of it or not: a mouse button
     // pressed (its raw press, or another client's grab of the pointer over the program's window),
     // or keys let go while the keyboard was elsewhere.
     using Elsewhere = std::function<void(uint32_t time)>;
 
-    // The atoms of the client messages it knows: its own mark's, and the window manager's
-    // protocols (the type WM_PROTOCOLS, the close WM_DELETE_WINDOW); 0 when unknown.
+    // The atoms of the client messages it knows: its own mark's (also the property whose change
+    // brings the X server's time), and the window manager's protocols (the type WM_PROTOCOLS,
+    // the close WM_DELETE_WINDOW); 0 when unknown.
     struct Atoms {
         uint32_t mark = 0;
         uint32_t protocols = 0;
@@ -91,21 +109,27 @@ public:
     };
 
     // `inputOpcode` is the XInput extension's major opcode (0 when the server has none).
-    HeldKeys(uint8_t inputOpcode, Atoms atoms, Sender send, Asker ask, KeysAsker askKeys = {},
+    HeldKeys(uint8_t inputOpcode, Atoms atoms, Sender send, Asker ask, Stamper stamp, KeysAsker askKeys = {},
              Elsewhere elsewhere = {});
 
     // Takes one event the program received from the X server (any event: a generic event with
     // its whole length). True when the toolkit is not to see it now: a key held back, a click
-    // sent back behind keys, a close sent back behind them, a mark. An event sent back comes
-    // through here again and goes on, as the toolkit is to see it.
+    // sent back behind keys, a close sent back behind them, a mark, the X server's time. An
+    // event sent back comes through here again and goes on, as the toolkit is to see it.
     bool Filter(uint8_t* event);
 
     // The X server sends the raw presses asked for whatever grab is active (XInput 2.1 on): no
     // grab's crossing event need tell of a press.
     void RawPressesUnderGrabs() { rawUnderGrabs_ = true; }
+    // The X server sends no release for a key's auto-repeat (XKB's detectable auto-repeat): a
+    // press of a key down is marked as a repeat (kRepeated) as it goes to the toolkit.
+    void RepeatsDetectable() { repeatsDetectable_ = true; }
 
     // The X state bit that marks an event sent back (no core state uses it).
     static constexpr uint16_t kSentBack = 0x8000;
+    // The same bit in the state of a key press as the toolkit is handed it (the mark of a key sent
+    // back is taken off before): the press repeats a key held down.
+    static constexpr uint16_t kRepeated = 0x8000;
 
 private:
     enum class Kind : uint8_t { Press, Release };
@@ -122,7 +146,8 @@ private:
         std::array<int32_t, 4> place;
     };
     // A key held back, or a close behind keys or clicks: it waits for the clicks seen made before
-    // it came (up to the count `seq`), a key for those made by its X server time.
+    // it came (up to the count `seq`), a key for those made by its X server time. A close's time
+    // is the X server's as the program heard of it (0 until the X server has told it).
     struct Held {
         CoreEvent event;
         uint32_t time;
@@ -130,6 +155,14 @@ private:
     };
 
     bool Key(const uint8_t* event);
+    // Marks a key press that goes to the toolkit now as a repeat when its key is down.
+    void NoteRepeat(uint8_t* event);
+    // Holds a key, or a close, in the order made: a key ahead of the closes held that the program
+    // heard of after it was made (or whose time it has not been told yet), a close ahead of the
+    // keys held made after it.
+    void Hold(const Held& held);
+    // The X server's time, asked for a close held on that window.
+    bool Stamped(const uint8_t* event);
     // A grab of the pointer taken from over the program's window into one around it, at that
     // time.
     void GrabTaken(uint32_t time);
@@ -164,6 +197,7 @@ private:
     Atoms atoms_;
     Sender send_;
     Asker ask_;
+    Stamper stamp_;
     KeysAsker askKeys_;
     Elsewhere elsewhere_;
     std::deque<Made> made_;
@@ -183,6 +217,9 @@ private:
     // each keycode), until they are pressed again.
     std::array<uint8_t, 32> letGo_{};
     bool rawUnderGrabs_ = false;
+    bool repeatsDetectable_ = false;
+    // The keys down as the toolkit is handed them (a bit for each keycode).
+    std::array<uint8_t, 32> toolkitDown_{};
     // Keys held back, with the closes that came behind them or wait for clicks.
     std::deque<Held> held_;
     // Events sent back that have not come back yet, in the order sent (as sent).
@@ -204,6 +241,11 @@ struct InputNotes {
 // On X11: holds the keys that come before the click they follow (done once, by the first form),
 // and tells the toolkit level what it notes.
 void InstallHeldKeys(InputNotes notes);
+
+// Whether the X server sends no release for a key's auto-repeat (XKB's detectable auto-repeat, as
+// InstallHeldKeys asks it): the toolkit's key presses then carry HeldKeys::kRepeated where they
+// repeat a key held down, and a release is always the key let go.
+bool RepeatsDetectable();
 
 // Tells of the pointer's next move or button press wherever the pointer is (raw events the X
 // server sends whatever grab is active, XInput 2.1 on): `moved` runs once, on the windows' thread,

@@ -1,6 +1,7 @@
 #include "platform/ui/KeyCodes.h"
 
 #include "platform/runtime/CodePage.h"
+#include "platform/ui/HeldKeys.h"
 
 #include <QKeyEvent>
 
@@ -83,6 +84,13 @@ int16_t Lookup(const KeyPair* begin, const KeyPair* end, int key)
 }
 
 }  // namespace
+
+bool IsAutoRepeat(const QKeyEvent& event)
+{
+    if (!detail::RepeatsDetectable())
+        return event.isAutoRepeat();
+    return event.type() == QEvent::KeyPress && (event.nativeModifiers() & detail::HeldKeys::kRepeated);
+}
 
 int16_t VirtualKeyOf(const QKeyEvent& event)
 {

@@ -82,6 +82,11 @@ int16_t VirtualKeyOf(const QKeyEvent& event);
 // control codes of Enter (13; 10 with Ctrl), Backspace, Tab, Esc and Ctrl with a letter, and 0
 // for a key that types nothing (and for any key with Alt, which types no character).
 int16_t KeyAsciiOf(const QKeyEvent& event);
+// Whether a key event repeats a key held down (the keyboard's auto-repeat). Where the X server
+// tells a repeat from a key let go and pressed again, only a press of a key not let go is one
+// (keys typed with no gap are none, though a release and the next press of a key share one
+// time); elsewhere the toolkit's guess stands.
+bool IsAutoRepeat(const QKeyEvent& event);
 // The shift mask of the modifiers of a key or mouse event.
 int16_t ShiftMaskOf(int qtModifiers);
 // The shift mask of a key event as the Japanese keyboard gives it: a symbol of the main block

@@ -530,7 +530,7 @@ bool UiObject::HandleKeyPressEvent(QObject* watched, QKeyEvent* e)
         return true;
     }
     Form* form = ParentForm();
-    if (form && vk != 0 && !e->isAutoRepeat() &&
+    if (form && vk != 0 && !IsAutoRepeat(*e) &&
         (form->TryMenuShortcut(vk, shift) || form->TryDefaultOrCancel(vk, shift)))
         return true;
 
@@ -571,7 +571,7 @@ bool UiObject::HandleKeyPressEvent(QObject* watched, QKeyEvent* e)
 bool UiObject::HandleKeyReleaseEvent(QKeyEvent* e)
 {
     e->accept();
-    if (e->isAutoRepeat())
+    if (IsAutoRepeat(*e))
         return true;
     const int16_t vk = VirtualKeyOf(*e);
     if (vk != 0)

@@ -104,9 +104,10 @@ std::vector<uint8_t> Xi(uint16_t device, uint16_t type, uint32_t button, uint32_
 constexpr int XiAt(std::size_t wire) { return int(wire < 32 ? wire : wire + 4); }
 
 // The program's connection as the tests play it: what the toolkit is handed, in order ("p1@100":
-// press of button 1 made at 100, "r1@101" its release, "k10" a key press, "k10^" its release),
-// what goes back through the X server, what the X server says when asked, and the presses told
-// on. The slave devices' events come (the pointer moved over the program's window), unless the
+// press of button 1 made at 100, "r1@101" its release, "k10" a key press, "k10*" one marked as a
+// repeat, "k10^" its release), what goes back through the X server (the X server's time asked
+// comes back in the same stream, as its notice), what the X server says when asked, and the
+// presses told on. The slave devices' events come (the pointer moved over the program's window), unless the
 // fixture is made without them; the X server sends raw presses whatever grab is active (XInput
 // 2.1 on), unless made without.
 struct Fixture {
@@ -121,6 +122,8 @@ struct Fixture {
 
     std::vector<HeldKeys::CoreEvent> sent;
     std::vector<std::string> seen;
+    // The X server's time when it is asked.
+    uint32_t now = 1000;
     std::vector<uint32_t> elsewhere;
     bool heldOverProgram = true;
     int asked = 0;
@@ -140,6 +143,20 @@ struct Fixture {
                       ++asked;
                       return heldOverProgram;
                   },
+                  [this](uint32_t window) {
+                      EXPECT_EQ(window, kWindow);
+                      if (!windowThere)
+                          return false;
+                      xcb_property_notify_event_t notice{};
+                      notice.response_type = XCB_PROPERTY_NOTIFY;
+                      notice.window = window;
+                      notice.atom = kMark;
+                      notice.time = now;
+                      HeldKeys::CoreEvent e{};
+                      std::memcpy(e.data(), &notice, sizeof notice);
+                      sent.push_back(e);
+                      return true;
+                  },
                   [this] {
                       ++keysAsked;
                       return std::optional<std::array<uint8_t, 32>>(keysDown);
@@ -158,9 +175,11 @@ struct Fixture {
     {
         const int type = e[0] & 0x7f;
         if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+            // The toolkit sees no mark of a key sent back; the same bit marks a repeated press.
             const auto& key = *reinterpret_cast<const xcb_key_press_event_t*>(e);
-            EXPECT_EQ(key.state & HeldKeys::kSentBack, 0) << "the toolkit sees the mark of a key sent back";
-            seen.push_back(Label('k', key.detail, type == XCB_KEY_RELEASE ? "^" : ""));
+            const bool marked = key.state & HeldKeys::kSentBack;
+            EXPECT_FALSE(marked && type == XCB_KEY_RELEASE) << "the toolkit sees the mark of a key sent back";
+            seen.push_back(Label('k', key.detail, type == XCB_KEY_RELEASE ? "^" : marked ? "*" : ""));
         } else if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {
             const auto& button = *reinterpret_cast<const xcb_button_press_event_t*>(e);
             seen.push_back(Label(type == XCB_BUTTON_PRESS ? 'p' : 'r', button.detail, At(button.time)));
@@ -205,22 +224,39 @@ struct Fixture {
         EXPECT_EQ(Give(Core(XCB_KEY_RELEASE, code, time, state)), held);
         return held;
     }
-    // What was sent back comes back from the X server, marked as sent.
-    void ComeBack()
+    // What was sent back comes back from the X server, marked as sent, and the X server's time
+    // asked meanwhile with it. A close that comes back behind keys made before it goes back
+    // behind them (`closeAgain`).
+    void ComeBack(bool closeAgain = false)
     {
         std::vector<HeldKeys::CoreEvent> back;
         back.swap(sent);
         for (HeldKeys::CoreEvent& e : back) {
-            e[0] |= 0x80;
+            if (e[0] != XCB_PROPERTY_NOTIFY)
+                e[0] |= 0x80;
             std::vector<uint8_t> event(e.begin(), e.end());
             const bool kept = Give(event);
-            EXPECT_EQ(kept, IsMark(e)) << "an event sent back is held again";
+            EXPECT_EQ(kept, IsMark(e) || e[0] == XCB_PROPERTY_NOTIFY || (closeAgain && IsClose(e)))
+                << "an event sent back is held again";
         }
+    }
+    // Until nothing more goes back (a few rounds: a close goes back once its time is told).
+    void Settle()
+    {
+        for (int round = 0; round < 4 && !sent.empty(); ++round)
+            ComeBack();
+        EXPECT_TRUE(sent.empty());
     }
     static bool IsMark(const HeldKeys::CoreEvent& e)
     {
         const auto& message = *reinterpret_cast<const xcb_client_message_event_t*>(e.data());
         return (e[0] & 0x7f) == XCB_CLIENT_MESSAGE && message.type == kMark;
+    }
+    static bool IsClose(const HeldKeys::CoreEvent& e)
+    {
+        const auto& message = *reinterpret_cast<const xcb_client_message_event_t*>(e.data());
+        return (e[0] & 0x7f) == XCB_CLIENT_MESSAGE && message.type == kProtocols &&
+               message.data.data32[0] == kDeleteWindow;
     }
     int MarksSent() const
     {
@@ -456,7 +492,7 @@ TEST(HeldKeysTest, ACloseActsAfterTheKeysThatCameBeforeIt)
         EXPECT_TRUE(f.Give(Protocol(kDeleteWindow, 300)));
         if (!clickToldFirst)
             f.Told(100);
-        f.ComeBack();
+        f.Settle();
         const std::vector<std::string> told = {"p1@100", "r1@101"};
         std::vector<std::string> expected = clickToldFirst ? told : std::vector<std::string>{};
         expected.push_back("message");
@@ -487,10 +523,8 @@ TEST(HeldKeysTest, ACloseWaitsBehindTheClicksSeenMadeBeforeIt)
         EXPECT_TRUE(f.Give(Protocol(kDeleteWindow, 120)));
         f.Made(300);
         f.Told(200);
-        f.ComeBack();
-        f.ComeBack();
+        f.Settle();
         EXPECT_EQ(f.seen, (std::vector<std::string>{"p1@100", "r1@101", "k10", "k10^", "p1@200", "r1@201", "close"}));
-        EXPECT_TRUE(f.sent.empty());
     }
     {
         SCOPED_TRACE("a click not on its way");
@@ -503,6 +537,68 @@ TEST(HeldKeysTest, ACloseWaitsBehindTheClicksSeenMadeBeforeIt)
         EXPECT_TRUE(f.seen.empty());
         f.ComeBack();
         EXPECT_EQ(f.seen, (std::vector<std::string>{"close"}));
+    }
+}
+
+// A window manager that freezes the keyboard with the pointer (fluxbox, stopped or slow) sends
+// its close before it lets go of the last click it holds, and hands the keys typed after that
+// click over only with it: click 7, type 1, click 8, type 2, close asked. The close waits for the
+// X server's time (its notice comes behind what the X server sent before) and for the clicks
+// seen made before it; the keys made before that time that come as it goes back go first, and it
+// goes back behind them again: 7 1 8 2, then the close. A key made after that time (typed after
+// the close was asked) acts after it, and holds it no longer.
+TEST(HeldKeysTest, ACloseActsAfterTheKeysAFrozenKeyboardHandsOverBehindIt)
+{
+    for (const bool typedAfter : {false, true}) {
+        SCOPED_TRACE(typedAfter ? "a key typed after the close too" : "the keys typed before it");
+        Fixture f;
+        f.Made(100);
+        f.Made(200);
+        f.now = 300;
+        EXPECT_TRUE(f.Give(Protocol(kDeleteWindow, 0)));
+        f.ComeBack();
+        EXPECT_TRUE(f.seen.empty());
+        f.Told(100);
+        EXPECT_TRUE(f.Type(10, 150));
+        f.Told(200);
+        EXPECT_TRUE(f.Type(11, 250));
+        if (typedAfter) {
+            EXPECT_TRUE(f.Type(12, 350));
+        }
+        f.ComeBack(true);
+        f.Settle();
+        std::vector<std::string> expected = {"p1@100", "r1@101", "k10", "k10^", "p1@200", "r1@201", "k11", "k11^", "close"};
+        if (typedAfter)
+            expected.insert(expected.end(), {"k12", "k12^"});
+        EXPECT_EQ(f.seen, expected);
+    }
+}
+
+// Where the X server sends no release for a key's auto-repeat (XKB's detectable auto-repeat), a
+// press of a key that the toolkit was handed pressed and not let go is a repeat, and is marked so;
+// a release and the next press of the key in one millisecond (keys typed with no gap) are the key
+// let go and pressed again. A key held back behind a click is marked as it comes back. Where the
+// X server does not tell repeats, no press is marked (the toolkit's own guess stands).
+TEST(HeldKeysTest, OnlyAPressOfAKeyNotLetGoIsARepeat)
+{
+    for (const bool detectable : {true, false}) {
+        SCOPED_TRACE(detectable ? "repeats told" : "repeats not told");
+        Fixture f;
+        if (detectable)
+            f.keys.RepeatsDetectable();
+        EXPECT_FALSE(f.Give(Key(10, 100)));
+        EXPECT_FALSE(f.Give(Key(10, 133)));
+        EXPECT_FALSE(f.Give(Core(XCB_KEY_RELEASE, 10, 150)));
+        EXPECT_FALSE(f.Type(10, 150));
+        f.Made(200);
+        EXPECT_TRUE(f.Give(Key(11, 250)));
+        EXPECT_TRUE(f.Give(Key(11, 283)));
+        EXPECT_TRUE(f.Give(Core(XCB_KEY_RELEASE, 11, 300)));
+        f.Told(200);
+        f.Settle();
+        const std::string repeat = detectable ? "*" : "";
+        EXPECT_EQ(f.seen, (std::vector<std::string>{"k10", "k10" + repeat, "k10^", "k10", "k10^", "p1@200", "r1@201",
+                                                    "k11", "k11" + repeat, "k11^"}));
     }
 }
 
@@ -589,26 +685,10 @@ TEST(HeldKeysTest, EveryPressIsToldOnByItsRawPress)
 }
 
 namespace {
-// The pointer leaves the program's window: how, and towards which window; a core event, or the
-// master pointer's XInput 2 one (as the X library hands it over).
-std::vector<uint8_t> PointerLeaves(bool xi, uint8_t mode, uint8_t detail, uint32_t time)
+// The pointer leaves the program's window: how, and towards which window (a core event: the
+// toolkit asks for XInput 2's crossing events only where raw presses come under every grab).
+std::vector<uint8_t> PointerLeaves(uint8_t mode, uint8_t detail, uint32_t time)
 {
-    if (xi) {
-        xXILeaveEvent wire{};
-        wire.type = GenericEvent;
-        wire.extension = kXi;
-        wire.evtype = XI_Leave;
-        wire.deviceid = kMaster;
-        wire.sourceid = kSlave;
-        wire.time = time;
-        wire.mode = mode;
-        wire.detail = detail;
-        wire.root = kRoot;
-        wire.event = kWindow;
-        std::vector<uint8_t> bytes = Bytes(wire);
-        bytes.insert(bytes.begin() + 32, 4, 0);
-        return bytes;
-    }
     // A crossing event has the mode where a key has its same-screen flag, and that flag after.
     std::vector<uint8_t> event = Core(XCB_LEAVE_NOTIFY, detail, time);
     event[offsetof(xcb_leave_notify_event_t, mode)] = mode;
@@ -627,26 +707,21 @@ TEST(HeldKeysTest, WithoutRawPressesUnderGrabsAGrabOverTheWindowIsThePress)
     struct Case {
         const char* what;
         bool rawUnderGrabs;
-        bool xi;
         uint8_t mode;
         uint8_t detail;
         bool told;
     };
     const Case cases[] = {
-        {"a grab in the frame", false, false, XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_ANCESTOR, true},
-        {"a passive grab, XInput 2", false, true, XINotifyPassiveGrab, XINotifyAncestor, true},
-        {"a grab, XInput 2", false, true, XINotifyGrab, XINotifyAncestor, true},
-        {"the pointer moved away", false, false, XCB_NOTIFY_MODE_NORMAL, XCB_NOTIFY_DETAIL_ANCESTOR, false},
-        {"the pointer moved away, XInput 2", false, true, XINotifyNormal, XINotifyAncestor, false},
-        {"a grab in another window", false, false, XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_NONLINEAR, false},
-        {"raw presses tell", true, false, XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_ANCESTOR, false},
-        {"raw presses tell, XInput 2", true, true, XINotifyPassiveGrab, XINotifyAncestor, false},
+        {"a grab in the frame", false, XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_ANCESTOR, true},
+        {"the pointer moved away", false, XCB_NOTIFY_MODE_NORMAL, XCB_NOTIFY_DETAIL_ANCESTOR, false},
+        {"a grab in another window", false, XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_NONLINEAR, false},
+        {"raw presses tell", true, XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_ANCESTOR, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Fixture f(c.xi, c.rawUnderGrabs);
+        Fixture f(false, c.rawUnderGrabs);
         EXPECT_FALSE(f.Give(Key(64, 100)));
-        EXPECT_FALSE(f.Give(PointerLeaves(c.xi, c.mode, c.detail, 150)));
+        EXPECT_FALSE(f.Give(PointerLeaves(c.mode, c.detail, 150)));
         EXPECT_EQ(f.elsewhere, c.told ? std::vector<uint32_t>{150} : std::vector<uint32_t>{});
     }
 }
