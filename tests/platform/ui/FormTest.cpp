@@ -2146,8 +2146,9 @@ TEST(FormFrame, TheFrameIsTheOneTheWindowStandsInNow)
         EXPECT_FALSE(wm.Waiting(f));
         EXPECT_EQ(f.WindowState(), StateNormal);
         EXPECT_EQ(f.Widget()->windowHandle()->geometry(), client);
-        if (!row.maximised)
+        if (!row.maximised) {
             EXPECT_EQ(wm.requests, requests) << "the window was moved for its new frame";
+        }
         const QRect outer = client.marginsAdded(row.after);
         EXPECT_EQ(f.NonClientHeightPixels(), row.after.top() + row.after.bottom());
         EXPECT_DOUBLE_EQ(f.Left(), outer.x() * 15.0);

@@ -339,6 +339,25 @@ TEST(TextBoxKeys, FormPreviewsKeysFirst)
     EXPECT_EQ(log, expected);
 }
 
+// A key the form itself has (no control has the keyboard) raises the form's events once, with
+// the preview or without it.
+TEST(TextBoxKeys, AKeyToTheFormItselfRaisesItsEventsOnce)
+{
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "KeyPreview" : "no KeyPreview");
+        BoxForm f;
+        f.SetKeyPreview(preview);
+        int downs = 0, presses = 0, ups = 0;
+        f.KeyDown.Bind([&](int16_t&, int16_t) { ++downs; });
+        f.KeyPress.Bind([&](int16_t&) { ++presses; });
+        f.KeyUp.Bind([&](int16_t&, int16_t) { ++ups; });
+        Key(f.Widget(), Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        EXPECT_EQ(downs, 1);
+        EXPECT_EQ(presses, 1);
+        EXPECT_EQ(ups, 1);
+    }
+}
+
 TEST(TextBoxLimits, MaxLengthHoldsForTypingAndPastingOnly)
 {
     BoxForm f;
