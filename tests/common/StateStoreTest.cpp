@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <string>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "common/services/CalcState.h"
 #include "common/services/MemoServices.h"
 #include "common/services/UserFunctionServices.h"
+#include "platform/profile/FolderLock.h"
 #include "platform/profile/Profile.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/Dialogs.h"
@@ -379,22 +381,36 @@ TEST(StateStore, TheExitSaveSyncsEachFolderOnce)
     EXPECT_EQ(WriteLog::Folders(), 2);
 }
 
-// Another instance that holds the data folder's write lock and is stopped (SIGSTOP, a debugger)
-// does not hold the exit save: the save writes every file and ends, and the other's end lets the
-// lock go.
-TEST(StateStore, AStoppedInstanceHoldingTheFolderDoesNotHoldTheExitSave)
+// Another process of the user that holds the write locks of the data folder and of the program
+// folder for good, asleep or stopped (SIGSTOP, a debugger), holds the exit save up for the bound
+// of one wait, not one for each file: the save waits once, writes every file and ends, and the
+// other's end lets the locks go. (The bound is shortened here.)
+class ExitSaveBesideAHolder : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ExitSaveBesideAHolder, AnotherProcessHoldingTheWriteLocksHoldsTheExitSaveForOneWaitAtMost)
 {
+    const bool stopped = GetParam();
     TempFolders folders;
     ResetEnvironment();
     UsbProfile = 0;
+    const QStringList locks = {folders.UserFolder() + QLatin1String(platform::kProfileLockName),
+                               folders.program.path() + u'/' + QLatin1String(platform::kProfileLockName)};
+    for (const QString& lock : locks) {
+        QFile made(lock);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(made.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    }
     int ready[2];
     ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
-    const QByteArray folder = QFile::encodeName(folders.UserFolder());
+    const QByteArray first = QFile::encodeName(locks[0]), second = QFile::encodeName(locks[1]);
     const pid_t other = ::fork();
     if (other == 0) {
-        // The other instance, in the middle of a write: it holds the folder's lock.
-        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const bool locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+        // The other process, asleep while it holds both locks.
+        bool locked = true;
+        for (const QByteArray& lock : {first, second}) {
+            const int fd = ::open(lock.constData(), O_RDONLY | O_CLOEXEC);
+            locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && locked;
+        }
         (void)!::write(ready[1], locked ? "L" : "-", 1);
         for (;;) ::pause();
     }
@@ -403,15 +419,29 @@ TEST(StateStore, AStoppedInstanceHoldingTheFolderDoesNotHoldTheExitSave)
     char step = 0;
     const bool locked = ::read(ready[0], &step, 1) == 1 && step == 'L';
     ::close(ready[0]);
-    ::kill(other, SIGSTOP);
     int status = 0;
-    EXPECT_EQ(::waitpid(other, &status, WUNTRACED), other);
+    if (stopped) {
+        ::kill(other, SIGSTOP);
+        EXPECT_EQ(::waitpid(other, &status, WUNTRACED), other);
+    }
     if (locked) {
+        int waits = 0;
+        platform::test_hooks::SetProfileLockWaitLimit(20);
+        platform::test_hooks::SetProfileLockWait([&waits] { ++waits; });
         ExitSaveWith(QStringLiteral("1+2"));
+        platform::test_hooks::SetProfileLockWait({});
+        platform::test_hooks::SetProfileLockWaitLimit(0);
+        EXPECT_EQ(waits, 1);
         EXPECT_EQ(ReadText(folders.UserFolder() + QStringLiteral("Qx_Formula.dat")), QStringLiteral("1+2\r\n"));
         EXPECT_TRUE(IniFileEntries(folders.UserIni()).contains(QStringLiteral("[ENVIRONMENT] TaxRate=5")));
+        EXPECT_EQ(IniFileEntries(folders.ProgramIni()), QStringList{QStringLiteral("[ENVIRONMENT] UsbProfile=0")});
     }
     ::kill(other, SIGKILL);
     EXPECT_EQ(::waitpid(other, &status, 0), other);
-    EXPECT_TRUE(locked) << "the other instance could not take the folder's lock";
+    EXPECT_TRUE(locked) << "the other process could not take the locks";
 }
+
+INSTANTIATE_TEST_SUITE_P(Holders, ExitSaveBesideAHolder, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Stopped" : "Asleep");
+                         });

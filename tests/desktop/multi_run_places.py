@@ -68,9 +68,10 @@ def main():
         desk.close(editor)
         wait_for("the second instance to write Qx_pos.ini or to wait for its turn",
                  lambda: section("USERFUN") or sleeping(second.proc.pid), guard=second.alive)
-        desk.screenshot("closing")
+        # At once: a write waits for its turn a bounded time (2 s) only.
         with open(gate, "w"):
             pass
+        desk.screenshot("closing")
         try:
             wait_for("Qx_pos.ini to hold both windows' places",
                      lambda: section("RICHMEMO") and section("USERFUN"),

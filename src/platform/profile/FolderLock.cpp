@@ -2,19 +2,19 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QList>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "platform/profile/Profile.h"
 #include "platform/runtime/Descriptor.h"
@@ -23,18 +23,30 @@
 namespace platform {
 namespace {
 
-// A folder whose lock this process holds: the descriptor that holds it, and how many locks of
-// it live.
-struct HeldFolder {
+using LockId = std::pair<dev_t, ino_t>;
+
+// A lock file whose lock this process holds: the descriptor that holds it, its path, and how many
+// locks of it live.
+struct HeldLock {
     int fd = -1;
+    QByteArray path;
     int depth = 0;
 };
 
-std::map<QByteArray, HeldFolder>& HeldFolders()
+std::map<LockId, HeldLock>& HeldLocks()
 {
-    static std::map<QByteArray, HeldFolder> held;
+    static std::map<LockId, HeldLock> held;
     static const FreshStart freshHeld(held);
     return held;
+}
+
+// The lock file (by its path) whose wait ran out, while its lock has not been taken since: no
+// write waits meanwhile.
+std::optional<QByteArray>& RanOut()
+{
+    static std::optional<QByteArray> lock;
+    static const FreshStart freshLock(lock);
+    return lock;
 }
 
 std::function<void()>& WaitHook()
@@ -44,109 +56,61 @@ std::function<void()>& WaitHook()
     return hook;
 }
 
-// The whole text of a file of /proc (which tells no size): nullopt when it cannot be read.
-std::optional<QByteArray> ProcText(const QByteArray& path)
+int& WaitLimitMs()
 {
-    const Descriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
-    if (!fd.Valid()) return std::nullopt;
-    QByteArray text;
-    char block[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd.Get(), block, sizeof block);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) return text;
-        text.append(block, n);
-    }
+    static int limit = kProfileLockWaitMs;
+    static const FreshStart freshLimit(limit);
+    return limit;
 }
 
-// The process that holds the flock of the file, as /proc/locks names it: 0 when it names none
-// (or names it outside this process's view), nullopt when the list cannot be read. A line of
-// the list reads "<n>: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF", with "->"
-// after the number for a process that waits for the lock. The device is compared where it
-// matches the one the file's status gives (some file systems give another there than the one
-// the list names), else the inode alone is.
-std::optional<pid_t> FlockHolder(const struct stat& file)
+int64_t MonotonicNs()
 {
-    const std::optional<QByteArray> list = ProcText("/proc/locks");
-    if (!list) return std::nullopt;
-    pid_t sameInode = 0;
-    for (const QByteArray& line : list->split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 6 || fields[1] != "FLOCK") continue;
-        const QList<QByteArray> id = fields[5].split(':');
-        bool numbers = id.size() == 3;
-        const uint major = numbers ? id[0].toUInt(&numbers, 16) : 0;
-        const uint minor = numbers ? id[1].toUInt(&numbers, 16) : 0;
-        const qulonglong inode = numbers ? id[2].toULongLong(&numbers) : 0;
-        bool isPid = false;
-        const pid_t pid = pid_t(fields[4].toInt(&isPid));
-        if (!numbers || !isPid || inode != qulonglong(file.st_ino)) continue;
-        if (major == ::major(file.st_dev) && minor == ::minor(file.st_dev)) return pid;
-        if (sameInode == 0) sameInode = pid;
-    }
-    return sameInode;
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-enum class Holder {
-    Runs,        // it is waited for
-    CannotWait,  // stopped, this process, or out of view: the write goes on without the lock
-    NotFound,    // not named, or gone: it may have let the lock go just now
-};
-
-Holder HolderOf(const struct stat& folder)
+// The lock file, made when missing, and what it is; an invalid descriptor when there is none
+// that only this user can open (see FolderLock.h). Opened for reading alone, which is all a lock
+// needs, and without waiting: a pipe of that name would hold open() for good.
+Descriptor OpenLockFile(const QByteArray& path, struct stat& info)
 {
-    const std::optional<pid_t> pid = FlockHolder(folder);
-    if (!pid || *pid < 0) return Holder::CannotWait;
-    if (*pid == 0) return Holder::NotFound;
-    if (*pid == ::getpid()) return Holder::CannotWait;
-    // "<pid> (<name>) <state> ...": the name may hold blanks and parentheses itself.
-    const std::optional<QByteArray> status = ProcText("/proc/" + QByteArray::number(*pid) + "/stat");
-    const qsizetype nameEnd = status ? status->lastIndexOf(')') : -1;
-    if (nameEnd < 0 || nameEnd + 2 >= status->size()) return Holder::NotFound;
-    switch (status->at(nameEnd + 2)) {
-    case 'T':  // stopped by a signal
-    case 't':  // stopped by a debugger
-        return Holder::CannotWait;
-    case 'Z':
-    case 'X':
-    case 'x':
-        return Holder::NotFound;
-    default:
-        return Holder::Runs;
-    }
+    Descriptor fd(::open(path.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0) return {};
+    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return {};
+    return fd;
 }
 
-// Takes the lock on the folder's descriptor, waiting while a process that runs holds it; false
-// where the write goes on without it (see FolderLock.h).
-bool TakeLock(int fd)
+// Whether the path still names the lock file: its holder removes it before it lets go.
+bool StillNamed(const QByteArray& path, const LockId& id)
 {
-    struct stat folder {};
-    if (::fstat(fd, &folder) != 0) return false;
-    // A holder not found is looked for once more after a second try of the lock: one that let the
-    // lock go between the try and the look leaves it free for the next try, or to a holder that
-    // the next look finds.
-    int notFound = 0;
-    // The pace of the tries while a holder runs (it decides nothing): soon at first, as most
-    // writes take a few milliseconds, then less often for one that waits on a slow disk.
-    timespec pause{0, 1'000'000};
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && info.st_dev == id.first && info.st_ino == id.second;
+}
+
+// Takes the lock on the lock file's descriptor, waiting until the deadline as FolderLock.h says;
+// false where the write goes on without it.
+bool TakeLock(int fd, const QByteArray& path, int64_t deadline)
+{
+    bool waiting = false;
+    // The pace of the tries (it decides nothing): soon at first, as most writes take a few
+    // milliseconds, then less often for one that waits on a slow disk.
+    long pauseNs = 1'000'000;
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
         if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) return false;
-        switch (HolderOf(folder)) {
-        case Holder::CannotWait:
+        if (errno != EWOULDBLOCK || RanOut()) return false;
+        if (!std::exchange(waiting, true) && WaitHook()) WaitHook()();
+        const int64_t now = MonotonicNs();
+        if (now >= deadline) {
+            RanOut() = path;
             return false;
-        case Holder::NotFound:
-            if (++notFound == 2) return false;
-            continue;
-        case Holder::Runs:
-            break;
         }
-        notFound = 0;
-        if (WaitHook()) WaitHook()();
-        ::nanosleep(&pause, nullptr);
-        pause.tv_nsec = std::min(pause.tv_nsec * 2, 16'000'000L);
+        const long pause = long(std::min<int64_t>(pauseNs, deadline - now));
+        const timespec step{pause / 1'000'000'000, pause % 1'000'000'000};
+        ::nanosleep(&step, nullptr);
+        pauseNs = std::min(pauseNs * 2, 16'000'000L);
     }
 }
 
@@ -154,25 +118,42 @@ bool TakeLock(int fd)
 
 FolderWriteLock::FolderWriteLock(const QString& path)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    std::map<QByteArray, HeldFolder>& held = HeldFolders();
-    if (const auto it = held.find(folder); it != held.end()) {
-        ++it->second.depth;
-        folder_ = folder;
+    const QByteArray lockPath = QFile::encodeName(QFileInfo(path).absolutePath()) + '/' + kProfileLockName;
+    const int64_t deadline = MonotonicNs() + int64_t(WaitLimitMs()) * 1'000'000;
+    for (;;) {
+        struct stat info {};
+        Descriptor fd = OpenLockFile(lockPath, info);
+        if (!fd.Valid()) return;
+        const LockId id{info.st_dev, info.st_ino};
+        std::map<LockId, HeldLock>& held = HeldLocks();
+        if (const auto it = held.find(id); it != held.end()) {
+            ++it->second.depth;
+        } else {
+            if (!TakeLock(fd.Get(), lockPath, deadline)) return;
+            // A lock file its holder removed before it let go is no longer the folder's lock: the
+            // name leads to a newer one now, or to none.
+            if (!StillNamed(lockPath, id)) {
+                if (MonotonicNs() >= deadline) return;
+                continue;
+            }
+            if (RanOut() == lockPath) RanOut().reset();
+            held[id] = {fd.Release(), lockPath, 1};
+        }
+        lock_ = id;
+        held_ = true;
         return;
     }
-    Descriptor fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.Valid() || !TakeLock(fd.Get())) return;
-    held[folder] = {fd.Release(), 1};
-    folder_ = folder;
 }
 
 FolderWriteLock::~FolderWriteLock()
 {
-    if (folder_.isEmpty()) return;
-    std::map<QByteArray, HeldFolder>& held = HeldFolders();
-    const auto it = held.find(folder_);
+    if (!held_) return;
+    std::map<LockId, HeldLock>& held = HeldLocks();
+    const auto it = held.find(lock_);
     if (it == held.end() || --it->second.depth > 0) return;
+    // The file goes while it is held, so that the folder keeps no file of the lock between writes;
+    // a writer that opened it meanwhile finds it gone once it has the lock, and takes the next.
+    if (StillNamed(it->second.path, lock_)) ::unlink(it->second.path.constData());
     // Let go by the descriptor itself: a process forked meanwhile shares it until its exec.
     ::flock(it->second.fd, LOCK_UN);
     ::close(it->second.fd);
@@ -182,6 +163,11 @@ FolderWriteLock::~FolderWriteLock()
 namespace test_hooks {
 
 void SetProfileLockWait(std::function<void()> waiting) { WaitHook() = std::move(waiting); }
+
+void SetProfileLockWaitLimit(int milliseconds)
+{
+    WaitLimitMs() = milliseconds > 0 ? milliseconds : kProfileLockWaitMs;
+}
 
 }  // namespace test_hooks
 

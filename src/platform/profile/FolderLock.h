@@ -3,26 +3,50 @@
 // processes of the programs (two instances with MultiRun, the companion beside the calculator):
 // a write that another one's rename could come between would put back what that one replaced.
 //
-// The lock is an advisory lock (flock) on the folder itself, so the folder gets no file of its
-// own for it, and the kernel releases it when its holder ends in any way (killed too). A holder
-// keeps it across reading one file, writing the new one (synced) and renaming it over the old
-// one: work that waits for nothing but the disk of that folder, which the waiting write is about
-// to use as well. So a write that finds the lock taken waits while its holder runs, and goes on
-// without it where the holder cannot be waited for:
-//   - the holder is stopped (SIGSTOP, a debugger): nothing tells when it goes on;
-//   - the holder is this process itself (a write of it under way at the same time);
-//   - the holder cannot be found (/proc/locks does not name it, or names a process that is
-//     gone while the lock stays, or one outside this process's view);
-//   - the file system keeps no such locks (the lock cannot be taken at all).
-// A write that goes on without the lock does what every write did before it had one: a write of
-// the holder that lands between its read and its rename is lost.
+// The lock is an advisory lock (flock) on the lock file ".zolve-lock" in the folder, which a
+// writer makes when it is missing and removes while it still holds it, before it lets go: the
+// folder keeps no file of the lock between writes. A writer that had the file open meanwhile finds
+// it gone (its name leads to a newer file, or to none) once it has its lock, and takes the lock of
+// the name again. The kernel releases a lock when its holder ends in any way (killed too); the
+// file such a holder leaves serves the next writer, which removes it.
 //
-// Locks of one folder nest within this process: a lock taken while this process holds the
-// folder's lock already takes nothing more.
+// flock needs no more than a descriptor open for reading, so whoever can open the lock can hold
+// every write of the folder: only a file nobody but the user can open will do. It is opened
+// without following a link and made 0600; something of that name that is no regular file, is not
+// the user's, or lets others (its group too) at it is not used, and left as it is (closing it now
+// would not take back a descriptor another user may hold of it already). A lock on the folder
+// itself would not do: another user who may enter the folder can open it.
+//
+// A holder keeps the lock across reading one file, writing the new one (synced) and renaming it
+// over the old one: milliseconds, a fraction of a second on a slow disk. A write that finds the
+// lock taken waits for it kProfileLockWaitMs at most, whatever the holder does (it runs, sleeps,
+// is stopped or waits for a disk that does not answer): one of the user's own processes that
+// holds the lock for good holds no save, nor the end of the program, for longer. After that
+// the write goes on without the lock, and so does one where no lock can be had (no lock file can
+// be made or used, the file system keeps no such locks). A write without the lock does what every
+// write did before there was one: a write of another process that lands between its read and its
+// rename is lost.
+//
+// A wait that ran out is the last one for a while: until the lock of that folder is taken again,
+// no write of the process waits, each one tries its lock once and goes on without it when it is
+// taken. An end of the program makes many writes, into two folders (the data folder and the
+// program's own), and so waits kProfileLockWaitMs in all, not that long for every write.
+//
+// Locks nest within this process: a lock taken while this process holds the same lock file
+// already (its folder named the same way or another) takes nothing more. A wait that ran out is
+// told by the lock file's path: a lock of the folder named another way does not end it.
 #include <QByteArray>
 #include <QString>
+#include <sys/types.h>
+
+#include <utility>
 
 namespace platform {
+
+// The longest a write waits for the lock of its folder.
+inline constexpr int kProfileLockWaitMs = 2000;
+// The name of the lock file in a folder of profile files.
+inline constexpr char kProfileLockName[] = ".zolve-lock";
 
 class FolderWriteLock {
 public:
@@ -34,7 +58,8 @@ public:
     FolderWriteLock& operator=(const FolderWriteLock&) = delete;
 
 private:
-    QByteArray folder_;  // empty: this lock holds nothing (nested, or gone on without it)
+    std::pair<dev_t, ino_t> lock_{};  // the lock file held
+    bool held_ = false;               // false: this lock holds nothing (gone on without it)
 };
 
 }  // namespace platform

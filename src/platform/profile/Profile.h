@@ -19,7 +19,8 @@
 // file changed on the disk meanwhile, by another instance of the program, is then read again and
 // the keys held go into what it holds now, as each key's write on its own would have put them).
 // Every write reads the file (when it changed), changes it and replaces it under the write lock of
-// its folder (FolderLock.h), so that no write of another process comes between and is lost.
+// its folder (FolderLock.h), so that no write of another process comes between and is lost (a write
+// that cannot have the lock within a bounded wait goes on without it).
 //
 // A file that exists but cannot be read (see the read check of FileAccess.h: a pipe, a device or
 // a loop of links in its place is refused too) is never written: its contents are unknown, and a
@@ -124,9 +125,13 @@ namespace test_hooks {
 void SetProfileFileStatus(std::function<int(const QByteArray& nativePath, struct stat& status)> status);
 void SetProfileClock(std::function<int64_t()> nanosecondsNow);
 
-// Called each time a write finds the lock of its file's folder taken by a process it waits for,
-// before it waits (an empty function: nothing is called).
+// Called when a write finds the lock of its file's folder taken and begins to wait for it, once per
+// lock file (an empty function: nothing is called).
 void SetProfileLockWait(std::function<void()> waiting);
+// The longest a write waits for the lock of its folder (0: kProfileLockWaitMs of FolderLock.h), so
+// that a test of a holder that never lets go need not wait as long, and one of a holder that lets
+// go when the test says so waits for that whatever the machine's load.
+void SetProfileLockWaitLimit(int milliseconds);
 
 }  // namespace test_hooks
 

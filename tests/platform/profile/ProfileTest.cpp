@@ -8,12 +8,17 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
+#include <memory>
 #include <optional>
+#include <poll.h>
+#include <pwd.h>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/profile/FolderLock.h"
 #include "platform/profile/Profile.h"
@@ -23,8 +28,10 @@
 #include "support/FilePermissions.h"
 #include "support/FolderEntries.h"
 #include "support/OddFiles.h"
+#include "support/QStringPrinting.h"
 #include "support/SmallDisk.h"
 #include "support/TempFolder.h"
+#include "support/WaitLimit.h"
 #include "support/WriteCalls.h"
 
 using namespace platform;
@@ -90,11 +97,22 @@ pid_t StartProcess(const std::function<bool()>& work)
     return child;
 }
 
-// Waits for the process's end: whether it ended with status 0.
+// Waits for the process's end: whether it ended with status 0. One that has not ended within the
+// wait limit is killed (and has not ended well).
 bool EndedWell(pid_t child)
 {
+    if (child <= 0) return false;
     int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    for (int waited = 0; ::waitpid(child, &status, WNOHANG) == 0; ++waited) {
+        if (waited == kWaitLimitMs) {
+            ADD_FAILURE() << "a process of the test did not end";
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        ::usleep(1000);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // A pipe by which processes tell one another a step: one byte each time. A read gives 0 once every
@@ -111,9 +129,12 @@ public:
         ::close(fds_[0]);
     }
     void Send(char step) const { (void)!::write(fds_[1], &step, 1); }
+    // The next step; 0 too when nothing came within the wait limit.
     char Receive() const
     {
         char step = 0;
+        pollfd ready{fds_[0], POLLIN, 0};
+        if (::poll(&ready, 1, kWaitLimitMs) != 1) return 0;
         return ::read(fds_[0], &step, 1) == 1 ? step : 0;
     }
     // This process writes nothing more: once the processes started with the pipe end, a read ends.
@@ -907,7 +928,8 @@ TEST_F(ProfileTest, AValueWrittenAgainWhileHeldIsLaterThanAnotherInstancesWrite)
 
 // Two instances write one file at the same time, each keys of its own, one at a time or a few
 // held by a scope, the file missing at first: every key of both is in the file at the end. Each
-// write reads the file, changes it and replaces it while the other waits for its turn.
+// write reads the file, changes it and replaces it while the other waits for its turn (for as long
+// as it takes on a busy machine: the bound of the wait is the test's wait limit here).
 TEST_F(ProfileTest, TwoProcessesWritingOneFileAtOnceKeepEveryKey)
 {
     constexpr int kKeys = 60;
@@ -919,6 +941,7 @@ TEST_F(ProfileTest, TwoProcessesWritingOneFileAtOnceKeepEveryKey)
         const auto instance = [&](char name) {
             return StartProcess([&, name] {
                 start.CloseWriting();
+                test_hooks::SetProfileLockWaitLimit(kWaitLimitMs);
                 start.Receive();  // both begin when the test lets them go
                 for (int i = 0; i < kKeys; i += perScope) {
                     std::optional<ProfileWriteScope> scope;
@@ -943,90 +966,394 @@ TEST_F(ProfileTest, TwoProcessesWritingOneFileAtOnceKeepEveryKey)
     }
 }
 
-// A write that finds its folder's lock taken waits while the holder runs: the holder's write,
-// renamed over the file while the write waited, is kept. A holder killed while it holds the lock
-// lets it go with its end, and the write goes on then; one stopped (SIGSTOP) is not waited for,
-// and the write goes on without the lock.
-TEST_F(ProfileTest, AWriteWaitsForTheLockWhileItsHolderRunsAndNoLonger)
+// A process that holds the write lock of the folders a write goes to, and what becomes of it.
+enum class Holder {
+    LetsGo,     // it writes K=2 when the test says so and ends: it is waited for, its key kept
+    Killed,     // killed while the write waits: the write goes on then
+    Asleep,     // it holds the lock for good, asleep: the write waits no longer than the bound
+    Stopped,    // the same, stopped (SIGSTOP)
+    OtherUser,  // another user (nobody), who can open the folders and their profile files, but
+                // not the lock files
+};
+
+// The user another user's holder runs as: nobody's ids.
+struct OtherUser {
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+// Starts a process that holds the write lock of the folders of `paths` as `holder` says, and waits
+// until it does; -1 when it could not. It writes K=2 into the first path and ends once it reads
+// 'W' from `toHolder`. `others` is a pipe it leaves to the test.
+pid_t StartHolder(Holder holder, const QStringList& paths, const OtherUser& user, Signals& toHolder,
+                  Signals& others)
 {
-    enum class Fate { WritesAndEnds, Killed, Stopped };
-    const struct Case {
-        const char* name;
-        Fate fate;
-        QByteArray after;
-    } cases[] = {
-        {"the holder writes K=2 and ends", Fate::WritesAndEnds, "[A]\r\nK=2\r\nL=2\r\n"},
-        {"the holder is killed", Fate::Killed, "[A]\r\nK=1\r\nL=2\r\n"},
-        {"the holder is stopped", Fate::Stopped, "[A]\r\nK=1\r\nL=2\r\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Put("[A]\r\nK=1\r\nL=1\r\n");
-        Signals toHolder, fromHolder, fromWriter;
-        const pid_t holder = StartProcess([&] {
-            fromWriter.CloseWriting();
-            const FolderWriteLock lock(path_);
+    Signals fromHolder;
+    const pid_t pid = StartProcess([&] {
+        others.CloseWriting();
+        if (holder == Holder::OtherUser) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0) return false;
+            // The lock files cannot be opened; what can be, each folder and each profile file in
+            // it, is held instead.
+            for (const QString& path : paths) {
+                const QString folder = QFileInfo(path).path();
+                const QByteArray lock = QFile::encodeName(folder + u'/' + QLatin1String(kProfileLockName));
+                if (::open(lock.constData(), O_RDONLY | O_CLOEXEC) >= 0 || errno != EACCES) return false;
+                for (const QString& name : {folder, path}) {
+                    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+                    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+                }
+            }
             fromHolder.Send('L');
-            if (toHolder.Receive() != 'W') return false;
-            return Write("A", "K", "2");
-        });
-        fromHolder.CloseWriting();
-        ASSERT_EQ(fromHolder.Receive(), 'L');
-        if (c.fate == Fate::Stopped) {
-            ::kill(holder, SIGSTOP);
-            int status = 0;
-            ASSERT_EQ(::waitpid(holder, &status, WUNTRACED), holder);
-            ASSERT_TRUE(WIFSTOPPED(status));
+            toHolder.Receive();
+            return true;
         }
-        const pid_t writer = StartProcess([&] {
-            toHolder.CloseWriting();  // the holder's wait ends with the test, whatever befalls it
-            bool told = false;
-            test_hooks::SetProfileLockWait([&] {
-                if (!std::exchange(told, true)) fromWriter.Send('w');
+        std::vector<std::unique_ptr<FolderWriteLock>> locks;
+        for (const QString& path : paths) locks.push_back(std::make_unique<FolderWriteLock>(path));
+        fromHolder.Send('L');
+        if (toHolder.Receive() != 'W') return false;
+        return WritePrivateProfileString("A", "K", "2", paths.front());
+    });
+    fromHolder.CloseWriting();
+    if (fromHolder.Receive() != 'L') {
+        ADD_FAILURE() << "the holder could not take the locks";
+        ::kill(pid, SIGKILL);
+        EndedWell(pid);
+        return -1;
+    }
+    if (holder == Holder::Stopped) {
+        ::kill(pid, SIGSTOP);
+        int status = 0;
+        EXPECT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+        EXPECT_TRUE(WIFSTOPPED(status));
+    }
+    return pid;
+}
+
+// Ends a holder that is left (asleep, stopped, killed already) and reaps it.
+void EndHolder(pid_t holder)
+{
+    ::kill(holder, SIGKILL);
+    int status = 0;
+    EXPECT_EQ(::waitpid(holder, &status, 0), holder);
+}
+
+// Makes a lock file as a writer that was killed while it held it leaves it behind: the user's,
+// 0600, held by nobody.
+bool LeaveLockFile(const QString& lock)
+{
+    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    return fd >= 0 && ::close(fd) == 0;
+}
+
+// Opens the folder to every user (to read and to enter), as a home folder of mode 0755 is.
+bool OpenToEveryone(const QString& folder)
+{
+    return ::chmod(QFile::encodeName(folder).constData(), 0755) == 0;
+}
+
+// Whatever holds the write lock of the folders, and whatever the holder does, a write waits for
+// it a bounded time at most, once in all for writes into two folders one after another, and keeps
+// every key it writes; a holder that lets the lock go while the write waits (it ends, is killed)
+// is waited for, and what it wrote is kept. Another user cannot open the lock at all: whatever of
+// the folders that user holds, no write waits for it. The bound is shortened where the holder
+// never lets go, and long where the test lets it go, so that the outcome does not depend on the
+// machine's speed.
+TEST_F(ProfileTest, AWriteWaitsForTheLockABoundedTimeWhateverItsHolderDoes)
+{
+    enum class Writes { OneKeyEach, Batches, OneScope };
+    const struct HolderCase {
+        const char* name;
+        Holder holder;
+        QByteArray after;  // the file of the first folder at the end
+        bool lockLeft;     // the lock files are still there at the end, held (else gone)
+    } holders[] = {
+        {"the holder writes K=2 and ends", Holder::LetsGo, "[A]\r\nK=2\r\nL=2\r\nM=2\r\n", false},
+        {"the holder is killed", Holder::Killed, "[A]\r\nK=1\r\nL=2\r\nM=2\r\n", false},
+        {"the holder sleeps", Holder::Asleep, "[A]\r\nK=1\r\nL=2\r\nM=2\r\n", true},
+        {"the holder is stopped", Holder::Stopped, "[A]\r\nK=1\r\nL=2\r\nM=2\r\n", true},
+        {"another user holds what it can open", Holder::OtherUser, "[A]\r\nK=1\r\nL=2\r\nM=2\r\n", false},
+    };
+    const struct WritesCase {
+        const char* name;
+        Writes writes;
+    } writes[] = {
+        {"one key at a time", Writes::OneKeyEach},
+        {"a batch for each file", Writes::Batches},
+        {"one scope over both files", Writes::OneScope},
+    };
+    OtherUser nobody;
+    if (const struct passwd* entry = ::getpwnam("nobody")) nobody = {entry->pw_uid, entry->pw_gid};
+    TempFolder other;
+    const QStringList paths = {path_, other.Path("Test.ini")};
+    for (const QString& path : paths) ASSERT_TRUE(OpenToEveryone(QFileInfo(path).path()));
+    for (const HolderCase& h : holders) {
+        if (h.holder == Holder::OtherUser && (::geteuid() != 0 || nobody.uid == 0)) {
+            std::printf("[ note     ] no other user to hold the folders: the test does not run as root\n");
+            continue;
+        }
+        for (const WritesCase& w : writes) {
+            SCOPED_TRACE(std::string(h.name) + ", " + w.name);
+            Put("[A]\r\nK=1\r\nL=1\r\nM=1\r\n");
+            other.Put("Test.ini", "[A]\r\nL=1\r\nM=1\r\n");
+            // The lock files, as a writer that was killed leaves them: the holder takes them.
+            const QStringList locks = {dir_.Path(kProfileLockName), other.Path(kProfileLockName)};
+            for (const QString& lock : locks) ASSERT_TRUE(LeaveLockFile(lock));
+            Signals toHolder, fromWriter;
+            const pid_t holder = StartHolder(h.holder, paths, nobody, toHolder, fromWriter);
+            if (holder < 0) continue;
+            const bool letsGo = h.holder == Holder::LetsGo || h.holder == Holder::Killed;
+            const pid_t writer = StartProcess([&] {
+                toHolder.CloseWriting();
+                test_hooks::SetProfileLockWaitLimit(letsGo ? kWaitLimitMs : 20);
+                test_hooks::SetProfileLockWait([&] { fromWriter.Send('w'); });
+                bool written = true;
+                const auto writeBoth = [&](const QString& path) {
+                    for (const char* key : {"L", "M"})
+                        written = WritePrivateProfileString("A", key, "2", path) && written;
+                };
+                switch (w.writes) {
+                case Writes::OneKeyEach:
+                    for (const QString& path : paths) writeBoth(path);
+                    break;
+                case Writes::Batches:
+                    for (const QString& path : paths) {
+                        ProfileWriteBatch batch(path);
+                        writeBoth(path);
+                        written = batch.Commit() && written;
+                    }
+                    break;
+                case Writes::OneScope: {
+                    const ProfileWriteScope scope;
+                    for (const QString& path : paths) writeBoth(path);
+                    break;
+                }
+                }
+                return written;
             });
-            return Write("A", "L", "2");
-        });
-        fromWriter.CloseWriting();
-        switch (c.fate) {
-        case Fate::WritesAndEnds:
-            EXPECT_EQ(fromWriter.Receive(), 'w');  // 0: the writer ended without waiting
-            toHolder.Send('W');
-            EXPECT_TRUE(EndedWell(holder));
+            fromWriter.CloseWriting();
+            QByteArray waits;
+            if (letsGo) {
+                waits += fromWriter.Receive();  // the writer waits: the holder lets go now
+                if (h.holder == Holder::LetsGo) {
+                    toHolder.Send('W');
+                    EXPECT_TRUE(EndedWell(holder));
+                } else {
+                    EndHolder(holder);
+                }
+            }
             EXPECT_TRUE(EndedWell(writer));
-            break;
-        case Fate::Killed: {
-            EXPECT_EQ(fromWriter.Receive(), 'w');
-            ::kill(holder, SIGKILL);
-            int status = 0;
-            EXPECT_EQ(::waitpid(holder, &status, 0), holder);
-            EXPECT_TRUE(EndedWell(writer));
-            break;
+            for (char step = fromWriter.Receive(); step != 0; step = fromWriter.Receive()) waits += step;
+            if (!letsGo) EndHolder(holder);
+            // Nothing of another user is waited for; any other holder once.
+            EXPECT_EQ(waits.toStdString(), h.holder == Holder::OtherUser ? "" : "w");
+            EXPECT_EQ(Bytes(), h.after);
+            EXPECT_EQ(other.Bytes("Test.ini"), "[A]\r\nL=2\r\nM=2\r\n");
+            // A writer removes the lock file it held before it lets go; the writes that went on
+            // without the lock left the holder's as it was.
+            for (const QString& lock : locks) EXPECT_EQ(KindOf(lock), h.lockLeft ? "file" : "missing");
+            QFile::remove(locks[0]);
+            QFile::remove(locks[1]);
         }
-        case Fate::Stopped: {
-            EXPECT_TRUE(EndedWell(writer));
-            EXPECT_EQ(fromWriter.Receive(), 0);  // it never waited
-            ::kill(holder, SIGKILL);
-            int status = 0;
-            EXPECT_EQ(::waitpid(holder, &status, 0), holder);
-            break;
-        }
-        }
-        EXPECT_EQ(Bytes(), c.after);
     }
 }
 
-// A write of a process that holds its folder's lock already, by a descriptor of its own (a write
-// under way elsewhere in the process), does not wait for itself: it goes on without the lock.
+// A wait that ran out is not made again while its lock has not been taken since: the writes that
+// follow try their locks once each. Once a write has taken that lock, a write finds it taken waits
+// again.
+TEST_F(ProfileTest, AWaitThatRanOutIsNotMadeAgainUntilItsLockIsTaken)
+{
+    Put("[A]\r\nK=1\r\n");
+    const OtherUser none;
+    Signals toHolder, fromWriter, toWriter;
+    pid_t holder = StartHolder(Holder::Asleep, {path_}, none, toHolder, fromWriter);
+    ASSERT_GT(holder, 0);
+    const pid_t writer = StartProcess([&] {
+        toHolder.CloseWriting();
+        toWriter.CloseWriting();
+        test_hooks::SetProfileLockWaitLimit(20);
+        test_hooks::SetProfileLockWait([&] { fromWriter.Send('w'); });
+        bool written = Write("A", "L", "2") && Write("A", "M", "2");
+        fromWriter.Send('a');
+        if (toWriter.Receive() != 'g') return false;  // the holder is gone
+        written = Write("A", "N", "2") && written;
+        fromWriter.Send('b');
+        if (toWriter.Receive() != 'h') return false;  // another holder holds it again
+        return Write("A", "O", "2") && written;
+    });
+    fromWriter.CloseWriting();
+    const auto steps = [&](int count) {
+        QByteArray seen;
+        while (seen.size() < count) {
+            const char step = fromWriter.Receive();
+            if (step == 0) break;
+            seen += step;
+        }
+        return seen;
+    };
+    EXPECT_EQ(steps(2).toStdString(), "wa");  // one wait for two writes
+    EndHolder(holder);
+    toWriter.Send('g');
+    EXPECT_EQ(steps(1).toStdString(), "b");  // the lock is free: taken at once
+    holder = StartHolder(Holder::Asleep, {path_}, none, toHolder, fromWriter);
+    ASSERT_GT(holder, 0);
+    toWriter.Send('h');
+    EXPECT_TRUE(EndedWell(writer));
+    EXPECT_EQ(steps(2).toStdString(), "w");  // waited for again, once
+    EndHolder(holder);
+    EXPECT_EQ(Bytes(), "[A]\r\nK=1\r\nL=2\r\nM=2\r\nN=2\r\nO=2\r\n");
+}
+
+// A holder removes the lock file before it lets go. A write that had it open meanwhile, waiting,
+// finds it gone once it has its lock, and takes the lock of the file that now has the name: one
+// that another writer made and holds, so the write waits for that one in turn, and does not write
+// while it is held.
+TEST_F(ProfileTest, AWriteWhoseLockFileWasRemovedTakesTheOneThatNowHasTheName)
+{
+    Put("[A]\r\nK=1\r\n");
+    Signals toFirst, fromFirst, fromWriter, toSecond, fromSecond;
+    const pid_t first = StartProcess([&] {
+        fromWriter.CloseWriting();
+        const FolderWriteLock lock(path_);
+        fromFirst.Send('L');
+        return toFirst.Receive() == 'E';
+    });
+    fromFirst.CloseWriting();
+    ASSERT_EQ(fromFirst.Receive(), 'L');
+    const pid_t writer = StartProcess([&] {
+        toFirst.CloseWriting();
+        test_hooks::SetProfileLockWaitLimit(kWaitLimitMs);
+        test_hooks::SetProfileLockWait([&] { fromWriter.Send('w'); });
+        ProfileWriteBatch batch(path_);  // its end takes the lock once
+        return Write("A", "L", "2") && batch.Commit();
+    });
+    fromWriter.CloseWriting();
+    EXPECT_EQ(fromWriter.Receive(), 'w');
+    // The writer stands still with the first lock file open while the first writer removes it and
+    // lets go, and a second writer makes a new one and takes it.
+    ::kill(writer, SIGSTOP);
+    int status = 0;
+    EXPECT_EQ(::waitpid(writer, &status, WUNTRACED), writer);
+    toFirst.Send('E');
+    EXPECT_TRUE(EndedWell(first));
+    const pid_t second = StartProcess([&] {
+        const FolderWriteLock lock(path_);
+        fromSecond.Send('L');
+        if (toSecond.Receive() != 'E') return false;
+        fromSecond.Send(Bytes().contains("L=2") ? 'x' : 'o');  // 'x': written while it was held
+        return true;
+    });
+    fromSecond.CloseWriting();
+    EXPECT_EQ(fromSecond.Receive(), 'L');
+    ::kill(writer, SIGCONT);
+    EXPECT_EQ(fromWriter.Receive(), 'w');  // 0: it wrote and ended
+    toSecond.Send('E');
+    EXPECT_EQ(fromSecond.Receive(), 'o');
+    EXPECT_TRUE(EndedWell(second));
+    EXPECT_TRUE(EndedWell(writer));
+    EXPECT_EQ(Bytes(), "[A]\r\nK=1\r\nL=2\r\n");
+    EXPECT_EQ(FolderEntries(dir_.Folder()), QStringList{"Test.ini"});
+}
+
+// A write of a process that holds its folder's lock already does not wait for itself, also where
+// the folder is named another way (through a link to it); and a lock of the folder itself, taken
+// elsewhere in the process as by another user, holds nothing.
 TEST_F(ProfileTest, AWriteDoesNotWaitForALockItsOwnProcessHolds)
 {
     Put("[A]\r\nK=1\r\n");
+    const QString link = dir_.Path("link");
+    ASSERT_TRUE(QFile::link(dir_.Folder(), link));
     const int folder = ::open(QFile::encodeName(dir_.Folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(folder, 0);
     ASSERT_EQ(::flock(folder, LOCK_EX | LOCK_NB), 0);
     int waits = 0;
     test_hooks::SetProfileLockWait([&waits] { ++waits; });
-    EXPECT_TRUE(Write("A", "K", "2"));
+    {
+        const FolderWriteLock held(link + "/Test.ini");
+        EXPECT_TRUE(Write("A", "K", "2"));
+        EXPECT_TRUE(WritePrivateProfileString("A", "L", "2", link + "/Test.ini"));
+    }
     EXPECT_EQ(waits, 0);
-    EXPECT_EQ(Bytes(), "[A]\r\nK=2\r\n");
+    EXPECT_EQ(Bytes(), "[A]\r\nK=2\r\nL=2\r\n");
     ::close(folder);
+}
+
+// The lock is a file of the user's own that only the user may open (0600 whatever the process's
+// file mode mask), there while a write holds it and gone after: the folder keeps nothing of it.
+// One that a writer killed while it held it left behind is taken, and goes too. Something else of
+// its name is not used, and left as it is: a link (to a lock file of the user's, or to nothing), a
+// file its group or others may read, one of another user, a folder, a pipe; the write does not
+// wait for whoever holds it, and is written.
+TEST_F(ProfileTest, TheLockIsAFileOnlyTheUserMayOpen)
+{
+    const QString lock = dir_.Path(QLatin1String(kProfileLockName));
+    const QString elsewhere = dir_.Path("elsewhere");
+    {
+        const mode_t mask = ::umask(0);
+        {
+            const FolderWriteLock held(path_);
+            struct stat info {};
+            ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &info), 0);
+            EXPECT_TRUE(S_ISREG(info.st_mode));
+            EXPECT_EQ(info.st_mode & 07777, 0600u);
+            EXPECT_EQ(info.st_uid, ::geteuid());
+            EXPECT_TRUE(Write("A", "K", "1"));
+        }
+        ::umask(mask);
+        EXPECT_EQ(KindOf(lock), "missing");
+        EXPECT_TRUE(Write("A", "K", "2"));
+        EXPECT_EQ(FolderEntries(dir_.Folder()), QStringList{"Test.ini"});
+    }
+    const auto file = [&](mode_t mode, uid_t owner) {
+        return [=, &lock] {
+            QFile f(lock);
+            return f.open(QIODevice::WriteOnly) && ::chmod(QFile::encodeName(lock).constData(), mode) == 0 &&
+                   ::chown(QFile::encodeName(lock).constData(), owner, gid_t(-1)) == 0;
+        };
+    };
+    const struct passwd* nobody = ::getpwnam("nobody");
+    const struct Case {
+        const char* name;
+        std::function<bool()> make;
+        bool used;  // taken (and gone after the write); else held by this process and left
+        bool rootOnly;
+    } cases[] = {
+        {"a lock file a killed writer left", [&] { return LeaveLockFile(lock); }, true, false},
+        {"a link to a lock file of the user's",
+         [&] { return LeaveLockFile(elsewhere) && QFile::link(elsewhere, lock); }, false, false},
+        {"a link to nothing", [&] { return QFile::link(elsewhere, lock); }, false, false},
+        {"a file its group may read", file(0640, ::geteuid()), false, false},
+        {"a file others may read", file(0604, ::geteuid()), false, false},
+        {"a file of another user", file(0600, nobody ? nobody->pw_uid : 0), false, true},
+        {"a folder", [&] { return QDir().mkdir(lock); }, false, false},
+        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0; }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.rootOnly && (::geteuid() != 0 || !nobody)) continue;
+        ASSERT_TRUE(c.make());
+        Put("[A]\r\nK=1\r\n");
+        // Unless it is to be used, what the name leads to is held, by a descriptor of this
+        // process's own.
+        const int held =
+            c.used ? -1 : ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (held >= 0 && KindOf(lock) != u"pipe") {
+            EXPECT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        }
+        const QString before = IdentityOf(lock);
+        const QString target = KindOf(elsewhere);
+        int waits = 0;
+        test_hooks::SetProfileLockWait([&waits] { ++waits; });
+        PipeWatch watch({lock});
+        EXPECT_TRUE(Write("A", "K", "2"));
+        EXPECT_FALSE(watch.End());
+        EXPECT_EQ(waits, 0);
+        EXPECT_EQ(Bytes(), "[A]\r\nK=2\r\n");
+        EXPECT_EQ(IdentityOf(lock), c.used ? QString() : before);
+        EXPECT_EQ(KindOf(elsewhere), target);  // nothing made, nothing removed where a link leads
+        if (held >= 0) ::close(held);
+        QFile::remove(lock);
+        QDir().rmdir(lock);
+        QFile::remove(elsewhere);
+    }
 }
