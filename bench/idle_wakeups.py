@@ -9,10 +9,10 @@ default) and with its fixed face (WindowStyle=0), and zolvecm. Its window is act
 pointer is drawn across the face in a few steps, as a hand would, and left on the key the
 desktop case IdleAtRest rests it on (tests/desktop/idle_at_rest.py: zolvecal's shows its hover
 look, zolvecm's its hint); once a round trip through the program shows every motion handled, the
-voluntary context switches of all its threads (/proc/<pid>/task/*/status) are read, and again S
-seconds later (default 10). A program that sleeps until something happens makes next to none in
-that time; a timer that polls the pointer makes about two per tick (the tick and the reply of the
-X server it asks where the pointer is).
+voluntary context switches of all its threads are counted for S seconds (default 10), those of
+threads that end meanwhile included (desktop.switches_in). A program that sleeps until something
+happens makes next to none in that time; a timer that polls the pointer makes about two per tick
+(the tick and the reply of the X server it asks where the pointer is).
 
 For scale, the same is measured with the pointer resting on the bare desktop beside the
 window, where no face event comes; the count then holds the handling of the pointer's leaving
@@ -31,7 +31,6 @@ import os
 import statistics
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "desktop"))
@@ -50,11 +49,9 @@ def switches_at_rest(desk, app, win, seconds):
     """The program's switches in `seconds`, counted once a round trip through it shows every
     motion before handled."""
     desk.round_trip(win, guard=app.alive)
-    before = desktop.voluntary_switches(app.proc.pid)
-    time.sleep(seconds)
-    after = desktop.voluntary_switches(app.proc.pid)
+    woke, _ = desktop.switches_in(app.proc.pid, seconds)
     app.alive()
-    return after - before
+    return woke
 
 
 # Where the pointer rests: on the face's key, beside the window, on a window over the face.

@@ -297,18 +297,46 @@ def drawn_alike(first, second):
     return None
 
 
-def voluntary_switches(pid):
-    """The voluntary context switches of all the threads of a process so far: each time one of
-    them waited for something (a timer, an event, a reply)."""
-    total = 0
-    for task in os.listdir("/proc/%d/task" % pid):
+def thread_switches(pid):
+    """{thread id: its voluntary context switches so far} for each thread of a process alive now:
+    each time that thread waited for something (a timer, an event, a reply)."""
+    counts = {}
+    try:
+        tasks = os.listdir("/proc/%d/task" % pid)
+    except FileNotFoundError:
+        return counts  # the process has gone: its guard tells
+    for task in tasks:
         try:
             with open("/proc/%d/task/%s/status" % (pid, task)) as f:
-                total += next(int(line.split()[1]) for line in f
-                              if line.startswith("voluntary_ctxt_switches:"))
+                counts[task] = next(int(line.split()[1]) for line in f
+                                    if line.startswith("voluntary_ctxt_switches:"))
         except (FileNotFoundError, ProcessLookupError, StopIteration):
             pass  # a thread that ended meanwhile
-    return total
+    return counts
+
+
+def switches_in(pid, seconds):
+    """Lets `seconds` pass, the process left alone, and returns the voluntary context switches
+    all its threads made in them, those that ended meanwhile included, and the seconds that
+    passed (a busy machine may make them more).
+
+    The system counts a thread's switches in /proc/<pid>/task/<tid>/status while the thread
+    lives, and adds them to the process's total when it ends; that total only the process
+    itself (getrusage) and, after its end, its parent (wait4) can read: /proc/<pid>/status
+    holds its first thread's count alone, /proc/<pid>/stat and schedstat none. So the threads
+    are read through the span every POLL seconds, each counted from its first reading (one that
+    began meanwhile from nothing) to its last: one that ends is counted up to its last reading
+    before its end (a poll before it, or as long as a busy machine held the harness), where a
+    sum of the threads alive at two readings would fall by all it had done."""
+    begun = time.monotonic()
+    first = thread_switches(pid)
+    last = dict(first)
+    while True:
+        elapsed = time.monotonic() - begun
+        last.update(thread_switches(pid))
+        if elapsed >= seconds:
+            return sum(count - first.get(task, 0) for task, count in last.items()), elapsed
+        time.sleep(min(POLL, seconds - elapsed))
 
 
 def process_state(pid):

@@ -6,10 +6,10 @@ with fresh data folders, one after the other, their main window activated. The p
 onto a key of the face in a few steps, as a hand would, and left there: zolvecal's key shows its
 hover look, zolvecm's ("AC") its hint window. Once a round trip shows every motion handled, the
 program is left alone for REST seconds, and the voluntary context switches of all its threads
-(/proc/<pid>/task/*/status) counted. A program that polls the pointer with a 35-ms timer makes
-about two for every 35 ms (its tick, and the reply of the X server asked where the pointer is);
-the bound is one for every ten such periods of the rest, however long a busy machine made it.
-Then the face must look as it did when the rest began (the hover look, the hint still shown),
+counted, those that end meanwhile included (desktop.switches_in). A program that polls the
+pointer with a 35-ms timer makes about two for every 35 ms (its tick, and the reply of the X
+server asked where the pointer is); the bound is one for every ten such periods of the rest,
+however long a busy machine made it. Then the face must look as it did when the rest began (the hover look, the hint still shown),
 and once the pointer has gone beside the window the hover look must go (zolvecal: the face as
 it was before the pointer came) and the hint window be unmapped (zolvecm), as a running timer's
 tick would have done.
@@ -27,11 +27,10 @@ for. The same bound holds for the rest, and the face's look must go once the poi
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (MAIN_TITLES, CaseFailure, case_arguments, drawn_alike,  # noqa: E402
-                     fresh_data_home, run_case, voluntary_switches, wait_for)
+                     fresh_data_home, run_case, switches_in, wait_for)
 
 REST = 10.0  # seconds the pointer rests on the face
 PERIOD = 0.035  # the former hover timer's interval
@@ -134,9 +133,7 @@ def main():
             cover = cover_face(desk, app, win, (x, y))
             resting = desk.drawn(win)
             desk.screenshot("covered-%s-%s" % (program, face.replace(" ", "-")))
-        first, started = voluntary_switches(app.proc.pid), time.monotonic()
-        time.sleep(REST)  # the rest measured: nothing is awaited
-        woke, rested = voluntary_switches(app.proc.pid) - first, time.monotonic() - started
+        woke, rested = switches_in(app.proc.pid, REST)  # the rest measured: nothing is awaited
         app.alive()
         bound = rested / PERIOD / PERIODS_PER_SWITCH
         problems = []

@@ -542,13 +542,22 @@ class OwnWindow:
             _x11.XSync(self.conn.handle, 0)
         self.win = 0
 
+    # How many places off the screen the moves of move_through_wm go to in turn.
+    MOVE_PLACES = 1000
+
     def move_through_wm(self, limit):
         """A round trip to the window manager, on a window that is never mapped: a move of a
         top-level window goes to the window manager, which carries it out (every manager does
         for a window it does not manage) once it has handled what was queued for it before.
-        True once the window stands at its new place; False when the limit passes first."""
+        True once the window stands at its new place; False when the limit passes first.
+
+        Each move goes to a place the window was not moved to by any of the moves just before
+        it: one that follows a move the window manager has not carried out yet (the limit
+        passed) waits for the manager to carry out both, never for a place the window stood at
+        before them (with two places in turn, the window would stand at the next one already,
+        and a stalled manager would count as having answered)."""
         self._moves += 1
-        x = -100 - self._moves % 2
+        x = -100 - self._moves % self.MOVE_PLACES
         _x11.XMoveWindow(self.conn.handle, self.win, x, -100)
         _x11.XFlush(self.conn.handle)
         deadline = time.monotonic() + limit
