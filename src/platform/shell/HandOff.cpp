@@ -106,7 +106,7 @@ void DeliverWaiting();
 // GUI thread. So a start is answered while the window is still loading or busy; only the "taken"
 // waits for the window. A start that shows its windows on another X server than this instance's
 // (by what it found of the instance's `mark` there) is told so; the listener hears the mark's
-// server too, and marks it again where another client took the mark.
+// server too, and marks it again when a start needs it and another client has taken the mark.
 class Listener {
 public:
     Listener(std::vector<int> listening, QObject* context, ServerMark* mark)
@@ -329,8 +329,9 @@ private:
 
     // Answers a start by its find of the mark on its own server: its text is held when it is on
     // this instance's server, it is told when it is on another one, and asked to look again when
-    // its find may be older than the mark. Until the mark stands again it waits unanswered (its
-    // own wait bounds that). False when the peer is done with.
+    // its find may be older than the mark. A mark that another client took is taken again for it,
+    // and until the mark stands it waits unanswered (its own wait bounds that). False when the
+    // peer is done with.
     bool Decide(Peer& peer, quint32 found)
     {
         const int fd = peer.socket.Get();

@@ -105,15 +105,25 @@ int ServerMark::Descriptor() const
 
 void ServerMark::Claim()
 {
+    if (windowGone_) {
+        window_ = MarkWindow(own_, root_);
+        windowGone_ = false;
+    }
     xcb_set_selection_owner(own_, window_, selection_, XCB_CURRENT_TIME);
-    if (waiting_)
-        xcb_discard_reply(own_, pending_);
     // Answered after the server has handled the take, and after every event it sent before.
     pending_ = xcb_get_selection_owner(own_, selection_).sequence;
     waiting_ = true;
-    stands_ = false;
     ++takes_;
     xcb_flush(own_);
+}
+
+// The mark no longer stands: what a query sent before says of it is of no use any more.
+void ServerMark::Lost()
+{
+    stands_ = false;
+    if (waiting_)
+        xcb_discard_reply(own_, pending_);
+    waiting_ = false;
 }
 
 void ServerMark::Hear()
@@ -128,10 +138,10 @@ void ServerMark::Hear()
             const auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
             const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
             if (kind == XCB_SELECTION_CLEAR && clear->owner == window_ && clear->selection == selection_) {
-                Claim();  // another client took it
+                Lost();  // another client took it
             } else if (kind == XCB_DESTROY_NOTIFY && destroyed->window == window_) {
-                window_ = MarkWindow(own_, root_);  // another client destroyed the mark's window
-                Claim();
+                Lost();  // another client destroyed the mark's window
+                windowGone_ = true;
             }
             std::free(event);
         }
@@ -155,8 +165,12 @@ StartServer ServerMark::Where(quint32 found, unsigned askedInTake)
         return StartServer::Gone;
     if (found == window_)
         return StartServer::Same;
-    if (xcb_connection_has_error(own_) != 0 || waiting_ || !stands_)
+    if (xcb_connection_has_error(own_) != 0 || waiting_)
         return StartServer::Unsure;
+    if (!stands_) {
+        Claim();  // this start needs the mark: until the server says it stands, no answer
+        return StartServer::Unsure;
+    }
     return askedInTake == takes_ ? StartServer::Other : StartServer::LookAgain;
 }
 
