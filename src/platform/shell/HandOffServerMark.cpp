@@ -63,32 +63,40 @@ QByteArray ServerMarkName(const QString& appKey)
     return "_ZOLVE_HANDOFF_" + StemOf(appKey).toUtf8() + '@' + MachinePart().toLatin1();
 }
 
-std::unique_ptr<ServerMark> ServerMark::Make(const QString& appKey)
+std::unique_ptr<ServerMark> ServerMark::For(const QString& appKey)
 {
     xcb_connection_t* windows = WindowsConnection();
     if (!windows)
         return nullptr;
     std::unique_ptr<ServerMark> mark(new ServerMark);
     mark->windows_ = windows;
-    // The display the windows' connection was made to: the environment's, as the toolkit took it.
-    mark->own_ = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(mark->own_) != 0)
-        return nullptr;
-    const QByteArray name = ServerMarkName(appKey);
-    mark->selection_ = AtomOf(mark->own_, name, true);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(mark->own_)).data;
-    if (mark->selection_ == XCB_ATOM_NONE || !screen)
-        return nullptr;
-    mark->root_ = screen->root;
-    mark->window_ = MarkWindow(mark->own_, mark->root_);
-    xcb_set_selection_owner(mark->own_, mark->window_, mark->selection_, XCB_CURRENT_TIME);
-    // Set once the mark's own server says so; it is the windows' server when that one says the
-    // same (the name might have led the mark's connection elsewhere meanwhile).
-    if (SelectionOwner(mark->own_, mark->selection_) != mark->window_ ||
-        AtomOf(windows, name, false) != mark->selection_ ||
-        SelectionOwner(windows, mark->selection_) != mark->window_)
-        return nullptr;
+    // The display the windows' connection was made to: the environment's, as the toolkit took it
+    // (read here, on the windows' thread).
+    mark->display_ = qgetenv("DISPLAY");
+    mark->name_ = ServerMarkName(appKey);
     return mark;
+}
+
+bool ServerMark::Make()
+{
+    own_ = xcb_connect(display_.isEmpty() ? nullptr : display_.constData(), nullptr);
+    const xcb_screen_t* screen =
+        xcb_connection_has_error(own_) == 0 ? xcb_setup_roots_iterator(xcb_get_setup(own_)).data : nullptr;
+    selection_ = screen ? AtomOf(own_, name_, true) : xcb_atom_t(XCB_ATOM_NONE);
+    if (selection_ != XCB_ATOM_NONE) {
+        root_ = screen->root;
+        window_ = MarkWindow(own_, root_);
+        xcb_set_selection_owner(own_, window_, selection_, XCB_CURRENT_TIME);
+        // Set once the mark's own server says so; it is the windows' server when that one says
+        // the same (the name might have led the mark's connection elsewhere meanwhile).
+        if (SelectionOwner(own_, selection_) == window_ && AtomOf(windows_, name_, false) == selection_ &&
+            SelectionOwner(windows_, selection_) == window_)
+            return true;
+    }
+    // Nothing of a mark that could not be made stays on any server.
+    xcb_disconnect(own_);
+    own_ = nullptr;
+    return false;
 }
 
 ServerMark::~ServerMark()

@@ -2362,10 +2362,10 @@ public:
     xcb_window_t Owned() const { return window_; }
     // The owner of the selection of that name now.
     xcb_window_t OwnerOf(const QByteArray& name) { return Find(name) ? before_ : xcb_window_t(XCB_WINDOW_NONE); }
-    // The owner of the selection of that name once it has one other than `besides` (a start that
-    // has just become the first instance may not have marked its server yet); none when no such
-    // owner came.
-    xcb_window_t MarkOf(const QByteArray& name, xcb_window_t besides = XCB_WINDOW_NONE)
+    // The owner of the selection of that name once it is another than `besides`: an instance
+    // marks its server as its listener begins, which may be after its start has said that it
+    // listens. None when no such owner came.
+    xcb_window_t OwnerBesides(const QByteArray& name, xcb_window_t besides)
     {
         xcb_window_t owner = XCB_WINDOW_NONE;
         WaitFor([&] {
@@ -2418,6 +2418,17 @@ private:
     xcb_window_t window_ = XCB_WINDOW_NONE;
     xcb_window_t before_ = XCB_WINDOW_NONE;
 };
+
+// Starts an X server of the test's own, names it in this process's DISPLAY (the mark's name holds
+// the display), and on it the first instance of `key`, which ends after `texts` texts.
+void StartFirstOnXServer(XServer& server, EnvironmentChange& display, const QString& key, int texts, QProcess& first,
+                         QByteArray& output)
+{
+    ASSERT_TRUE(server.Start()) << "Xvfb could not be started (scripts/setup.sh installs it)";
+    display.Set("DISPLAY", server.Display());
+    first.setProcessEnvironment(OnXServer(server.Display()));
+    ASSERT_TRUE(StartFirst(first, output, {key, QString::number(texts)})) << first.readAllStandardError().constData();
+}
 
 // Counts the lines said that are exactly `line`.
 qsizetype Said(const QByteArray& said, const QByteArray& line)
@@ -2478,6 +2489,18 @@ bool HandsOverFinding(const QString& key, const QByteArray& text, quint32 found)
     return taken;
 }
 
+// Whether the first instance of `key` (met through this process's environment) answers a start:
+// it has marked its X server then. The start found no mark: it is asked to look again, and
+// withdraws.
+bool AnswersAStart(const QString& key)
+{
+    const int fd = ConnectTo(SocketPath(key));
+    const bool answered = fd >= 0 && SendBytes(fd, MessageWithFind("", 0)) && AnswerOn(fd) == 'R';
+    if (fd >= 0)
+        ::close(fd);
+    return answered;
+}
+
 }  // namespace
 
 TEST(HandOffTest, AStartHandsOverOnlyToAnInstanceWhoseWindowsAreOnItsXServer)
@@ -2515,10 +2538,10 @@ TEST(HandOffTest, AStartHandsOverOnlyToAnInstanceWhoseWindowsAreOnItsXServer)
         QByteArray output;
         ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
         {
-            // The instance has marked its server before the server goes.
+            // The instance serves starts (it has marked its server) before the server goes.
             EnvironmentChange named;
             named.Set("DISPLAY", display.Name());
-            ASSERT_NE(OtherClient(mine.Display()).MarkOf(handoff::ServerMarkName(key)), XCB_WINDOW_NONE);
+            ASSERT_TRUE(AnswersAStart(key));
         }
         mine.Kill();
         XServer next;
@@ -2570,7 +2593,7 @@ TEST(HandOffTest, AStartHandsOverAtOnceToAnInstanceWhoseMarkAnotherClientTookOrL
         QByteArray output;
         ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
         OtherClient other(server.Display());
-        ASSERT_NE(other.MarkOf(handoff::ServerMarkName(key)), XCB_WINDOW_NONE);
+        ASSERT_TRUE(AnswersAStart(key));
         if (what == Destroyed) {
             ASSERT_TRUE(other.DestroyOwner(handoff::ServerMarkName(key)));
         } else {
@@ -2622,7 +2645,7 @@ TEST(HandOffTest, AStartOnAnotherXServerThanTheRunningInstancesIsToldSoAndNeverW
         EnvironmentChange named;
         named.Set("DISPLAY", display.Name());
         OtherClient other(mine.Display());
-        ASSERT_NE(other.MarkOf(handoff::ServerMarkName(key)), XCB_WINDOW_NONE);
+        ASSERT_TRUE(AnswersAStart(key));
         if (then == MarkTaken) {
             ASSERT_TRUE(other.Take(handoff::ServerMarkName(key)));
         } else if (then == MarkDestroyed) {
@@ -2663,14 +2686,11 @@ TEST(HandOffTest, AStartWhoseFindMayBeOlderThanTheMarkIsAskedToLookAgainBeforeIt
     // the mark is its own again, and then holds the text of a start that finds the mark. A start
     // that finds no mark twice, the mark standing meanwhile, is told that it is on another server.
     XServer server;
-    ASSERT_TRUE(server.Start()) << "Xvfb could not be started (scripts/setup.sh installs it)";
     EnvironmentChange display;
-    display.Set("DISPLAY", server.Display());
     const QString key = TestKey("look-again");
     QProcess first;
-    first.setProcessEnvironment(OnXServer(server.Display()));
     QByteArray output;
-    ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
+    ASSERT_NO_FATAL_FAILURE(StartFirstOnXServer(server, display, key, 1, first, output));
     const QByteArray name = handoff::ServerMarkName(key);
     OtherClient other(server.Display());
 
@@ -2725,8 +2745,9 @@ TEST(HandOffTest, AnInstanceLeavesItsMarkToWhoeverTookItAndTakesItBackOnlyForASt
         QByteArray output;
         // Each instance runs until the test is done with it (its mark goes with it).
         ASSERT_TRUE(StartFirst(first, output, {key, "3"})) << first.readAllStandardError().constData();
+        ASSERT_TRUE(AnswersAStart(key));
         OtherClient other(server.Display());
-        const xcb_window_t mark = other.MarkOf(name);
+        const xcb_window_t mark = other.OwnerOf(name);
         ASSERT_NE(mark, XCB_WINDOW_NONE);
 
         QTemporaryDir temp;
@@ -2744,7 +2765,7 @@ TEST(HandOffTest, AnInstanceLeavesItsMarkToWhoeverTookItAndTakesItBackOnlyForASt
             taken = other.Owned();
         } else {
             ASSERT_TRUE(StartFirst(second, secondOutput, {key, "2"})) << second.readAllStandardError().constData();
-            taken = other.MarkOf(name, mark);
+            taken = other.OwnerBesides(name, mark);
             ASSERT_NE(taken, XCB_WINDOW_NONE);
         }
         // A start that found the instance's mark before it went is answered once the instance
@@ -2783,17 +2804,14 @@ TEST(HandOffTest, StartsHandOverWhileAnotherClientTakesTheMarkEveryTwoMillisecon
     // that the instance is on another server: the instance takes its mark back for the start
     // and asks it to look again until it finds the mark.
     XServer server;
-    ASSERT_TRUE(server.Start()) << "Xvfb could not be started (scripts/setup.sh installs it)";
     EnvironmentChange display;
-    display.Set("DISPLAY", server.Display());
     const QString key = TestKey("mark-stolen");
-    const QByteArray name = handoff::ServerMarkName(key);
     constexpr int kStarts = 10;
     QProcess first;
-    first.setProcessEnvironment(OnXServer(server.Display()));
     QByteArray output;
-    ASSERT_TRUE(StartFirst(first, output, {key, QString::number(kStarts)})) << first.readAllStandardError().constData();
-    ASSERT_NE(OtherClient(server.Display()).MarkOf(name), XCB_WINDOW_NONE);
+    ASSERT_NO_FATAL_FAILURE(StartFirstOnXServer(server, display, key, kStarts, first, output));
+    const QByteArray name = handoff::ServerMarkName(key);
+    ASSERT_TRUE(AnswersAStart(key));
 
     std::atomic<bool> stop{false};
     std::thread taker([&] {
