@@ -158,8 +158,11 @@ void ServerMark::Hear()
         if (waiting_ && xcb_poll_for_reply(own_, pending_, &reply, &error) != 0) {
             heard = true;
             waiting_ = false;
-            const auto* owner = static_cast<const xcb_get_selection_owner_reply_t*>(reply);
-            stands_ = owner && owner->owner == window_;
+            const auto* answer = static_cast<const xcb_get_selection_owner_reply_t*>(reply);
+            const xcb_window_t owner = answer ? answer->owner : xcb_window_t(XCB_WINDOW_NONE);
+            stands_ = owner == window_;
+            if (!stands_ && owner != XCB_WINDOW_NONE)
+                taker_ = owner;  // another client took it again meanwhile
             std::free(reply);
             std::free(error);
         }
@@ -171,7 +174,10 @@ StartServer ServerMark::Where(quint32 found, unsigned askedInTake)
     Hear();
     if (xcb_connection_has_error(windows_) != 0)
         return StartServer::Gone;
-    if (found == window_)
+    // The start found the mark owned by a window this server has named as its owner: the mark's
+    // window or, since a take, another client's. Another server gives the mark to a window of
+    // that number only by chance, as it would the mark's own.
+    if (found == window_ || (found != XCB_WINDOW_NONE && found == taker_))
         return StartServer::Same;
     if (xcb_connection_has_error(own_) != 0 || waiting_)
         return StartServer::Unsure;

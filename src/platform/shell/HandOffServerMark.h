@@ -30,7 +30,9 @@
 // stand, and once it stands, asks the start to look again. Only a second find made after that,
 // still not the mark's window, with nothing heard of the mark meanwhile, is from another server:
 // whatever any client did to the selection after the mark stood, the server told the instance
-// before it told the start.
+// before it told the start. A client that takes the mark back faster than a start can look
+// again (on a busy machine) holds no start up either: a find of a window that the instance's
+// own server named as the mark's owner after a take is from that server too, however old.
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -102,6 +104,7 @@ private:
     bool waiting_ = false;     // that query is unanswered
     bool stands_ = true;       // the server has said that the latest take stands, and nothing since
     bool windowGone_ = false;  // another client destroyed the mark's window
+    xcb_window_t taker_ = XCB_WINDOW_NONE;  // the latest other owner of the mark this server named
 };
 
 // The owner of the instance's mark on the server of this start's windows (none when there is no
