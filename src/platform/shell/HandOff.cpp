@@ -105,8 +105,10 @@ void DeliverWaiting();
 // each start's text, says that it holds it and, once the start has confirmed, passes it to the
 // GUI thread. So a start is answered while the window is still loading or busy; only the "taken"
 // waits for the window. A start that shows its windows on another X server than this instance's
-// (by what it found of the instance's `mark` there) is told so; the listener hears the mark's
-// server too, and marks it again where another client took the mark.
+// (by what it found of the instance's `mark` there) is told so. The listener marks the server
+// as it begins, before it serves any start, so that the windows' thread never waits for that; it
+// hears the mark's server too, and marks it again when a start needs it and another client has
+// taken the mark.
 class Listener {
 public:
     Listener(std::vector<int> listening, QObject* context, ServerMark* mark)
@@ -156,6 +158,9 @@ private:
 
     void Run()
     {
+        // Starts that reach the sockets meanwhile wait in the system's queue.
+        if (mark_ && !mark_->Make())
+            mark_ = nullptr;
         std::vector<Peer> peers;
         SteadyClock::time_point acceptPausedUntil{};
         const size_t markEntry = 1 + listening_.size();  // after the wake-up and listening entries
@@ -329,8 +334,9 @@ private:
 
     // Answers a start by its find of the mark on its own server: its text is held when it is on
     // this instance's server, it is told when it is on another one, and asked to look again when
-    // its find may be older than the mark. Until the mark stands again it waits unanswered (its
-    // own wait bounds that). False when the peer is done with.
+    // its find may be older than the mark. A mark that another client took is taken again for it,
+    // and until the mark stands it waits unanswered (its own wait bounds that). False when the
+    // peer is done with.
     bool Decide(Peer& peer, quint32 found)
     {
         const int fd = peer.socket.Get();
@@ -378,7 +384,7 @@ private:
     const std::vector<int> listening_;
     Descriptor wake_;
     QObject* const context_;
-    ServerMark* const mark_;  // none without an X server
+    ServerMark* mark_;  // none without an X server, or once it could not be made
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -613,8 +619,8 @@ Claim Listen(const QString& appKey, bool tell)
             break;
         }
     }
-    // The server of the windows is marked before any socket listens.
-    std::unique_ptr<ServerMark> mark = claimed.empty() ? nullptr : ServerMark::Make(appKey);
+    // The listener marks the server of the windows before it serves any start.
+    std::unique_ptr<ServerMark> mark = claimed.empty() ? nullptr : ServerMark::For(appKey);
     std::vector<Descriptor> claims;
     std::vector<Endpoint> endpoints;
     for (auto& [place, claim] : claimed) {
@@ -677,7 +683,8 @@ StartRole ClaimOrHandOver(const QString& appKey, const QString& commandLine, int
             listened = true;
             if (!PeerIsSameUser(socket.Get()))
                 return StartRole::NotReached;
-            // Asked now that the instance listens: it marked its server before.
+            // Asked now that the instance listens; a find older than the instance's mark is asked
+            // for again.
             const auto find = [&appKey] { return MarkOnThisServer(appKey); };
             Outcome outcome =
                 Exchange(socket.Get(), commandLine, find(), MillisecondsLeft(clock, waitMs), find);

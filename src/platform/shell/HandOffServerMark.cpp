@@ -63,32 +63,40 @@ QByteArray ServerMarkName(const QString& appKey)
     return "_ZOLVE_HANDOFF_" + StemOf(appKey).toUtf8() + '@' + MachinePart().toLatin1();
 }
 
-std::unique_ptr<ServerMark> ServerMark::Make(const QString& appKey)
+std::unique_ptr<ServerMark> ServerMark::For(const QString& appKey)
 {
     xcb_connection_t* windows = WindowsConnection();
     if (!windows)
         return nullptr;
     std::unique_ptr<ServerMark> mark(new ServerMark);
     mark->windows_ = windows;
-    // The display the windows' connection was made to: the environment's, as the toolkit took it.
-    mark->own_ = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(mark->own_) != 0)
-        return nullptr;
-    const QByteArray name = ServerMarkName(appKey);
-    mark->selection_ = AtomOf(mark->own_, name, true);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(mark->own_)).data;
-    if (mark->selection_ == XCB_ATOM_NONE || !screen)
-        return nullptr;
-    mark->root_ = screen->root;
-    mark->window_ = MarkWindow(mark->own_, mark->root_);
-    xcb_set_selection_owner(mark->own_, mark->window_, mark->selection_, XCB_CURRENT_TIME);
-    // Set once the mark's own server says so; it is the windows' server when that one says the
-    // same (the name might have led the mark's connection elsewhere meanwhile).
-    if (SelectionOwner(mark->own_, mark->selection_) != mark->window_ ||
-        AtomOf(windows, name, false) != mark->selection_ ||
-        SelectionOwner(windows, mark->selection_) != mark->window_)
-        return nullptr;
+    // The display the windows' connection was made to: the environment's, as the toolkit took it
+    // (read here, on the windows' thread).
+    mark->display_ = qgetenv("DISPLAY");
+    mark->name_ = ServerMarkName(appKey);
     return mark;
+}
+
+bool ServerMark::Make()
+{
+    own_ = xcb_connect(display_.isEmpty() ? nullptr : display_.constData(), nullptr);
+    const xcb_screen_t* screen =
+        xcb_connection_has_error(own_) == 0 ? xcb_setup_roots_iterator(xcb_get_setup(own_)).data : nullptr;
+    selection_ = screen ? AtomOf(own_, name_, true) : xcb_atom_t(XCB_ATOM_NONE);
+    if (selection_ != XCB_ATOM_NONE) {
+        root_ = screen->root;
+        window_ = MarkWindow(own_, root_);
+        xcb_set_selection_owner(own_, window_, selection_, XCB_CURRENT_TIME);
+        // Set once the mark's own server says so; it is the windows' server when that one says
+        // the same (the name might have led the mark's connection elsewhere meanwhile).
+        if (SelectionOwner(own_, selection_) == window_ && AtomOf(windows_, name_, false) == selection_ &&
+            SelectionOwner(windows_, selection_) == window_)
+            return true;
+    }
+    // Nothing of a mark that could not be made stays on any server.
+    xcb_disconnect(own_);
+    own_ = nullptr;
+    return false;
 }
 
 ServerMark::~ServerMark()
@@ -105,15 +113,25 @@ int ServerMark::Descriptor() const
 
 void ServerMark::Claim()
 {
+    if (windowGone_) {
+        window_ = MarkWindow(own_, root_);
+        windowGone_ = false;
+    }
     xcb_set_selection_owner(own_, window_, selection_, XCB_CURRENT_TIME);
-    if (waiting_)
-        xcb_discard_reply(own_, pending_);
     // Answered after the server has handled the take, and after every event it sent before.
     pending_ = xcb_get_selection_owner(own_, selection_).sequence;
     waiting_ = true;
-    stands_ = false;
     ++takes_;
     xcb_flush(own_);
+}
+
+// The mark no longer stands: what a query sent before says of it is of no use any more.
+void ServerMark::Lost()
+{
+    stands_ = false;
+    if (waiting_)
+        xcb_discard_reply(own_, pending_);
+    waiting_ = false;
 }
 
 void ServerMark::Hear()
@@ -128,10 +146,10 @@ void ServerMark::Hear()
             const auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
             const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
             if (kind == XCB_SELECTION_CLEAR && clear->owner == window_ && clear->selection == selection_) {
-                Claim();  // another client took it
+                Lost();  // another client took it
             } else if (kind == XCB_DESTROY_NOTIFY && destroyed->window == window_) {
-                window_ = MarkWindow(own_, root_);  // another client destroyed the mark's window
-                Claim();
+                Lost();  // another client destroyed the mark's window
+                windowGone_ = true;
             }
             std::free(event);
         }
@@ -140,8 +158,11 @@ void ServerMark::Hear()
         if (waiting_ && xcb_poll_for_reply(own_, pending_, &reply, &error) != 0) {
             heard = true;
             waiting_ = false;
-            const auto* owner = static_cast<const xcb_get_selection_owner_reply_t*>(reply);
-            stands_ = owner && owner->owner == window_;
+            const auto* answer = static_cast<const xcb_get_selection_owner_reply_t*>(reply);
+            const xcb_window_t owner = answer ? answer->owner : xcb_window_t(XCB_WINDOW_NONE);
+            stands_ = owner == window_;
+            if (!stands_ && owner != XCB_WINDOW_NONE)
+                taker_ = owner;  // another client took it again meanwhile
             std::free(reply);
             std::free(error);
         }
@@ -153,10 +174,17 @@ StartServer ServerMark::Where(quint32 found, unsigned askedInTake)
     Hear();
     if (xcb_connection_has_error(windows_) != 0)
         return StartServer::Gone;
-    if (found == window_)
+    // The start found the mark owned by a window this server has named as its owner: the mark's
+    // window or, since a take, another client's. Another server gives the mark to a window of
+    // that number only by chance, as it would the mark's own.
+    if (found == window_ || (found != XCB_WINDOW_NONE && found == taker_))
         return StartServer::Same;
-    if (xcb_connection_has_error(own_) != 0 || waiting_ || !stands_)
+    if (xcb_connection_has_error(own_) != 0 || waiting_)
         return StartServer::Unsure;
+    if (!stands_) {
+        Claim();  // this start needs the mark: until the server says it stands, no answer
+        return StartServer::Unsure;
+    }
     return askedInTake == takes_ ? StartServer::Other : StartServer::LookAgain;
 }
 

@@ -2302,74 +2302,9 @@ void StartBehind(HeldDisplay& display, XServer& server)
     display.LeadTo(server);
 }
 
-}  // namespace
-
-TEST(HandOffTest, AStartHandsOverOnlyToAnInstanceWhoseWindowsAreOnItsXServer)
-{
-    // The display's name is the test's own: it leads to one X server, and later to another one.
-    XServer server;
-    HeldDisplay display;
-    ASSERT_NO_FATAL_FAILURE(StartBehind(display, server));
-    const QString key = TestKey("server");
-    {
-        // On the server of the instance's windows a start hands over.
-        QProcess first;
-        first.setProcessEnvironment(OnXServer(display.Name()));
-        QByteArray output;
-        ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
-        EXPECT_EQ(RunHelperIn(OnXServer(display.Name()), {key, "0", "same"}), "SENT");
-        ASSERT_TRUE(first.waitForFinished(kPatientMs));
-        EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:same"}));
-    }
-
-    // The instance's server goes and the display's name leads to another one, while the instance
-    // runs on (its windows' thread busy, as while it saves): it has lost its display and ends. A
-    // start on the other server is told that the instance ends, rather than giving it its text:
-    // it tries again until the instance has ended, and is then the first instance itself.
-    {
-        XServer mine;
-        ASSERT_TRUE(mine.Start());
-        display.LeadTo(mine);
-        QTemporaryDir flags;
-        const QString goOn = flags.filePath(QStringLiteral("go-on"));
-        QProcess first;
-        QProcessEnvironment busy = OnXServer(display.Name());
-        busy.insert(QStringLiteral("HANDOFF_LOAD_UNTIL"), goOn);
-        first.setProcessEnvironment(busy);
-        QByteArray output;
-        ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
-        mine.Kill();
-        XServer next;
-        ASSERT_TRUE(next.Start());
-        display.LeadTo(next);
-        QProcess start;
-        QProcessEnvironment environment = OnXServer(display.Name());
-        environment.insert(QStringLiteral("HANDOFF_SAY_CONNECTS"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("HANDOFF_WAIT_MS"), QStringLiteral("2000"));  // a held text would end it
-        start.setProcessEnvironment(environment);
-        start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "next"});
-        ASSERT_TRUE(start.waitForStarted());
-        QByteArray said;
-        WaitFor([&] {
-            said += start.readAllStandardError();
-            return said.count("CONNECT") >= 2 || start.state() == QProcess::NotRunning;
-        });
-        EXPECT_GE(said.count("CONNECT"), 2) << said.constData() << start.readAllStandardOutput().constData();
-        EXPECT_EQ(start.state(), QProcess::Running);
-        // The instance goes on and ends: it finds its display gone.
-        Touch(goOn);
-        ASSERT_TRUE(first.waitForFinished(kPatientMs));
-        ASSERT_TRUE(start.waitForFinished(kPatientMs));
-        EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "LISTENING");
-        EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "LOADED"}));
-    }
-}
-
-namespace {
-
 // Another client of an X server, as any program of any user on the display may be: it takes a
 // selection for a window of its own, and lets it go again by destroying that window. The
-// instance whose mark it takes may take it back at any moment.
+// instance whose mark it takes takes it back when a start needs it.
 class OtherClient {
 public:
     explicit OtherClient(const QString& display) : connection_(xcb_connect(display.toLatin1().constData(), nullptr)) {}
@@ -2414,10 +2349,44 @@ public:
         xcb_destroy_window(connection_, before_);
         return Owner() != before_;
     }
+    // Takes the selection again for the window it took it for, without waiting for the server
+    // (what the server tells this client meanwhile is dropped).
+    void TakeAgain()
+    {
+        xcb_set_selection_owner(connection_, window_, selection_, XCB_CURRENT_TIME);
+        xcb_flush(connection_);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
+            std::free(event);
+    }
     // The window this client made to take the selection.
     xcb_window_t Owned() const { return window_; }
     // The owner of the selection of that name now.
     xcb_window_t OwnerOf(const QByteArray& name) { return Find(name) ? before_ : xcb_window_t(XCB_WINDOW_NONE); }
+    // The owner of the selection of that name once it is another than `besides`: an instance
+    // marks its server as its listener begins, which may be after its start has said that it
+    // listens. None when no such owner came.
+    xcb_window_t OwnerBesides(const QByteArray& name, xcb_window_t besides)
+    {
+        xcb_window_t owner = XCB_WINDOW_NONE;
+        WaitFor([&] {
+            owner = OwnerOf(name);
+            return owner != XCB_WINDOW_NONE && owner != besides;
+        });
+        return owner != besides ? owner : xcb_window_t(XCB_WINDOW_NONE);
+    }
+    // Whether the server has told this client that its window lost the selection, once every
+    // event sent to it before now has come.
+    bool LostIt()
+    {
+        Owner();  // a round trip: the events sent before its reply have come
+        bool lost = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            const auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
+            lost = lost || ((event->response_type & 0x7f) == XCB_SELECTION_CLEAR && clear->owner == window_);
+            std::free(event);
+        }
+        return lost;
+    }
 
 private:
     // The selection of that name, and its owner now; false when the server did not answer.
@@ -2450,13 +2419,157 @@ private:
     xcb_window_t before_ = XCB_WINDOW_NONE;
 };
 
+// Starts an X server of the test's own, names it in this process's DISPLAY (the mark's name holds
+// the display), and on it the first instance of `key`, which ends after `texts` texts.
+void StartFirstOnXServer(XServer& server, EnvironmentChange& display, const QString& key, int texts, QProcess& first,
+                         QByteArray& output)
+{
+    ASSERT_TRUE(server.Start()) << "Xvfb could not be started (scripts/setup.sh installs it)";
+    display.Set("DISPLAY", server.Display());
+    first.setProcessEnvironment(OnXServer(server.Display()));
+    ASSERT_TRUE(StartFirst(first, output, {key, QString::number(texts)})) << first.readAllStandardError().constData();
+}
+
 // Counts the lines said that are exactly `line`.
 qsizetype Said(const QByteArray& said, const QByteArray& line)
 {
     return said.split('\n').count(line);
 }
 
+// A start run to its end: what it printed, what it said on standard error (each connection to
+// the running instance's socket a line "CONNECT") and its status.
+struct Ran {
+    QString printed;
+    QByteArray said;
+    int status = -1;
+};
+
+Ran RunSayingConnects(QProcessEnvironment environment, const QStringList& args)
+{
+    environment.insert(QStringLiteral("HANDOFF_SAY_CONNECTS"), QStringLiteral("1"));
+    QProcess start;
+    start.setProcessEnvironment(environment);
+    start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), args);
+    if (!start.waitForFinished(kPatientMs)) {
+        start.kill();
+        start.waitForFinished();
+        return {QStringLiteral("TIMEOUT"), start.readAllStandardError(), -1};
+    }
+    return {QString::fromUtf8(start.readAllStandardOutput()).trimmed(), start.readAllStandardError(),
+            start.exitCode()};
+}
+
+// A start's words on a raw connection: bytes sent whole, a find of the mark (big-endian), and
+// the message of a start that found `found` owning the mark on its server.
+bool SendBytes(int fd, const QByteArray& bytes)
+{
+    return ::send(fd, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL) == ssize_t(bytes.size());
+}
+
+QByteArray Word(quint32 value)
+{
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, 4);
+}
+
+QByteArray MessageWithFind(const QByteArray& text, quint32 found)
+{
+    return QByteArray("ZHO3") + Word(quint32(text.size())) + Word(found) + text;
+}
+
+// A start with the environment of this process that found `found` owning the mark on its server
+// hands `text` over on a raw connection: true once its text was taken at the first answer.
+bool HandsOverFinding(const QString& key, const QByteArray& text, quint32 found)
+{
+    const int fd = ConnectTo(SocketPath(key));
+    const bool taken = fd >= 0 && SendBytes(fd, MessageWithFind(text, found)) && AnswerOn(fd) == 'H' &&
+                       SendBytes(fd, "C") && AnswerOn(fd) == 'K';
+    if (fd >= 0)
+        ::close(fd);
+    return taken;
+}
+
+// Whether the first instance of `key` (met through this process's environment) answers a start:
+// it has marked its X server then. The start found no mark: it is asked to look again, and
+// withdraws.
+bool AnswersAStart(const QString& key)
+{
+    const int fd = ConnectTo(SocketPath(key));
+    const bool answered = fd >= 0 && SendBytes(fd, MessageWithFind("", 0)) && AnswerOn(fd) == 'R';
+    if (fd >= 0)
+        ::close(fd);
+    return answered;
+}
+
 }  // namespace
+
+TEST(HandOffTest, AStartHandsOverOnlyToAnInstanceWhoseWindowsAreOnItsXServer)
+{
+    // The display's name is the test's own: it leads to one X server, and later to another one.
+    XServer server;
+    HeldDisplay display;
+    ASSERT_NO_FATAL_FAILURE(StartBehind(display, server));
+    const QString key = TestKey("server");
+    {
+        // On the server of the instance's windows a start hands over.
+        QProcess first;
+        first.setProcessEnvironment(OnXServer(display.Name()));
+        QByteArray output;
+        ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
+        EXPECT_EQ(RunHelperIn(OnXServer(display.Name()), {key, "0", "same"}), "SENT");
+        ASSERT_TRUE(first.waitForFinished(kPatientMs));
+        EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:same"}));
+    }
+
+    // The instance's server goes and the display's name leads to another one, while the instance
+    // runs on (its windows' thread busy, as while it saves): it has lost its display and ends. A
+    // start on the other server is told that the instance ends, rather than giving it its text:
+    // it tries again until the instance has ended, and is then the first instance itself.
+    {
+        XServer mine;
+        ASSERT_TRUE(mine.Start());
+        display.LeadTo(mine);
+        QTemporaryDir flags;
+        const QString goOn = flags.filePath(QStringLiteral("go-on"));
+        QProcess first;
+        QProcessEnvironment busy = OnXServer(display.Name());
+        busy.insert(QStringLiteral("HANDOFF_LOAD_UNTIL"), goOn);
+        first.setProcessEnvironment(busy);
+        QByteArray output;
+        ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
+        {
+            // The instance serves starts (it has marked its server) before the server goes.
+            EnvironmentChange named;
+            named.Set("DISPLAY", display.Name());
+            ASSERT_TRUE(AnswersAStart(key));
+        }
+        mine.Kill();
+        XServer next;
+        ASSERT_TRUE(next.Start());
+        display.LeadTo(next);
+        QProcess start;
+        QProcessEnvironment environment = OnXServer(display.Name());
+        environment.insert(QStringLiteral("HANDOFF_SAY_CONNECTS"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("HANDOFF_WAIT_MS"), QStringLiteral("2000"));  // a held text would end it
+        start.setProcessEnvironment(environment);
+        start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "next"});
+        ASSERT_TRUE(start.waitForStarted());
+        QByteArray said;
+        WaitFor([&] {
+            said += start.readAllStandardError();
+            return said.count("CONNECT") >= 2 || start.state() == QProcess::NotRunning;
+        });
+        EXPECT_GE(said.count("CONNECT"), 2) << said.constData() << start.readAllStandardOutput().constData();
+        EXPECT_EQ(start.state(), QProcess::Running);
+        // The instance goes on and ends: it finds its display gone.
+        Touch(goOn);
+        ASSERT_TRUE(first.waitForFinished(kPatientMs));
+        ASSERT_TRUE(start.waitForFinished(kPatientMs));
+        EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "LISTENING");
+        EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "LOADED"}));
+    }
+}
+
 
 TEST(HandOffTest, AStartHandsOverAtOnceToAnInstanceWhoseMarkAnotherClientTookOrLeft)
 {
@@ -2480,6 +2593,7 @@ TEST(HandOffTest, AStartHandsOverAtOnceToAnInstanceWhoseMarkAnotherClientTookOrL
         QByteArray output;
         ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
         OtherClient other(server.Display());
+        ASSERT_TRUE(AnswersAStart(key));
         if (what == Destroyed) {
             ASSERT_TRUE(other.DestroyOwner(handoff::ServerMarkName(key)));
         } else {
@@ -2531,6 +2645,7 @@ TEST(HandOffTest, AStartOnAnotherXServerThanTheRunningInstancesIsToldSoAndNeverW
         EnvironmentChange named;
         named.Set("DISPLAY", display.Name());
         OtherClient other(mine.Display());
+        ASSERT_TRUE(AnswersAStart(key));
         if (then == MarkTaken) {
             ASSERT_TRUE(other.Take(handoff::ServerMarkName(key)));
         } else if (then == MarkDestroyed) {
@@ -2571,34 +2686,20 @@ TEST(HandOffTest, AStartWhoseFindMayBeOlderThanTheMarkIsAskedToLookAgainBeforeIt
     // the mark is its own again, and then holds the text of a start that finds the mark. A start
     // that finds no mark twice, the mark standing meanwhile, is told that it is on another server.
     XServer server;
-    ASSERT_TRUE(server.Start()) << "Xvfb could not be started (scripts/setup.sh installs it)";
     EnvironmentChange display;
-    display.Set("DISPLAY", server.Display());
     const QString key = TestKey("look-again");
     QProcess first;
-    first.setProcessEnvironment(OnXServer(server.Display()));
     QByteArray output;
-    ASSERT_TRUE(StartFirst(first, output, {key, "1"})) << first.readAllStandardError().constData();
+    ASSERT_NO_FATAL_FAILURE(StartFirstOnXServer(server, display, key, 1, first, output));
     const QByteArray name = handoff::ServerMarkName(key);
     OtherClient other(server.Display());
-    const auto send = [](int fd, const QByteArray& bytes) {
-        return ::send(fd, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL) ==
-               ssize_t(bytes.size());
-    };
-    const auto word = [](quint32 value) {
-        const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-        return QByteArray(bytes, 4);
-    };
-    const auto message = [&word](const QByteArray& text, quint32 found) {
-        return QByteArray("ZHO3") + word(quint32(text.size())) + word(found) + text;
-    };
 
     // Found nothing, twice: another server.
     int fd = ConnectTo(SocketPath(key));
     ASSERT_GE(fd, 0);
-    ASSERT_TRUE(send(fd, message("nowhere", 0)));
+    ASSERT_TRUE(SendBytes(fd, MessageWithFind("nowhere", 0)));
     EXPECT_EQ(AnswerOn(fd), 'R');
-    ASSERT_TRUE(send(fd, word(0)));
+    ASSERT_TRUE(SendBytes(fd, Word(0)));
     EXPECT_EQ(AnswerOn(fd), 'S');
     ::close(fd);
 
@@ -2607,17 +2708,133 @@ TEST(HandOffTest, AStartWhoseFindMayBeOlderThanTheMarkIsAskedToLookAgainBeforeIt
     ASSERT_TRUE(other.Take(name));
     fd = ConnectTo(SocketPath(key));
     ASSERT_GE(fd, 0);
-    ASSERT_TRUE(send(fd, message("back", other.Owned())));
+    ASSERT_TRUE(SendBytes(fd, MessageWithFind("back", other.Owned())));
     EXPECT_EQ(AnswerOn(fd), 'R');
     const xcb_window_t mark = other.OwnerOf(name);
     EXPECT_NE(mark, other.Owned());
-    ASSERT_TRUE(send(fd, word(mark)));
+    ASSERT_TRUE(SendBytes(fd, Word(mark)));
     EXPECT_EQ(AnswerOn(fd), 'H');
-    ASSERT_TRUE(send(fd, "C"));
+    ASSERT_TRUE(SendBytes(fd, "C"));
     EXPECT_EQ(AnswerOn(fd), 'K');
     ::close(fd);
     ASSERT_TRUE(first.waitForFinished(kPatientMs));
     EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:back"}));
+}
+
+TEST(HandOffTest, AnInstanceLeavesItsMarkToWhoeverTookItAndTakesItBackOnlyForAStartThatNeedsIt)
+{
+    // Another client takes the selection that marks the instance's server, or a first instance
+    // of the same name on the same server, whose folders do not meet this one's (its own cache,
+    // runtime and temporary folders, as a second profile or a sandboxed start has them), marks
+    // the server for itself. The instance leaves the mark where it went (two instances would
+    // otherwise take it from each other without end), and takes it back only for a start that
+    // needs it, one that found the other's window: that start hands its text over on its one
+    // connection. A second instance does the same for the starts in its own folders.
+    XServer server;
+    ASSERT_TRUE(server.Start()) << "Xvfb could not be started (scripts/setup.sh installs it)";
+    EnvironmentChange display;
+    display.Set("DISPLAY", server.Display());  // the mark's name holds the display
+    enum Taker { Client, Instance };
+    for (const Taker taker : {Client, Instance}) {
+        SCOPED_TRACE(taker == Client ? "another client takes the mark"
+                                     : "a first instance whose folders do not meet takes the mark");
+        const QString key = TestKey("mark-left");
+        const QByteArray name = handoff::ServerMarkName(key);
+        QProcess first;
+        first.setProcessEnvironment(OnXServer(server.Display()));
+        QByteArray output;
+        // Each instance runs until the test is done with it (its mark goes with it).
+        ASSERT_TRUE(StartFirst(first, output, {key, "3"})) << first.readAllStandardError().constData();
+        ASSERT_TRUE(AnswersAStart(key));
+        OtherClient other(server.Display());
+        const xcb_window_t mark = other.OwnerOf(name);
+        ASSERT_NE(mark, XCB_WINDOW_NONE);
+
+        QTemporaryDir temp;
+        QTemporaryDir cache;
+        QProcessEnvironment apart = OnXServer(server.Display());
+        apart.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        apart.insert(QStringLiteral("TMPDIR"), temp.path());
+        apart.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+        QProcess second;
+        second.setProcessEnvironment(apart);
+        QByteArray secondOutput;
+        xcb_window_t taken = XCB_WINDOW_NONE;
+        if (taker == Client) {
+            ASSERT_TRUE(other.Take(name));
+            taken = other.Owned();
+        } else {
+            ASSERT_TRUE(StartFirst(second, secondOutput, {key, "2"})) << second.readAllStandardError().constData();
+            taken = other.OwnerBesides(name, mark);
+            ASSERT_NE(taken, XCB_WINDOW_NONE);
+        }
+        // A start that found the instance's mark before it went is answered once the instance
+        // has read what its server sent it: the instance knows the mark went, and leaves it.
+        EXPECT_TRUE(HandsOverFinding(key, "found-before", mark));
+        EXPECT_EQ(other.OwnerOf(name), taken);
+        if (taker == Client) {
+            EXPECT_FALSE(other.LostIt());
+        }
+
+        // A start that finds the other's window: the instance takes its mark back for it.
+        Ran start = RunSayingConnects(OnXServer(server.Display()), {key, "0", "needs-mark"});
+        EXPECT_EQ(start.printed, "SENT") << start.said.constData();
+        EXPECT_EQ(Said(start.said, "CONNECT"), 1) << start.said.constData();
+        EXPECT_EQ(other.OwnerOf(name), mark);
+        if (taker == Instance) {
+            // The second instance takes it back for a start in its own folders in the same way.
+            start = RunSayingConnects(apart, {key, "0", "apart"});
+            EXPECT_EQ(start.printed, "SENT") << start.said.constData();
+            EXPECT_EQ(Said(start.said, "CONNECT"), 1) << start.said.constData();
+            EXPECT_EQ(other.OwnerOf(name), taken);
+            second.closeWriteChannel();
+            ASSERT_TRUE(second.waitForFinished(kPatientMs));
+            EXPECT_EQ(Lines(secondOutput, second), (QStringList{"LISTENING", "RECEIVED:apart"}));
+        }
+        first.closeWriteChannel();
+        ASSERT_TRUE(first.waitForFinished(kPatientMs));
+        EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:found-before", "RECEIVED:needs-mark"}));
+    }
+}
+
+TEST(HandOffTest, StartsHandOverWhileAnotherClientTakesTheMarkEveryTwoMilliseconds)
+{
+    // Another client of the instance's server takes the instance's mark again and again. Each
+    // start on that server still hands its text over, on its one connection, and is never told
+    // that the instance is on another server: the instance takes its mark back for the start
+    // and asks it to look again until it finds the mark.
+    XServer server;
+    EnvironmentChange display;
+    const QString key = TestKey("mark-stolen");
+    constexpr int kStarts = 10;
+    QProcess first;
+    QByteArray output;
+    ASSERT_NO_FATAL_FAILURE(StartFirstOnXServer(server, display, key, kStarts, first, output));
+    const QByteArray name = handoff::ServerMarkName(key);
+    ASSERT_TRUE(AnswersAStart(key));
+
+    std::atomic<bool> stop{false};
+    std::thread taker([&] {
+        OtherClient other(server.Display());
+        if (!other.Take(name))
+            return;
+        while (!stop) {
+            other.TakeAgain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    QStringList expected{QStringLiteral("LISTENING")};
+    for (int i = 0; i < kStarts; ++i) {
+        const QString text = QStringLiteral("start%1").arg(i);
+        const Ran start = RunSayingConnects(OnXServer(server.Display()), {key, "0", text});
+        EXPECT_EQ(start.printed, "SENT") << start.said.constData();
+        EXPECT_EQ(Said(start.said, "CONNECT"), 1) << start.said.constData();
+        expected << QStringLiteral("RECEIVED:") + text;
+    }
+    stop = true;
+    taker.join();
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
+    EXPECT_EQ(Lines(output, first), expected);
 }
 
 TEST(HandOffTest, AStartOnAnXServerHandsOverToAnInstanceOfAnEarlierVersionToo)
