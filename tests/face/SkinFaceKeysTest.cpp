@@ -427,8 +427,9 @@ TEST_F(KeyProcedureTest, KeypadRightButtonAndDirectInputMatrix)
         named.insert(row.name);
     for (int16_t index = 0; index <= 28; ++index)
         for (int16_t base = 0; base <= 4; ++base)
-            if (const skinkeys::KeyProcedure* key = skinkeys::KeypadProcedure(index, base))
+            if (const skinkeys::KeyProcedure* key = skinkeys::KeypadProcedure(index, base)) {
                 EXPECT_TRUE(named.count(key->Name)) << key->Name;
+            }
 }
 
 TEST_F(KeyProcedureTest, TheEqualsKeyAndEnterRepeatedByADoubleClick)
@@ -478,8 +479,9 @@ TEST_F(KeyProcedureTest, TheKeypadDispatchFollowsTheBase)
         FaceInput.FireOn = FaceInput.PressPhase = 0;
         int16_t index = c.index;
         EXPECT_EQ(KeypadKeyAction(index), c.code) << "index " << c.index << " base " << c.mode;
-        if (c.code == -1)
+        if (c.code == -1) {
             EXPECT_EQ(FaceInput.FireOn + FaceInput.PressPhase, 0);
+        }
     }
     // An unexpected base calls nothing and leaves the press state as it was.
     CalcMode = 7;
