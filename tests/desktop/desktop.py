@@ -1199,6 +1199,18 @@ class Desktop:
                 notes += " [%s output: %s]" % (app.program, log)
             except OSError:
                 pass
+        # What the X server, the session bus and the window managers said (a manager that ended
+        # says why there).
+        for what in ["xvfb", "dbus"] + sorted(set(WINDOW_MANAGERS)):
+            said = os.path.join(self.home, what + ".log")
+            try:
+                if os.path.getsize(said) == 0:
+                    continue
+                log = os.path.join(self.artifacts, "%s.%s.log" % (self.name, what))
+                shutil.copyfile(said, log)
+                notes += " [%s output: %s]" % (what, log)
+            except OSError:
+                pass
         return notes
 
 
