@@ -14,8 +14,9 @@ nothing has been typed into it. Then (--stall):
            close for them), types the keys and asks for the close; the manager goes on;
   none     nothing is stopped: the close is asked right after the keys.
 
-The close asked is the one a task bar asks (_NET_CLOSE_WINDOW); under twm, which takes no such
-request, the one its menu sends (WM_DELETE_WINDOW, straight to the window). The keys are `a`, and
+The close asked (--close) is the one a task bar asks (request: _NET_CLOSE_WINDOW; under twm, which
+takes no such request, the one its menu sends, WM_DELETE_WINDOW straight to the window), or the
+window manager's own binding (keys: Alt+F4, which the program sees the Alt of). The keys are `a`, and
 for zolvecm's メモ `x` Return (Return keeps the memo's text and closes it; its close box keeps
 nothing).
 
@@ -56,6 +57,8 @@ DOCUMENT = "memo.txt"
 def arguments(parser):
     parser.add_argument("--window", choices=sorted(WINDOWS), required=True)
     parser.add_argument("--stall", choices=("program", "manager", "none"), required=True)
+    parser.add_argument("--close", choices=("request", "keys"), default="request",
+                        help="the close a task bar asks, or the manager's Alt+F4")
     parser.add_argument("--answer", choices=("no", "yes"), default="no",
                         help="the answer to zolvecal's メモ's question")
 
@@ -105,7 +108,10 @@ def main():
                         str(where["y"] + text_box[1]), "click", "1"], check=True)
             for key in typed:
                 xserver.send_key(desk.display, key)
-            desk.close(win)
+            if args.close == "keys":
+                xserver.send_key(desk.display, "alt+F4")
+            else:
+                desk.close(win)
         finally:
             if stopped:
                 os.kill(stopped[0].pid, signal.SIGCONT)
@@ -154,8 +160,9 @@ def main():
         if problems:
             raise CaseFailure("; ".join(problems))
 
-    run_case("KeysBeforeClose.%s.%s%s" % (
-        args.window, args.stall, ".yes" if args.answer == "yes" else ""), args, body)
+    run_case("KeysBeforeClose.%s.%s%s%s" % (
+        args.window, args.stall, ".alt-f4" if args.close == "keys" else "",
+        ".yes" if args.answer == "yes" else ""), args, body)
 
 
 if __name__ == "__main__":
