@@ -293,9 +293,13 @@ bool F_RichMemo::KeepUnsavedText()
     return false;
 }
 
-bool F_RichMemo::HoldsUnsavedText() const
+bool F_RichMemo::HoldsUnsavedText()
 {
-    return richEdit_ && richEdit_->Change_Flag == 1 && !richEdit_->Text().isEmpty();
+    if (!richEdit_)
+        return false;
+    // A key typed since the last paint counts.
+    TakeInTextLength(*richEdit_);
+    return richEdit_->Change_Flag == 1 && !richEdit_->Text().isEmpty();
 }
 
 bool F_RichMemo::UnsavedTextAnswered() const { return notToSave_ && *notToSave_ == richEdit_->Text(); }

@@ -142,9 +142,9 @@ private:
     // The file of section RICHMEMO.
     static QString PositionFile();
     void LoadSettings();
-    // Whether the memo holds text not saved; and whether that text is the one the user said
-    // not to save when the session's end asked.
-    bool HoldsUnsavedText() const;
+    // Whether the memo holds text not saved (changed since the last paint too); and whether that
+    // text is the one the user said not to save when the session's end asked.
+    bool HoldsUnsavedText();
     bool UnsavedTextAnswered() const;
 
     // The text the user said not to save at the session's end (UnsavedTextAnswered).

@@ -113,7 +113,7 @@ void F_RichMemo::MnuLoad_Click()
 {
     C_RichEdit& memo = *richEdit_;
     // Unsaved text is never replaced without the user's yes.
-    if (memo.Change_Flag == 1 && !memo.Text().isEmpty() && !MsgBox_Save())
+    if (HoldsUnsavedText() && !MsgBox_Save())
         return;
     QString path = CutAtNul(TrimBlanks(memo.FileName));
     if (OpenDialog(kFilter, path, kDialogFlags) == 0)

@@ -96,6 +96,19 @@ int32_t HandleCharacter(C_RichEdit& memo, int32_t c)
 
 }  // namespace
 
+void TakeInTextLength(C_RichEdit& memo)
+{
+    const int32_t length = static_cast<int32_t>(memo.Text().size());
+    if (memo.Change_Flag == -1) {
+        LastTextLength = length;
+        memo.Change_Flag = 0;
+    }
+    if (length != LastTextLength) {
+        memo.Change_Flag = 1;
+        LastTextLength = length;
+    }
+}
+
 bool MemoWndProc(uint32_t msg, int32_t& wParam)
 {
     C_RichEdit* memo = MemoRichEdit;
@@ -140,15 +153,7 @@ bool MemoWndProc(uint32_t msg, int32_t& wParam)
     case WM_PAINT: {
         if (memo->No_Paint == 1)
             return true;
-        const int32_t length = static_cast<int32_t>(memo->Text().size());
-        if (memo->Change_Flag == -1) {
-            LastTextLength = length;
-            memo->Change_Flag = 0;
-        }
-        if (length != LastTextLength) {
-            memo->Change_Flag = 1;
-            LastTextLength = length;
-        }
+        TakeInTextLength(*memo);
         if (memo->Draw_Flag == 1 && memo->Syntax_Color == 1) {
             SyntaxColor(0, 0);
             SyntaxColor(1, 0);

@@ -17,6 +17,12 @@ extern int32_t LastTextLength;
 extern int16_t ShiftDown;
 extern int16_t CtrlDown;
 
+// The change detection of the paint: a text whose length differs from the one last compared
+// is changed (Change_Flag 1); a Change_Flag of -1 makes the present length the unchanged one
+// (Change_Flag 0). Whoever decides from Change_Flag runs it first, as a paint may not have come
+// since the last key (a close handled in one go with the key typed before it).
+void TakeInTextLength(C_RichEdit& memo);
+
 // The procedure: true when the message is swallowed (it never reaches the box); wParam may be
 // changed on the way (a character replaced by 0 types nothing).
 bool MemoWndProc(uint32_t msg, int32_t& wParam);

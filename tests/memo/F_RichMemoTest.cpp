@@ -1,5 +1,6 @@
 // The memo window, its rich-edit wrapper and its window procedure: the wrapper's members, the
 // keys of the procedure, change detection, the window's settings, layout, menus and close.
+#include <QCloseEvent>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QSettings>
@@ -544,6 +545,71 @@ TEST_F(MemoWindow, TheSessionsEndAsksAboutUnsavedText)
         ADD_FAILURE() << "asked whether the user may be asked";
         return true;
     }));
+}
+
+// A key typed just before the window's close, handled in one go with it, changed the text though
+// no paint came between them (the paint is where the change is noticed): the close box asks about
+// the text, and so does the end of the program before it closes the windows; an end nobody
+// attends says that the change was not kept. Without a key, nothing is asked.
+TEST_F(MemoWindow, AKeyTypedRightBeforeTheCloseIsAChange)
+{
+    const auto typeUnpainted = [] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(Editor(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(Editor(), &release);
+    };
+    const auto questions = [] {
+        return std::count_if(answers::Log().begin(), answers::Log().end(),
+                             [](const answers::Request& r) { return r.kind == answers::Kind::MessageBox; });
+    };
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "a typed" : "nothing typed");
+        {
+            SCOPED_TRACE("the close box");
+            F_RichMemo& memo = Open();
+            answers::Clear();
+            if (typed)
+                typeUnpainted();
+            answers::PushMsgBox(vbCancel);
+            QCloseEvent close;
+            QCoreApplication::sendEvent(memo.Widget(), &close);
+            EXPECT_EQ(questions(), typed ? 1 : 0);
+            EXPECT_EQ(F_RichMemoForm.Loaded() != nullptr, typed) << "Cancel keeps the window";
+            if (typed) {
+                EXPECT_EQ(Memo().Text(), QStringLiteral("a"));
+                answers::PushMsgBox(vbNo);
+                EXPECT_TRUE(platform::Unload(memo));
+            }
+            platform::DestroyUnloadedForms();
+        }
+        {
+            SCOPED_TRACE("the end's question");
+            Open();
+            answers::Clear();
+            if (typed)
+                typeUnpainted();
+            answers::PushMsgBox(vbCancel);
+            EXPECT_EQ(MemoHooks().KeepRichMemoOpen(), typed);
+            EXPECT_EQ(questions(), typed ? 1 : 0);
+            CloseUnasked();
+            platform::DestroyUnloadedForms();
+        }
+        {
+            SCOPED_TRACE("an end nobody attends");
+            Open();
+            if (typed)
+                typeUnpainted();
+            testing::internal::CaptureStderr();
+            MemoHooks().SayUnsavedTextNotKept();
+            EXPECT_EQ(QString::fromLocal8Bit(testing::internal::GetCapturedStderr()),
+                      typed ? QCoreApplication::applicationName() + QStringLiteral(": メモの変更は保存されていません。\n")
+                            : QString());
+            CloseUnasked();
+            platform::DestroyUnloadedForms();
+        }
+    }
+    answers::Clear();
 }
 
 TEST_F(MemoWindow, CloseWithoutChangesOrTextAsksNothing)

@@ -179,7 +179,7 @@ TEST_F(MemoDocuments, RefusedEndingsAndTheOverwritePrompt)
 {
     F_RichMemo& memo = Open();
     Memo().SetText(QStringLiteral("x"));
-    Memo().Change_Flag = 1;
+    Paint();
     SaveAs(memo, DataFile(QStringLiteral("run.EXE")), 1);
     EXPECT_FALSE(QFile::exists(DataFile(QStringLiteral("run.EXE"))));
     EXPECT_EQ(Messages().last(), QStringLiteral(" 保存|[ ") + DataFile(QStringLiteral("run.EXE")) +
@@ -256,6 +256,7 @@ TEST_F(MemoDocuments, TextModeShowsRichTextAsItsSource)
 {
     F_RichMemo& memo = Open();
     Memo().SetText(U(u"式 1+2"));
+    Paint();
     SaveAs(memo, DataFile(QStringLiteral("doc.rtf")), 2);
     memo.MnuTxtMode.Click.Raise();
     EXPECT_EQ(MemoTextMode, 1);
@@ -298,7 +299,8 @@ TEST_F(MemoDocuments, FailedWritesAndReadsAreSaidAndChangeNothing)
     oldFile.write("old\r\n");
     oldFile.close();
     Memo().SetText(QString(5000, u'n'));
-    Memo().Change_Flag = 1;
+    Paint();
+    EXPECT_EQ(Memo().Change_Flag, 1);
     answers::PushMsgBox(vbYes);
     {
         WriteFault fault(WriteStep::Write);

@@ -55,12 +55,7 @@ protected:
     }
     void TearDown() override
     {
-        if (F_RichMemo* memo = F_RichMemoForm.Loaded()) {
-            // Leave without prompts.
-            if (MemoRichEdit)
-                MemoRichEdit->Change_Flag = 0;
-            platform::Unload(*memo);
-        }
+        CloseUnasked();
         platform::DestroyUnloadedForms();
         platform::shell::answers::Clear();
         CommandHooks() = CommandServices();
@@ -71,6 +66,18 @@ protected:
         F_RichMemo& memo = F_RichMemoForm.Get();
         Paint();
         return memo;
+    }
+    // Closes the memo, when it is open, without prompts: its text counts as unchanged, as a
+    // paint takes it in.
+    static void CloseUnasked()
+    {
+        if (F_RichMemo* memo = F_RichMemoForm.Loaded()) {
+            if (MemoRichEdit) {
+                TakeInTextLength(*MemoRichEdit);
+                MemoRichEdit->Change_Flag = 0;
+            }
+            platform::Unload(*memo);
+        }
     }
     static C_RichEdit& Memo() { return *MemoRichEdit; }
     static QWidget* Editor() { return MemoRichEdit->Box()->Widget(); }

@@ -38,10 +38,12 @@ constexpr int kMessageWindowAt = 4;
 constexpr int kMessageTypeAt = 8;
 constexpr int kMessageDataAt = 12;
 constexpr int kMessageTimeAt = 16;  // a protocol's time (data 1)
-// A property's notice: its window, the property and the X server's time of the change.
+// A property's notice: its window, the property, the X server's time of the change and what
+// the change was (a new value, or the property deleted).
 constexpr int kPropertyWindowAt = 4;
 constexpr int kPropertyAtomAt = 8;
 constexpr int kPropertyTimeAt = 12;
+constexpr int kPropertyStateAt = 16;
 // Mouse buttons 1-3 in a core state.
 constexpr int kButtonsShift = 8;
 constexpr uint16_t kButtonsInState = 0x7 << kButtonsShift;
@@ -345,6 +347,9 @@ bool HeldKeys::Stamped(const uint8_t* event)
 {
     if (atoms_.mark == 0 || Read<uint32_t>(event, kPropertyAtomAt) != atoms_.mark)
         return false;
+    // The property goes as soon as it was changed: that notice answers nothing.
+    if (event[kPropertyStateAt] != XCB_PROPERTY_NEW_VALUE)
+        return true;
     // The X server's time asked for the first close held on the window that has none yet.
     const uint32_t window = Read<uint32_t>(event, kPropertyWindowAt);
     const auto close = std::find_if(held_.begin(), held_.end(), [&](const Held& h) {
@@ -781,10 +786,12 @@ private:
     bool Stamp(xcb_window_t window)
     {
         // A change of no length (appended) to a property of the window: the X server tells of it
-        // with its time, behind every event it sent before.
+        // with its time, behind every event it sent before. The property goes again at once (its
+        // deletion is told behind the change): nothing of it stays on the window.
         if (!ProgramWindow(window))
             return false;
         xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window, mark_, XCB_ATOM_INTEGER, 32, 0, nullptr);
+        xcb_delete_property(connection_, window, mark_);
         xcb_flush(connection_);
         return true;
     }

@@ -92,7 +92,8 @@ public:
     using KeysAsker = std::function<std::optional<std::array<uint8_t, 32>>()>;
     // Asks the X server its time: a change of no length to the mark's property of the program's
     // window, whose notice (PropertyNotify, with the X server's time) comes back through Filter
-    // behind what the X server sent before; false when that window is gone.
+    // behind what the X server sent before, and the property's deletion right after it (its
+    // notice follows, and tells nothing); false when that window is gone.
     using Stamper = std::function<bool(uint32_t window)>;
     // Told of input made by that X server time, the toolkit told of it or not: a mouse button
     // pressed (its raw press, or another client's grab of the pointer over the program's window),

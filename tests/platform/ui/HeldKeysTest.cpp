@@ -103,13 +103,28 @@ std::vector<uint8_t> Xi(uint16_t device, uint16_t type, uint32_t button, uint32_
 // after the full sequence number past the first 32 bytes.
 constexpr int XiAt(std::size_t wire) { return int(wire < 32 ? wire : wire + 4); }
 
+// The notice of a change of the mark's property of the program's window (a new value, or its
+// deletion), at that X server time.
+HeldKeys::CoreEvent MarkNotice(uint32_t time, uint8_t state)
+{
+    xcb_property_notify_event_t notice{};
+    notice.response_type = XCB_PROPERTY_NOTIFY;
+    notice.window = kWindow;
+    notice.atom = kMark;
+    notice.time = time;
+    notice.state = state;
+    HeldKeys::CoreEvent e{};
+    std::memcpy(e.data(), &notice, sizeof notice);
+    return e;
+}
+
 // The program's connection as the tests play it: what the toolkit is handed, in order ("p1@100":
 // press of button 1 made at 100, "r1@101" its release, "k10" a key press, "k10*" one marked as a
 // repeat, "k10^" its release), what goes back through the X server (the X server's time asked
-// comes back in the same stream, as its notice), what the X server says when asked, and the
-// presses told on. The slave devices' events come (the pointer moved over the program's window), unless the
-// fixture is made without them; the X server sends raw presses whatever grab is active (XInput
-// 2.1 on), unless made without.
+// comes back in the same stream, as its notice, and the notice of the property's deletion behind
+// it), what the X server says when asked, and the presses told on. The slave devices' events
+// come (the pointer moved over the program's window), unless the fixture is made without them;
+// the X server sends raw presses whatever grab is active (XInput 2.1 on), unless made without.
 struct Fixture {
     explicit Fixture(bool slaveEvents = true, bool rawUnderGrabs = true)
     {
@@ -147,14 +162,8 @@ struct Fixture {
                       EXPECT_EQ(window, kWindow);
                       if (!windowThere)
                           return false;
-                      xcb_property_notify_event_t notice{};
-                      notice.response_type = XCB_PROPERTY_NOTIFY;
-                      notice.window = window;
-                      notice.atom = kMark;
-                      notice.time = now;
-                      HeldKeys::CoreEvent e{};
-                      std::memcpy(e.data(), &notice, sizeof notice);
-                      sent.push_back(e);
+                      sent.push_back(MarkNotice(now, XCB_PROPERTY_NEW_VALUE));
+                      sent.push_back(MarkNotice(now, XCB_PROPERTY_DELETE));
                       return true;
                   },
                   [this] {
@@ -538,6 +547,27 @@ TEST(HeldKeysTest, ACloseWaitsBehindTheClicksSeenMadeBeforeIt)
         f.ComeBack();
         EXPECT_EQ(f.seen, (std::vector<std::string>{"close"}));
     }
+}
+
+// The X server's time asked for a close is told by the change of the mark's property; the
+// property is deleted right after, and that notice tells no close its time, not even one that
+// waits for its own (an earlier close's deletion, told before the change asked for this one).
+// Click 7, type 1 under a manager that freezes the keyboard with the click, close asked at 300: the
+// 1, made at 150 and handed over behind the close, still acts before it.
+TEST(HeldKeysTest, TheDeletionOfTheMarksPropertyTellsNoTime)
+{
+    Fixture f;
+    f.Made(100);
+    f.now = 300;
+    EXPECT_TRUE(f.Give(Protocol(kDeleteWindow, 0)));
+    const HeldKeys::CoreEvent deleted = MarkNotice(120, XCB_PROPERTY_DELETE);
+    EXPECT_TRUE(f.Give(std::vector<uint8_t>(deleted.begin(), deleted.end())));
+    f.ComeBack();
+    f.Told(100);
+    EXPECT_TRUE(f.Type(10, 150));
+    f.ComeBack(true);
+    f.Settle();
+    EXPECT_EQ(f.seen, (std::vector<std::string>{"p1@100", "r1@101", "k10", "k10^", "close"}));
 }
 
 // A window manager that freezes the keyboard with the pointer (fluxbox, stopped or slow) sends
