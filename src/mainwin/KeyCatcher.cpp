@@ -20,6 +20,7 @@
 #include "mainwin/EditTarget.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/MainWindowState.h"
+#include "platform/ui/KeyCodes.h"
 
 #include <algorithm>
 
@@ -62,6 +63,16 @@ int16_t CharacterKeyCode(int16_t keyAscii)
     case '^': return 222;
     default: return code;
     }
+}
+
+// Shift, Ctrl, Alt and the Windows keys: held with other keys, and let go where a window manager
+// that takes them (an Alt+drag) has the keyboard. The keys held are the others: a modifier let go
+// elsewhere leaves no key held.
+bool IsModifierKey(int16_t keyCode)
+{
+    using namespace platform;
+    return keyCode == Vk::Shift || keyCode == Vk::Control || keyCode == Vk::Menu || keyCode == Vk::LWin ||
+           keyCode == Vk::RWin;
 }
 
 // Runs the command a key left for its release, as the release of the face's press does.
@@ -138,7 +149,7 @@ void MainWindowBase::GetKey_KeyDown(int16_t& keyCode, int16_t shift)
     if (!skinned)
         KeyDownState = 1;
     NoteKeyboardPress(GetKey);
-    if (HeldKeyOf(keyCode) == keysDown_.end())
+    if (!IsModifierKey(keyCode) && HeldKeyOf(keyCode) == keysDown_.end())
         keysDown_.push_back(HeldKey{keyCode});
     // A key pressed acts whatever is still down; the lock holds back only a held key's
     // auto-repeat, which is looked up anyway with Shift, Ctrl or Alt.

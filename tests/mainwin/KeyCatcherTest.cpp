@@ -122,7 +122,8 @@ TEST_F(KeyCatcherTest, TheFirstKeyAfterADialogReachesTheFixedFace)
 // Keys as a typist's fingers make them, one word a key event on the key catcher: "+7" the 7
 // pressed, "-7" let go, "*7" the keyboard's auto-repeat of the 7 held (a press marked as a
 // repeat, as the X server's detectable auto-repeat has it), "~7" the same where the toolkit
-// guesses the repeat (a release and a press, both marked). Keys: digits, F1-F5, Ctrl.
+// guesses the repeat (a release and a press, both marked), "!Ctrl" Ctrl let go where the key
+// catcher is not told (a window manager had the keyboard). Keys: digits, F1-F5, Ctrl.
 class RolledKeysTest : public KeyCatcherTest {
 protected:
     void Play(const QString& keys)
@@ -133,7 +134,9 @@ protected:
             int key = Qt::Key_0 + name.toInt();
             if (name == QLatin1String("Ctrl")) {
                 key = Qt::Key_Control;
-                ctrl_ = how != u'-';
+                ctrl_ = how == u'+' || how == u'*';
+                if (how == u'!')
+                    continue;
             } else if (name.startsWith(u'F')) {
                 key = Qt::Key_F1 + name.mid(1).toInt() - 1;
             }
@@ -252,7 +255,12 @@ const TypedKeys kTypedKeys[] = {
     {"+1 +2 *2 -1 *2 -2", 1, "1222"},
     // Ctrl held: every repeat of Ctrl+0 (00) is looked up.
     {"+1 -1 +Ctrl +0 *0 *0 -0 -Ctrl", 0, "1000000"},
+    // Ctrl let go elsewhere: no key stays held, and the face is the mouse's once the 9 is up.
+    {"+Ctrl !Ctrl +9 -9", 0, "9"},
+    {"+9 +Ctrl !Ctrl -9", 0, "9"},
 };
+
+void PrintTo(const TypedKeys& row, std::ostream* os) { *os << row.keys << " (KeyRepeat " << row.repeat << ")"; }
 
 class TypedKeysTest : public RolledKeysTest,
                       public ::testing::WithParamInterface<std::tuple<bool, TypedKeys>> {};
@@ -339,6 +347,8 @@ const ReleaseKeys kReleaseKeys[] = {
     {"+F1 +F2 -F1 -F2", "12", "12", "12", "12"},
     {"+F1 +F2 -F2 -F1", " ", "12", "12", "12"},
 };
+
+void PrintTo(const ReleaseKeys& row, std::ostream* os) { *os << row.keys; }
 
 class ReleaseKeysTest : public RolledKeysTest,
                         public ::testing::WithParamInterface<std::tuple<bool, ReleaseKeys>> {};
