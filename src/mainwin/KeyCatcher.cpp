@@ -2,6 +2,12 @@
 // calculator. A key-down looks its key up in the key maps and runs the command (shown on the
 // face as a pressed key); a character that no handled key-down preceded is looked up by its
 // character; the key-up releases the key and runs a command that acts on release.
+//
+// A quick typist presses the next key before letting go of the last: every key pressed acts, in
+// order, whatever is still down. The face shows the key pressed last; a key whose command acts on
+// its release runs it at its own release, also when a later key has taken the face from it. The
+// repeat lock holds back only the keyboard's auto-repeat of a key held down (KeyRepeat 0), which
+// the layer tells apart from a new press (KeyDownRepeats).
 #include "common/CalcWindow.h"
 #include "common/Settings.h"
 #include "common/Startup.h"
@@ -14,6 +20,9 @@
 #include "mainwin/EditTarget.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/MainWindowState.h"
+#include "platform/ui/KeyCodes.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -56,6 +65,35 @@ int16_t CharacterKeyCode(int16_t keyAscii)
     }
 }
 
+// Shift, Ctrl, Alt and the Windows keys: held with other keys, and let go where a window manager
+// that takes them (an Alt+drag) has the keyboard. The keys held are the others: a modifier let go
+// elsewhere leaves no key held.
+bool IsModifierKey(int16_t keyCode)
+{
+    using namespace platform;
+    return keyCode == Vk::Shift || keyCode == Vk::Control || keyCode == Vk::Menu || keyCode == Vk::LWin ||
+           keyCode == Vk::RWin;
+}
+
+// Runs the command a key left for its release, as the release of the face's press does.
+void RunReleaseCommand(int16_t command, bool skinned)
+{
+    if (skinned)
+        FaceHooks().RunPendingKey(command);
+    else
+        KeypadHooks().RunKeyCommand(command);
+}
+
+// What the face's press is: its look and the command it holds.
+struct FacePress {
+    int16_t ButtonHeld, FireOn, PressPhase, PendingKey;
+    bool operator==(const FacePress&) const = default;
+};
+FacePress CurrentPress()
+{
+    return {FaceInput.ButtonHeld, FaceInput.FireOn, FaceInput.PressPhase, FaceInput.PendingKey};
+}
+
 }  // namespace
 
 void MainWindowBase::GetKey_GotFocus()
@@ -63,6 +101,9 @@ void MainWindowBase::GetKey_GotFocus()
     const bool skinned = IsSkinnedFace() == 1;
     KeyShiftState = 0;
     KeyDownSeen = 0;
+    // Keys went down and up elsewhere meanwhile: none of them is held here.
+    keysDown_.clear();
+    shownKey_ = 0;
     if (skinned)
         FaceHooks().ClearEchoKey();
     EditingHooks().HideCompletion();
@@ -84,6 +125,7 @@ void MainWindowBase::GetKey_GotFocus()
 void MainWindowBase::GetKey_KeyDown(int16_t& keyCode, int16_t shift)
 {
     const bool skinned = IsSkinnedFace() == 1;
+    const bool repeat = GetKey.KeyDownRepeats();
     KeyShiftState = shift;
     // The Alt key alone opens the menu bar, on the skinned window without touching the face.
     if (skinned && keyCode == 18 && shift == 4)
@@ -107,11 +149,41 @@ void MainWindowBase::GetKey_KeyDown(int16_t& keyCode, int16_t shift)
     if (!skinned)
         KeyDownState = 1;
     NoteKeyboardPress(GetKey);
-    if (shift != 0 || RepeatLock == 0) {
+    if (!IsModifierKey(keyCode) && HeldKeyOf(keyCode) == keysDown_.end())
+        keysDown_.push_back(HeldKey{keyCode});
+    // A key pressed acts whatever is still down; the lock holds back only a held key's
+    // auto-repeat, which is looked up anyway with Shift, Ctrl or Alt.
+    if (shift != 0 || RepeatLock == 0 || !repeat) {
         SetLastKey(shift, keyCode);
-        KeypadHooks().KeyToCommand(keyCode);
+        LookUpKeyDown(keyCode);
     }
     RepeatLock = KeyRepeat == 1 ? 0 : 1;
+}
+
+std::vector<MainWindowBase::HeldKey>::iterator MainWindowBase::HeldKeyOf(int16_t keyCode)
+{
+    return std::find_if(keysDown_.begin(), keysDown_.end(),
+                        [keyCode](const HeldKey& k) { return k.KeyCode == keyCode; });
+}
+
+void MainWindowBase::LookUpKeyDown(int16_t& keyCode)
+{
+    const int16_t pressed = keyCode;
+    const FacePress before = CurrentPress();
+    KeypadHooks().KeyToCommand(keyCode);
+    // No command, or one with nothing to animate (the memory panel's focus ignores some keys):
+    // the face still shows the earlier press.
+    if (keyCode != 0 || (before.ButtonHeld != 0 && CurrentPress() == before))
+        return;
+    // The key animation let the earlier key's press go: a command that press kept for its release
+    // waits for that key's own release (an angle key choosing its unit keeps its press).
+    const bool waits = before.ButtonHeld != 0 && before.PressPhase != 2 && before.FireOn == 2 && before.PendingKey > 0;
+    if (waits && shownKey_ != pressed) {
+        if (const auto earlier = HeldKeyOf(shownKey_); earlier != keysDown_.end())
+            earlier->ReleaseCommand = before.PendingKey;
+    }
+    // The command may have moved the focus away (a dialog), which let every key go.
+    shownKey_ = HeldKeyOf(pressed) != keysDown_.end() ? pressed : int16_t(0);
 }
 
 void MainWindowBase::GetKey_KeyPress(int16_t& keyAscii)
@@ -139,18 +211,34 @@ void MainWindowBase::GetKey_KeyPress(int16_t& keyAscii)
     ReleaseKeyboardPress(false);
 }
 
-void MainWindowBase::GetKey_KeyUp(int16_t&, int16_t)
+void MainWindowBase::GetKey_KeyUp(int16_t& keyCode, int16_t)
 {
     const bool skinned = IsSkinnedFace() == 1;
     FaceInput.PressMode = 1;
     KeyShiftState = 0;
-    KeyDownSeen = 0;
-    RepeatLock = 0;
     MarkPopupPending = 0;
-    if (!skinned)
-        KeyDownState = 0;
-    ReleaseKeyboardPress(true);
-    if (skinned)
+    int16_t waiting = -1;
+    if (const auto held = HeldKeyOf(keyCode); held != keysDown_.end()) {
+        waiting = held->ReleaseCommand;
+        keysDown_.erase(held);
+    }
+    // The key catcher is idle again once the last key is up; a key still down keeps the face
+    // the keyboard's and its auto-repeat locked.
+    const bool allUp = keysDown_.empty();
+    if (allUp) {
+        KeyDownSeen = 0;
+        RepeatLock = 0;
+        if (!skinned)
+            KeyDownState = 0;
+    }
+    if (waiting > 0)
+        RunReleaseCommand(waiting, skinned);
+    // The press the face shows goes up with its own key, and with the last key.
+    if (allUp || keyCode == shownKey_) {
+        shownKey_ = 0;
+        ReleaseKeyboardPress(true);
+    }
+    if (skinned && allUp)
         KeyDownState = 0;
 }
 
@@ -171,10 +259,7 @@ void MainWindowBase::ReleaseKeyboardPress(bool restoreEchoKey)
         }
     }
     if (FaceInput.FireOn == 2 && FaceInput.PendingKey != 0) {
-        if (skinned)
-            FaceHooks().RunPendingKey(FaceInput.PendingKey);
-        else
-            KeypadHooks().RunKeyCommand(FaceInput.PendingKey);
+        RunReleaseCommand(FaceInput.PendingKey, skinned);
         FaceInput.PendingKey = -1;
     }
     FaceInput.ButtonHeld = 0;
@@ -192,6 +277,8 @@ void MainWindowBase::GetKey_LostFocus()
             FaceHooks().ButtonUpEcho();
         KeyDownState = 0;
     }
+    keysDown_.clear();
+    shownKey_ = 0;
     RepeatLock = 0;
     FaceInput.PressMode = 1;
     MarkPopupPending = 0;

@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "common/CalcWindow.h"
 #include "platform/ui/Buttons.h"
@@ -108,6 +109,21 @@ protected:
     void ReleaseKeyboardPress(bool restoreEchoKey);
 
 private:
+    // The key catcher's lookup of a key pressed, with what it does to the press the face shows of
+    // an earlier key still down (KeyCatcher.cpp).
+    void LookUpKeyDown(int16_t& keyCode);
+    // The key catcher's keys down now, in the order pressed (each once): a key whose command acts
+    // on its release keeps that command here once a later key has taken the face's pressed look
+    // from it (-1 none), and runs it at its own release.
+    struct HeldKey {
+        int16_t KeyCode = 0;
+        int16_t ReleaseCommand = -1;
+    };
+    std::vector<HeldKey> keysDown_;
+    // The key of keysDown_ whose press the face shows (0 none).
+    int16_t shownKey_ = 0;
+    // The entry of a key in keysDown_ (its end when the key is not down).
+    std::vector<HeldKey>::iterator HeldKeyOf(int16_t keyCode);
     void FirstActivationBlock();
     bool inFirstActivation_ = false;
     // Notes the position after every move of the window, not only after a resize.

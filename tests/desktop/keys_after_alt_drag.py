@@ -17,8 +17,8 @@ the keyboard meanwhile: the release goes to them; fluxbox leaves it to the progr
 button go and types 9 8. Where the manager held the keyboard, the program had the Alt key's press
 and not its release; the release is the program's once the keyboard is back, so the
 9 is not taken for a key typed while Alt is held (the companion shows its memory panel while Alt is
-held and takes no digit then; the fixed face (--fixed-face) takes none while a key looked up is
-held). The entry saved must be 98, the window moved.
+held and takes no digit then; the fixed face (--fixed-face) looks the Alt key alone up). The entry
+saved must be 98, the window moved.
 
 A wheel step on the desktop (--wheel): the user holds Alt with the pointer on the bare desktop
 beside the window, turns the wheel a step, lets Alt go and types 7 5 3 1. A button was pressed

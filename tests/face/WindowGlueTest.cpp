@@ -61,34 +61,34 @@ TEST_F(KeyCatcherTest, OneKeyRunsOnceAndRepeatsOnlyWithAShiftState)
 {
     N_ZolveCalc& w = Open();
     KeyRepeat = 0;
-    int16_t code = 49;
+    // A key as the keyboard gives it to the key catcher: the auto-repeat of a key held down is
+    // marked as such.
+    auto key = [&w](QEvent::Type type, int qtKey, Qt::KeyboardModifiers mods, bool repeat = false) {
+        QKeyEvent e(type, qtKey, mods, QString(), repeat);
+        QCoreApplication::sendEvent(w.GetKey.Widget(), &e);
+    };
     int16_t ascii = '1';
-    w.GetKey_KeyDown(code, 0);
+    key(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier);
     EXPECT_EQ(KeyDownState, 1);
     EXPECT_EQ(FaceInput.PressMode, 1);
     w.GetKey_KeyPress(ascii);  // ignored: its key-down was handled
-    code = 49;
-    w.GetKey_KeyDown(code, 0);  // the auto-repeat
-    code = 49;
-    w.GetKey_KeyUp(code, 0);
+    key(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, true);  // the auto-repeat
+    key(QEvent::KeyRelease, Qt::Key_1, Qt::NoModifier);
     EXPECT_EQ(looked, std::vector<int16_t>{49});
     EXPECT_EQ(KeyDownState, 0);
     EXPECT_EQ(KeyDownSeen, 0);
     // With Shift, Ctrl or Alt held every repeat is looked up; with KeyRepeat 1 every one.
     looked.clear();
-    for (int i = 0; i < 3; ++i) {
-        code = 40;
-        w.GetKey_KeyDown(code, 2);
-    }
-    w.GetKey_KeyUp(code, 0);
-    EXPECT_EQ(looked.size(), 3u);
+    key(QEvent::KeyPress, Qt::Key_Down, Qt::ControlModifier);
+    for (int i = 0; i < 2; ++i)
+        key(QEvent::KeyPress, Qt::Key_Down, Qt::ControlModifier, true);
+    key(QEvent::KeyRelease, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(looked, std::vector<int16_t>(3, 40));
     KeyRepeat = 1;
     looked.clear();
-    for (int i = 0; i < 2; ++i) {
-        code = 50;
-        w.GetKey_KeyDown(code, 0);
-    }
-    EXPECT_EQ(looked.size(), 2u);
+    key(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier);
+    key(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, true);
+    EXPECT_EQ(looked, std::vector<int16_t>(2, 50));
 }
 
 TEST_F(KeyCatcherTest, TheContextMenuKeyOpensThePopupAndTheAltKeyAloneDoesNothing)
@@ -121,6 +121,7 @@ TEST_F(KeyCatcherTest, TheReleaseRunsAReleaseCommandAndPaintsTheKeyUp)
     FaceInput.PressPhase = 1;
     FaceInput.PendingKey = 30;
     EchoKey = PanelKeys[FacePanels::Dec][1];
+    code = 49;
     w.GetKey_KeyUp(code, 0);
     EXPECT_EQ(ran, std::vector<int16_t>{30});
     EXPECT_EQ(FaceInput.PendingKey, -1);

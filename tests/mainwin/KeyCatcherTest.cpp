@@ -1,15 +1,24 @@
 // The key catcher of both main windows with the keyboard as the user has it: every key typed on
 // the calculator reaches it, also the first one after a dialog that a shortcut opened has been
-// closed with the mouse, or left open while the user went back to the main window.
+// closed with the mouse, or left open while the user went back to the main window; and every key
+// pressed before the last was let go acts, in order, while a key held down acts once (or repeats
+// where the user asked for it) and the face shows the key pressed last.
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QStringList>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "common/services/CalcState.h"
+#include "common/services/FaceServices.h"
 #include "dialogs/QXClip.h"
 #include "dialogs/QXEnv.h"
+#include "face/engine/FaceButton.h"
 #include "mainwin/MainWindowFixture.h"
+#include "mainwin/ZolveCalc.h"
+#include "platform/ui/Image.h"
 
 namespace {
 
@@ -110,5 +119,267 @@ TEST_F(KeyCatcherTest, TheFirstKeyAfterADialogReachesTheFixedFace)
     TypeAroundTheDialogs(Start(true));
 }
 
+// Keys as a typist's fingers make them, one word a key event on the key catcher: "+7" the 7
+// pressed, "-7" let go, "*7" the keyboard's auto-repeat of the 7 held (a press marked as a
+// repeat, as the X server's detectable auto-repeat has it), "~7" the same where the toolkit
+// guesses the repeat (a release and a press, both marked), "!Ctrl" Ctrl let go where the key
+// catcher is not told (a window manager had the keyboard). Keys: digits, F1-F5, Ctrl.
+class RolledKeysTest : public KeyCatcherTest {
+protected:
+    void Play(const QString& keys)
+    {
+        for (const QString& word : keys.split(u' ', Qt::SkipEmptyParts)) {
+            const QChar how = word.at(0);
+            const QString name = word.mid(1);
+            int key = Qt::Key_0 + name.toInt();
+            if (name == QLatin1String("Ctrl")) {
+                key = Qt::Key_Control;
+                ctrl_ = how == u'+' || how == u'*';
+                if (how == u'!')
+                    continue;
+            } else if (name.startsWith(u'F')) {
+                key = Qt::Key_F1 + name.mid(1).toInt() - 1;
+            }
+            const Qt::KeyboardModifiers mods = ctrl_ ? Qt::ControlModifier : Qt::NoModifier;
+            // A digit types itself; with Ctrl, nothing.
+            const QString text = key >= Qt::Key_0 && key <= Qt::Key_9 && !ctrl_ ? name : QString();
+            const bool repeat = how == u'*' || how == u'~';
+            if (how == u'~')
+                SendKey(QEvent::KeyRelease, key, mods, text, true);
+            SendKey(how == u'-' ? QEvent::KeyRelease : QEvent::KeyPress, key, mods, text, repeat);
+        }
+    }
+
+    // Where a key is on the face: its picture (skinned face) or its rectangle of the window's
+    // picture (fixed face).
+    struct Spot {
+        platform::Control* control = nullptr;
+        QRect rect;
+    };
+    // The key the face shows pressed by the keyboard now.
+    Spot PressedSpot() const
+    {
+        if (!fixed_)
+            return Spot{EchoKey.Control, {}};
+        const int32_t* r = FaceInput.PressRect;
+        return Spot{nullptr, QRect(r[1], r[0], r[3], r[2])};
+    }
+    // How the face looks there now.
+    QImage Look(const Spot& spot) const
+    {
+        if (spot.control) {
+            auto* image = dynamic_cast<platform::Image*>(spot.control);
+            return image ? image->Picture().Image().copy() : QImage();
+        }
+        return window_->hDC().Picture().Image().copy(spot.rect);
+    }
+    bool ShownPressed(const Spot& spot) const
+    {
+        if (spot.control) {
+            const auto it = resting_.find(spot.control);
+            return it == resting_.end() || Look(spot) != it->second;
+        }
+        return Look(spot) != restingWindow_.copy(spot.rect);
+    }
+    // No key of the keypad is drawn pressed: it looks as it did before the keys.
+    void ExpectKeypadAtRest(const std::string& what) const
+    {
+        for (const auto& [control, image] : resting_)
+            EXPECT_EQ(Look(Spot{control, {}}), image) << what << ": a key of the keypad stays drawn pressed";
+        if (fixed_) {
+            const QRect keypad(PanelOrigin[1][1] + 228, PanelOrigin[1][0] + 8, 169, 181);
+            EXPECT_EQ(Look(Spot{nullptr, keypad}), restingWindow_.copy(keypad))
+                << what << ": a key of the keypad stays drawn pressed";
+        }
+    }
+
+    // The face typed on, kept as it looks before any key is pressed.
+    CalcWindow& StartFace(bool fixed)
+    {
+        fixed_ = fixed;
+        CalcWindow& w = Start(fixed);
+        window_ = &w;
+        for (const FaceButton& key : PanelKeys[FacePanels::KeypadOf(CalcMode)])
+            if (key.Control)
+                resting_[key.Control] = Look(Spot{key.Control, {}});
+        if (fixed_)
+            restingWindow_ = window_->hDC().Picture().Image().copy();
+        return w;
+    }
+
+    static QString Memory(int n) { return CalcStates[0].MemReg[n - 1]; }
+
+    CalcWindow* window_ = nullptr;
+
+private:
+    static void SendKey(QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString& text, bool repeat)
+    {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr) << "no widget has the keyboard";
+        QKeyEvent e(type, key, mods, text, repeat);
+        QCoreApplication::sendEvent(target, &e);
+        QCoreApplication::processEvents();
+    }
+
+    bool ctrl_ = false;
+    bool fixed_ = false;
+    std::map<platform::Control*, QImage> resting_;
+    QImage restingWindow_;
+};
+
+std::string FaceName(bool fixed) { return fixed ? "fixed" : "skinned"; }
+
+struct TypedKeys {
+    const char* keys;
+    int16_t repeat;  // KeyRepeat
+    const char* entry;
+};
+const TypedKeys kTypedKeys[] = {
+    // Each key pressed before the last is let go.
+    {"+1 +2 -1 -2 +3 +4 -3 -4 +5 -5", 0, "12345"},
+    // Three keys down at once, let go in any order.
+    {"+1 +2 +3 -1 -2 -3", 0, "123"},
+    {"+1 +2 +3 -3 -2 -1", 0, "123"},
+    {"+1 +2 +3 -2 -3 -1", 0, "123"},
+    // A key pressed again while another is down.
+    {"+1 +2 -1 +1 -2 -1", 0, "121"},
+    // A key held: once; a later key acts.
+    {"+7 *7 *7 *7 -7 +8 -8", 0, "78"},
+    {"+7 ~7 ~7 ~7 -7 +8 -8", 0, "78"},
+    // The key pressed last repeats, also after the key before it was let go: still once.
+    {"+1 +2 *2 -1 *2 *2 -2", 0, "12"},
+    {"+1 +2 ~2 -1 ~2 -2", 0, "12"},
+    // Held where repeats are asked for: every repeat acts, of a key rolled over too.
+    {"+7 *7 *7 -7", 1, "777"},
+    {"+7 ~7 ~7 -7", 1, "777"},
+    {"+1 +2 *2 -1 *2 -2", 1, "1222"},
+    // Ctrl held: every repeat of Ctrl+0 (00) is looked up.
+    {"+1 -1 +Ctrl +0 *0 *0 -0 -Ctrl", 0, "1000000"},
+    // Ctrl let go elsewhere: no key stays held, and the face is the mouse's once the 9 is up.
+    {"+Ctrl !Ctrl +9 -9", 0, "9"},
+    {"+9 +Ctrl !Ctrl -9", 0, "9"},
+};
+
+void PrintTo(const TypedKeys& row, std::ostream* os) { *os << row.keys << " (KeyRepeat " << row.repeat << ")"; }
+
+class TypedKeysTest : public RolledKeysTest,
+                      public ::testing::WithParamInterface<std::tuple<bool, TypedKeys>> {};
+
+TEST_P(TypedKeysTest, EveryKeyPressedActsInOrderAndAHeldKeyAsTheSettingSays)
+{
+    const auto& [fixed, row] = GetParam();
+    const std::string what =
+        FaceName(fixed) + " face, KeyRepeat " + std::to_string(row.repeat) + ": " + row.keys;
+    CalcWindow& w = StartFace(fixed);
+    KeyRepeat = row.repeat;
+    Play(QLatin1String(row.keys));
+    EXPECT_EQ(Entry(), QLatin1String(row.entry)) << what;
+    EXPECT_EQ(KeyDownState, 0) << what;
+    EXPECT_EQ(FaceInput.ButtonHeld, 0) << what;
+    ExpectKeypadAtRest(what);
+    // The next key acts as ever; so does a character the program types.
+    Play(QStringLiteral("+9 -9"));
+    w.GetKey.SendChar('6');
+    EXPECT_EQ(Entry(), QLatin1String(row.entry) + QStringLiteral("96")) << what;
+}
+
+// Named by face and row: skinned0, fixed0 ...
+template <std::size_t Rows>
+std::string FaceAndRow(bool fixed, std::size_t index)
+{
+    return FaceName(fixed) + std::to_string(index % Rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFaces, TypedKeysTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kTypedKeys)),
+                         [](const auto& info) {
+                             return FaceAndRow<std::size(kTypedKeys)>(std::get<0>(info.param), info.index);
+                         });
+
+class FacePressTest : public RolledKeysTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FacePressTest, TheFaceShowsTheKeyPressedLastAndNothingOnceAllAreUp)
+{
+    const bool fixed = GetParam();
+    StartFace(fixed);
+    Play(QStringLiteral("+1"));
+    const Spot one = PressedSpot();
+    EXPECT_TRUE(ShownPressed(one));
+    Play(QStringLiteral("+2"));
+    const Spot two = PressedSpot();
+    EXPECT_TRUE(ShownPressed(two));
+    EXPECT_FALSE(ShownPressed(one)) << "the 1 is drawn released when the 2 goes down";
+    Play(QStringLiteral("+3"));
+    const Spot three = PressedSpot();
+    Play(QStringLiteral("-1"));
+    EXPECT_TRUE(ShownPressed(three)) << "the 3 stays pressed while the 1 goes up";
+    EXPECT_FALSE(ShownPressed(two));
+    Play(QStringLiteral("-3"));
+    EXPECT_FALSE(ShownPressed(three)) << "the 3 goes up with its key";
+    Play(QStringLiteral("-2"));
+    ExpectKeypadAtRest(FaceName(fixed) + " face");
+    EXPECT_EQ(Entry(), QStringLiteral("123"));
+    // The face is the mouse's again once every key is up.
+    EXPECT_EQ(KeyDownState, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFaces, FacePressTest, ::testing::Bool(),
+                         [](const auto& info) { return FaceName(info.param); });
+
+// F1 and F2 are memory keys, which act on their release: with 12 on the display and the memory
+// empty, the key puts the display into its memory (a second time it would add it again).
+struct ReleaseKeys {
+    const char* keys;
+    const char* afterFirstRelease;  // memory 1 once the first key is let go
+    const char* memory1;
+    const char* memory2;
+    const char* entry;
+};
+const ReleaseKeys kReleaseKeys[] = {
+    // Alone.
+    {"+F1 -F1", "12", "12", " ", "12"},
+    // Another key pressed while F1 is held: F1 acts at its own release, after that key.
+    {"+F1 +3 -3 -F1", " ", "123", " ", "123"},
+    {"+F1 +3 -F1 -3", "123", "123", " ", "123"},
+    // F1 pressed while another key is held: the other key's release does not run it.
+    {"+3 +F1 -3 -F1", " ", "123", " ", "123"},
+    // Two keys acting on their release, rolled over: each at its own release.
+    {"+F1 +F2 -F1 -F2", "12", "12", "12", "12"},
+    {"+F1 +F2 -F2 -F1", " ", "12", "12", "12"},
+};
+
+void PrintTo(const ReleaseKeys& row, std::ostream* os) { *os << row.keys; }
+
+class ReleaseKeysTest : public RolledKeysTest,
+                        public ::testing::WithParamInterface<std::tuple<bool, ReleaseKeys>> {};
+
+TEST_P(ReleaseKeysTest, AKeyThatActsOnItsReleaseActsOnceOnItsOwnRelease)
+{
+    const auto& [fixed, row] = GetParam();
+    const std::string what = FaceName(fixed) + " face: " + row.keys;
+    StartFace(fixed);
+    KeyRepeat = 0;
+    Play(QStringLiteral("+1 -1 +2 -2"));
+    ASSERT_EQ(Entry(), QStringLiteral("12"));
+    ASSERT_EQ(Memory(1), QStringLiteral(" "));
+    const QStringList words = QString::fromLatin1(row.keys).split(u' ');
+    qsizetype firstRelease = 0;
+    while (!words.at(firstRelease).startsWith(u'-'))
+        ++firstRelease;
+    Play(words.mid(0, firstRelease + 1).join(u' '));
+    EXPECT_EQ(Memory(1), QLatin1String(row.afterFirstRelease)) << what;
+    Play(words.mid(firstRelease + 1).join(u' '));
+    EXPECT_EQ(Memory(1), QLatin1String(row.memory1)) << what;
+    EXPECT_EQ(Memory(2), QLatin1String(row.memory2)) << what;
+    EXPECT_EQ(Entry(), QLatin1String(row.entry)) << what;
+    EXPECT_EQ(FaceInput.ButtonHeld, 0) << what;
+    EXPECT_EQ(KeyDownState, 0) << what;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFaces, ReleaseKeysTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kReleaseKeys)),
+                         [](const auto& info) {
+                             return FaceAndRow<std::size(kReleaseKeys)>(std::get<0>(info.param), info.index);
+                         });
 
 }  // namespace

@@ -457,15 +457,18 @@ bool IsActionKey(int16_t vk)
 
 }  // namespace
 
-int16_t UiObject::RaiseKeyDown(int16_t keyCode, int16_t shift)
+int16_t UiObject::RaiseKeyDown(int16_t keyCode, int16_t shift, bool repeats)
 {
+    // The handlers ask KeyDownRepeats while they run; a KeyDown raised inside one is its own.
+    const bool outer = keyDownRepeats_;
+    keyDownRepeats_ = repeats;
     int16_t code = keyCode;
-    if (Form* form = PreviewForm()) {
+    Form* form = PreviewForm();
+    if (form)
         form->KeyDown.Raise(code, shift);
-        if (code == 0)
-            return 0;
-    }
-    KeyDown.Raise(code, shift);
+    if (!form || code != 0)
+        KeyDown.Raise(code, shift);
+    keyDownRepeats_ = outer;
     return code;
 }
 
@@ -536,7 +539,7 @@ bool UiObject::HandleKeyPressEvent(QObject* watched, QKeyEvent* e)
 
     int16_t code = vk;
     if (vk != 0)
-        code = RaiseKeyDown(vk, shift);
+        code = RaiseKeyDown(vk, shift, IsAutoRepeat(*e));
     const bool keyCancelled = vk != 0 && code == 0;
     if (vk != 0 && code != 0 && code != vk) {
         // A handler put another key in its place: that key's action runs instead.

@@ -141,6 +141,9 @@ public:
     // own action) and a character (KeyPress, then the character is typed). Both run at once.
     void SendKeyDown(int16_t keyCode, int16_t shift = 0);
     void SendChar(int16_t keyAscii);
+    // Whether the KeyDown being raised now repeats a key held down (the keyboard's auto-repeat,
+    // IsAutoRepeat): false for a key the program sends and outside a KeyDown.
+    bool KeyDownRepeats() const { return keyDownRepeats_; }
 
     Event<> Click{this, "Click"};
     Event<> DblClick{this, "DblClick"};
@@ -221,8 +224,9 @@ protected:
     // Drag-over feedback of text boxes: the caret follows the mouse.
     virtual void DragCaretTo(QObject* watched, int x, int y) {}
 
-    // Raises KeyDown (after the form's preview); gives the code the handlers left.
-    int16_t RaiseKeyDown(int16_t keyCode, int16_t shift);
+    // Raises KeyDown (after the form's preview); gives the code the handlers left. `repeats`:
+    // the key repeats a key held down (KeyDownRepeats while the handlers run).
+    int16_t RaiseKeyDown(int16_t keyCode, int16_t shift, bool repeats = false);
     int16_t RaiseKeyUp(int16_t keyCode, int16_t shift);
     int16_t RaiseKeyPress(int16_t keyAscii);
 
@@ -260,6 +264,7 @@ private:
     bool fontUnderline_ = false;
     int16_t oleDropMode_ = 0;
     int16_t imeMode_ = 0;
+    bool keyDownRepeats_ = false;
     // Mouse state between press and release.
     bool afterDoubleClick_ = false;
     int16_t pressedButton_ = 0;
