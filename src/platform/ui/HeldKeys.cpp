@@ -7,9 +7,12 @@
 #include <QObject>
 #include <QWindow>
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <type_traits>
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 // The XKB header names a member `explicit`, a C++ keyword.
@@ -21,122 +24,98 @@ namespace platform::detail {
 
 namespace {
 
-// Core events: the key and pointer events share one layout, with the button (or key) in the
-// detail byte and the keyboard and button state at byte 28; a client message names its window
-// and its type.
-constexpr int kDetailAt = 1;
-constexpr int kTimeAt = 4;
-constexpr int kRootAt = 8;
-constexpr int kEventWindowAt = 12;
-constexpr int kChildAt = 16;
-constexpr int kRootXAt = 20;
-constexpr int kEventXAt = 24;
-constexpr int kStateAt = 28;
-constexpr int kSameScreenAt = 30;
-constexpr int kCrossingModeAt = 30;  // a crossing event's mode (normal, grab, ungrab)
-constexpr int kMessageWindowAt = 4;
-constexpr int kMessageTypeAt = 8;
-constexpr int kMessageDataAt = 12;
-constexpr int kMessageTimeAt = 16;  // a protocol's time (data 1)
-// A property's notice: its window, the property, the X server's time of the change and what
-// the change was (a new value, or the property deleted).
-constexpr int kPropertyWindowAt = 4;
-constexpr int kPropertyAtomAt = 8;
-constexpr int kPropertyTimeAt = 12;
-constexpr int kPropertyStateAt = 16;
+// Every X event begins with its type, whose top bit the X server sets in an event a client sent
+// (SendEvent).
+constexpr uint8_t kSentFlag = 0x80;
+uint8_t TypeOf(uint8_t responseType) { return responseType & uint8_t(~kSentFlag); }
+
+// An X event read from its bytes, and written back, as xcb's struct of its kind: the bytes the X
+// library hands over (or an event kept here) are no object of that type, and need not be aligned
+// for it.
+template <class Event>
+Event As(const uint8_t* bytes)
+{
+    static_assert(std::is_trivially_copyable_v<Event>);
+    Event event;
+    std::memcpy(&event, bytes, sizeof event);
+    return event;
+}
+template <class Event>
+Event As(const HeldKeys::CoreEvent& core)
+{
+    static_assert(sizeof(Event) <= sizeof(HeldKeys::CoreEvent));
+    return As<Event>(core.data());
+}
+template <class Event>
+void Put(uint8_t* bytes, const Event& event)
+{
+    std::memcpy(bytes, &event, sizeof event);
+}
+template <class Event>
+HeldKeys::CoreEvent Core(const Event& event)
+{
+    return std::bit_cast<HeldKeys::CoreEvent>(event);
+}
+
+// Core key and pointer button events share one layout: an input event held or sent back (a key's,
+// or a click's) is read as a key's.
+using InputEvent = xcb_key_press_event_t;
+static_assert(sizeof(InputEvent) == sizeof(xcb_button_press_event_t) &&
+              offsetof(InputEvent, time) == offsetof(xcb_button_press_event_t, time) &&
+              offsetof(InputEvent, event) == offsetof(xcb_button_press_event_t, event));
+
+// An XInput 2 button or motion event (one layout), as the X library hands it over, followed by the
+// mask of the buttons down before it (a bit for each button from bit 1 on).
+using XiEvent = xcb_input_button_press_event_t;
+
 // Mouse buttons 1-3 in a core state.
 constexpr int kButtonsShift = 8;
 constexpr uint16_t kButtonsInState = 0x7 << kButtonsShift;
 
-// XInput 2 device events, as the X library hands them over (the full sequence number inserted
-// after the first 32 bytes): the event type, the device (a master pointer, or the slave device the
-// event came from: then it is its own source), the time, the button, the windows, the place
-// (16.16 fixed point), the modifiers and group, and the mask of the buttons down before the event
-// (a bit for each button from bit 1 on).
-constexpr int kGenericEvent = 35;
-constexpr int kExtensionAt = 1;
-constexpr int kXiTypeAt = 8;
-constexpr int kXiDeviceAt = 10;
-constexpr int kXiTimeAt = 12;
-constexpr int kXiDetailAt = 16;
-constexpr int kXiRootAt = 20;
-constexpr int kXiEventAt = 24;
-constexpr int kXiChildAt = 28;
-constexpr int kXiRootXAt = 36;
-constexpr int kXiEventXAt = 44;
-constexpr int kXiButtonsLengthAt = 52;
-constexpr int kXiSourceAt = 56;
-constexpr int kXiModifiersAt = 76;  // the effective ones
-constexpr int kXiGroupAt = 83;      // the effective one
-constexpr int kXiButtonsAt = 84;
-constexpr uint16_t kXiButtonPress = 4;
-constexpr uint16_t kXiButtonRelease = 5;
-constexpr uint16_t kXiMotion = 6;
-// A raw event (the device's, before any grab or window has a say) has its type, time and button
-// where a device event has them.
-constexpr uint16_t kXiRawButtonPress = 15;
-constexpr uint16_t kXiRawMotion = 17;
-// A focus event's detail from which on it says that the keyboard is not on the window (only the
-// pointer is over it, or no window has the keyboard).
-constexpr uint8_t kFocusPointer = 5;
-
-template <class T>
-T Read(const uint8_t* event, int at)
+// The core event the toolkit would have been given for an XInput 2 button event, with the buttons
+// down before it.
+HeldKeys::CoreEvent CoreOf(const XiEvent& xi, uint32_t buttonsDown, uint8_t type)
 {
-    T value;
-    std::memcpy(&value, event + at, sizeof value);
-    return value;
+    xcb_button_press_event_t core{};
+    core.response_type = type;
+    core.detail = uint8_t(xi.detail);
+    core.time = xi.time;
+    core.root = xi.root;
+    core.event = xi.event;
+    core.child = xi.child;
+    // The places are 16.16 fixed point.
+    core.root_x = int16_t(xi.root_x >> 16);
+    core.root_y = int16_t(xi.root_y >> 16);
+    core.event_x = int16_t(xi.event_x >> 16);
+    core.event_y = int16_t(xi.event_y >> 16);
+    core.state = uint16_t((xi.mods.effective & 0xff) | ((xi.group.effective & 0x3) << 13) |
+                          (((buttonsDown >> 1) & 0x1f) << 8));
+    core.same_screen = 1;
+    return Core(core);
 }
 
-template <class T>
-void Write(uint8_t* event, int at, T value)
+// An event as it was sent: without the X server's flag of a sent event, and without the sequence
+// number, which the X server sets as it hands an event over.
+HeldKeys::CoreEvent AsSent(HeldKeys::CoreEvent event)
 {
-    std::memcpy(event + at, &value, sizeof value);
-}
-
-// The core event the toolkit would have been given for an XInput 2 button event.
-HeldKeys::CoreEvent CoreOf(const uint8_t* xi, uint8_t type)
-{
-    HeldKeys::CoreEvent core{};
-    core[0] = type;
-    core[kDetailAt] = uint8_t(Read<uint32_t>(xi, kXiDetailAt));
-    Write(core.data(), kTimeAt, Read<uint32_t>(xi, kXiTimeAt));
-    Write(core.data(), kRootAt, Read<uint32_t>(xi, kXiRootAt));
-    Write(core.data(), kEventWindowAt, Read<uint32_t>(xi, kXiEventAt));
-    Write(core.data(), kChildAt, Read<uint32_t>(xi, kXiChildAt));
-    for (int i = 0; i < 2; ++i) {
-        Write(core.data(), kRootXAt + 2 * i, int16_t(Read<int32_t>(xi, kXiRootXAt + 4 * i) >> 16));
-        Write(core.data(), kEventXAt + 2 * i, int16_t(Read<int32_t>(xi, kXiEventXAt + 4 * i) >> 16));
-    }
-    uint16_t state = uint16_t((Read<uint32_t>(xi, kXiModifiersAt) & 0xff) | ((xi[kXiGroupAt] & 0x3) << 13));
-    if (Read<uint16_t>(xi, kXiButtonsLengthAt) > 0)
-        state |= uint16_t(((Read<uint32_t>(xi, kXiButtonsAt) >> 1) & 0x1f) << 8);
-    Write(core.data(), kStateAt, state);
-    core[kSameScreenAt] = 1;
-    return core;
-}
-
-// Marks an event as one sent back, to go to the toolkit when it comes back.
-HeldKeys::CoreEvent SentBack(HeldKeys::CoreEvent event)
-{
-    event[0] &= 0x7f;
-    Write(event.data(), kStateAt, uint16_t(Read<uint16_t>(event.data(), kStateAt) | HeldKeys::kSentBack));
+    event[offsetof(xcb_generic_event_t, response_type)] &= uint8_t(~kSentFlag);
+    std::fill_n(event.begin() + offsetof(xcb_generic_event_t, sequence), sizeof(uint16_t), uint8_t(0));
     return event;
 }
 
-bool IsMessage(const HeldKeys::CoreEvent& event) { return (event[0] & 0x7f) == XCB_CLIENT_MESSAGE; }
+bool IsMessage(const HeldKeys::CoreEvent& event) { return TypeOf(event[0]) == XCB_CLIENT_MESSAGE; }
 
 // When what an event tells of was made: an input event's X server time; a close's (sent back) the
-// X server's time as the program heard of it.
+// X server's time as the program heard of it, which goes in place of the protocol's time (data 1).
 uint32_t MadeAt(const HeldKeys::CoreEvent& event)
 {
-    return Read<uint32_t>(event.data(), IsMessage(event) ? kMessageTimeAt : kTimeAt);
+    return IsMessage(event) ? As<xcb_client_message_event_t>(event).data.data32[1] : As<InputEvent>(event).time;
 }
 
 // The window an event is for: a client message's, or an input event's.
 uint32_t WindowOf(const HeldKeys::CoreEvent& event)
 {
-    return Read<uint32_t>(event.data(), IsMessage(event) ? kMessageWindowAt : kEventWindowAt);
+    return IsMessage(event) ? As<xcb_client_message_event_t>(event).window : As<InputEvent>(event).event;
 }
 
 // Mouse buttons 1-3 as bits, button 1 the lowest.
@@ -159,12 +138,13 @@ HeldKeys::HeldKeys(uint8_t inputOpcode, Atoms atoms, Sender send, Asker ask, Sta
 
 bool HeldKeys::Filter(uint8_t* event)
 {
-    const int type = event[0] & 0x7f;
-    const bool sent = (event[0] & 0x80) != 0;
+    const uint8_t type = TypeOf(event[0]);
+    const bool sent = (event[0] & kSentFlag) != 0;
     switch (type) {
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE: {
-        const bool kept = sent && (Read<uint16_t>(event, kStateAt) & kSentBack) ? Returned(event) : Key(event);
+        // One sent back goes on now as sent; any other (another client's sent one too) is a key.
+        const bool kept = !CameBack(event) && Key(event);
         if (!kept)
             NoteRepeat(event);
         return kept;
@@ -173,56 +153,64 @@ bool HeldKeys::Filter(uint8_t* event)
     case XCB_BUTTON_RELEASE: {
         // Core pointer events come to a toolkit that uses no XInput 2; sent ones are another
         // client's, or ours back.
-        if (sent)
-            return (Read<uint16_t>(event, kStateAt) & kSentBack) && Returned(event);
-        root_ = Read<uint32_t>(event, kRootAt);
-        const bool released = ButtonsSaid(Read<uint16_t>(event, kStateAt), false);
-        const uint8_t button = event[kDetailAt];
-        if (button < 1 || button > 3) {
+        if (sent) {
+            CameBack(event);
+            return false;
+        }
+        const auto click = As<xcb_button_press_event_t>(event);
+        root_ = click.root;
+        const bool released = ButtonsSaid(click.state, false);
+        if (click.detail < 1 || click.detail > 3) {
             if (released)
                 Go();
             return false;
         }
-        CoreEvent core;
-        std::memcpy(core.data(), event, core.size());
-        return Told(core, Match(0, type == XCB_BUTTON_PRESS ? Kind::Press : Kind::Release, button,
-                                Read<uint32_t>(event, kTimeAt)));
+        return Told(Core(click), Match(0, type == XCB_BUTTON_PRESS ? Kind::Press : Kind::Release, click.detail, click.time));
     }
     case XCB_MOTION_NOTIFY:
-    case XCB_ENTER_NOTIFY:
-    case XCB_LEAVE_NOTIFY:
-        if (sent)
-            return false;
-        if (type == XCB_LEAVE_NOTIFY && event[kCrossingModeAt] == XCB_NOTIFY_MODE_GRAB &&
-            event[kDetailAt] == XCB_NOTIFY_DETAIL_ANCESTOR)
-            GrabTaken(Read<uint32_t>(event, kTimeAt));
         // The buttons down as the pointer moves or crosses a window (a grab's start and end
         // included): a press a key waits for, released meanwhile, is not coming.
-        if (ButtonsSaid(Read<uint16_t>(event, kStateAt), false))
+        if (!sent && ButtonsSaid(As<xcb_motion_notify_event_t>(event).state, false))
             Go();
         return false;
+    case XCB_ENTER_NOTIFY:
+    case XCB_LEAVE_NOTIFY: {
+        if (sent)
+            return false;
+        const auto crossing = As<xcb_enter_notify_event_t>(event);
+        if (type == XCB_LEAVE_NOTIFY && crossing.mode == XCB_NOTIFY_MODE_GRAB &&
+            crossing.detail == XCB_NOTIFY_DETAIL_ANCESTOR)
+            GrabTaken(crossing.time);
+        if (ButtonsSaid(crossing.state, false))
+            Go();
+        return false;
+    }
     case XCB_FOCUS_IN:
-        if (!sent && event[kDetailAt] < kFocusPointer)
+        // From the pointer's detail on, the keyboard is not on the window (only the pointer is over
+        // it, or no window has the keyboard).
+        if (!sent && As<xcb_focus_in_event_t>(event).detail < XCB_NOTIFY_DETAIL_POINTER)
             KeyboardBack();
         return false;
     case XCB_CLIENT_MESSAGE:
         return Message(event);
     case XCB_PROPERTY_NOTIFY:
         return Stamped(event);
-    case kGenericEvent: {
-        if (inputOpcode_ == 0 || event[kExtensionAt] != inputOpcode_)
+    case XCB_GE_GENERIC: {
+        const auto generic = As<xcb_ge_generic_event_t>(event);
+        if (inputOpcode_ == 0 || generic.extension != inputOpcode_)
             return false;
-        const uint16_t xiType = Read<uint16_t>(event, kXiTypeAt);
-        if (xiType == kXiRawButtonPress) {
+        if (generic.event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
             if (elsewhere_)
-                elsewhere_(Read<uint32_t>(event, kXiTimeAt));
+                elsewhere_(As<xcb_input_raw_button_press_event_t>(event).time);
             return false;
         }
-        if (xiType != kXiButtonPress && xiType != kXiButtonRelease && xiType != kXiMotion)
+        if (generic.event_type != XCB_INPUT_BUTTON_PRESS && generic.event_type != XCB_INPUT_BUTTON_RELEASE &&
+            generic.event_type != XCB_INPUT_MOTION)
             return false;
-        const uint16_t device = Read<uint16_t>(event, kXiDeviceAt);
-        const uint16_t source = Read<uint16_t>(event, kXiSourceAt);
-        if (device == source && !slaves_) {
+        // The event's device: a master pointer, or the slave device the event came from (then it is
+        // its own source).
+        XiEvent xi = As<XiEvent>(event);
+        if (xi.deviceid == xi.sourceid && !slaves_) {
             // The slave devices' events come: they tell of each click on the program's windows,
             // and a key's state need not.
             slaves_ = true;
@@ -230,32 +218,31 @@ bool HeldKeys::Filter(uint8_t* event)
             awaited_ = 0;
             Go();
         }
-        const uint32_t button = Read<uint32_t>(event, kXiDetailAt);
-        if (xiType == kXiMotion || button < 1 || button > 3)
+        if (xi.event_type == XCB_INPUT_MOTION || xi.detail < 1 || xi.detail > 3)
             return false;
-        const Kind kind = xiType == kXiButtonPress ? Kind::Press : Kind::Release;
-        const uint32_t time = Read<uint32_t>(event, kXiTimeAt);
-        const uint32_t window = Read<uint32_t>(event, kXiEventAt);
-        root_ = Read<uint32_t>(event, kXiRootAt);
-        if (device == source) {
+        const Kind kind = xi.event_type == XCB_INPUT_BUTTON_PRESS ? Kind::Press : Kind::Release;
+        root_ = xi.root;
+        if (xi.deviceid == xi.sourceid) {
             // The slave device's own event, which no grab of the master pointer holds back: a
             // click made on the program's window, where and in the order made (the toolkit takes
             // no heed of it).
-            Made made{device, kind, uint8_t(button), time, ++madeCount_, window, {}};
-            for (int i = 0; i < 4; ++i)
-                made.place[i] = Read<int32_t>(event, kXiRootXAt + 4 * i);
-            made_.push_back(made);
+            made_.push_back(Made{xi.deviceid, kind, uint8_t(xi.detail), xi.time, ++madeCount_, xi.event,
+                                 {xi.root_x, xi.root_y, xi.event_x, xi.event_y}});
             Go();
             return false;
         }
-        const auto made = Match(source, kind, uint8_t(button), time);
-        if (made != made_.end() && made->window == window) {
+        const auto made = Match(xi.sourceid, kind, uint8_t(xi.detail), xi.time);
+        if (made != made_.end() && made->window == xi.event) {
             // The X server hands a click that a grab held frozen over where the pointer stands when
             // the grab lets it go: it acts where it was made.
-            for (int i = 0; i < 4; ++i)
-                Write(event, kXiRootXAt + 4 * i, made->place[i]);
+            xi.root_x = made->place[0];
+            xi.root_y = made->place[1];
+            xi.event_x = made->place[2];
+            xi.event_y = made->place[3];
+            Put(event, xi);
         }
-        return Told(CoreOf(event, kind == Kind::Press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE), made);
+        const uint32_t buttonsDown = xi.buttons_len > 0 ? As<uint32_t>(event + sizeof xi) : 0;
+        return Told(CoreOf(xi, buttonsDown, kind == Kind::Press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE), made);
     }
     default:
         return false;
@@ -273,15 +260,15 @@ void HeldKeys::GrabTaken(uint32_t time)
 
 bool HeldKeys::Key(const uint8_t* event)
 {
-    const uint32_t time = Read<uint32_t>(event, kTimeAt);
-    root_ = Read<uint32_t>(event, kRootAt);
-    ButtonsSaid(Read<uint16_t>(event, kStateAt), true);
+    const auto key = As<xcb_key_press_event_t>(event);
+    root_ = key.root;
+    ButtonsSaid(key.state, true);
     // The keys down as they came, whatever happens to them here.
-    const uint8_t code = event[kDetailAt];
-    uint8_t& letGo = letGo_[code / 8];
-    const uint8_t bit = uint8_t(1u << (code % 8));
-    const auto same = std::find_if(down_.begin(), down_.end(), [&](const CoreEvent& e) { return e[kDetailAt] == code; });
-    if ((event[0] & 0x7f) == XCB_KEY_RELEASE) {
+    uint8_t& letGo = letGo_[key.detail / 8];
+    const uint8_t bit = uint8_t(1u << (key.detail % 8));
+    const auto same = std::find_if(down_.begin(), down_.end(),
+                                   [&](const CoreEvent& e) { return As<InputEvent>(e).detail == key.detail; });
+    if (TypeOf(key.response_type) == XCB_KEY_RELEASE) {
         if (same != down_.end())
             down_.erase(same);
         if (letGo & bit) {
@@ -291,19 +278,15 @@ bool HeldKeys::Key(const uint8_t* event)
         }
     } else {
         letGo &= uint8_t(~bit);  // pressed again: the next release is this press's
-        if (same == down_.end()) {
-            CoreEvent press;
-            std::memcpy(press.data(), event, press.size());
-            down_.push_back(press);
-        }
+        if (same == down_.end())
+            down_.push_back(Core(key));
     }
-    Held key{{}, time, madeCount_};
-    std::memcpy(key.event.data(), event, key.event.size());
+    const Held held{Core(key), key.time, madeCount_};
     // A key goes on at once unless a click made before it has not been told, or keys before it
     // still wait or are on their way back.
-    if (held_.empty() && inFlight_.empty() && awaited_ == 0 && !Gated(key))
+    if (held_.empty() && inFlight_.empty() && awaited_ == 0 && !Gated(held))
         return false;
-    Hold(key);
+    Hold(held);
     Go();
     return true;
 }
@@ -312,30 +295,34 @@ void HeldKeys::NoteRepeat(uint8_t* event)
 {
     if (!repeatsDetectable_)
         return;
-    const uint8_t code = event[kDetailAt];
-    uint8_t& down = toolkitDown_[code / 8];
-    const uint8_t bit = uint8_t(1u << (code % 8));
-    if ((event[0] & 0x7f) == XCB_KEY_RELEASE) {
-        down &= uint8_t(~bit);
-        return;
-    }
-    // No release came between: the X server repeats the key held down.
-    if (down & bit)
-        Write(event, kStateAt, uint16_t(Read<uint16_t>(event, kStateAt) | kRepeated));
-    down |= bit;
+    auto key = As<xcb_key_press_event_t>(event);
+    uint8_t& down = toolkitDown_[key.detail / 8];
+    const uint8_t bit = uint8_t(1u << (key.detail % 8));
+    const bool press = TypeOf(key.response_type) == XCB_KEY_PRESS;
+    // No release came between: the X server repeats the key held down. The toolkit is handed the
+    // mark on that press alone (not on another client's event that carries the bit).
+    const bool repeat = press && (down & bit);
+    down = press ? uint8_t(down | bit) : uint8_t(down & ~bit);
+    key.state = repeat ? uint16_t(key.state | kRepeated) : uint16_t(key.state & ~kRepeated);
+    Put(event, key);
+}
+
+bool HeldKeys::BeforeClose(const CoreEvent& input, uint32_t heardAt)
+{
+    return heardAt == 0 || MadeBy(MadeAt(input), heardAt);
 }
 
 void HeldKeys::Hold(const Held& held)
 {
+    // Keys keep the order they came in, and closes theirs; between a key and a close, the close's
+    // rule decides.
     const bool close = IsMessage(held.event);
-    const uint32_t time = close ? held.time : MadeAt(held.event);
     auto at = held_.end();
     while (at != held_.begin()) {
         const Held& before = *std::prev(at);
         if (IsMessage(before.event) == close)
             break;
-        const bool ahead = close ? time != 0 && !MadeBy(MadeAt(before.event), time)
-                                 : before.time == 0 || MadeBy(time, before.time);
+        const bool ahead = close ? !BeforeClose(before.event, held.time) : BeforeClose(held.event, before.time);
         if (!ahead)
             break;
         --at;
@@ -345,20 +332,23 @@ void HeldKeys::Hold(const Held& held)
 
 bool HeldKeys::Stamped(const uint8_t* event)
 {
-    if (atoms_.mark == 0 || Read<uint32_t>(event, kPropertyAtomAt) != atoms_.mark)
+    const auto notice = As<xcb_property_notify_event_t>(event);
+    if (atoms_.mark == 0 || notice.atom != atoms_.mark)
         return false;
     // The property goes as soon as it was changed: that notice answers nothing.
-    if (event[kPropertyStateAt] != XCB_PROPERTY_NEW_VALUE)
+    if (notice.state != XCB_PROPERTY_NEW_VALUE)
         return true;
-    // The X server's time asked for the first close held on the window that has none yet.
-    const uint32_t window = Read<uint32_t>(event, kPropertyWindowAt);
+    // The X server's time asked for the first close held on the window that has none yet. The keys
+    // that came before this notice were all made by that time: the close is behind them already.
     const auto close = std::find_if(held_.begin(), held_.end(), [&](const Held& h) {
-        return IsMessage(h.event) && h.time == 0 && WindowOf(h.event) == window;
+        return IsMessage(h.event) && h.time == 0 && WindowOf(h.event) == notice.window;
     });
     if (close != held_.end()) {
-        close->time = Read<uint32_t>(event, kPropertyTimeAt);
+        close->time = notice.time;
         // It goes on with that time: the one to weigh it by as it comes back.
-        Write(close->event.data(), kMessageTimeAt, close->time);
+        auto message = As<xcb_client_message_event_t>(close->event);
+        message.data.data32[1] = notice.time;
+        close->event = Core(message);
         Go();
     }
     return true;
@@ -376,17 +366,16 @@ void HeldKeys::KeyboardBack()
     // before it. The presses are in the order made: the last one let go was the last made.
     std::optional<uint32_t> after;
     for (auto press = down_.begin(); press != down_.end();) {
-        const uint8_t code = (*press)[kDetailAt];
-        if ((*keys)[code / 8] & (1u << (code % 8))) {
+        auto release = As<xcb_key_release_event_t>(*press);
+        if ((*keys)[release.detail / 8] & (1u << (release.detail % 8))) {
             ++press;
             continue;
         }
-        Held release{*press, 0, madeCount_};
-        release.event[0] = XCB_KEY_RELEASE;
-        letGo_[code / 8] |= uint8_t(1u << (code % 8));
-        after = Read<uint32_t>(press->data(), kTimeAt) + 1;
-        Write(release.event.data(), kTimeAt, *after);
-        held_.push_back(release);
+        release.response_type = XCB_KEY_RELEASE;
+        release.time += 1;
+        after = release.time;
+        letGo_[release.detail / 8] |= uint8_t(1u << (release.detail % 8));
+        Hold(Held{Core(release), 0, madeCount_});
         press = down_.erase(press);
     }
     if (!after)
@@ -412,27 +401,26 @@ bool HeldKeys::ButtonsSaid(uint16_t state, bool key)
 
 bool HeldKeys::Message(uint8_t* event)
 {
-    const uint32_t type = Read<uint32_t>(event, kMessageTypeAt);
-    if (atoms_.mark != 0 && type == atoms_.mark) {
-        if (event[0] & 0x80)
+    const auto message = As<xcb_client_message_event_t>(event);
+    if (atoms_.mark != 0 && message.type == atoms_.mark) {
+        const bool back = (message.response_type & kSentFlag) != 0;
+        if (back)
             MarkReturned();
-        return (event[0] & 0x80) != 0;
+        return back;
     }
-    if (atoms_.protocols == 0 || type != atoms_.protocols || Read<uint32_t>(event, kMessageDataAt) != atoms_.deleteWindow)
+    if (atoms_.protocols == 0 || message.type != atoms_.protocols || message.data.data32[0] != atoms_.deleteWindow)
         return false;
     // The window manager's close, which comes as a sent event: ours back (as it was sent), or the
     // manager's, which waits behind the keys that reached the program before it and the clicks seen
     // made before it came (its time is the manager's, which need not be the user's action's).
-    Held close{{}, 0, madeCount_};
-    std::memcpy(close.event.data(), event, close.event.size());
-    close.event[0] &= 0x7f;
-    if (CameBack(close.event)) {
+    Held close{AsSent(Core(message)), 0, madeCount_};
+    if (CameBack(event)) {
         // Back, with the X server's time as the program heard of it. Keys and clicks made before
         // that came meanwhile (a window manager that froze the keyboard with a click hands the keys
         // typed after it over as it lets the click go, after its close) go first: it goes back
         // behind them again.
         close.time = MadeAt(close.event);
-        const auto madeBefore = [&](const CoreEvent& e) { return !IsMessage(e) && MadeBy(MadeAt(e), close.time); };
+        const auto madeBefore = [&](const CoreEvent& e) { return !IsMessage(e) && BeforeClose(e, close.time); };
         if (std::any_of(inFlight_.begin(), inFlight_.end(), madeBefore) ||
             std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return madeBefore(h.event); })) {
             Hold(close);
@@ -463,9 +451,9 @@ std::deque<HeldKeys::Made>::iterator HeldKeys::Match(uint16_t source, Kind kind,
 
 bool HeldKeys::Told(const CoreEvent& core, std::deque<Made>::iterator made)
 {
-    const uint32_t time = Read<uint32_t>(core.data(), kTimeAt);
-    const uint8_t button = ButtonBit(core[kDetailAt]);
-    if (core[0] == XCB_BUTTON_PRESS) {
+    const auto click = As<xcb_button_press_event_t>(core);
+    const uint8_t button = ButtonBit(click.detail);
+    if (TypeOf(click.response_type) == XCB_BUTTON_PRESS) {
         toldDown_ |= button;
         awaited_ &= uint8_t(~button);
     } else {
@@ -478,35 +466,33 @@ bool HeldKeys::Told(const CoreEvent& core, std::deque<Made>::iterator made)
         Go(false);
         made_.pop_front();
     }
-    // Behind what is on its way back and was made before it, a close the program heard of before
-    // it too (made later, it stays behind this click, which goes on now).
-    const bool behind = std::any_of(inFlight_.begin(), inFlight_.end(),
-                                    [&](const CoreEvent& e) { return MadeBy(MadeAt(e), time); });
-    const bool sentBack = behind && Send(SentBack(core));
+    // Behind what is on its way back and goes before it: the keys and clicks made by its time, and
+    // a close the program heard of before it was made (a later one stays behind this click, which
+    // goes on now).
+    const bool behind = std::any_of(inFlight_.begin(), inFlight_.end(), [&](const CoreEvent& e) {
+        return IsMessage(e) ? !BeforeClose(core, MadeAt(e)) : MadeBy(MadeAt(e), click.time);
+    });
+    const bool sentBack = behind && Send(core);
     Go();
     return sentBack;
 }
 
-bool HeldKeys::CameBack(const CoreEvent& back)
+std::deque<HeldKeys::CoreEvent>::const_iterator HeldKeys::Returning(const uint8_t* event) const
 {
-    const auto same = std::find_if(inFlight_.begin(), inFlight_.end(), [&](const CoreEvent& e) {
-        return e[0] == back[0] && e[1] == back[1] && std::equal(e.begin() + 4, e.end(), back.begin() + 4);
-    });
-    if (same == inFlight_.end())
-        return false;
-    inFlight_.erase(inFlight_.begin(), same + 1);
-    return true;
+    if (!(event[0] & kSentFlag))
+        return inFlight_.end();
+    return std::find(inFlight_.begin(), inFlight_.end(), AsSent(As<CoreEvent>(event)));
 }
 
-bool HeldKeys::Returned(uint8_t* event)
+bool HeldKeys::ComingBack(const uint8_t* event) const { return Returning(event) != inFlight_.end(); }
+
+bool HeldKeys::CameBack(const uint8_t* event)
 {
-    // Back as it was sent (the X server sets the sent flag and the sequence number).
-    CoreEvent back;
-    std::memcpy(back.data(), event, back.size());
-    back[0] &= 0x7f;
-    CameBack(back);
-    Write(event, kStateAt, uint16_t(Read<uint16_t>(event, kStateAt) & ~kSentBack));
-    return false;
+    const auto back = Returning(event);
+    if (back == inFlight_.end())
+        return false;
+    inFlight_.erase(inFlight_.begin(), back + 1);
+    return true;
 }
 
 void HeldKeys::MarkReturned()
@@ -540,12 +526,11 @@ void HeldKeys::Go(bool mayAsk)
         if (IsMessage(held.event))
             return held.time != 0;
         return std::none_of(inFlight_.begin(), inFlight_.end(), [&](const CoreEvent& e) {
-            return IsMessage(e) && !MadeBy(MadeAt(held.event), MadeAt(e));
+            return IsMessage(e) && !BeforeClose(held.event, MadeAt(e));
         });
     };
     while (!held_.empty() && awaited_ == 0 && !Gated(held_.front()) && ready(held_.front())) {
-        const CoreEvent& first = held_.front().event;
-        const CoreEvent next = IsMessage(first) ? first : SentBack(first);
+        const CoreEvent next = held_.front().event;
         held_.pop_front();
         Send(next);  // a key typed in a window closed since goes with it
     }
@@ -553,12 +538,12 @@ void HeldKeys::Go(bool mayAsk)
         return;  // nothing waits for a click
     if (ask_(root_))
         return;  // a click made before it is on its way (or the user still holds the button)
-    CoreEvent mark{};
-    mark[0] = XCB_CLIENT_MESSAGE;
-    mark[1] = 32;
-    Write(mark.data(), kMessageWindowAt, WindowOf(held_.front().event));
-    Write(mark.data(), kMessageTypeAt, atoms_.mark);
-    if (atoms_.mark != 0 && Send(mark)) {
+    xcb_client_message_event_t mark{};
+    mark.response_type = XCB_CLIENT_MESSAGE;
+    mark.format = 32;
+    mark.window = WindowOf(held_.front().event);
+    mark.type = atoms_.mark;
+    if (atoms_.mark != 0 && Send(Core(mark))) {
         mark_ = madeCount_;
         return;
     }
@@ -571,10 +556,13 @@ void HeldKeys::Go(bool mayAsk)
 
 bool HeldKeys::Send(const CoreEvent& event)
 {
-    if (!send_(WindowOf(event), event))
+    // As sent: an event kept as the X server handed it over goes back without its sent flag, which
+    // the X server takes for no event type.
+    const CoreEvent sent = AsSent(event);
+    if (!send_(WindowOf(sent), sent))
         return false;
-    if (!IsMessage(event) || Read<uint32_t>(event.data(), kMessageTypeAt) != atoms_.mark)
-        inFlight_.push_back(event);
+    if (!IsMessage(sent) || As<xcb_client_message_event_t>(sent).type != atoms_.mark)
+        inFlight_.push_back(sent);
     return true;
 }
 
@@ -647,17 +635,17 @@ public:
         if (type != "xcb_generic_event_t")
             return false;
         auto* event = static_cast<uint8_t*>(message);
-        const uint8_t kind = event[0] & 0x7f;
-        if (kind == kGenericEvent && input_.opcode != 0 && event[kExtensionAt] == input_.opcode && !watches_.empty()) {
-            const uint16_t xiType = Read<uint16_t>(event, kXiTypeAt);
-            if (xiType == kXiRawMotion || xiType == kXiRawButtonPress)
+        const uint8_t kind = TypeOf(event[0]);
+        if (kind == XCB_GE_GENERIC && input_.opcode != 0 && !watches_.empty()) {
+            const auto generic = As<xcb_ge_generic_event_t>(event);
+            if (generic.extension == input_.opcode &&
+                (generic.event_type == XCB_INPUT_RAW_MOTION || generic.event_type == XCB_INPUT_RAW_BUTTON_PRESS))
                 PointerMoved();
         }
-        if ((kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE) && notes_.keyArrived) {
+        if ((kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE) && notes_.keyArrived && !keys_.ComingBack(event)) {
             // Once, as the X server first hands it over: not again as it comes back held.
-            const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-            if (!((event[0] & 0x80) && (key->state & HeldKeys::kSentBack)))
-                notes_.keyArrived(kind == XCB_KEY_PRESS, key->detail, key->time);
+            const auto key = As<xcb_key_press_event_t>(event);
+            notes_.keyArrived(kind == XCB_KEY_PRESS, key.detail, key.time);
         }
         return keys_.Filter(event);
     }

@@ -21,7 +21,10 @@
 // on once it is back. A key that goes on is sent back through the X server, so that it takes the
 // way every key takes (shortcuts, menus, the focused window) behind what reached the program
 // before it. A click told while keys made before it are on their way back is sent back behind
-// them (as a core event, which the toolkit handles as it handles the XInput 2 one).
+// them (as a core event, which the toolkit handles as it handles the XInput 2 one). An event sent
+// back carries no mark of it: coming back, it is known as the one on its way back, the X server
+// handing it over as it was sent (its sent flag and sequence number set); another client's sent
+// event is input as any other.
 //
 // Where no slave device's events come (an X server without XInput 2, or a toolkit that does not
 // ask for them), a key tells of a click by its state alone: a button down whose press the
@@ -35,7 +38,8 @@
 // send the close before it lets the click go, and the keys typed after that click come only
 // with it: the close waits for the clicks seen made before it, and when it comes back from the
 // X server behind keys made before it that came meanwhile, it goes back behind them again. Keys
-// made after it do not hold it, and act after it.
+// made after it do not hold it, and act after it. One rule (BeforeClose) tells the input that goes
+// before a close from the input that goes after it, wherever the two meet.
 //
 // The X server hands a click released from a freeze over where the pointer stands by then, not
 // where it was made: told, it is put back where its slave event says it was made.
@@ -62,7 +66,7 @@
 // auto-repeat: it then sends no release for a repeat), a press of a key that is down as the
 // toolkit is handed it is a repeat, and only that: a release followed at once by a press of the
 // same key (keys typed with no gap) is no repeat, though both carry one X server time. The
-// toolkit is handed the repeat's mark in the key's state (kRepeated).
+// toolkit is handed the repeat's mark in the key's state (kRepeated), and no other press carries it.
 //
 // Nothing of the XInput extension is asked of an X server that does not have it.
 //
@@ -118,6 +122,8 @@ public:
     // sent back behind keys, a close sent back behind them, a mark, the X server's time. An
     // event sent back comes through here again and goes on, as the toolkit is to see it.
     bool Filter(uint8_t* event);
+    // Whether the event is one sent back that comes back now (Filter lets it go on as sent).
+    bool ComingBack(const uint8_t* event) const;
 
     // The X server sends the raw presses asked for whatever grab is active (XInput 2.1 on): no
     // grab's crossing event need tell of a press.
@@ -126,10 +132,10 @@ public:
     // press of a key down is marked as a repeat (kRepeated) as it goes to the toolkit.
     void RepeatsDetectable() { repeatsDetectable_ = true; }
 
-    // The X state bit that marks an event sent back (no core state uses it).
-    static constexpr uint16_t kSentBack = 0x8000;
-    // The same bit in the state of a key press as the toolkit is handed it (the mark of a key sent
-    // back is taken off before): the press repeats a key held down.
+    // The bit of a key press's state, as the toolkit is handed it, that marks a repeat of a key held
+    // down (where repeats are detectable). The toolkit hands the 16-bit core state on whole (a key
+    // event's native modifiers); this is the one bit of it that the X server never sets (modifiers
+    // 0-7, buttons 8-12, keyboard group 13-14), and it marks nothing else.
     static constexpr uint16_t kRepeated = 0x8000;
 
 private:
@@ -158,9 +164,13 @@ private:
     bool Key(const uint8_t* event);
     // Marks a key press that goes to the toolkit now as a repeat when its key is down.
     void NoteRepeat(uint8_t* event);
-    // Holds a key, or a close, in the order made: a key ahead of the closes held that the program
-    // heard of after it was made (or whose time it has not been told yet), a close ahead of the
-    // keys held made after it.
+    // The order of a close among keys and clicks, decided here alone: input goes before a close
+    // when it was made by the X server's time the program heard of the close at (`heardAt`, 0 until
+    // the X server has told it: then all input that came before the close goes before it), and
+    // after it when made later.
+    static bool BeforeClose(const CoreEvent& input, uint32_t heardAt);
+    // Holds a key, or a close, in the order made: keys in the order they came, closes too, and a
+    // close among keys by BeforeClose.
     void Hold(const Held& held);
     // The X server's time, asked for a close held on that window.
     bool Stamped(const uint8_t* event);
@@ -179,10 +189,11 @@ private:
     // device's event of the same time and kind.
     std::deque<Made>::iterator Match(uint16_t source, Kind kind, uint8_t button, uint32_t time);
     bool Told(const CoreEvent& core, std::deque<Made>::iterator made);
-    // An event sent back has come back (as sent): false when it was not on its way back. One sent
-    // before it that has not come back went with its window.
-    bool CameBack(const CoreEvent& back);
-    bool Returned(uint8_t* event);
+    // The event on its way back that a sent event is, as it comes back; end() when none.
+    std::deque<CoreEvent>::const_iterator Returning(const uint8_t* event) const;
+    // An event sent back has come back: false when it was not on its way back. One sent before it
+    // that has not come back went with its window.
+    bool CameBack(const uint8_t* event);
     void MarkReturned();
     // Sends on the keys no click made before them holds; asks the X server about the clicks that
     // hold the first one left (`mayAsk`).
@@ -223,7 +234,8 @@ private:
     std::array<uint8_t, 32> toolkitDown_{};
     // Keys held back, with the closes that came behind them or wait for clicks.
     std::deque<Held> held_;
-    // Events sent back that have not come back yet, in the order sent (as sent).
+    // Events sent back that have not come back yet, in the order sent (as sent: no sent flag, no
+    // sequence number).
     std::deque<CoreEvent> inFlight_;
     // A mark sent back after the X server said that no click was on its way: the clicks made up to
     // this count that it has not brought are given up when it comes back.
@@ -245,7 +257,7 @@ void InstallHeldKeys(InputNotes notes);
 
 // Whether the X server sends no release for a key's auto-repeat (XKB's detectable auto-repeat, as
 // InstallHeldKeys asks it): the toolkit's key presses then carry HeldKeys::kRepeated where they
-// repeat a key held down, and a release is always the key let go.
+// repeat a key held down, and only there, and a release is always the key let go.
 bool RepeatsDetectable();
 
 // Tells of the pointer's next move or button press wherever the pointer is (raw events the X

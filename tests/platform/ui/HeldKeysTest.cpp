@@ -6,12 +6,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <xcb/xinput.h>
 #include <xcb/xproto.h>
 
 #include "platform/ui/HeldKeys.h"
-
-// The XInput 2 wire events, as the X server sends them.
-#include <X11/extensions/XI2proto.h>
 
 using platform::detail::HeldKeys;
 
@@ -30,17 +28,13 @@ constexpr uint32_t kWindow = 0x2a00007;
 constexpr uint32_t kRoot = 0x1e6;
 constexpr uint32_t kChild = 0x2a0000c;  // a window of the program's inside the one clicked
 
-template <class T>
-void Put(std::vector<uint8_t>& event, int at, T value)
+// An event read from its bytes as xcb's struct of its kind.
+template <class Event>
+Event As(const uint8_t* bytes)
 {
-    std::memcpy(event.data() + at, &value, sizeof value);
-}
-template <class T>
-T Get(const uint8_t* event, int at)
-{
-    T value;
-    std::memcpy(&value, event + at, sizeof value);
-    return value;
+    Event event;
+    std::memcpy(&event, bytes, sizeof event);
+    return event;
 }
 template <class Event>
 std::vector<uint8_t> Bytes(const Event& event)
@@ -66,42 +60,40 @@ std::vector<uint8_t> Core(uint8_t type, uint8_t detail, uint32_t time, uint16_t 
 }
 std::vector<uint8_t> Key(uint8_t code, uint32_t time, uint16_t state = 0) { return Core(XCB_KEY_PRESS, code, time, state); }
 
-// An XInput 2 device event (a button's, or a motion) as the X library hands it over: the wire
-// event with the full sequence number inserted after its first 32 bytes. Of the slave device
-// itself, or of the master pointer with the slave as its source; at the place given, with the
-// buttons down before it, and the modifiers and keyboard group given.
+// An XInput 2 device event (a button's, or a motion) as the X library hands it over (the full
+// sequence number after the first 32 bytes of the wire event), and the mask of the buttons down
+// before it. Of the slave device itself, or of the master pointer with the slave as its source; at
+// the place given, with the modifiers and keyboard group given.
 std::vector<uint8_t> Xi(uint16_t device, uint16_t type, uint32_t button, uint32_t time, int x = 10, int y = 20,
                         uint32_t modifiers = 0, uint8_t group = 0)
 {
-    xXIDeviceEvent wire{};
-    wire.type = GenericEvent;
-    wire.extension = kXi;
-    wire.evtype = type;
-    wire.deviceid = device;
-    wire.time = time;
-    wire.detail = button;
-    wire.root = kRoot;
-    wire.event = kWindow;
-    wire.child = kChild;
-    wire.root_x = (x + 300) << 16;
-    wire.root_y = (y + 200) << 16;
-    wire.event_x = x << 16;
-    wire.event_y = y << 16;
-    wire.buttons_len = 1;
-    wire.sourceid = kSlave;
-    wire.mods.effective_mods = modifiers;
-    wire.group.effective_group = group;
-    const uint32_t buttons = type == XI_ButtonRelease ? 1u << button : 0u;
-    wire.length = (sizeof wire + sizeof buttons - 32) / 4;
-    std::vector<uint8_t> bytes = Bytes(wire);
+    xcb_input_button_press_event_t event{};
+    event.response_type = XCB_GE_GENERIC;
+    event.extension = kXi;
+    event.event_type = type;
+    event.deviceid = device;
+    event.time = time;
+    event.detail = button;
+    event.root = kRoot;
+    event.event = kWindow;
+    event.child = kChild;
+    event.root_x = (x + 300) << 16;
+    event.root_y = (y + 200) << 16;
+    event.event_x = x << 16;
+    event.event_y = y << 16;
+    event.buttons_len = 1;
+    event.sourceid = kSlave;
+    event.mods.effective = modifiers;
+    event.group.effective = group;
+    const uint32_t buttons = type == XCB_INPUT_BUTTON_RELEASE ? 1u << button : 0u;
+    // The words of the wire event past its first 32 bytes.
+    event.length = (sizeof event - sizeof event.full_sequence + sizeof buttons - 32) / 4;
+    std::vector<uint8_t> bytes = Bytes(event);
     const std::vector<uint8_t> mask = Bytes(buttons);
     bytes.insert(bytes.end(), mask.begin(), mask.end());
-    bytes.insert(bytes.begin() + 32, 4, 0);
     return bytes;
 }
-// Where the X library hands over an XInput 2 device event's field: its place in the wire event,
-// after the full sequence number past the first 32 bytes.
-constexpr int XiAt(std::size_t wire) { return int(wire < 32 ? wire : wire + 4); }
+using XiEvent = xcb_input_button_press_event_t;
 
 // The notice of a change of the mark's property of the program's window (a new value, or its
 // deletion), at that X server time.
@@ -131,7 +123,7 @@ struct Fixture {
         if (rawUnderGrabs)
             keys.RawPressesUnderGrabs();
         if (slaveEvents) {
-            EXPECT_FALSE(Give(Xi(kSlave, XI_Motion, 0, 1)));
+            EXPECT_FALSE(Give(Xi(kSlave, XCB_INPUT_MOTION, 0, 1)));
         }
     }
 
@@ -184,22 +176,20 @@ struct Fixture {
     {
         const int type = e[0] & 0x7f;
         if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
-            // The toolkit sees no mark of a key sent back; the same bit marks a repeated press.
-            const auto& key = *reinterpret_cast<const xcb_key_press_event_t*>(e);
-            const bool marked = key.state & HeldKeys::kSentBack;
-            EXPECT_FALSE(marked && type == XCB_KEY_RELEASE) << "the toolkit sees the mark of a key sent back";
+            // A press the toolkit is to take for a repeat is marked; a release never is.
+            const auto key = As<xcb_key_press_event_t>(e);
+            const bool marked = key.state & HeldKeys::kRepeated;
+            EXPECT_FALSE(marked && type == XCB_KEY_RELEASE) << "a release marked as a repeat";
             seen.push_back(Label('k', key.detail, type == XCB_KEY_RELEASE ? "^" : marked ? "*" : ""));
         } else if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {
-            const auto& button = *reinterpret_cast<const xcb_button_press_event_t*>(e);
+            const auto button = As<xcb_button_press_event_t>(e);
             seen.push_back(Label(type == XCB_BUTTON_PRESS ? 'p' : 'r', button.detail, At(button.time)));
         } else if (type == XCB_CLIENT_MESSAGE) {
-            const auto& message = *reinterpret_cast<const xcb_client_message_event_t*>(e);
+            const auto message = As<xcb_client_message_event_t>(e);
             seen.push_back(message.data.data32[0] == kDeleteWindow ? "close" : "message");
-        } else if (type == GenericEvent && Get<uint16_t>(e, XiAt(offsetof(xXIDeviceEvent, deviceid))) == kMaster) {
-            const uint16_t xiType = Get<uint16_t>(e, XiAt(offsetof(xXIDeviceEvent, evtype)));
-            const uint32_t button = Get<uint32_t>(e, XiAt(offsetof(xXIDeviceEvent, detail)));
-            const uint32_t time = Get<uint32_t>(e, XiAt(offsetof(xXIDeviceEvent, time)));
-            seen.push_back(Label(xiType == XI_ButtonPress ? 'p' : 'r', button, At(time)));
+        } else if (type == XCB_GE_GENERIC && As<XiEvent>(e).deviceid == kMaster) {
+            const auto xi = As<XiEvent>(e);
+            seen.push_back(Label(xi.event_type == XCB_INPUT_BUTTON_PRESS ? 'p' : 'r', xi.detail, At(xi.time)));
         }
     }
     static std::string At(uint32_t time)
@@ -217,14 +207,14 @@ struct Fixture {
     // A click made: the slave device's press and release, which reach the program at once.
     void Made(uint32_t time)
     {
-        EXPECT_FALSE(Give(Xi(kSlave, XI_ButtonPress, 1, time)));
-        EXPECT_FALSE(Give(Xi(kSlave, XI_ButtonRelease, 1, time + 1)));
+        EXPECT_FALSE(Give(Xi(kSlave, XCB_INPUT_BUTTON_PRESS, 1, time)));
+        EXPECT_FALSE(Give(Xi(kSlave, XCB_INPUT_BUTTON_RELEASE, 1, time + 1)));
     }
     // The click told: the master pointer's press and release (once a window manager lets it go).
     void Told(uint32_t time)
     {
-        Give(Xi(kMaster, XI_ButtonPress, 1, time));
-        Give(Xi(kMaster, XI_ButtonRelease, 1, time + 1));
+        Give(Xi(kMaster, XCB_INPUT_BUTTON_PRESS, 1, time));
+        Give(Xi(kMaster, XCB_INPUT_BUTTON_RELEASE, 1, time + 1));
     }
     // A key typed: its press and release, which the filter holds or lets go on.
     bool Type(uint8_t code, uint32_t time, uint16_t state = 0)
@@ -258,12 +248,12 @@ struct Fixture {
     }
     static bool IsMark(const HeldKeys::CoreEvent& e)
     {
-        const auto& message = *reinterpret_cast<const xcb_client_message_event_t*>(e.data());
+        const auto message = As<xcb_client_message_event_t>(e.data());
         return (e[0] & 0x7f) == XCB_CLIENT_MESSAGE && message.type == kMark;
     }
     static bool IsClose(const HeldKeys::CoreEvent& e)
     {
-        const auto& message = *reinterpret_cast<const xcb_client_message_event_t*>(e.data());
+        const auto message = As<xcb_client_message_event_t>(e.data());
         return (e[0] & 0x7f) == XCB_CLIENT_MESSAGE && message.type == kProtocols &&
                message.data.data32[0] == kDeleteWindow;
     }
@@ -271,7 +261,7 @@ struct Fixture {
     {
         int marks = 0;
         for (const auto& e : sent)
-            marks += IsMark(e) && reinterpret_cast<const xcb_client_message_event_t*>(e.data())->window == kWindow;
+            marks += IsMark(e) && As<xcb_client_message_event_t>(e.data()).window == kWindow;
         return marks;
     }
 };
@@ -383,11 +373,11 @@ TEST(HeldKeysTest, KeysGoOnAtOnceWhenTheClickIsNotOnItsWay)
     {
         SCOPED_TRACE("a button the user still holds");
         Fixture f;
-        EXPECT_FALSE(f.Give(Xi(kSlave, XI_ButtonPress, 1, 100)));
+        EXPECT_FALSE(f.Give(Xi(kSlave, XCB_INPUT_BUTTON_PRESS, 1, 100)));
         EXPECT_TRUE(f.Type(10, 150, kButton1));
         EXPECT_TRUE(f.sent.empty());
         f.heldOverProgram = false;
-        EXPECT_FALSE(f.Give(Xi(kSlave, XI_ButtonRelease, 1, 160)));
+        EXPECT_FALSE(f.Give(Xi(kSlave, XCB_INPUT_BUTTON_RELEASE, 1, 160)));
         EXPECT_EQ(f.MarksSent(), 1);
         f.ComeBack();
         f.ComeBack();
@@ -405,27 +395,27 @@ TEST(HeldKeysTest, AClickActsWhereItWasMade)
     {
         SCOPED_TRACE("handed on");
         Fixture f;
-        f.Give(Xi(kSlave, XI_ButtonPress, 1, 100, 35, 47));
-        std::vector<uint8_t> press = Xi(kMaster, XI_ButtonPress, 1, 100, 90, 60);
+        f.Give(Xi(kSlave, XCB_INPUT_BUTTON_PRESS, 1, 100, 35, 47));
+        std::vector<uint8_t> press = Xi(kMaster, XCB_INPUT_BUTTON_PRESS, 1, 100, 90, 60);
         EXPECT_FALSE(f.keys.Filter(press.data()));
-        EXPECT_EQ(Get<int32_t>(press.data(), XiAt(offsetof(xXIDeviceEvent, root_x))), 335 << 16);
-        EXPECT_EQ(Get<int32_t>(press.data(), XiAt(offsetof(xXIDeviceEvent, root_y))), 247 << 16);
-        EXPECT_EQ(Get<int32_t>(press.data(), XiAt(offsetof(xXIDeviceEvent, event_x))), 35 << 16);
-        EXPECT_EQ(Get<int32_t>(press.data(), XiAt(offsetof(xXIDeviceEvent, event_y))), 47 << 16);
+        const auto told = As<XiEvent>(press.data());
+        EXPECT_EQ(told.root_x, 335 << 16);
+        EXPECT_EQ(told.root_y, 247 << 16);
+        EXPECT_EQ(told.event_x, 35 << 16);
+        EXPECT_EQ(told.event_y, 47 << 16);
     }
     {
         SCOPED_TRACE("sent back");
         Fixture f;
         f.Made(100);
         f.Type(10, 150);
-        f.Give(Xi(kSlave, XI_ButtonPress, 1, 200, 35, 47));
-        f.Give(Xi(kSlave, XI_ButtonRelease, 1, 201, 35, 47));
+        f.Give(Xi(kSlave, XCB_INPUT_BUTTON_PRESS, 1, 200, 35, 47));
+        f.Give(Xi(kSlave, XCB_INPUT_BUTTON_RELEASE, 1, 201, 35, 47));
         f.Told(100);
         ASSERT_EQ(f.sent.size(), 2u);
-        EXPECT_TRUE(f.Give(Xi(kMaster, XI_ButtonPress, 1, 200, 90, 60, XCB_MOD_MASK_CONTROL, 1)));
+        EXPECT_TRUE(f.Give(Xi(kMaster, XCB_INPUT_BUTTON_PRESS, 1, 200, 90, 60, XCB_MOD_MASK_CONTROL, 1)));
         ASSERT_EQ(f.sent.size(), 3u);
-        xcb_button_press_event_t core;
-        std::memcpy(&core, f.sent[2].data(), sizeof core);
+        auto core = As<xcb_button_press_event_t>(f.sent[2].data());
         EXPECT_EQ(core.response_type, XCB_BUTTON_PRESS);
         EXPECT_EQ(core.detail, 1);
         EXPECT_EQ(core.time, 200u);
@@ -436,11 +426,11 @@ TEST(HeldKeysTest, AClickActsWhereItWasMade)
         EXPECT_EQ(core.root_y, 247);
         EXPECT_EQ(core.event_x, 35);
         EXPECT_EQ(core.event_y, 47);
-        EXPECT_EQ(core.state, XCB_MOD_MASK_CONTROL | kSecondGroup | HeldKeys::kSentBack);
+        EXPECT_EQ(core.state, XCB_MOD_MASK_CONTROL | kSecondGroup);
         EXPECT_EQ(core.same_screen, 1);
-        EXPECT_TRUE(f.Give(Xi(kMaster, XI_ButtonRelease, 1, 201, 90, 60)));
-        std::memcpy(&core, f.sent[3].data(), sizeof core);
-        EXPECT_EQ(core.state, kButton1 | HeldKeys::kSentBack);
+        EXPECT_TRUE(f.Give(Xi(kMaster, XCB_INPUT_BUTTON_RELEASE, 1, 201, 90, 60)));
+        core = As<xcb_button_press_event_t>(f.sent[3].data());
+        EXPECT_EQ(core.state, kButton1);
         EXPECT_EQ(core.event_x, 35);
         f.ComeBack();
         EXPECT_EQ(f.seen, (std::vector<std::string>{"p1@100", "r1@101", "k10", "k10^", "p1@200", "r1@201"}));
@@ -474,10 +464,10 @@ TEST(HeldKeysTest, LaterKeysGoBehindTheKeysSentBack)
 TEST(HeldKeysTest, TheWheelAndOtherExtensionsMakeNoClick)
 {
     Fixture f;
-    EXPECT_FALSE(f.Give(Xi(kSlave, XI_ButtonPress, 4, 100)));
-    std::vector<uint8_t> other = Xi(kSlave, XI_ButtonPress, 1, 110);
-    other[1] = kXi + 1;
-    EXPECT_FALSE(f.Give(other));
+    EXPECT_FALSE(f.Give(Xi(kSlave, XCB_INPUT_BUTTON_PRESS, 4, 100)));
+    auto other = As<XiEvent>(Xi(kSlave, XCB_INPUT_BUTTON_PRESS, 1, 110).data());
+    other.extension = kXi + 1;
+    EXPECT_FALSE(f.Give(Bytes(other)));
     EXPECT_FALSE(f.Type(10, 150));
     EXPECT_FALSE(f.Give(Core(XCB_BUTTON_PRESS, 1, 200)));
     EXPECT_FALSE(f.Give(Core(XCB_BUTTON_RELEASE, 1, 201, kButton1)));
@@ -604,6 +594,39 @@ TEST(HeldKeysTest, ACloseActsAfterTheKeysAFrozenKeyboardHandsOverBehindIt)
     }
 }
 
+// Input made by the X server's time the program heard of a close at goes before the close, a key
+// or a click alike, also when made at that very time and told while the close is on its way back:
+// click 7, close asked at 300 (it waits for the click, then goes back), then a key typed or a
+// click made at 300.
+TEST(HeldKeysTest, InputMadeByTheTimeACloseWasHeardAtGoesBeforeIt)
+{
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click ? "a click" : "a key");
+        Fixture f;
+        f.Made(100);
+        f.now = 300;
+        EXPECT_TRUE(f.Give(Protocol(kDeleteWindow, 0)));
+        f.ComeBack();
+        f.Told(100);
+        ASSERT_EQ(f.sent.size(), 1u);
+        std::vector<std::string> expected = {"p1@100", "r1@101"};
+        if (click) {
+            EXPECT_FALSE(f.Give(Xi(kSlave, XCB_INPUT_BUTTON_PRESS, 1, 300)));
+            EXPECT_FALSE(f.Give(Xi(kSlave, XCB_INPUT_BUTTON_RELEASE, 1, 300)));
+            EXPECT_FALSE(f.Give(Xi(kMaster, XCB_INPUT_BUTTON_PRESS, 1, 300)));
+            EXPECT_FALSE(f.Give(Xi(kMaster, XCB_INPUT_BUTTON_RELEASE, 1, 300)));
+            expected.insert(expected.end(), {"p1@300", "r1@300"});
+        } else {
+            EXPECT_TRUE(f.Type(10, 300));
+            expected.insert(expected.end(), {"k10", "k10^"});
+        }
+        f.ComeBack(!click);
+        f.Settle();
+        expected.push_back("close");
+        EXPECT_EQ(f.seen, expected);
+    }
+}
+
 // Where the X server sends no release for a key's auto-repeat (XKB's detectable auto-repeat), a
 // press of a key that the toolkit was handed pressed and not let go is a repeat, and is marked so;
 // a release and the next press of the key in one millisecond (keys typed with no gap) are the key
@@ -630,6 +653,34 @@ TEST(HeldKeysTest, OnlyAPressOfAKeyNotLetGoIsARepeat)
         EXPECT_EQ(f.seen, (std::vector<std::string>{"k10", "k10" + repeat, "k10^", "k10", "k10^", "p1@200", "r1@201",
                                                     "k11", "k11" + repeat, "k11^"}));
     }
+}
+
+// The repeat's mark is that alone: an event sent back carries no mark, and is known as it comes
+// back by being the one on its way. A press of a key held down, held behind a click and sent back,
+// comes back marked as a repeat and is on its way no longer; another client's sent key, whatever
+// its state (the repeat's bit included), is a key typed: it waits behind the click made before it,
+// and the toolkit takes it for no repeat.
+TEST(HeldKeysTest, TheRepeatsMarkIsNoMarkOfAnEventSentBack)
+{
+    Fixture f;
+    f.keys.RepeatsDetectable();
+    f.Made(100);
+    EXPECT_TRUE(f.Give(Key(11, 150)));
+    EXPECT_TRUE(f.Give(Key(11, 183)));
+    std::vector<uint8_t> other = Key(12, 190, HeldKeys::kRepeated);
+    other[0] |= 0x80;
+    EXPECT_FALSE(f.keys.ComingBack(other.data()));
+    EXPECT_TRUE(f.Give(other)) << "another client's key went ahead of the click made before it";
+    EXPECT_TRUE(f.Give(Core(XCB_KEY_RELEASE, 11, 200)));
+    f.Told(100);
+    ASSERT_EQ(f.sent.size(), 4u);
+    for (HeldKeys::CoreEvent back : f.sent) {
+        back[0] |= 0x80;
+        EXPECT_TRUE(f.keys.ComingBack(back.data()));
+    }
+    f.Settle();
+    EXPECT_EQ(f.seen, (std::vector<std::string>{"p1@100", "r1@101", "k11", "k11*", "k12", "k11^"}));
+    EXPECT_FALSE(f.Type(13, 300)) << "a key sent back is still taken for one on its way";
 }
 
 // Where no slave device's events come (an X server without XInput 2, or a toolkit that asks for
@@ -679,7 +730,7 @@ TEST(HeldKeysTest, WithoutSlaveEventsAKeyWaitsForThePressItsStateTellsOf)
         SCOPED_TRACE("slave events come after all");
         Fixture f(false);
         EXPECT_TRUE(f.Type(10, 150, kButton1));
-        EXPECT_FALSE(f.Give(Xi(kSlave, XI_Motion, 0, 160)));
+        EXPECT_FALSE(f.Give(Xi(kSlave, XCB_INPUT_MOTION, 0, 160)));
         f.ComeBack();
         EXPECT_EQ(f.seen, (std::vector<std::string>{"k10", "k10^"}));
         EXPECT_FALSE(f.Type(11, 170, kButton2 | kButton1));
@@ -696,20 +747,18 @@ TEST(HeldKeysTest, EveryPressIsToldOnByItsRawPress)
     Fixture f;
     EXPECT_FALSE(f.Give(Key(kAlt, 100)));
     EXPECT_FALSE(f.Give(Core(XCB_KEY_RELEASE, kAlt, 105, XCB_MOD_MASK_1 | kButton1)));
-    EXPECT_FALSE(f.Give(Xi(kSlave, XI_ButtonPress, 1, 110, 10, 20, XCB_MOD_MASK_1)));
+    EXPECT_FALSE(f.Give(Xi(kSlave, XCB_INPUT_BUTTON_PRESS, 1, 110, 10, 20, XCB_MOD_MASK_1)));
     EXPECT_TRUE(f.elsewhere.empty());
     for (const uint32_t button : {1u, 4u, 3u}) {
-        xXIRawEvent raw{};
-        raw.type = GenericEvent;
+        xcb_input_raw_button_press_event_t raw{};
+        raw.response_type = XCB_GE_GENERIC;
         raw.extension = kXi;
-        raw.evtype = XI_RawButtonPress;
+        raw.event_type = XCB_INPUT_RAW_BUTTON_PRESS;
         raw.deviceid = kMaster;
         raw.sourceid = kSlave;
         raw.time = 200 + button;
         raw.detail = button;
-        std::vector<uint8_t> event = Bytes(raw);
-        event.insert(event.begin() + 32, 4, 0);
-        EXPECT_FALSE(f.Give(event));
+        EXPECT_FALSE(f.Give(Bytes(raw)));
     }
     EXPECT_EQ(f.elsewhere, (std::vector<uint32_t>{201, 204, 203}));
 }
@@ -719,11 +768,11 @@ namespace {
 // toolkit asks for XInput 2's crossing events only where raw presses come under every grab).
 std::vector<uint8_t> PointerLeaves(uint8_t mode, uint8_t detail, uint32_t time)
 {
-    // A crossing event has the mode where a key has its same-screen flag, and that flag after.
-    std::vector<uint8_t> event = Core(XCB_LEAVE_NOTIFY, detail, time);
-    event[offsetof(xcb_leave_notify_event_t, mode)] = mode;
-    event[offsetof(xcb_leave_notify_event_t, same_screen_focus)] = 1;
-    return event;
+    // The pointer events share the first fields of a key's.
+    auto event = As<xcb_leave_notify_event_t>(Core(XCB_LEAVE_NOTIFY, detail, time).data());
+    event.mode = mode;
+    event.same_screen_focus = 1;
+    return Bytes(event);
 }
 }  // namespace
 
