@@ -13,7 +13,7 @@
 // alone. A thread of its own makes that connection, the mark's window and the take, and the
 // listener takes the made mark over once that thread is done: the connection's setup waits for
 // the server, and neither the listener nor the windows' thread ever waits for that (a server that
-// is stopped, or held by another client, holds no start and no end of the instance up). The
+// is stopped, or held by another client, holds no start up, nor the listener's stop). The
 // listener begins the first mark as it begins. The made connection is of the windows' server
 // only when it finds there this instance's anchor: a window of the windows' own connection that
 // holds, under the mark's name, a word only this instance knows (so a display's name that leads
