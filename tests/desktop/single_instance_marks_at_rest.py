@@ -145,6 +145,16 @@ def saved_patterns(app):
         return f.read()
 
 
+def close_saving(app, win, program, last):
+    """Closes the instance's window and waits for its end: what is wrong with what it saved ([]
+    when zolvecal saved the pattern table of LAST.ZPM; the companion saves none)."""
+    app.close_and_wait(win)
+    if program == "zolvecal" and saved_patterns(app) != "'%s\r\n" % last:
+        return ["%s saved the pattern table %r, not that of %s.ZPM"
+                % (app.log_path, saved_patterns(app), last)]
+    return []
+
+
 def two_firsts(desk, args):
     exe = program_exe(args)
     title = MAIN_TITLES[args.program]
@@ -181,10 +191,7 @@ def two_firsts(desk, args):
     for watch in watches:
         watch.close()
     for (app, win), last in zip(instances, ("A2", "B1")):
-        app.close_and_wait(win)
-        if args.program == "zolvecal" and saved_patterns(app) != "'%s\r\n" % last:
-            problems.append("%s saved the pattern table %r, not that of %s.ZPM"
-                            % (app.log_path, saved_patterns(app), last))
+        problems += close_saving(app, win, args.program, last)
     if problems:
         raise CaseFailure("; ".join(problems))
 

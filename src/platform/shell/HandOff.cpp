@@ -105,10 +105,10 @@ void DeliverWaiting();
 // each start's text, says that it holds it and, once the start has confirmed, passes it to the
 // GUI thread. So a start is answered while the window is still loading or busy; only the "taken"
 // waits for the window. A start that shows its windows on another X server than this instance's
-// (by what it found of the instance's `mark` there) is told so. The listener marks the server
-// as it begins, before it serves any start, so that the windows' thread never waits for that; it
-// hears the mark's server too, and marks it again when a start needs it and another client has
-// taken the mark.
+// (by what it found of the instance's `mark` there) is told so. The listener begins the mark as
+// it begins, so that the windows' thread never waits for that; it hears the mark's server too,
+// and marks it again when a start needs it and another client has taken the mark or broken its
+// connection.
 class Listener {
 public:
     Listener(std::vector<int> listening, QObject* context, ServerMark* mark)
@@ -158,7 +158,8 @@ private:
 
     void Run()
     {
-        // Starts that reach the sockets meanwhile wait in the system's queue.
+        // Starts that reach the sockets meanwhile wait in the system's queue (the anchor's making
+        // waits for the windows' server; the mark's own does not).
         if (mark_ && !mark_->Make())
             mark_ = nullptr;
         std::vector<Peer> peers;
@@ -216,7 +217,7 @@ private:
                 const bool ready = fds[firstPeer + i].revents != 0;
                 if ((ready && !Serve(peer)) || !peer.socket.Valid())
                     continue;
-                if (peer.stage == Stage::Deferred && !Decide(peer, peer.found))
+                if (peer.stage == Stage::Deferred && !Decide(peer, peer.found, false))
                     continue;
                 if (!ready && served >= peer.deadline)
                     continue;  // it sent or confirmed nothing in time
@@ -283,7 +284,7 @@ private:
                 return true;
             if (n <= 0)
                 return false;
-            return peer.look.size() < kFindBytes || Decide(peer, FindIn(peer.look));
+            return peer.look.size() < kFindBytes || Decide(peer, FindIn(peer.look), true);
         }
         if (peer.stage == Stage::Held) {
             char answer = 0;
@@ -321,7 +322,7 @@ private:
         const std::optional<quint32> found = FoundOnServer(peer.buffer);
         if (!found || !mark_)
             return Hold(peer);
-        return Decide(peer, *found);
+        return Decide(peer, *found, true);
     }
 
     bool Hold(Peer& peer)
@@ -334,14 +335,16 @@ private:
 
     // Answers a start by its find of the mark on its own server: its text is held when it is on
     // this instance's server, it is told when it is on another one, and asked to look again when
-    // its find may be older than the mark. A mark that another client took is taken again for it,
-    // and until the mark stands it waits unanswered (its own wait bounds that). False when the
-    // peer is done with.
-    bool Decide(Peer& peer, quint32 found)
+    // its find may be older than the mark. A mark that another client took is taken again for it
+    // (made anew once its connection broke), and until the mark stands it waits unanswered (its
+    // own wait bounds that); where no mark could be made, its text is held as at an instance
+    // without a mark. `fresh`: the find has just come. False when the peer is done with.
+    bool Decide(Peer& peer, quint32 found, bool fresh)
     {
         const int fd = peer.socket.Get();
-        switch (mark_->Where(found, peer.asked)) {
+        switch (mark_->Where(found, peer.asked, fresh)) {
         case StartServer::Same:
+        case StartServer::Unmarked:
             return Hold(peer);
         case StartServer::Other:
             Answer(fd, kOtherServer);

@@ -23,17 +23,19 @@
 // Starts meet when their windows are on one X server, not merely on one display name: a server
 // started on the number of one that went is another server, and a forwarded or relayed display
 // may lead one name to another server while the first still runs. The first instance marks the
-// server of its windows (a window of its own owns a selection named for the hand-off; the
-// listener's thread makes it, so the first window does not wait for it), and a start sends what
+// server of its windows (a window of its own owns a selection named for the hand-off, on a
+// connection of the mark's own that a thread of the listener's makes, so neither the first window
+// nor the listener waits for it), and a start sends what
 // it finds of that mark on its own server with its text. When the instance's server has gone
 // (the instance ends), a start is told "ending" and waits to become the next instance.
 // Otherwise a start that did not find the mark is on another server, where the instance can show
 // nothing: it is told so, at once, and gives up (a window of its own there would be a second
-// instance beside the running one). Any client may take the mark or destroy its window on the
-// instance's own server, and so may a first instance of the same name whose folders do not meet
-// this one's: the instance notes it and rests; when a start comes whose find is not the mark's
-// window, it marks its server again and asks the start to look again before it tells it
-// anything (HandOffServerMark.h). The instance never waits for its server at a start: one that
+// instance beside the running one). Any client may take the mark, destroy its window or kill its
+// connection on the instance's own server, and so may a first instance of the same name whose
+// folders do not meet this one's take it: the instance notes it and rests; when a start comes
+// whose find is not the mark's window, it marks its server again (on a new connection once the
+// old one broke) and asks the start to look again before it tells it anything
+// (HandOffServerMark.h). The instance never waits for its server at a start: one that
 // is stopped holds no start up. A start without an X server, or of an earlier version, sends the
 // text alone, and a start finds an instance of an earlier version by the text alone too.
 //

@@ -2349,6 +2349,16 @@ public:
         xcb_destroy_window(connection_, before_);
         return Owner() != before_;
     }
+    // Kills the client that owns the selection, as xkill does with a window of it: the server
+    // closes that client's connection, and the selection and the windows go with it. True once
+    // the server says the owner is gone.
+    bool KillOwner(const QByteArray& name)
+    {
+        if (!Find(name) || before_ == XCB_WINDOW_NONE)
+            return false;
+        xcb_kill_client(connection_, before_);
+        return Owner() != before_;
+    }
     // Takes the selection again for the window it took it for, without waiting for the server
     // (what the server tells this client meanwhile is dropped).
     void TakeAgain()
@@ -2477,13 +2487,19 @@ QByteArray MessageWithFind(const QByteArray& text, quint32 found)
     return QByteArray("ZHO3") + Word(quint32(text.size())) + Word(found) + text;
 }
 
+// A start on a raw connection whose find has gone: true once its text is held and, confirmed,
+// taken.
+bool HeldAndTaken(int fd)
+{
+    return AnswerOn(fd) == 'H' && SendBytes(fd, "C") && AnswerOn(fd) == 'K';
+}
+
 // A start with the environment of this process that found `found` owning the mark on its server
 // hands `text` over on a raw connection: true once its text was taken at the first answer.
 bool HandsOverFinding(const QString& key, const QByteArray& text, quint32 found)
 {
     const int fd = ConnectTo(SocketPath(key));
-    const bool taken = fd >= 0 && SendBytes(fd, MessageWithFind(text, found)) && AnswerOn(fd) == 'H' &&
-                       SendBytes(fd, "C") && AnswerOn(fd) == 'K';
+    const bool taken = fd >= 0 && SendBytes(fd, MessageWithFind(text, found)) && HeldAndTaken(fd);
     if (fd >= 0)
         ::close(fd);
     return taken;
@@ -2713,9 +2729,7 @@ TEST(HandOffTest, AStartWhoseFindMayBeOlderThanTheMarkIsAskedToLookAgainBeforeIt
     const xcb_window_t mark = other.OwnerOf(name);
     EXPECT_NE(mark, other.Owned());
     ASSERT_TRUE(SendBytes(fd, Word(mark)));
-    EXPECT_EQ(AnswerOn(fd), 'H');
-    ASSERT_TRUE(SendBytes(fd, "C"));
-    EXPECT_EQ(AnswerOn(fd), 'K');
+    EXPECT_TRUE(HeldAndTaken(fd));
     ::close(fd);
     ASSERT_TRUE(first.waitForFinished(kPatientMs));
     EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:back"}));
@@ -2866,4 +2880,155 @@ TEST(HandOffTest, AStartOnAnXServerHandsOverToAnInstanceOfAnEarlierVersionToo)
     ASSERT_TRUE(start.waitForFinished(kPatientMs));
     EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "SENT");
     ::close(peer);
+}
+
+TEST(HandOffTest, AnInstanceWhoseMarksConnectionAnotherClientKillsMakesItAgainForTheNextStart)
+{
+    // Another client kills the client that owns the instance's mark, as xkill does with the mark's
+    // window: the server closes the mark's connection, and the mark goes with it. The instance
+    // runs on there (its windows' connection is whole): the next start on its server hands its
+    // text over on its one connection, at once and with status 0, each time the mark is killed.
+    XServer server;
+    EnvironmentChange display;
+    const QString key = TestKey("mark-killed");
+    QProcess first;
+    QByteArray output;
+    // It runs until the test is done with it (its mark goes with it).
+    ASSERT_NO_FATAL_FAILURE(StartFirstOnXServer(server, display, key, 3, first, output));
+    const QByteArray name = handoff::ServerMarkName(key);
+    ASSERT_TRUE(AnswersAStart(key));
+    OtherClient other(server.Display());
+    QStringList expected{QStringLiteral("LISTENING")};
+    for (const char* text : {"after-one-kill", "after-two-kills"}) {
+        SCOPED_TRACE(text);
+        const xcb_window_t killed = other.OwnerOf(name);
+        ASSERT_NE(killed, XCB_WINDOW_NONE);
+        ASSERT_TRUE(other.KillOwner(name));
+        const Ran start = RunSayingConnects(OnXServer(server.Display()), {key, "0", text});
+        EXPECT_EQ(start.printed, "SENT") << start.said.constData();
+        EXPECT_EQ(start.status, 0);
+        EXPECT_EQ(Said(start.said, "CONNECT"), 1) << start.said.constData();
+        // The instance has marked its server anew, on a connection of its own again.
+        const xcb_window_t mark = other.OwnerOf(name);
+        EXPECT_NE(mark, XCB_WINDOW_NONE);
+        expected << QStringLiteral("RECEIVED:") + text;
+    }
+    first.closeWriteChannel();
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
+    EXPECT_EQ(Lines(output, first), expected);
+}
+
+TEST(HandOffTest, AStartThatLooksAgainAfterTheMarksConnectionWasKilledIsNeverToldItIsOnAnotherServer)
+{
+    // A start is asked to look again, and before it does, another client kills the mark's
+    // connection: its second find is no mark, as a start on another server finds. The instance
+    // makes its mark again and asks it to look once more; the start finds the new mark and its
+    // text is taken.
+    XServer server;
+    EnvironmentChange display;
+    const QString key = TestKey("killed-while-looking");
+    QProcess first;
+    QByteArray output;
+    ASSERT_NO_FATAL_FAILURE(StartFirstOnXServer(server, display, key, 1, first, output));
+    const QByteArray name = handoff::ServerMarkName(key);
+    OtherClient other(server.Display());
+
+    const int fd = ConnectTo(SocketPath(key));
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(SendBytes(fd, MessageWithFind("looked", 0)));
+    EXPECT_EQ(AnswerOn(fd), 'R');
+    ASSERT_TRUE(other.KillOwner(name));
+    EXPECT_EQ(other.OwnerOf(name), XCB_WINDOW_NONE);
+    ASSERT_TRUE(SendBytes(fd, Word(XCB_WINDOW_NONE)));
+    EXPECT_EQ(AnswerOn(fd), 'R');
+    const xcb_window_t mark = other.OwnerOf(name);
+    EXPECT_NE(mark, XCB_WINDOW_NONE);
+    ASSERT_TRUE(SendBytes(fd, Word(mark)));
+    EXPECT_TRUE(HeldAndTaken(fd));
+    ::close(fd);
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
+    EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:looked"}));
+}
+
+TEST(HandOffTest, AMarkKilledWhileTheDisplaysNameLeadsElsewhereIsMadeOnlyOnTheInstancesOwnServer)
+{
+    // The mark's connection is killed while the display's name leads to another X server: a new
+    // connection through that name reaches the other server, where the instance's windows are
+    // not. The instance makes no mark there, and never tells a start that it is on another server
+    // for want of a mark: the start that waited for it is held, as at an instance without a mark.
+    // Once the name leads to the instance's server again, the next start has the mark made there:
+    // a start that finds it hands over, and one that finds no mark twice is on another server.
+    XServer mine;
+    HeldDisplay display;
+    ASSERT_NO_FATAL_FAILURE(StartBehind(display, mine));
+    const QString key = TestKey("killed-elsewhere");
+    QProcess first;
+    first.setProcessEnvironment(OnXServer(display.Name()));
+    QByteArray output;
+    ASSERT_TRUE(StartFirst(first, output, {key, "2"})) << first.readAllStandardError().constData();
+    EnvironmentChange named;
+    named.Set("DISPLAY", display.Name());  // the mark's name, and the socket's, hold the display's
+    const QByteArray name = handoff::ServerMarkName(key);
+    ASSERT_TRUE(AnswersAStart(key));
+    OtherClient other(mine.Display());
+    ASSERT_TRUE(other.KillOwner(name));
+    XServer next;
+    ASSERT_TRUE(next.Start());
+    display.LeadTo(next);
+
+    int fd = ConnectTo(SocketPath(key));
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(SendBytes(fd, MessageWithFind("unmarked", 0)));
+    EXPECT_TRUE(HeldAndTaken(fd));  // never told that it is on another server
+    ::close(fd);
+    {
+        OtherClient there(next.Display());
+        EXPECT_EQ(there.OwnerOf(name), XCB_WINDOW_NONE);
+    }
+
+    display.LeadTo(mine);
+    fd = ConnectTo(SocketPath(key));
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(SendBytes(fd, MessageWithFind("elsewhere", 0)));
+    EXPECT_EQ(AnswerOn(fd), 'R');
+    ASSERT_TRUE(SendBytes(fd, Word(XCB_WINDOW_NONE)));
+    EXPECT_EQ(AnswerOn(fd), 'S');
+    ::close(fd);
+    const xcb_window_t mark = other.OwnerOf(name);
+    EXPECT_NE(mark, XCB_WINDOW_NONE);
+    EXPECT_TRUE(HandsOverFinding(key, "marked-again", mark));
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
+    EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:unmarked", "RECEIVED:marked-again"}));
+}
+
+TEST(HandOffTest, AMarkBeingMadeOnAStoppedServerHoldsNeitherOtherStartsNorTheListenersEndUp)
+{
+    // The mark's connection is killed and the instance's X server stopped before a start comes
+    // that needs the mark: the new connection waits for the server. The instance still serves
+    // starts meanwhile (one without an X server hands over), and its listener stops at the
+    // instance's end (the socket's name goes) without waiting for the server. (The toolkit's own
+    // end waits for the server: the process ends once it goes on.)
+    XServer server;
+    EnvironmentChange display;
+    const QString key = TestKey("killed-stopped");
+    QProcess first;
+    QByteArray output;
+    ASSERT_NO_FATAL_FAILURE(StartFirstOnXServer(server, display, key, 1, first, output));
+    const QByteArray name = handoff::ServerMarkName(key);
+    ASSERT_TRUE(AnswersAStart(key));
+    {
+        OtherClient other(server.Display());
+        ASSERT_TRUE(other.KillOwner(name));
+    }
+    const QString socket = SocketPath(key);
+    server.Stop();
+    const int fd = ConnectTo(socket);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(SendBytes(fd, MessageWithFind("needs-the-mark", 0)));
+    EXPECT_EQ(RunHelperIn(With({{"QT_QPA_PLATFORM", QStringLiteral("offscreen")}}), {key, "0", "without-x"}), "SENT");
+    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(socket); })) << "the listener waited for the server";
+    server.Continue();
+    ::close(fd);
+    ASSERT_TRUE(first.waitForFinished(kPatientMs));
+    EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:without-x"}));
 }
