@@ -19,6 +19,7 @@
 #include "common/WindowGeometry.h"
 #include "common/WindowHelpers.h"
 #include "common/services/CalcState.h"
+#include "common/services/EditingServices.h"
 #include "common/services/FaceServices.h"
 #include "common/services/FormulaServices.h"
 #include "common/services/MainWindowServices.h"
@@ -248,17 +249,38 @@ void SaveSession(CalcWindow* window, SaveFor purpose)
 
 }  // namespace
 
+namespace {
+
+// What the end saves of what the windows hold, without touching a window (it writes no window and
+// waits for no X server): the histories of an open find dialog and the text of an open
+// user-function editor as their closes keep them, the settings file and the data files, then, at
+// the end, what the open memo and user-function editor keep in Qx_pos.ini, as their close writes
+// it: each file once, the places after the user's work.
+void SaveWindowsContent(SaveFor purpose)
+{
+    const platform::FolderSyncBatch folderSyncs;
+    EditingHooks().KeepFindHistories();
+    SaveSession(MainForm, purpose);
+    if (purpose == SaveFor::End) {
+        const platform::ProfileWriteScope oneWriteEach;
+        UserFunctionHooks().SaveUserFunEditorSettings();
+        MemoHooks().SaveRichMemoSettings();
+    }
+}
+
+}  // namespace
+
 void SaveAllAndClose()
 {
-    // Every file the closing windows and the save write is synced on its own; the folders they
-    // are written into are synced once each, when the save is done.
-    std::optional<platform::FolderSyncBatch> folderSyncs(std::in_place);
-    // Each file is written once: the places and options that the closing windows keep (the memo's
-    // and the function editor's in one file) are written when the settings and the data files,
-    // the user's work, are on the disk.
-    std::optional<platform::ProfileWriteScope> windowPlaces(std::in_place);
     ReloadMultiRun();
-    if (StyleSwitch != 1 && StyleSwitch != 2) {
+    // The end saves first, before it closes a window: a close may wait for the X server (the
+    // pointer's place, the keyboard given back to the main window), and a server that is stopped,
+    // or held by another client, keeps no save back. The windows' closes then write nothing more
+    // (what they keep is on the disk already). A window-style switch saves nothing, and the
+    // user-function editor, the find dialog and the memo stay open.
+    const bool switching = StyleSwitch == 1 || StyleSwitch == 2;
+    if (!switching) {
+        SaveWindowsContent(SaveFor::End);
         UserFunctionHooks().UnloadUserFunEditor();
         UnloadNamedForm(QStringLiteral("FrmQXFind"));
         UnloadNamedForm(QStringLiteral("F_RichMemo"));
@@ -271,13 +293,7 @@ void SaveAllAndClose()
     if (NFaceFlag == 0)
         FaceHooks().ReleaseFixedFaceSurfaces();
 
-    CalcWindow* window = MainForm;
-    SaveSession(window, SaveFor::End);
-
-    windowPlaces.reset();
-    folderSyncs.reset();
-
-    if (window)
+    if (CalcWindow* window = MainForm)
         window->Timer.SetEnabled(false);
     if (StyleSwitch == 1)
         MainWindowHooks().LoadMainWindow(0);
@@ -288,20 +304,12 @@ void SaveAllAndClose()
 QStringList SaveSessionFromMemory(SaveFor purpose)
 {
     const QStringList failed = platform::FailedWrites([purpose] {
-        const platform::FolderSyncBatch folderSyncs;
         // A save that comes while writes are held (the end of a program that never returns to
         // write them) writes them first, and its own files at once.
         platform::EndProfileWriteScope();
         if (purpose == SaveFor::End)
             ReloadMultiRun();
-        SaveSession(MainForm, purpose);
-        if (purpose == SaveFor::End) {
-            // What the windows left open keep of themselves, as their close writes it at the
-            // exit save: after the user's work, each file once.
-            const platform::ProfileWriteScope oneWriteEach;
-            UserFunctionHooks().SaveUserFunEditorSettings();
-            MemoHooks().SaveRichMemoSettings();
-        }
+        SaveWindowsContent(purpose);
     });
     return UnsavedDataFiles(failed);
 }

@@ -154,6 +154,11 @@ void FrmQXFind::Form_QueryUnload(int16_t& cancel, int16_t unloadMode)
 {
     FindLoaded = 0;
     LastFindHit = 0;
+    KeepHistories();
+}
+
+void FrmQXFind::KeepHistories()
+{
     SaveComboHistory(FindHistory, CboFind);
     SaveComboHistory(ReplaceHistory, CboReplace);
 }
@@ -274,6 +279,12 @@ void FrmQXFind::CboReplace_GotFocus()
 }
 
 void FrmQXFind::CboReplace_LostFocus() { CboReplace.SetLocked(true); }
+
+void KeepFindHistories()
+{
+    if (FrmQXFind* dialog = FrmQXFindForm.Loaded())
+        dialog->KeepHistories();
+}
 
 void ForgetFindMatch()
 {

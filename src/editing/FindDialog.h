@@ -54,6 +54,8 @@ public:
     void CboReplace_GotFocus();
     void CboReplace_LostFocus();
     void Timer_Timer();
+    // The lists go into FindHistory and ReplaceHistory (its close keeps them so).
+    void KeepHistories();
 
 private:
     // The box the buttons act on (null when there is none).
@@ -71,3 +73,5 @@ extern platform::FormRef<FrmQXFind> FrmQXFindForm;
 
 // A switch of the main window's editor forgets the selected match (the replace button goes off).
 void ForgetFindMatch();
+// The open dialog's lists go into FindHistory and ReplaceHistory, as its close keeps them.
+void KeepFindHistories();

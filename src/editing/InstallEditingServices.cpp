@@ -71,6 +71,7 @@ void InstallEditingServices()
 
     // Find and replace.
     h.ForgetFindMatch = ForgetFindMatch;
+    h.KeepFindHistories = KeepFindHistories;
     RegisterFormLoader(QStringLiteral("FrmQXFind"), [](bool load) -> platform::Form* {
         return load ? &FrmQXFindForm.Get() : FrmQXFindForm.Loaded();
     });

@@ -17,6 +17,7 @@
 #include "common/Settings.h"
 #include "common/StateStore.h"
 #include "common/services/CalcState.h"
+#include "common/services/EditingServices.h"
 #include "common/services/MemoServices.h"
 #include "common/services/UserFunctionServices.h"
 #include "platform/profile/FolderLock.h"
@@ -379,6 +380,45 @@ TEST(StateStore, TheExitSaveSyncsEachFolderOnce)
     EXPECT_EQ(WriteLog::Syncs(folders.UserFolder()), 1);
     EXPECT_EQ(WriteLog::Syncs(folders.program.path()), 1);
     EXPECT_EQ(WriteLog::Folders(), 2);
+}
+
+// The exit save is made before the shut-down closes a window (a close may wait for the X server,
+// which may be stopped or held by another client): when the first window closes, the settings
+// file, with the find dialog's histories as its close keeps them and the text of the open
+// user-function editor, the data files and the places of the open windows are on the disk. Their
+// closes then write nothing more.
+TEST(StateStore, TheExitSaveIsOnTheDiskBeforeAWindowCloses)
+{
+    TempFolders folders;
+    ResetEnvironment();
+    UsbProfile = 0;
+    const QString places = folders.UserFolder() + QStringLiteral("Qx_pos.ini");
+    EditingHooks().KeepFindHistories = [] { FindHistory[0] = QStringLiteral("1+2"); };
+    UserFunctionHooks().SourcesToSave = [](QString& functions, QString&) { functions = QStringLiteral("Func f()"); };
+    const auto memoPlace = [&places] { WriteIniValue(QStringLiteral("RICHMEMO"), QStringLiteral("Width"), places, 7100); };
+    MemoHooks().SaveRichMemoSettings = memoPlace;
+    QStringList atTheFirstClose;
+    QString historyThen;
+    UserFunctionHooks().UnloadUserFunEditor = [&] {
+        atTheFirstClose = WriteLog::Replaced();
+        historyThen = ReadIniStr(kState, QStringLiteral("FindHistory0"), folders.UserIni(), QString());
+        memoPlace();  // as the memo's close writes it
+    };
+    const WriteLog log;
+    ExitSaveWith(QStringLiteral("1+1"));
+    QStringList written{folders.UserIni()};
+    for (const char* name : {"Qx_Formula.dat", "Qx_MFormula.dat", "Qx_Memo.dat", "Qx_FVal.dat", "Qx_Fun.dat",
+                             "Qx_PMatch.dat"})
+        written << folders.UserFolder() + QString::fromLatin1(name);
+    written << folders.ProgramIni() << places;
+    EXPECT_EQ(atTheFirstClose, written);
+    EXPECT_EQ(historyThen, QStringLiteral("1+2"));
+    EXPECT_EQ(ReadText(folders.UserFolder() + QStringLiteral("Qx_Fun.dat")), QStringLiteral("Func f()\r\n"));
+    EXPECT_EQ(WriteLog::Replaced(), written);
+    EditingHooks().KeepFindHistories.Reset();
+    UserFunctionHooks().SourcesToSave.Reset();
+    UserFunctionHooks().UnloadUserFunEditor.Reset();
+    MemoHooks().SaveRichMemoSettings.Reset();
 }
 
 // Another process of the user that holds the write locks of the data folder and of the program

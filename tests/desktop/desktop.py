@@ -423,11 +423,16 @@ class HeldDisplay:
 
     With `hide` (extension names) or `xinput` (a version), each connection shows the server as
     one without those extensions, or whose XInput is at most that version
-    (hidden_extensions.ExtensionFilter): for what the server's own switches cannot take away."""
+    (hidden_extensions.ExtensionFilter): for what the server's own switches cannot take away.
 
-    def __init__(self, display=None, serve=True, hide=(), xinput=None):
+    With `before_connect`, each connection made to the name is told to it first, as
+    before_connect(n) (n counts them from 0), on the thread that then connects it on: what it
+    does (a stop of the server) comes before anything of that connection reaches the server."""
+
+    def __init__(self, display=None, serve=True, hide=(), xinput=None, before_connect=None):
         self.server = display
         self.hide, self.xinput = tuple(hide), xinput
+        self.before_connect, self.connections = before_connect, 0
         self.number = None
         self._lock = threading.Lock()  # a connection goes on to the server it was made to
         for number in random.sample(range(1000, 30000), 50):  # far from the numbers others pick
@@ -494,6 +499,9 @@ class HeldDisplay:
                         client, _ = listener.accept()
                     except OSError:
                         continue
+                    if self.before_connect:
+                        self.before_connect(self.connections)
+                    self.connections += 1
                     server = None
                     with self._lock:
                         if self.server:

@@ -81,6 +81,16 @@ def write_problems(log, folder, expected):
     return problems
 
 
+def open_windows(desk, app, main_win, windows):
+    """Opens each window of a WINDOWS entry from the main window, by its keys."""
+    for name, keys in windows:
+        desk.activate(main_win)
+        wait_for("the main window to get the keyboard", lambda: desk.focus() == main_win,
+                 guard=app.alive)
+        desk.keys(*keys)
+        app.settled(name)
+
+
 def main():
     args = case_arguments(__doc__, arguments)
     title = MAIN_TITLES[args.program]
@@ -103,12 +113,7 @@ def main():
                  guard=app.alive)
         desk.keys("4", "2", "4", "2")
         desk.round_trip(main_win, guard=app.alive)
-        for name, keys in windows:
-            desk.activate(main_win)
-            wait_for("the main window to get the keyboard", lambda: desk.focus() == main_win,
-                     guard=app.alive)
-            desk.keys(*keys)
-            app.settled(name)
+        open_windows(desk, app, main_win, windows)
         # What the start wrote is no part of the end.
         desk.round_trip(main_win, guard=app.alive)
         start_lines = len(read_log(log))

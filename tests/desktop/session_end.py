@@ -45,6 +45,20 @@ version, so that no self-test comes up), and the user types 4242 on its keypad. 
                   answers いいえ. The program must say it has saved, with its exit save made and
                   nothing said on standard error, and end with status 0.
 
+  term-stopped    the X server is stopped (SIGSTOP) under the running program, as a debugger or
+                  a frozen machine holds it, and the program gets SIGTERM: its exit save (4242 in
+                  STATE, zolvecal's Repeat 1) must be on the disk while the server is still
+                  stopped, before any step of its end that waits for the server (a repaint, a
+                  window closed, a round trip). The server then goes on, and the program must end
+                  with status 0, nothing said. The case says whether the program had ended
+                  before the server went on.
+  hup-stopped, int-stopped   the same with SIGHUP and SIGINT.
+  term-grabbed    the same with the server held by another client (GrabServer) instead.
+  term-stopped-windows  term-stopped with the windows open that keep their places (zolvecal:
+                  メモ and ユーザー定義関数, in Qx_pos.ini; the companion: キーカスタマイズ and
+                  ヘルプ, in Qxm_pos.ini): their places too are on the disk while the server is
+                  stopped.
+
 With --stderr gone (display, display-memo, term-memo) the program's standard error is a pipe
 whose reader goes once the program runs, as when the terminal or the launcher that started it
 has closed: what the program writes there on its way out is lost, and the program must end with
@@ -58,12 +72,23 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xserver  # noqa: E402
 from desktop import (MAIN_TITLES, SETTINGS_FILES, CaseFailure, case_arguments,  # noqa: E402
-                     fresh_data_home, program_exe, run_case, session_runtime, signal_text,
-                     single_instance_arguments, start_in_session, wait_for)
+                     fresh_data_home, process_state, program_exe, read_ini, run_case,
+                     session_runtime, signal_text, single_instance_arguments, start_in_session,
+                     wait_for)
+from save_once import WINDOWS, open_windows  # noqa: E402
 
+# The endings whose X server is held when the signal comes: how, and whether the windows that
+# keep their places are open.
+HELD_ENDINGS = {"term-stopped": ("stopped", False), "hup-stopped": ("stopped", False),
+                "int-stopped": ("stopped", False), "term-grabbed": ("grabbed", False),
+                "term-stopped-windows": ("stopped", True)}
 SIGNALS = {"term": signal.SIGTERM, "hup": signal.SIGHUP, "int": signal.SIGINT,
-           "asked": signal.SIGTERM, "term-memo": signal.SIGTERM, "closing-term": signal.SIGTERM}
+           "asked": signal.SIGTERM, "term-memo": signal.SIGTERM, "closing-term": signal.SIGTERM,
+           "term-stopped": signal.SIGTERM, "hup-stopped": signal.SIGHUP,
+           "int-stopped": signal.SIGINT, "term-grabbed": signal.SIGTERM,
+           "term-stopped-windows": signal.SIGTERM}
 # The main window closed while the memo holds text not saved: the end waits for the memo's question.
 CLOSING_ENDINGS = ["closing-display", "closing-term"]
 MEMO_ENDINGS = ["asked", "logout", "display-memo", "term-memo"] + CLOSING_ENDINGS
@@ -184,6 +209,59 @@ def memo_size_problems(app, outer):
             % (kept + outer)]
 
 
+class HeldServer:
+    """Holds the desktop's X server as a held ending asks (stopped, or grabbed by a client of
+    the case's own) until release(); the harness asks it nothing meanwhile."""
+
+    def __init__(self, desk, how):
+        self.desk = desk
+        self.grab = xserver.ServerGrab(desk.display) if how == "grabbed" else None
+        self.held = True
+        if self.grab:
+            self.grab.grab()
+        else:
+            os.kill(desk.xvfb.pid, signal.SIGSTOP)
+            wait_for("the X server to stop", lambda: process_state(desk.xvfb.pid) in ("T", "t"))
+
+    def release(self):
+        if not self.held:
+            return
+        self.held = False
+        if self.grab:
+            self.grab.close()
+        else:
+            os.kill(self.desk.xvfb.pid, signal.SIGCONT)
+
+
+def held_save_problems(app, settings, windows):
+    """Waits, while the X server is held, for the exit save of a program whose user typed 4242:
+    the settings file, and with `windows` the places file holding the places of the windows.
+    Gives [] or messages."""
+    places, sections = (WINDOWS[app.program][1:] if windows else (None, []))
+
+    def saved():
+        try:
+            if saved_entry_problems(app, settings):
+                return False
+        except CaseFailure:
+            return False  # not written yet
+        if places:
+            kept = read_ini(os.path.join(app.data_folder, places)) if os.path.exists(
+                os.path.join(app.data_folder, places)) else {}
+            return all(kept.get(section, {}).get("Width") for section in sections)
+        return True
+
+    try:
+        wait_for("%s's exit save while its X server is held" % app.program, saved)
+    except CaseFailure:
+        detail = ["%s while the X server was held" % p for p in saved_entry_problems(app, settings)]
+        if places:
+            detail.append("no places of %s in %s while the X server was held" % (
+                ", ".join(sections), places))
+        return detail or ["no exit save while the X server was held"]
+    return []
+
+
 def start_with_fatal_warnings(desk, exe, data):
     """Starts the program with the toolkit's warnings made fatal (the desktop's own environment
     leaves such settings out)."""
@@ -287,6 +365,10 @@ def main():
         memo_unsaved = args.program == "zolvecal" and args.ending in MEMO_ENDINGS
         if memo_unsaved:
             memo = type_into_memo(desk, app)
+        held = HELD_ENDINGS.get(args.ending)
+        if held and held[1]:
+            open_windows(desk, app, win, WINDOWS[args.program][0])
+            desk.round_trip(win, guard=app.alive)
         if args.ending == "asked":
             desk.close(memo)
             app.window(" 保存")
@@ -298,7 +380,18 @@ def main():
         if gone:
             gone.close()  # the terminal or the launcher has closed
         problems = []
-        if args.ending in DISPLAY_ENDINGS:
+        if held:
+            server = HeldServer(desk, held[0])
+            try:
+                app.alive()
+                app.proc.send_signal(SIGNALS[args.ending])
+                problems += held_save_problems(app, settings, held[1])
+                ended = app.proc.poll() is not None
+            finally:
+                server.release()
+            print("%s: %s before its X server went on" % (
+                app.program, "ended" if ended else "had not ended"), file=sys.stderr)
+        elif args.ending in DISPLAY_ENDINGS:
             desk.kill_x_server()
         elif args.ending == "logout":
             manager.say("logout")

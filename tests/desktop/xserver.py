@@ -62,6 +62,8 @@ _x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 _x11.XStringToKeysym.restype = ctypes.c_ulong
 _x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
 _x11.XFree.argtypes = [ctypes.c_void_p]
+_x11.XGrabServer.argtypes = [ctypes.c_void_p]
+_x11.XUngrabServer.argtypes = [ctypes.c_void_p]
 _x11.XAutoRepeatOn.argtypes = [ctypes.c_void_p]
 _x11.XAutoRepeatOff.argtypes = [ctypes.c_void_p]
 _x11.XInternAtom.restype = ctypes.c_ulong
@@ -568,6 +570,35 @@ class OwnWindow:
             if time.monotonic() > deadline:
                 return False
             time.sleep(0.005)
+
+
+class ServerGrab:
+    """A client of its own that can hold the whole X server (GrabServer), as a window manager or
+    a screen grabber does for a while: until release() (or close(), the connection's end) the
+    server answers no other client, and takes no new client's connection in. Meanwhile the
+    harness asks the server nothing on its other connections, which would wait with the rest."""
+
+    def __init__(self, display):
+        self.handle = _open(display)
+        self.held = False
+
+    def grab(self):
+        """Holds the server; returns once the server has granted it."""
+        _x11.XGrabServer(self.handle)
+        _x11.XSync(self.handle, 0)
+        self.held = True
+
+    def release(self):
+        if self.held:
+            _x11.XUngrabServer(self.handle)
+            _x11.XSync(self.handle, 0)
+            self.held = False
+
+    def close(self):
+        if self.handle:
+            self.release()
+            _x11.XCloseDisplay(self.handle)
+            self.handle = None
 
 
 class _Watcher:

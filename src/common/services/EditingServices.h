@@ -91,6 +91,9 @@ struct EditingServices {
     // ---- Find and replace ----
     // A switch of the main window's editor forgets the match the find dialog selected.
     Hook<void()> ForgetFindMatch;
+    // The histories of the find dialog, while it is open, as its close keeps them (FindHistory,
+    // ReplaceHistory): the exit save takes them before it closes the windows.
+    Hook<void()> KeepFindHistories;
 
     // ---- The shared behaviours of the text boxes (editor flag 0: a main-window box) ----
     Hook<void(FormulaBoxAccess& box, int16_t& keyCode, int16_t shift, int16_t editorFlag)> EditKeyDown;

@@ -74,6 +74,9 @@ public:
     virtual double Height() const = 0;
     // True when the window is neither minimised nor maximised.
     virtual bool IsNormalState() const = 0;
+    // Where the window stood when it was last in the normal state (where it stands, while it is).
+    virtual double NormalLeft() const = 0;
+    virtual double NormalTop() const = 0;
 };
 
 class MainWindowModel : public MainWindowControl {
@@ -85,6 +88,8 @@ public:
     double Width() const override { return 0; }
     double Height() const override { return 0; }
     bool IsNormalState() const override { return true; }
+    double NormalLeft() const override { return left_; }
+    double NormalTop() const override { return top_; }
 
 private:
     double left_ = 0;

@@ -273,11 +273,12 @@ void LoadFormPos_MI(const QString& section, const QString& file)
 
 void SaveFormPos_MI(const QString& section, const QString& file)
 {
+    // The place of the normal state: the shut-down saves before it puts the window back into the
+    // normal state (that step may wait for the X server), and saves the place it goes back to.
     const MainWindowControl& window = MainWindowPlacement();
-    if (!window.IsNormalState())
-        return;
-    WriteIniValue(section, QStringLiteral("Top"), file, window.Top());
-    WriteIniValue(section, QStringLiteral("Left"), file, window.Left());
+    const bool normal = window.IsNormalState();
+    WriteIniValue(section, QStringLiteral("Top"), file, normal ? window.Top() : window.NormalTop());
+    WriteIniValue(section, QStringLiteral("Left"), file, normal ? window.Left() : window.NormalLeft());
 }
 
 void ClampEnvironment()

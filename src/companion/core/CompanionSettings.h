@@ -102,7 +102,8 @@ void WriteEnvironment(const QString& section, const QString& file);
 void ReadState(const QString& section, const QString& file);
 void WriteState(const QString& section, const QString& file);
 void LoadFormPos_MI(const QString& section, const QString& file);
-// Writes Top and Left of the main window when it is in the normal state.
+// Writes Top and Left of the main window as it stands in the normal state: where it stands, or,
+// minimised or maximised, where it goes back to.
 void SaveFormPos_MI(const QString& section, const QString& file);
 
 void ClampEnvironment();

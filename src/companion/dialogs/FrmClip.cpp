@@ -72,7 +72,9 @@ void FrmClip::Form_Resize()
     TextClip.SetHeight(std::max(0.0, ScaleHeight() - TextClip.Top() - 120));
 }
 
-void FrmClip::Form_QueryUnload(int16_t&, int16_t) { SaveFormSize(kSection, PositionFile(), *this); }
+void FrmClip::Form_QueryUnload(int16_t&, int16_t) { SavePlace(); }
+
+void FrmClip::SavePlace() { SaveFormSize(kSection, PositionFile(), *this); }
 
 void FrmClip::Timer1_Timer()
 {

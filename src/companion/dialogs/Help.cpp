@@ -94,7 +94,9 @@ void Help::Form_Resize()
     CmdPrint.SetLeft(ScaleWidth() - CmdPrint.Width());
 }
 
-void Help::Form_QueryUnload(int16_t&, int16_t) { SaveFormSize(kSection, PositionFile(), *this); }
+void Help::Form_QueryUnload(int16_t&, int16_t) { SavePlace(); }
+
+void Help::SavePlace() { SaveFormSize(kSection, PositionFile(), *this); }
 
 void Help::ChkInside_Click() { FillList(ChkInside.Value() != 0 ? 1 : 0); }
 

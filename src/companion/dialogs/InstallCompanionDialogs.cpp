@@ -92,6 +92,39 @@ void Close(CompanionDialog dialog)
     }
 }
 
+template <class T>
+void SavePlaceOf(platform::FormRef<T>& ref)
+{
+    if (T* form = ref.Loaded())
+        form->SavePlace();
+}
+
+void SavePlace(CompanionDialog dialog)
+{
+    switch (dialog) {
+    case CompanionDialog::Key:
+        SavePlaceOf(KeyForm);
+        break;
+    case CompanionDialog::Security:
+        SavePlaceOf(SecurityForm);
+        break;
+    case CompanionDialog::Help:
+        SavePlaceOf(HelpForm);
+        break;
+    case CompanionDialog::Sound:
+        SavePlaceOf(SoundForm);
+        break;
+    case CompanionDialog::FrmClip:
+        SavePlaceOf(FrmClipForm);
+        break;
+    case CompanionDialog::Env:
+    case CompanionDialog::Memo:
+    case CompanionDialog::SelectFile:
+    case CompanionDialog::TaskBar:
+        break;  // they keep no place
+    }
+}
+
 }  // namespace
 
 void InstallCompanionDialogs()
@@ -99,6 +132,7 @@ void InstallCompanionDialogs()
     CompanionDialogServices& hooks = CompanionDialogHooks();
     hooks.OpenDialog = &Open;
     hooks.UnloadDialog = &Close;
+    hooks.SaveDialogPlace = &SavePlace;
     hooks.ShowMemo = &ShowMemo;
     hooks.TrayAvailable = [] { return platform::shell::TrayAvailable(); };
     hooks.AddTrayIcon = &AddNotifyIcon;

@@ -256,9 +256,11 @@ void Key::Form_Resize()
 
 void Key::Form_QueryUnload(int16_t&, int16_t)
 {
-    SaveFormSize(kSection, PositionFile(), *this);
+    SavePlace();
     platform::Unload(SelectFileForm);
 }
+
+void Key::SavePlace() { SaveFormSize(kSection, PositionFile(), *this); }
 
 // ---------------------------------------------------------------------------------------------
 // The list.

@@ -178,8 +178,10 @@ void Security::Form_Resize()
 
 void Security::Form_QueryUnload(int16_t&, int16_t)
 {
-    SaveFormSize(kSection, PositionFile(), *this);
+    SavePlace();
 }
+
+void Security::SavePlace() { SaveFormSize(kSection, PositionFile(), *this); }
 
 // ---------------------------------------------------------------------------------------------
 // The list and its file.

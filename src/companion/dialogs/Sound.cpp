@@ -120,7 +120,9 @@ void Sound::Form_Resize()
     StatusBarSound.SetWidth(CmdTest.Left() + CmdTest.Width() + 60);
 }
 
-void Sound::Form_QueryUnload(int16_t&, int16_t) { SaveFormSize(kSection, PositionFile(), *this); }
+void Sound::Form_QueryUnload(int16_t&, int16_t) { SavePlace(); }
+
+void Sound::SavePlace() { SaveFormSize(kSection, PositionFile(), *this); }
 
 void Sound::DriveSound_Change() { DirSound.SetPath(DriveSound.Drive()); }
 

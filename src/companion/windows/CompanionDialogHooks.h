@@ -29,6 +29,9 @@ struct CompanionDialogServices {
     Hook<void(CompanionDialog dialog)> OpenDialog;
     // Unloads the dialog when it is loaded; nothing happens otherwise.
     Hook<void(CompanionDialog dialog)> UnloadDialog;
+    // Writes what the dialog keeps in Qxm_pos.ini (its size), as its close writes it, when it is
+    // loaded and keeps anything there; it stays open.
+    Hook<void(CompanionDialog dialog)> SaveDialogPlace;
     // Opens the memo editor of memo n (0..2) beside the main window.
     Hook<void(int16_t n)> ShowMemo;
     // Whether the desktop has a notification area. Left unset, the toolkit is asked.

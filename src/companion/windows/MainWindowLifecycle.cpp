@@ -65,19 +65,40 @@ bool TrayAvailable()
 }
 
 // The dialogs a resident shut-down unloads, in this order (the hint and the memory-panel
-// picture are the main window's own).
+// picture, between them, are the main window's own).
+constexpr CompanionDialog kSubDialogs[] = {CompanionDialog::Env,        CompanionDialog::Memo,
+                                           CompanionDialog::Key,        CompanionDialog::Help,
+                                           CompanionDialog::SelectFile, CompanionDialog::Security,
+                                           CompanionDialog::Sound};
+
 void UnloadSubWindows()
 {
-    CompanionDialogServices& dialogs = CompanionDialogHooks();
-    dialogs.UnloadDialog(CompanionDialog::Env);
-    dialogs.UnloadDialog(CompanionDialog::Memo);
-    dialogs.UnloadDialog(CompanionDialog::Key);
-    platform::Unload(HintForm);
-    dialogs.UnloadDialog(CompanionDialog::Help);
-    dialogs.UnloadDialog(CompanionDialog::SelectFile);
-    UnloadTemp();
-    dialogs.UnloadDialog(CompanionDialog::Security);
-    dialogs.UnloadDialog(CompanionDialog::Sound);
+    for (const CompanionDialog dialog : kSubDialogs) {
+        CompanionDialogHooks().UnloadDialog(dialog);
+        if (dialog == CompanionDialog::Key)
+            platform::Unload(HintForm);
+        else if (dialog == CompanionDialog::SelectFile)
+            UnloadTemp();
+    }
+}
+
+// What an end writes, before any step of it that may wait for the X server (the window put back
+// into the normal state, its repaint, the clipboard, a window closed): a server that is stopped,
+// or held by another client, keeps no save back. The settings file when `settings` (it holds the
+// window's place in the normal state, which the window goes back to next), then what the dialogs
+// that close keep in Qxm_pos.ini (the clipboard window's too when the process ends), each file
+// once, into one folder synced once. Their closes, later, find it written.
+void SaveBeforeTheWindows(bool settings, bool processEnds)
+{
+    const platform::FolderSyncBatch folderSyncs;
+    const platform::ProfileWriteScope oneWriteEach;
+    if (settings)
+        WriteSettingsFile(IniPath);
+    platform::shell::NoteExitSaved();
+    for (const CompanionDialog dialog : kSubDialogs)
+        CompanionDialogHooks().SaveDialogPlace(dialog);
+    if (processEnds)
+        CompanionDialogHooks().SaveDialogPlace(CompanionDialog::FrmClip);
 }
 
 QRect WorkAreaOf(const platform::Form* form)
@@ -186,15 +207,15 @@ void ShutDown()
     QStringList unsaved;
     {
         // The files the end could not write (the places of the closing dialogs too) are told once
-        // all is written; during the end of residence, by the end of residence.
+        // all is written; during the end of residence, by the end of residence, which has saved.
         std::optional<platform::WriteFailureLog> failures;
-        if (g_residenceEnding == 0)
+        if (g_residenceEnding == 0) {
             failures.emplace();
-        // The settings file and the places of the closing dialogs go into one folder: it is
-        // synced once, when they are all written.
-        const platform::FolderSyncBatch folderSyncs;
-        // The places of the closing dialogs are written once, after the settings file.
-        std::optional<platform::ProfileWriteScope> dialogPlaces(std::in_place);
+            SaveBeforeTheWindows(EnvSettings.Save != 0, processEnds);
+        }
+        // What the closes write besides is held and written once, at the end.
+        std::optional<platform::FolderSyncBatch> folderSyncs(std::in_place);
+        std::optional<platform::ProfileWriteScope> closing(std::in_place);
         ZolveCalc* main = MainWindow();
         if (main != nullptr) {
             main->SetWindowState(platform::StateNormal);
@@ -204,9 +225,6 @@ void ShutDown()
         if (g_residenceEnding == 0) {
             if (EnvSettings.EndCopy != 0)
                 CopyValue();
-            if (EnvSettings.Save != 0)
-                WriteSettingsFile(IniPath);
-            platform::shell::NoteExitSaved();
             if (main != nullptr)
                 OpenHelp(*main, kHelpQuit);
             PlayEventSound(4, EnvSettings.Sound, SoundFiles[2]);
@@ -216,7 +234,8 @@ void ShutDown()
             CompanionDialogHooks().UnloadDialog(CompanionDialog::FrmClip);
             CompanionDialogHooks().UnloadDialog(CompanionDialog::TaskBar);
         }
-        dialogPlaces.reset();
+        closing.reset();
+        folderSyncs.reset();
         if (failures)
             unsaved = failures->Paths();
     }
@@ -234,17 +253,16 @@ void EndResidence()
     QStringList unsaved;
     {
         const platform::WriteFailureLog failures;
-        const platform::FolderSyncBatch folderSyncs;
-        std::optional<platform::ProfileWriteScope> dialogPlaces(std::in_place);
         ZolveCalc* main = MainWindow();
-        if (MainShown != 0 && main != nullptr) {
+        const bool shown = MainShown != 0 && main != nullptr;
+        SaveBeforeTheWindows(shown && EnvSettings.Save != 0, true);
+        std::optional<platform::FolderSyncBatch> folderSyncs(std::in_place);
+        std::optional<platform::ProfileWriteScope> closing(std::in_place);
+        if (shown) {
             main->SetWindowState(platform::StateNormal);
             if (EnvSettings.EndCopy != 0)
                 CopyValue();
-            if (EnvSettings.Save != 0)
-                WriteSettingsFile(IniPath);
         }
-        platform::shell::NoteExitSaved();
         CompanionDialogHooks().RemoveTrayIcon();
         if (main != nullptr)
             OpenHelp(*main, kHelpQuit);
@@ -255,7 +273,8 @@ void EndResidence()
         UnloadSubWindows();
         CompanionDialogHooks().UnloadDialog(CompanionDialog::FrmClip);
         CompanionDialogHooks().UnloadDialog(CompanionDialog::TaskBar);
-        dialogPlaces.reset();
+        closing.reset();
+        folderSyncs.reset();
         unsaved = failures.Paths();
     }
     TellUnsavedAtEnd(unsaved, true);

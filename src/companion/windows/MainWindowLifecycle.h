@@ -32,7 +32,7 @@ extern int16_t StationBlocked;
 // Loads and shows the main window (the holder's "show" and a second start of the program).
 void ShowMainWindowFromHolder();
 
-// Run by the main window's close: copy at exit, the settings file, the end sound; then the
+// Run by the main window's close: the settings file, copy at exit, the end sound; then the
 // process ends, or in resident mode it keeps running behind its icon.
 void ShutDown();
 // The holder's end of residence: saves and sounds once, removes the icon and ends the process.

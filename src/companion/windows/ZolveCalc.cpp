@@ -110,6 +110,8 @@ void ComboFormulaBox::ClearList()
 double FormPlacement::Left() const { return std::nearbyint(form_.Left()); }
 double FormPlacement::Top() const { return std::nearbyint(form_.Top()); }
 bool FormPlacement::IsNormalState() const { return form_.WindowState() == platform::StateNormal; }
+double FormPlacement::NormalLeft() const { return std::nearbyint(form_.NormalLeft()); }
+double FormPlacement::NormalTop() const { return std::nearbyint(form_.NormalTop()); }
 
 ZolveCalc::ZolveCalc() : Form(QStringLiteral("ZolveCalc"))
 {

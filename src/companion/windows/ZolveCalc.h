@@ -67,6 +67,8 @@ public:
     double Width() const override { return form_.Width(); }
     double Height() const override { return form_.Height(); }
     bool IsNormalState() const override;
+    double NormalLeft() const override;
+    double NormalTop() const override;
 
 private:
     platform::Form& form_;

@@ -101,6 +101,13 @@ constinit unsigned g_leftIgnored = 0;
 // Every signal kept from the first instants: the end signals, and SIGPIPE.
 constexpr int kKeptSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGPIPE};
 
+// Whether the program has started (InstallEndRequests) or main() returns (EndOfMain). Until then
+// an end signal ends the process in its handler, there and then: nothing of the user's is held
+// yet, and nothing is written.
+// Put back by freshEnd: a test begins as a new process does, not started.
+constinit std::atomic<bool> g_started = false;
+static_assert(std::atomic<bool>::is_always_lock_free, "read in the signal handler");
+
 // The session library tells the program of each connection it opens from the first guard on.
 // Kept across fresh starts: asked once for the process.
 constinit bool g_sessionConnectionsWatched = false;
@@ -112,6 +119,12 @@ constinit bool g_messagesWatched = false;
 
 extern "C" void OnEndSignal(int signal)
 {
+    // The start holds nothing of its user's (the main window has not come up, and has taken
+    // nothing): the process ends at once, with status 0, whatever its threads wait for (an X
+    // server that does not answer, or answers no more; a session bus; a running instance). The
+    // files are as they were: the start writes none of them.
+    if (!g_started.load(std::memory_order_acquire))
+        ::_exit(0);
     const int saved = errno;
     const unsigned char number = static_cast<unsigned char>(signal);
     if (g_signalPipe[1] >= 0) {
@@ -805,7 +818,7 @@ void WatchEndRequests()
     if (g_displayConnection)
         WatchStartDisplay(g_displayConnection);
     if (g_signalPipe[0] >= 0) {
-        // A signal caught before is in the pipe already: it is taken at the loop's first turn.
+        // The signals caught once the program has started (those before end the process).
         auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, app);
         QObject::connect(notifier, &QSocketNotifier::activated, app, [] { TakeSignals(); });
     }
@@ -864,12 +877,14 @@ void InstallEndRequests(EndActions actions)
         g_windowsThread = ::pthread_self();
         g_exitElsewhereEnded = ::on_exit(EndExitElsewhere, nullptr) == 0;
     }
-    // The program has started: a display lost from now on is the windows' thread's to end.
+    // The program has started: a display lost from now on is the windows' thread's to end, and a
+    // signal asks for the quit.
     TakeStartEnd();
     EndState& s = State();
     s.actions = std::move(actions);
     WatchEndRequests();
-    // An end, or a quit, asked for during the start runs now.
+    g_started.store(true, std::memory_order_release);
+    // The session's end, or a quit, asked for during the start runs now.
     if (s.cause == EndCause::Signal || s.cause == EndCause::Session || s.ownQuitAsked)
         QuitSoon(0);
 }
@@ -884,6 +899,8 @@ void NoteExitSaved() { State().exitSaved = true; }
 
 int EndOfMain(int status)
 {
+    // The status is the one main() gives: a signal from now on ends nothing more.
+    g_started.store(true, std::memory_order_release);
     TakeStartEnd();
     State().orderly = true;
     WriteHeldLines();
@@ -917,6 +934,7 @@ void ResetEnd()
     s.sessionEndCalledOff = false;
     s.ownQuitAsked = false;
     s.displayBroken.reset();
+    g_started.store(false, std::memory_order_release);
     // A new process watches no display before it watches its end requests, and knows no socket
     // of a session connection: a socket a test named may be closed, its number free for another.
     StopDisplayWatch();

@@ -4,16 +4,23 @@
 // save, the loss of the display, or an exit() that a library makes.
 //
 // The signals are caught from the first instants of the process (KeepEndSignals, from before the
-// start-up code of the libraries runs) and again in main() (GuardEnd): from then on none of them
-// ends the process by itself. So is SIGPIPE: a write to a pipe or a socket whose reader has gone
-// (a session manager that died, a closed terminal on standard error) fails, and ends nothing.
-// The signal handler only writes the signal's number into a pipe; once the application object
-// exists (WatchEndRequests) the event loop watches that pipe, and a signal caught before is taken
-// then. Signals and the session manager's word to go end the
-// program the orderly way, by the program's own quit (its File → Exit: the main window's unload,
-// which saves every file). A request that comes while the program is still starting is kept: the
-// start's own message boxes close as at any unattended end and the rest of the start asks
-// nothing, and the quit runs as soon as the started program installs it (InstallEndRequests).
+// start-up code of the libraries runs) and again in main() (GuardEnd). So is SIGPIPE: a write to a
+// pipe or a socket whose reader has gone (a session manager that died, a closed terminal on
+// standard error) fails, and ends nothing. Until the program has started (InstallEndRequests: its
+// main window is up) it holds nothing of its user's: what it has read of its files is still in
+// them, and the command line it was given is its starter's. A signal then ends the process at
+// once, in the handler itself (_exit, status 0), whatever its threads wait for: an X server that
+// does not answer its first connection, or has stopped or is held by another client after it
+// answered (the toolkit's connect would wait for good), a session bus, a running instance, a
+// start-up message box. The start writes none of the files the programs keep, so each is as it
+// was; what the start made elsewhere goes with the process as at any end (the claim of the single
+// instance, HandOff.h). Once the program has started, the handler only writes the signal's number
+// into a pipe, which the event loop watches (WatchEndRequests). Signals and the session
+// manager's word to go end the program the orderly way, by the program's own quit (its File →
+// Exit: the main window's unload, which saves every file). The session manager's word that comes
+// while the program is still starting is kept: the start's own message boxes close as at any
+// unattended end and the rest of the start asks nothing, and the quit runs as soon as the started
+// program installs it.
 // The quit is taken from the event loop, never inside the signal handler, and only once no event
 // handler runs and no nested event loop is open: a modal box, a dialog or a menu open at that
 // moment is closed first, so that the quit neither runs inside another window's handler nor waits
@@ -96,11 +103,11 @@ void KeepEndSignals();
 // First thing in main(): the signals are kept as above, and kept again where a library's start-up
 // code put a handler of its own in between; a session manager that goes away ends nothing.
 void GuardEnd();
-// Once the application object exists: the signals kept and caught from now on, and the session
-// manager's requests, are taken from the event loop; an exit() under the windows is noticed, and
-// so is a broken display connection, at the event loop. Until
-// InstallEndRequests a request to end is noted (the program ends unattended from then on) and
-// waits for the quit.
+// Once the application object exists: the signals caught once the program has started, and the
+// session manager's requests, are taken from the event loop; an exit() under the windows is
+// noticed, and so is a broken display connection, at the event loop. Until InstallEndRequests a
+// signal ends the process at once (above), and the session manager's word to go is noted (the
+// program ends unattended from then on) and waits for the quit.
 void WatchEndRequests();
 // The program is ready to end: from now on the requests to end run `quit` as described above (a
 // request noted during the start too), the session manager's request to save runs `askForSession`
@@ -122,7 +129,8 @@ bool DisplayLost();
 // The program's exit save has run: an exit() later in the end saves nothing again.
 void NoteExitSaved();
 
-// main() returns: the orderly end, whose exit handlers run as usual.
+// main() returns: the orderly end, whose exit handlers run as usual; the process ends with
+// `status`, a signal meanwhile changes nothing.
 int EndOfMain(int status);
 
 // Writes "<program>: <text>" as one line on standard error (the application's name, or
@@ -131,7 +139,8 @@ int EndOfMain(int status);
 void SayOnStandardError(const QString& text, const QString& program = {});
 
 namespace test_hooks {
-// Forgets everything above but the guard itself: no end under way, no actions, no exit saved.
+// Forgets everything above but the guard itself: no end under way, no actions, no exit saved,
+// the program not started (a signal ends the process at once).
 void ResetEnd();
 // Asks for the end as a caught signal (Signal) or the session manager (Session) does, as if
 // InstallEndRequests had installed `actions`; None forgets everything as ResetEnd does.

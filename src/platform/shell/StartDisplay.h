@@ -13,8 +13,8 @@ namespace platform::shell {
 // platform named), says so on standard error in one line, as `program`, and gives false: the
 // program then ends with status 1. An X server that has not answered the program's connection
 // within five seconds (stopped, or held by another client) ends the start there, with status 1
-// and a line of its own that says so; a slow one that answers meanwhile is a display like any
-// other. Where the X server answers, the program keeps the connection it looked with, and holds
+// and a line of its own that says so (a signal meanwhile ends it at once: ProgramEnd.h); a slow
+// one that answers meanwhile is a display like any other. Where the X server answers, the program keeps the connection it looked with, and holds
 // what the toolkit says, until EndDisplayStart. Where the server goes meanwhile, a message of the
 // toolkit or its fault ends the start the same way, with that line alone, and so does the display
 // library's broken connection. The server has gone where it has closed the toolkit's connection

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QScreen>
+#include <map>
 #include <sys/stat.h>
 
 #include "platform/profile/Profile.h"
@@ -284,30 +285,110 @@ TEST_F(CompanionWindowTest, ShutDownSavesThroughTheSettingsWriterAndEnds)
     EXPECT_NE(std::find(unloaded.begin(), unloaded.end(), CompanionDialog::TaskBar), unloaded.end());
 }
 
+namespace {
+
+// Calls `first` at the first paint of a widget.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget* widget, std::function<void()> first) : first_(std::move(first)) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && first_)
+            std::exchange(first_, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> first_;
+};
+
+}  // namespace
+
 // The shut-down writes the settings file, and each closing dialog its place into the position
 // file: each file is written once, the dialogs' places after the settings, and synced as it is
-// written, the folder once, when all are written.
-TEST_F(CompanionWindowTest, ShutDownWritesEachFileOnceAndSyncsTheDataFolderOnce)
+// written, the folder once, when all are written. Both are on the disk before any step that may
+// wait for the X server: the window's repaint, the copy to the clipboard (EndCopy), the first
+// dialog's close (whose write of its place, as the dialogs' close does, then changes nothing).
+TEST_F(CompanionWindowTest, ShutDownWritesEachFileOnceBeforeItTouchesAWindow)
+{
+    for (const bool resident : {false, true}) {
+        SCOPED_TRACE(resident ? "the end of residence" : "the main window's close");
+        CompanionDialogHooks().TrayAvailable = [resident] { return resident; };
+        CompanionDialogHooks().AddTrayIcon = [] { return true; };
+        ZolveCalc& main = Open(resident ? QStringLiteral("EndCopy=1\r\nStation=1\r\nStationStart=1\r\n")
+                                        : QStringLiteral("EndCopy=1\r\n"));
+        main.Show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(LoadPhase, 0);
+        Stroke(FaceWidget(), Qt::Key_4, Qt::NoModifier, "4");
+        Stroke(FaceWidget(), Qt::Key_2, Qt::NoModifier, "2");
+        const QString positions = UserFolder() + QStringLiteral("Qxm_pos.ini");
+        QFile::remove(positions);
+        // The dialogs that keep a place write it, at the end's save and again at their close.
+        const auto writePlace = [positions](CompanionDialog d) {
+            if (d != CompanionDialog::Key && d != CompanionDialog::Help && d != CompanionDialog::Security &&
+                d != CompanionDialog::Sound && d != CompanionDialog::FrmClip)
+                return;
+            const QString section = QString::number(int(d));
+            platform::WritePrivateProfileString(section, QStringLiteral("Width"), QStringLiteral("4000"), positions);
+            platform::WritePrivateProfileString(section, QStringLiteral("Height"), QStringLiteral("3000"), positions);
+        };
+        CompanionDialogHooks().SaveDialogPlace = writePlace;
+        // What was on the disk at each step that may wait for the X server.
+        std::map<QString, QString> seen;
+        const auto note = [&](const QString& step) {
+            seen.try_emplace(step, WriteLog::Replaced().join(u',') + u' ' +
+                                       platform::GetPrivateProfileString(QStringLiteral("STATE"),
+                                                                         QStringLiteral("RegInp"), QString(), 99, Ini()));
+        };
+        CompanionDialogHooks().UnloadDialog = [&](CompanionDialog d) {
+            if (d == CompanionDialog::Env)
+                note(QStringLiteral("close"));
+            writePlace(d);
+        };
+        CompanionClipboardHooks().SetText = [&](const QString&) { note(QStringLiteral("copy")); };
+        PaintWatch paints(FaceWidget(), [&] { note(QStringLiteral("paint")); });
+        WriteLog log;
+        if (resident)
+            EndResidence();
+        else
+            EXPECT_TRUE(platform::Unload(ZolveCalcForm));
+        const QString written = Ini() + u',' + positions + QStringLiteral(" 42");
+        EXPECT_EQ(seen, (std::map<QString, QString>{
+                            {QStringLiteral("close"), written}, {QStringLiteral("copy"), written}, {QStringLiteral("paint"), written}}));
+        EXPECT_EQ(platform::GetPrivateProfileInt(QString::number(int(CompanionDialog::Sound)), QStringLiteral("Height"), 0,
+                                                 positions),
+                  3000);
+        EXPECT_EQ(platform::GetPrivateProfileInt(QString::number(int(CompanionDialog::FrmClip)), QStringLiteral("Height"),
+                                                 0, positions),
+                  3000);
+        EXPECT_EQ(WriteLog::Replaced(), QStringList({Ini(), positions}));
+        EXPECT_EQ(WriteLog::Syncs(UserFolder()), 1);
+        EXPECT_EQ(WriteLog::Folders(), 1);
+        EXPECT_EQ(ProcessEndRequested, 1);
+        ProcessEndRequested = 0;
+    }
+}
+
+// The settings file keeps the place the window goes back to in the normal state, also when the
+// window ends minimised: the shut-down saves before it puts the window back.
+TEST_F(CompanionWindowTest, AWindowEndedMinimisedKeepsItsPlaceInTheNormalState)
 {
     ZolveCalc& main = Open();
     main.Show();
     QCoreApplication::processEvents();
     ASSERT_EQ(LoadPhase, 0);
-    const QString positions = UserFolder() + QStringLiteral("Qxm_pos.ini");
-    CompanionDialogHooks().UnloadDialog = [positions](CompanionDialog d) {
-        const QString section = QString::number(int(d));
-        platform::WritePrivateProfileString(section, QStringLiteral("Width"), QStringLiteral("4000"), positions);
-        platform::WritePrivateProfileString(section, QStringLiteral("Height"), QStringLiteral("3000"), positions);
-    };
-    WriteLog log;
+    main.Move(3000, 4500);
+    QCoreApplication::processEvents();
+    main.SetWindowState(platform::StateMinimized);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main.WindowState(), platform::StateMinimized);
     EXPECT_TRUE(platform::Unload(ZolveCalcForm));
-    EXPECT_TRUE(QFileInfo::exists(Ini()));
-    EXPECT_EQ(platform::GetPrivateProfileInt(QString::number(int(CompanionDialog::TaskBar)), QStringLiteral("Height"), 0,
-                                             positions),
-              3000);
-    EXPECT_EQ(WriteLog::Replaced(), QStringList({Ini(), positions}));
-    EXPECT_EQ(WriteLog::Syncs(UserFolder()), 1);
-    EXPECT_EQ(WriteLog::Folders(), 1);
+    const QString saved = Entries(Ini());
+    EXPECT_TRUE(saved.contains(QStringLiteral("[SCREEN] Top=4500\n"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("[SCREEN] Left=3000\n"))) << saved.toStdString();
 }
 
 TEST_F(CompanionWindowTest, TheSavedPositionIsInWholeTwips)

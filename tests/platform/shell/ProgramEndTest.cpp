@@ -13,7 +13,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
@@ -153,16 +155,64 @@ TEST_F(ProgramEndTest, AModalDialogOpenAtTheSignalClosesAndTheQuitRunsAfterIt)
     EXPECT_TRUE(quitAfterDialog);
 }
 
-// A signal caught while the program starts, before it can quit, is kept: the message box the
-// start shows then closes by itself, the rest of the start asks nothing, and the quit runs once
-// the started program installs it. What the boxes said goes to standard error once the quit (and
-// its save) has run.
-TEST_F(ProgramEndTest, ASignalDuringTheStartIsKeptAndTheQuitRunsOnceInstalled)
+// A signal while the program starts ends the process there and then, in the signal handler, with
+// status 0: the start holds nothing of its user's yet. So also while the windows' thread waits for
+// good (here for a pipe nobody writes, as the toolkit's connect to an X server stopped after its
+// first answer would): no quit, no exit handler, nothing said. Once main() returns, a signal
+// changes nothing: the process ends with the status main() gives.
+TEST_F(ProgramEndTest, ASignalDuringTheStartEndsTheProcessAtOnce)
+{
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sigabbrev_np(signal));
+        TempFolder folder;
+        g_savedPath = folder.Path("saved");
+        g_handlerPath = folder.Path("handler");
+        EXPECT_EXIT(
+            {
+                test_hooks::ResetEnd();
+                GuardEnd();
+                WatchEndRequests();
+                std::atexit(NoteInExitHandler);
+                int never[2];
+                if (::pipe(never) != 0)
+                    std::_Exit(8);
+                std::thread([signal] { ::kill(::getpid(), signal); }).detach();
+                // A bound only for a signal that ends nothing.
+                QElapsedTimer clock;
+                clock.start();
+                pollfd waiting = {};
+                waiting.fd = never[0];
+                waiting.events = POLLIN;
+                while (clock.elapsed() < kWaitLimitMs)
+                    ::poll(&waiting, 1, int(kWaitLimitMs - clock.elapsed()));
+                std::_Exit(9);
+            },
+            testing::ExitedWithCode(0),
+            testing::ResultOf([](const std::string& captured) { return ProgramLines(captured).toStdString(); },
+                              testing::IsEmpty()));
+        EXPECT_FALSE(QFile::exists(g_handlerPath)) << "an exit handler ran";
+    }
+    EXPECT_EXIT(
+        {
+            test_hooks::ResetEnd();
+            GuardEnd();
+            const int status = EndOfMain(3);
+            std::raise(SIGTERM);
+            std::_Exit(status);
+        },
+        testing::ExitedWithCode(3), "");
+}
+
+// The session's end asked for while the program starts (the session manager's word to go, taken
+// while a start-up message waits) is kept: the message box the start shows then closes by
+// itself, the rest of the start asks nothing, and the quit runs once the started program installs
+// it. What the boxes said goes to standard error once the quit (and its save) has run.
+TEST_F(ProgramEndTest, TheSessionsEndDuringTheStartIsKeptAndTheQuitRunsOnceInstalled)
 {
     answers::SetUnattended(false);  // boxes would be shown for real
     GuardEnd();
-    std::raise(SIGTERM);  // before the application watches anything
     WatchEndRequests();
+    test_hooks::RequestEnd(EndCause::Session);
     testing::internal::CaptureStderr();
     const int first = MsgBox(QStringLiteral("設定ファイル\r\nを読み込めません。"), vbExclamation | vbOKOnly, QStringLiteral("ゾルベ電卓"));
     EXPECT_TRUE(EndUnattended());
@@ -170,7 +220,7 @@ TEST_F(ProgramEndTest, ASignalDuringTheStartIsKeptAndTheQuitRunsOnceInstalled)
     EXPECT_EQ(ProgramLines(testing::internal::GetCapturedStderr()), QString()) << "said before the save";
     EXPECT_EQ(first, vbOK);
     EXPECT_EQ(second, vbCancel);
-    EXPECT_EQ(EndUnderWay(), EndCause::Signal);
+    EXPECT_EQ(EndUnderWay(), EndCause::Session);
 
     QuitLog log;
     testing::internal::CaptureStderr();
@@ -178,7 +228,7 @@ TEST_F(ProgramEndTest, ASignalDuringTheStartIsKeptAndTheQuitRunsOnceInstalled)
     ASSERT_TRUE(ProcessUntil([&] { return log.runs > 0; }));
     EXPECT_EQ(ProgramLines(testing::internal::GetCapturedStderr()),
               Said(QStringLiteral("設定ファイル を読み込めません。")) + Said(QStringLiteral("二つ目")));
-    EXPECT_EQ(log.cause, EndCause::Signal);
+    EXPECT_EQ(log.cause, EndCause::Session);
     EXPECT_TRUE(log.unattended);
 }
 
