@@ -383,11 +383,12 @@ TEST(StateStore, TheExitSaveSyncsEachFolderOnce)
 
 // Another process of the user that holds the write locks of the data folder and of the program
 // folder for good, asleep or stopped (SIGSTOP, a debugger), holds the exit save up for the bound
-// of one wait, not one for each file: the save waits once, writes every file and ends, and the
-// other's end lets the locks go. (The bound is shortened here.)
+// of one wait for each folder, not one for each file: the save waits once for each of the two,
+// writes every file and ends, and the other's end lets the locks go. (The bound is shortened
+// here.)
 class ExitSaveBesideAHolder : public ::testing::TestWithParam<bool> {};
 
-TEST_P(ExitSaveBesideAHolder, AnotherProcessHoldingTheWriteLocksHoldsTheExitSaveForOneWaitAtMost)
+TEST_P(ExitSaveBesideAHolder, AnotherProcessHoldingTheWriteLocksHoldsTheExitSaveForOneWaitAFolderAtMost)
 {
     const bool stopped = GetParam();
     TempFolders folders;
@@ -431,7 +432,7 @@ TEST_P(ExitSaveBesideAHolder, AnotherProcessHoldingTheWriteLocksHoldsTheExitSave
         ExitSaveWith(QStringLiteral("1+2"));
         platform::test_hooks::SetProfileLockWait({});
         platform::test_hooks::SetProfileLockWaitLimit(0);
-        EXPECT_EQ(waits, 1);
+        EXPECT_EQ(waits, 2);
         EXPECT_EQ(ReadText(folders.UserFolder() + QStringLiteral("Qx_Formula.dat")), QStringLiteral("1+2\r\n"));
         EXPECT_TRUE(IniFileEntries(folders.UserIni()).contains(QStringLiteral("[ENVIRONMENT] TaxRate=5")));
         EXPECT_EQ(IniFileEntries(folders.ProgramIni()), QStringList{QStringLiteral("[ENVIRONMENT] UsbProfile=0")});

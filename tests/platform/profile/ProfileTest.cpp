@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -1052,13 +1053,57 @@ bool OpenToEveryone(const QString& folder)
     return ::chmod(QFile::encodeName(folder).constData(), 0755) == 0;
 }
 
+// Whether the user can open the folder (and so every file in it that is open to every user).
+bool CanOpen(const OtherUser& user, const QString& folder)
+{
+    return EndedWell(StartProcess([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0) return false;
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        return fd >= 0 && ::close(fd) == 0;
+    }));
+}
+
+// A temporary folder of the test's own that is open to every user (0755), and that another user
+// can reach: in the temporary folder where that user can, else in the system's (a private
+// temporary folder, 0700 as pam_tmpdir makes one, is open to its own user alone). Invalid where
+// there is no such place. Without another user (`user` root's), the temporary folder.
+class FolderOthersCanEnter {
+public:
+    explicit FolderOthersCanEnter(const OtherUser& user)
+    {
+        for (const QString& base : {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")}) {
+            dir_.emplace(base + QStringLiteral("/zolve-shared-XXXXXX"));
+            if (dir_->isValid() && OpenToEveryone(dir_->path()) && (user.uid == 0 || CanOpen(user, dir_->path())))
+                return;
+            dir_.reset();
+        }
+    }
+    bool Valid() const { return dir_.has_value(); }
+    QString Path(const QString& name) const { return dir_ ? dir_->filePath(name) : QString(); }
+    QString Put(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(Path(name));
+        if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+        return Path(name);
+    }
+    QByteArray Bytes(const QString& name) const
+    {
+        QFile f(Path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private:
+    std::optional<QTemporaryDir> dir_;
+};
+
 // Whatever holds the write lock of the folders, and whatever the holder does, a write waits for
-// it a bounded time at most, once in all for writes into two folders one after another, and keeps
-// every key it writes; a holder that lets the lock go while the write waits (it ends, is killed)
-// is waited for, and what it wrote is kept. Another user cannot open the lock at all: whatever of
-// the folders that user holds, no write waits for it. The bound is shortened where the holder
-// never lets go, and long where the test lets it go, so that the outcome does not depend on the
-// machine's speed.
+// it a bounded time at most, once for each folder for writes into two folders one after another,
+// and keeps every key it writes; a holder that lets the lock go while the write waits (it ends, is
+// killed) is waited for, once, and what it wrote is kept. Another user cannot open the lock at
+// all: whatever of the folders that user holds (each folder and each file in it), no write waits
+// for it. The bound is shortened where the holder never lets go, and long where the test lets it
+// go, so that the outcome does not depend on the machine's speed. The folders are ones another
+// user can enter, wherever the temporary folder lies.
 TEST_F(ProfileTest, AWriteWaitsForTheLockABoundedTimeWhateverItsHolderDoes)
 {
     enum class Writes { OneKeyEach, Batches, OneScope };
@@ -1067,12 +1112,13 @@ TEST_F(ProfileTest, AWriteWaitsForTheLockABoundedTimeWhateverItsHolderDoes)
         Holder holder;
         QByteArray after;  // the file of the first folder at the end
         bool lockLeft;     // the lock files are still there at the end, held (else gone)
+        const char* waits;  // the waits of the writes
     } holders[] = {
-        {"the holder writes K=2 and ends", Holder::LetsGo, "[A]\r\nK=2\r\nL=2\r\nM=2\r\n", false},
-        {"the holder is killed", Holder::Killed, "[A]\r\nK=1\r\nL=2\r\nM=2\r\n", false},
-        {"the holder sleeps", Holder::Asleep, "[A]\r\nK=1\r\nL=2\r\nM=2\r\n", true},
-        {"the holder is stopped", Holder::Stopped, "[A]\r\nK=1\r\nL=2\r\nM=2\r\n", true},
-        {"another user holds what it can open", Holder::OtherUser, "[A]\r\nK=1\r\nL=2\r\nM=2\r\n", false},
+        {"the holder writes K=2 and ends", Holder::LetsGo, "[A]\r\nK=2\r\nL=2\r\nM=2\r\n", false, "w"},
+        {"the holder is killed", Holder::Killed, "[A]\r\nK=1\r\nL=2\r\nM=2\r\n", false, "w"},
+        {"the holder sleeps", Holder::Asleep, "[A]\r\nK=1\r\nL=2\r\nM=2\r\n", true, "ww"},
+        {"the holder is stopped", Holder::Stopped, "[A]\r\nK=1\r\nL=2\r\nM=2\r\n", true, "ww"},
+        {"another user holds what it can open", Holder::OtherUser, "[A]\r\nK=1\r\nL=2\r\nM=2\r\n", false, ""},
     };
     const struct WritesCase {
         const char* name;
@@ -1083,25 +1129,29 @@ TEST_F(ProfileTest, AWriteWaitsForTheLockABoundedTimeWhateverItsHolderDoes)
         {"one scope over both files", Writes::OneScope},
     };
     OtherUser nobody;
-    if (const struct passwd* entry = ::getpwnam("nobody")) nobody = {entry->pw_uid, entry->pw_gid};
-    TempFolder other;
-    const QStringList paths = {path_, other.Path("Test.ini")};
-    for (const QString& path : paths) ASSERT_TRUE(OpenToEveryone(QFileInfo(path).path()));
+    if (::geteuid() == 0)
+        if (const struct passwd* entry = ::getpwnam("nobody")) nobody = {entry->pw_uid, entry->pw_gid};
+    const FolderOthersCanEnter first(nobody), second(nobody);
+    ASSERT_TRUE(first.Valid() && second.Valid()) << "no folder another user can enter";
+    const QStringList paths = {first.Path("Test.ini"), second.Path("Test.ini")};
     for (const HolderCase& h : holders) {
-        if (h.holder == Holder::OtherUser && (::geteuid() != 0 || nobody.uid == 0)) {
+        if (h.holder == Holder::OtherUser && nobody.uid == 0) {
             std::printf("[ note     ] no other user to hold the folders: the test does not run as root\n");
             continue;
         }
         for (const WritesCase& w : writes) {
             SCOPED_TRACE(std::string(h.name) + ", " + w.name);
-            Put("[A]\r\nK=1\r\nL=1\r\nM=1\r\n");
-            other.Put("Test.ini", "[A]\r\nL=1\r\nM=1\r\n");
+            first.Put("Test.ini", "[A]\r\nK=1\r\nL=1\r\nM=1\r\n");
+            second.Put("Test.ini", "[A]\r\nL=1\r\nM=1\r\n");
             // The lock files, as a writer that was killed leaves them: the holder takes them.
-            const QStringList locks = {dir_.Path(kProfileLockName), other.Path(kProfileLockName)};
+            const QStringList locks = {first.Path(kProfileLockName), second.Path(kProfileLockName)};
             for (const QString& lock : locks) ASSERT_TRUE(LeaveLockFile(lock));
             Signals toHolder, fromWriter;
             const pid_t holder = StartHolder(h.holder, paths, nobody, toHolder, fromWriter);
-            if (holder < 0) continue;
+            if (holder < 0) {
+                for (const QString& lock : locks) QFile::remove(lock);
+                continue;
+            }
             const bool letsGo = h.holder == Holder::LetsGo || h.holder == Holder::Killed;
             const pid_t writer = StartProcess([&] {
                 toHolder.CloseWriting();
@@ -1145,10 +1195,11 @@ TEST_F(ProfileTest, AWriteWaitsForTheLockABoundedTimeWhateverItsHolderDoes)
             EXPECT_TRUE(EndedWell(writer));
             for (char step = fromWriter.Receive(); step != 0; step = fromWriter.Receive()) waits += step;
             if (!letsGo) EndHolder(holder);
-            // Nothing of another user is waited for; any other holder once.
-            EXPECT_EQ(waits.toStdString(), h.holder == Holder::OtherUser ? "" : "w");
-            EXPECT_EQ(Bytes(), h.after);
-            EXPECT_EQ(other.Bytes("Test.ini"), "[A]\r\nL=2\r\nM=2\r\n");
+            // Nothing of another user is waited for; any other holder once for each folder it
+            // holds when the write comes.
+            EXPECT_EQ(waits.toStdString(), h.waits);
+            EXPECT_EQ(first.Bytes("Test.ini"), h.after);
+            EXPECT_EQ(second.Bytes("Test.ini"), "[A]\r\nL=2\r\nM=2\r\n");
             // A writer removes the lock file it held before it lets go; the writes that went on
             // without the lock left the holder's as it was.
             for (const QString& lock : locks) EXPECT_EQ(KindOf(lock), h.lockLeft ? "file" : "missing");
@@ -1202,6 +1253,63 @@ TEST_F(ProfileTest, AWaitThatRanOutIsNotMadeAgainUntilItsLockIsTaken)
     EXPECT_EQ(steps(2).toStdString(), "w");  // waited for again, once
     EndHolder(holder);
     EXPECT_EQ(Bytes(), "[A]\r\nK=1\r\nL=2\r\nM=2\r\nN=2\r\nO=2\r\n");
+}
+
+// A wait that ran out is told for its own folder alone: the writes into another folder, whose lock
+// another writer holds while they come, still wait for it, and take their turn after it (that
+// writer finds none of their keys while it holds the lock); the writes into the first folder
+// still try its lock once each.
+TEST_F(ProfileTest, AWaitThatRanOutInOneFolderLeavesTheWaitsOfAnother)
+{
+    Put("[A]\r\nK=1\r\n");
+    TempFolder other;
+    const QString otherPath = other.Put("Test.ini", "[A]\r\nK=1\r\n");
+    const OtherUser none;
+    Signals toHolder, fromWriter, toSecond, fromSecond;
+    const pid_t holder = StartHolder(Holder::Asleep, {path_}, none, toHolder, fromWriter);
+    ASSERT_GT(holder, 0);
+    // The second writer holds the other folder's lock until the test lets it go, and then says
+    // whether the first writer's key is there already ('x') or not ('o').
+    const pid_t second = StartProcess([&] {
+        fromWriter.CloseWriting();
+        const FolderWriteLock lock(otherPath);
+        fromSecond.Send('L');
+        if (toSecond.Receive() != 'E') return false;
+        fromSecond.Send(other.Bytes("Test.ini").contains("L=2") ? 'x' : 'o');
+        return true;
+    });
+    fromSecond.CloseWriting();
+    ASSERT_EQ(fromSecond.Receive(), 'L');
+    const pid_t writer = StartProcess([&] {
+        toHolder.CloseWriting();
+        toSecond.CloseWriting();
+        test_hooks::SetProfileLockWait([&] { fromWriter.Send('w'); });
+        test_hooks::SetProfileLockWaitLimit(20);
+        bool written = Write("A", "L", "2");  // the first folder's wait runs out
+        fromWriter.Send('a');
+        // The other folder's holder lets go when the test says so, however long that takes.
+        test_hooks::SetProfileLockWaitLimit(kWaitLimitMs);
+        written = WritePrivateProfileString("A", "L", "2", otherPath) && written;
+        fromWriter.Send('b');
+        return Write("A", "M", "2") && written;  // the first folder's lock is tried once
+    });
+    fromWriter.CloseWriting();
+    QByteArray steps;
+    while (steps.size() < 3) {
+        const char step = fromWriter.Receive();
+        if (step == 0) break;
+        steps += step;
+    }
+    EXPECT_EQ(steps.toStdString(), "waw");  // it waits for the other folder's lock
+    toSecond.Send('E');
+    EXPECT_EQ(fromSecond.Receive(), 'o');
+    EXPECT_TRUE(EndedWell(second));
+    EXPECT_TRUE(EndedWell(writer));
+    for (char step = fromWriter.Receive(); step != 0; step = fromWriter.Receive()) steps += step;
+    EXPECT_EQ(steps.toStdString(), "wawb");  // no wait for the first folder again
+    EndHolder(holder);
+    EXPECT_EQ(Bytes(), "[A]\r\nK=1\r\nL=2\r\nM=2\r\n");
+    EXPECT_EQ(other.Bytes("Test.ini"), "[A]\r\nK=1\r\nL=2\r\n");
 }
 
 // A holder removes the lock file before it lets go. A write that had it open meanwhile, waiting,
