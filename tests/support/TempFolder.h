@@ -1,11 +1,13 @@
 #pragma once
 // A fresh temporary folder for a test, with helpers to put bytes into a file and read them back.
 #include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 class TempFolder {
 public:
-    QString Path(const QString& name) const { return dir_.filePath(name); }
+    QString Path(const QString& name) const { return QDir(folder_).filePath(name); }
     // Writes the bytes into the file and gives its path.
     QString Put(const QString& name, const QByteArray& bytes) const
     {
@@ -19,8 +21,11 @@ public:
         QFile f(Path(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    QString Folder() const { return dir_.path(); }
+    // The folder by the path the system keeps for it (no link on the way), as a write names the
+    // files it replaces.
+    QString Folder() const { return folder_; }
 
 private:
     QTemporaryDir dir_;
+    QString folder_ = QFileInfo(dir_.path()).canonicalFilePath();
 };

@@ -29,6 +29,7 @@
 #include "support/FilePermissions.h"
 #include "support/FolderEntries.h"
 #include "support/OddFiles.h"
+#include "support/PlantedLinks.h"
 #include "support/QStringPrinting.h"
 #include "support/SmallDisk.h"
 #include "support/TempFolder.h"
@@ -678,6 +679,64 @@ TEST_F(ProfileTest, WhatIsNoRegularFileIsNeitherReadNorReplaced)
     EXPECT_FALSE(QFileInfo::exists(dir_.Path("Gone.ini")));
     EXPECT_EQ(FolderEntries(dir_.Folder()),
               QStringList({"Dangling.ini", "Loop.ini", "Loop2.ini", "Node.ini", "Test.ini", "Zero.ini", "node"}));
+}
+
+// A link another user put in the file's place, before the file is first read or while the process
+// runs with the file's text kept, is a missing file: its keys read as the defaults, and the next
+// write, of a key or of a batch anew, puts the file in the link's place. The file the link leads
+// to (one of the user's) keeps every byte. The user's own link is read and written through, as a
+// settings file linked into a folder of dotfiles is. (Another user's links are made as root.)
+TEST_F(ProfileTest, AnotherUsersLinkInTheFilesPlaceIsAMissingFile)
+{
+    const std::optional<OtherUserIds> other = AnotherUser();
+    const QByteArray mine = "[A]\r\nOne=1\r\nSecret=the user's own\r\n";
+    ASSERT_TRUE(QDir().mkpath(dir_.Path("mine")));
+    const QString secret = dir_.Path("mine/secret.ini");
+    const struct Case {
+        const char* name;
+        bool othersLink;
+        bool whileRunning;  // planted after the file was read
+        bool anew;          // written by a batch anew, else key by key
+        QByteArray after;   // what the file's name holds at the end
+        QByteArray secret;  // what the file the link leads to holds at the end
+    } cases[] = {
+        {"another user's link before the start, a key written", true, false, false, "[A]\r\nTwo=2\r\n", mine},
+        {"another user's link before the start, a batch anew", true, false, true, "[A]\r\nTwo=2\r\n", mine},
+        {"another user's link while it runs, a key written", true, true, false, "[A]\r\nTwo=2\r\n", mine},
+        {"another user's link while it runs, a batch anew", true, true, true, "[A]\r\nTwo=2\r\n", mine},
+        {"the user's own link, a key written", false, false, false, mine + "Two=2\r\n", mine + "Two=2\r\n"},
+        {"the user's own link, a batch anew", false, false, true, "[A]\r\nTwo=2\r\n", "[A]\r\nTwo=2\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.othersLink && !other) {
+            std::printf("[ note     ] not run as root, no link of another user's: %s\n", c.name);
+            continue;
+        }
+        QFile::remove(path_);
+        dir_.Put("mine/secret.ini", mine);
+        const auto plant = [&] { return PlantLink(secret, path_, c.othersLink ? other : std::nullopt); };
+        if (c.whileRunning) {
+            Put("[A]\r\nOne=5\r\n");
+            ASSERT_EQ(Int("A", "One"), 5);
+            ASSERT_TRUE(QFile::remove(path_));
+        }
+        ASSERT_TRUE(plant());
+        EXPECT_EQ(Int("A", "One"), c.othersLink ? -77 : 1);
+        EXPECT_EQ(Str("A", "Secret"), c.othersLink ? "<none>" : "the user's own");
+        if (c.anew) {
+            ProfileWriteBatch batch(path_, ProfileWriteBatch::Start::Anew);
+            ASSERT_TRUE(Write("A", "Two", "2"));
+            EXPECT_TRUE(batch.Commit());
+        } else {
+            EXPECT_TRUE(Write("A", "Two", "2"));
+        }
+        EXPECT_EQ(KindOf(path_), c.othersLink ? "file" : "link");
+        EXPECT_EQ(Bytes(), c.after);
+        EXPECT_EQ(dir_.Bytes("mine/secret.ini"), c.secret);
+        EXPECT_EQ(Int("A", "Two"), 2);
+    }
+    EXPECT_EQ(FolderEntries(dir_.Path("mine")), QStringList{"secret.ini"});
 }
 
 // A change that leaves the file's stamp (identity, size, times) as it was is still seen while the
