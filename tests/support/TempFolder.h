@@ -7,6 +7,12 @@
 
 class TempFolder {
 public:
+    TempFolder() = default;
+    // A folder made from the template (a path ending in "XXXXXX") instead of in the temporary
+    // folder.
+    explicit TempFolder(const QString& templatePath) : dir_(templatePath) {}
+    bool Valid() const { return dir_.isValid(); }
+
     QString Path(const QString& name) const { return QDir(folder_).filePath(name); }
     // Writes the bytes into the file and gives its path.
     QString Put(const QString& name, const QByteArray& bytes) const

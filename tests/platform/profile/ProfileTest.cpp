@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -1124,36 +1123,17 @@ bool CanOpen(const OtherUser& user, const QString& folder)
 
 // A temporary folder of the test's own that is open to every user (0755), and that another user
 // can reach: in the temporary folder where that user can, else in the system's (a private
-// temporary folder, 0700 as pam_tmpdir makes one, is open to its own user alone). Invalid where
-// there is no such place. Without another user (`user` root's), the temporary folder.
-class FolderOthersCanEnter {
-public:
-    explicit FolderOthersCanEnter(const OtherUser& user)
-    {
-        for (const QString& base : {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")}) {
-            dir_.emplace(base + QStringLiteral("/zolve-shared-XXXXXX"));
-            if (dir_->isValid() && OpenToEveryone(dir_->path()) && (user.uid == 0 || CanOpen(user, dir_->path())))
-                return;
-            dir_.reset();
-        }
+// temporary folder, 0700 as pam_tmpdir makes one, is open to its own user alone); nullptr where
+// there is no such place. Without another user (`user` root's), in the temporary folder.
+std::unique_ptr<TempFolder> FolderOthersCanEnter(const OtherUser& user)
+{
+    for (const QString& base : {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")}) {
+        auto folder = std::make_unique<TempFolder>(base + QStringLiteral("/zolve-shared-XXXXXX"));
+        if (folder->Valid() && OpenToEveryone(folder->Folder()) && (user.uid == 0 || CanOpen(user, folder->Folder())))
+            return folder;
     }
-    bool Valid() const { return dir_.has_value(); }
-    QString Path(const QString& name) const { return dir_ ? dir_->filePath(name) : QString(); }
-    QString Put(const QString& name, const QByteArray& bytes) const
-    {
-        QFile f(Path(name));
-        if (f.open(QIODevice::WriteOnly)) f.write(bytes);
-        return Path(name);
-    }
-    QByteArray Bytes(const QString& name) const
-    {
-        QFile f(Path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-private:
-    std::optional<QTemporaryDir> dir_;
-};
+    return nullptr;
+}
 
 // Whatever holds the write lock of the folders, and whatever the holder does, a write waits for
 // it a bounded time at most, once for each folder for writes into two folders one after another,
@@ -1190,8 +1170,11 @@ TEST_F(ProfileTest, AWriteWaitsForTheLockABoundedTimeWhateverItsHolderDoes)
     OtherUser nobody;
     if (::geteuid() == 0)
         if (const struct passwd* entry = ::getpwnam("nobody")) nobody = {entry->pw_uid, entry->pw_gid};
-    const FolderOthersCanEnter first(nobody), second(nobody);
-    ASSERT_TRUE(first.Valid() && second.Valid()) << "no folder another user can enter";
+    const std::unique_ptr<TempFolder> firstFolder = FolderOthersCanEnter(nobody);
+    const std::unique_ptr<TempFolder> secondFolder = FolderOthersCanEnter(nobody);
+    ASSERT_TRUE(firstFolder && secondFolder) << "no folder another user can enter";
+    const TempFolder& first = *firstFolder;
+    const TempFolder& second = *secondFolder;
     const QStringList paths = {first.Path("Test.ini"), second.Path("Test.ini")};
     for (const HolderCase& h : holders) {
         if (h.holder == Holder::OtherUser && nobody.uid == 0) {
