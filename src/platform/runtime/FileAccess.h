@@ -8,8 +8,11 @@
 // runs. Such a link is never followed, for reading or for writing (FollowLinks::OwnOnly): only a
 // link of the user's own (the process's effective user) or of the system's (root's, which no
 // other user can make) is. A name is looked up one part at a time, each part opened without
-// following a link and asked who owns it, and what is found is then used through the descriptor
-// of its folder: nothing another user changes meanwhile leads a read or a write elsewhere. A
+// following a link and asked who owns it (a name with no link on the way to its folder, as most
+// are, has the folder opened in one call that follows none), and what is found is then used
+// through the descriptor of its folder: nothing another user changes meanwhile leads a read or
+// a write elsewhere. The temporary file of a write is made there too, only where nothing of its
+// name is (a name no one can foresee). A
 // file the user names himself (a memo document chosen in a file dialog, a pattern file named on
 // the command line, a sound chosen) follows any link (FollowLinks::Any): it is read or written
 // because the user asked for that file.
