@@ -3,7 +3,6 @@
 // the tests of what the programs follow: such a link is made here by the super-user and given to
 // another user (nobody), as that user would have made it.
 #include <pwd.h>
-#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -31,11 +30,4 @@ inline bool PlantLink(const QString& target, const QString& path, const std::opt
 {
     if (!QFile::link(target, path)) return false;
     return !owner || ::lchown(QFile::encodeName(path).constData(), owner->uid, owner->gid) == 0;
-}
-
-// The owner of the link (or whatever the name stands for), without following it; -1 when missing.
-inline long OwnerOf(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? long(st.st_uid) : -1;
 }
