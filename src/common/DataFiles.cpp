@@ -33,22 +33,23 @@ bool RestoreTextFile(const QString& path, QString& text) { return Restored(path,
 
 bool RestoreVariables(const QString& path, QString& text) { return Restored(path, LoadVariables(path, text)); }
 
-bool ReadTextFileHead(const QString& path, QString& text, int32_t maxLines, qint64 maxBytes)
+bool ReadTextFileHead(const QString& path, QString& text, int32_t maxLines, qint64 maxBytes,
+                      platform::FollowLinks links)
 {
-    const std::optional<QStringList> lines = platform::ReadTextLines(path, maxBytes);
+    const std::optional<QStringList> lines = platform::ReadTextLines(path, maxBytes, nullptr, links);
     if (!lines) return false;
     const qsizetype count = maxLines < 0 ? lines->size() : std::min<qsizetype>(lines->size(), qsizetype(maxLines) + 1);
     return JoinLines(*lines, count, text);
 }
 
-bool ReadTextFile(const QString& path, QString& text, qint64 maxBytes)
+bool ReadTextFile(const QString& path, QString& text, qint64 maxBytes, platform::FollowLinks links)
 {
-    return ReadTextFileHead(path, text, -1, maxBytes);
+    return ReadTextFileHead(path, text, -1, maxBytes, links);
 }
 
-bool WriteTextFile(const QString& path, const QString& text)
+bool WriteTextFile(const QString& path, const QString& text, platform::FollowLinks links)
 {
-    return platform::WriteFileAtomic(path, (text + kCrLf).toUtf8());
+    return platform::WriteFileAtomic(path, (text + kCrLf).toUtf8(), links);
 }
 
 void LimitTextLength(QString& text, int32_t length)

@@ -13,6 +13,7 @@
 
 #include "IniFixture.h"
 #include "StandInMainWindow.h"
+#include "common/DataFiles.h"
 #include "common/IniAccess.h"
 #include "common/Settings.h"
 #include "common/StateStore.h"
@@ -26,6 +27,9 @@
 #include "platform/shell/Dialogs.h"
 #include "support/FilePermissions.h"
 #include "support/FolderEntries.h"
+#include "support/OddFiles.h"
+#include "support/PlantedLinks.h"
+#include "support/TempFolder.h"
 #include "support/WriteCalls.h"
 
 namespace {
@@ -421,13 +425,95 @@ TEST(StateStore, TheExitSaveIsOnTheDiskBeforeAWindowCloses)
     MemoHooks().SaveRichMemoSettings.Reset();
 }
 
+// A data folder others may write into (0777), where another user put links in place of the
+// settings file and of every data file (and of the program folder's settings file), before the
+// start or while the program runs, each to a file of the user's own: the start reads none of
+// them (the settings are the defaults, the texts are not restored, and nothing is said), and the
+// exit save puts its files in the links' places, so that the files the links lead to keep every
+// byte and no text of theirs comes into the data folder. The user's own links are read and
+// written through. (Another user's links are made as root.)
+TEST(StateStore, AnotherUsersLinksInTheDataFolderAreNeitherReadNorWrittenThrough)
+{
+    const std::optional<OtherUserIds> other = AnotherUser();
+    const char* const kNames[] = {"Zolvecal.ini", "Qx_Formula.dat", "Qx_MFormula.dat", "Qx_Memo.dat",
+                                  "Qx_FVal.dat",  "Qx_Fun.dat",     "Qx_PMatch.dat"};
+    const struct Case {
+        const char* name;
+        bool othersLinks;
+        bool whileRunning;  // planted after the start read the folder
+    } cases[] = {
+        {"another user's links before the start", true, false},
+        {"another user's links while it runs", true, true},
+        {"the user's own links", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.othersLinks && !other) {
+            std::printf("[ note     ] not run as root, no link of another user's: %s\n", c.name);
+            continue;
+        }
+        TempFolders folders;
+        TempFolder home;  // the user's own files, where the links lead
+        platform::shell::answers::SetUnattended(true);
+        platform::shell::answers::Clear();
+        ASSERT_EQ(::chmod(QFile::encodeName(folders.UserFolder()).constData(), 0777), 0);
+        const QByteArray secret = "[ENVIRONMENT]\r\nTaxRate=8\r\nsecret=the user's own\r\n";
+        const auto plant = [&] {
+            bool planted = true;
+            for (const char* name : kNames) {
+                const QString target = home.Put(QString::fromLatin1(name), secret);
+                QFile::remove(folders.UserFolder() + QString::fromLatin1(name));
+                planted = PlantLink(target, folders.UserFolder() + QString::fromLatin1(name),
+                                    c.othersLinks ? other : std::nullopt) && planted;
+            }
+            const QString target = home.Put(QStringLiteral("program.ini"), secret);
+            return PlantLink(target, folders.ProgramIni(), c.othersLinks ? other : std::nullopt) && planted;
+        };
+        if (!c.whileRunning) ASSERT_TRUE(plant());
+
+        ResetEnvironment();
+        UsbProfile = 0;
+        LoadEnvironment(QStringLiteral("ENVIRONMENT"), folders.UserIni());
+        LoadState(kState, folders.UserIni());
+        QString memo = QStringLiteral("unchanged");
+        const bool restored = RestoreTextFile(folders.UserFolder() + QStringLiteral("Qx_Memo.dat"), memo);
+        EXPECT_EQ(TaxRate, c.othersLinks ? 10 : 8);
+        EXPECT_EQ(restored, !c.othersLinks);
+        EXPECT_EQ(memo, c.othersLinks ? QStringLiteral("unchanged") : QString::fromLatin1(secret.chopped(2)));
+        EXPECT_EQ(platform::shell::answers::Log().size(), 0u);  // a missing file is no loss
+        if (c.whileRunning) ASSERT_TRUE(plant());
+
+        ExitSaveWith(QStringLiteral("1+2"), QStringLiteral("memo"));
+
+        for (const char* name : kNames) {
+            SCOPED_TRACE(name);
+            const QString path = folders.UserFolder() + QString::fromLatin1(name);
+            EXPECT_EQ(KindOf(path), c.othersLinks ? "file" : "link");
+            EXPECT_FALSE(ReadText(path).contains(QStringLiteral("the user's own")));
+            EXPECT_EQ(home.Bytes(QString::fromLatin1(name)) == secret, c.othersLinks);
+        }
+        EXPECT_EQ(KindOf(folders.ProgramIni()), c.othersLinks ? "file" : "link");
+        EXPECT_EQ(home.Bytes(QStringLiteral("program.ini")) == secret, c.othersLinks);
+        // The program folder's file gets its key: in the file of its own, or added to the user's.
+        const QStringList program = IniFileEntries(folders.ProgramIni());
+        EXPECT_EQ(program.size(), c.othersLinks ? 1 : 3);
+        EXPECT_TRUE(program.contains(QStringLiteral("[ENVIRONMENT] UsbProfile=0")));
+        EXPECT_EQ(ReadText(folders.UserFolder() + QStringLiteral("Qx_Formula.dat")), QStringLiteral("1+2\r\n"));
+        EXPECT_EQ(ReadText(folders.UserFolder() + QStringLiteral("Qx_Memo.dat")), QStringLiteral("memo\r\n"));
+        EXPECT_TRUE(IniFileEntries(folders.UserIni()).contains(QStringLiteral("[ENVIRONMENT] TaxRate=5")));
+        EXPECT_EQ(FolderEntries(home.Folder()).size(), 8);  // nothing made where the links lead
+        EXPECT_EQ(platform::shell::answers::Log().size(), 0u);
+    }
+}
+
 // Another process of the user that holds the write locks of the data folder and of the program
 // folder for good, asleep or stopped (SIGSTOP, a debugger), holds the exit save up for the bound
-// of one wait, not one for each file: the save waits once, writes every file and ends, and the
-// other's end lets the locks go. (The bound is shortened here.)
+// of one wait for each folder, not one for each file: the save waits once for each of the two,
+// writes every file and ends, and the other's end lets the locks go. (The bound is shortened
+// here.)
 class ExitSaveBesideAHolder : public ::testing::TestWithParam<bool> {};
 
-TEST_P(ExitSaveBesideAHolder, AnotherProcessHoldingTheWriteLocksHoldsTheExitSaveForOneWaitAtMost)
+TEST_P(ExitSaveBesideAHolder, AnotherProcessHoldingTheWriteLocksHoldsTheExitSaveForOneWaitAFolderAtMost)
 {
     const bool stopped = GetParam();
     TempFolders folders;
@@ -471,7 +557,7 @@ TEST_P(ExitSaveBesideAHolder, AnotherProcessHoldingTheWriteLocksHoldsTheExitSave
         ExitSaveWith(QStringLiteral("1+2"));
         platform::test_hooks::SetProfileLockWait({});
         platform::test_hooks::SetProfileLockWaitLimit(0);
-        EXPECT_EQ(waits, 1);
+        EXPECT_EQ(waits, 2);
         EXPECT_EQ(ReadText(folders.UserFolder() + QStringLiteral("Qx_Formula.dat")), QStringLiteral("1+2\r\n"));
         EXPECT_TRUE(IniFileEntries(folders.UserIni()).contains(QStringLiteral("[ENVIRONMENT] TaxRate=5")));
         EXPECT_EQ(IniFileEntries(folders.ProgramIni()), QStringList{QStringLiteral("[ENVIRONMENT] UsbProfile=0")});

@@ -11,8 +11,8 @@ folders and the cache folder that it can lock (the programs' own single-instance
 the lock files among them. zolvecal is closed by the window manager, then zolvecm gets SIGTERM:
 each must end with status 0 while the sleeper still holds everything, the 4242 typed saved (a
 program that waited for the sleeper would never end). The case prints the seconds each end took
-(a write waits 2 s at most for a lock: the first write of the end waits that long, and the others
-do not wait again). The lock files the sleeper holds are still there, still 0600; no other lock
+(a write waits 2 s at most for a lock: the first write of the end into each of the two folders
+waits that long, and the others do not wait again). The lock files the sleeper holds are still there, still 0600; no other lock
 file is left in the two folders.
 
 Run as the super-user, the case also makes sure that another user (nobody), who can enter the

@@ -10,11 +10,23 @@
 #include <QString>
 #include <QStringList>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <map>
 #include <utility>
 
 #include "platform/runtime/FileAccess.h"
+
+// The path of the entry `name` of the folder whose descriptor is `folder` (a write names the
+// files it replaces so): the folder's path as the system keeps it for the descriptor.
+inline QByteArray PathIn(int folder, const char* name)
+{
+    char path[PATH_MAX];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(folder);
+    const ssize_t n = ::readlink(link.constData(), path, sizeof path);
+    const QByteArray base = n > 0 && size_t(n) < sizeof path ? QByteArray(path, n) : QByteArray();
+    return (base == "/" ? QByteArray() : base) + '/' + name;
+}
 
 // The steps of a write.
 enum class WriteStep {
@@ -36,9 +48,9 @@ public:
     {
         state() = {step, nth, error, -1};
         platform::WriteCalls& calls = platform::FileWriteCalls();
-        calls.open = [](const char* path, int flags, mode_t mode) {
+        calls.open = [](int folder, const char* name, int flags, mode_t mode) {
             if ((flags & O_CREAT) && Fires(WriteStep::Create)) return -1;
-            return platform::SystemWriteCalls().open(path, flags, mode);
+            return platform::SystemWriteCalls().open(folder, name, flags, mode);
         };
         calls.write = [](int fd, const void* data, size_t size) -> ssize_t {
             if (fd == state().fullFile) {
@@ -63,9 +75,9 @@ public:
             }
             return ::close(fd);
         };
-        calls.rename = [](const char* from, const char* to) {
+        calls.rename = [](int folder, const char* from, const char* to) {
             if (Fires(WriteStep::Rename)) return -1;
-            return ::rename(from, to);
+            return platform::SystemWriteCalls().rename(folder, from, to);
         };
         calls.fchmod = [](int fd, mode_t mode) {
             if (Fires(WriteStep::Chmod)) return -1;
@@ -112,12 +124,12 @@ public:
     explicit RenameFault(const QByteArray& ending)
     {
         Ending() = ending;
-        platform::FileWriteCalls().rename = [](const char* from, const char* to) {
-            if (QByteArray(to).endsWith(Ending())) {
+        platform::FileWriteCalls().rename = [](int folder, const char* from, const char* to) {
+            if (PathIn(folder, to).endsWith(Ending())) {
                 errno = EIO;
                 return -1;
             }
-            return ::rename(from, to);
+            return platform::SystemWriteCalls().rename(folder, from, to);
         };
     }
     ~RenameFault() { platform::FileWriteCalls() = platform::SystemWriteCalls(); }
@@ -145,9 +157,9 @@ public:
             if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) ++syncs()[{st.st_dev, st.st_ino}];
             return ::fsync(fd);
         };
-        platform::FileWriteCalls().rename = [](const char* from, const char* to) {
-            const int result = ::rename(from, to);
-            if (result == 0) replaced().append(QFile::decodeName(to));
+        platform::FileWriteCalls().rename = [](int folder, const char* from, const char* to) {
+            const int result = platform::SystemWriteCalls().rename(folder, from, to);
+            if (result == 0) replaced().append(QFile::decodeName(PathIn(folder, to)));
             return result;
         };
     }

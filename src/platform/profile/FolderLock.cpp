@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
+#include <set>
 #include <utility>
 
 #include "platform/profile/Profile.h"
@@ -40,13 +40,13 @@ std::map<LockId, HeldLock>& HeldLocks()
     return held;
 }
 
-// The lock file (by its path) whose wait ran out, while its lock has not been taken since: no
-// write waits meanwhile.
-std::optional<QByteArray>& RanOut()
+// The lock files (by their paths) whose waits ran out, while their locks have not been taken
+// since: no write waits for one of them meanwhile.
+std::set<QByteArray>& RanOut()
 {
-    static std::optional<QByteArray> lock;
-    static const FreshStart freshLock(lock);
-    return lock;
+    static std::set<QByteArray> locks;
+    static const FreshStart freshLocks(locks);
+    return locks;
 }
 
 std::function<void()>& WaitHook()
@@ -100,11 +100,11 @@ bool TakeLock(int fd, const QByteArray& path, int64_t deadline)
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
         if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK || RanOut()) return false;
+        if (errno != EWOULDBLOCK || RanOut().count(path) != 0) return false;
         if (!std::exchange(waiting, true) && WaitHook()) WaitHook()();
         const int64_t now = MonotonicNs();
         if (now >= deadline) {
-            RanOut() = path;
+            RanOut().insert(path);
             return false;
         }
         const long pause = long(std::min<int64_t>(pauseNs, deadline - now));
@@ -136,7 +136,7 @@ FolderWriteLock::FolderWriteLock(const QString& path)
                 if (MonotonicNs() >= deadline) return;
                 continue;
             }
-            if (RanOut() == lockPath) RanOut().reset();
+            RanOut().erase(lockPath);
             held[id] = {fd.Release(), lockPath, 1};
         }
         lock_ = id;

@@ -27,10 +27,16 @@
 // write did before there was one: a write of another process that lands between its read and its
 // rename is lost.
 //
-// A wait that ran out is the last one for a while: until the lock of that folder is taken again,
-// no write of the process waits, each one tries its lock once and goes on without it when it is
-// taken. An end of the program makes many writes, into two folders (the data folder and the
-// program's own), and so waits kProfileLockWaitMs in all, not that long for every write.
+// A wait that ran out is the last one for that folder for a while: until this process takes the
+// lock of that folder again, no write into it waits, each one tries its lock once and goes on
+// without it when it is taken. The writes into other folders wait as before: a holder of one
+// folder's lock that is stuck keeps no other folder's writes from taking turns. An end of the
+// program makes many writes, into two folders (the data folder and the program's own), and so
+// waits kProfileLockWaitMs for each folder at most, not that long for every write, while the
+// holders keep their locks. A holder that lets go and takes the lock again counts as one that
+// keeps it, as long as this process does not get the lock between; once it does, the next write
+// of that folder that finds the lock taken may wait kProfileLockWaitMs again: each wait is a
+// turn the other writer had, and no wait is longer.
 //
 // Locks nest within this process: a lock taken while this process holds the same lock file
 // already (its folder named the same way or another) takes nothing more. A wait that ran out is

@@ -13,8 +13,10 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/runtime/Descriptor.h"
@@ -23,28 +25,175 @@
 namespace platform {
 namespace {
 
+WriteCalls& Calls() { return FileWriteCalls(); }
+
+// ---- finding a file ----
+
+// So many links are followed in all before the name counts as a loop of links (the system's own
+// limit).
+constexpr int kMaxLinks = 40;
+
+// Whether a link is followed: where only the user's own are, a link of root's is too, since no
+// other user can make one (the system's own links, /home to /var/home, lie on the way to the
+// user's folders).
+bool Followed(const struct stat& link, FollowLinks links)
+{
+    return links == FollowLinks::Any || link.st_uid == ::geteuid() || link.st_uid == 0;
+}
+
+// What a name leads to, looked up one part at a time: each folder on the way is opened without
+// following a link and held by its descriptor, and each link is opened itself, asked who owns it
+// and read by that descriptor, so that what is found is what was checked.
+struct Found {
+    enum Kind {
+        Node,      // `leaf` in `folder` is there (`status`), and is no link
+        Missing,   // nothing of the name `leaf` is in `folder`
+        Foreign,   // `leaf` in `folder` is a link that is not followed (`status` is the link's)
+        NoFolder,  // a folder on the way is missing, is no folder, or lies behind a link not followed
+        Refused,   // a loop of links, no permission to search a folder, or another error (`error`)
+    };
+    Kind kind = Refused;
+    Descriptor folder;  // the folder that holds the leaf (Node, Missing, Foreign); opened O_PATH
+    QByteArray leaf;
+    struct stat status {};
+    bool throughLink = false;  // the name itself is a link (or a chain of them) that led to `leaf`
+    int error = 0;
+};
+
+int OpenRoot(bool absolute) { return ::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC); }
+
+// The folder opened in one call where no link lies on the way to it, as on most names; -1 where
+// one does (ELOOP), or where the system cannot open it so (an older kernel): the name is then
+// looked up part by part.
+int OpenFolderWithoutLinks(const QByteArray& folder)
+{
+#ifdef SYS_openat2
+    open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    return int(::syscall(SYS_openat2, AT_FDCWD, folder.constData(), &how, sizeof how));
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+// Puts the parts of `path` before those still to look up.
+void PrependParts(const QByteArray& path, QList<QByteArray>& parts)
+{
+    QList<QByteArray> front;
+    for (const QByteArray& part : path.split('/'))
+        if (!part.isEmpty() && part != ".") front.append(part);
+    parts = front + parts;
+}
+
+Found Find(const QByteArray& path, FollowLinks links)
+{
+    Found found;
+    const auto end = [&found](Found::Kind kind, int error) {
+        found.kind = kind;
+        found.error = error;
+        return std::move(found);
+    };
+    QList<QByteArray> parts;
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray last = path.mid(slash + 1);
+    if (slash >= 0 && !last.isEmpty() && last != "." && last != "..") {
+        found.folder.Reset(OpenFolderWithoutLinks(slash == 0 ? QByteArrayLiteral("/") : path.left(slash)));
+        if (found.folder.Valid()) parts.append(last);
+    }
+    if (!found.folder.Valid()) {
+        PrependParts(path, parts);
+        found.folder.Reset(OpenRoot(path.startsWith('/')));
+        if (!found.folder.Valid()) return end(Found::Refused, errno);
+    }
+    int followed = 0;
+    while (!parts.isEmpty()) {
+        const QByteArray part = parts.takeFirst();
+        const bool leaf = parts.isEmpty();
+        const int folder = found.folder.Get();
+        struct stat st {};
+        if (!leaf) {
+            // A folder, as most parts are, is taken at once; anything else is looked at below.
+            Descriptor next(::openat(folder, part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (next.Valid()) {
+                found.folder = std::move(next);
+                continue;
+            }
+            if (errno != ENOTDIR && errno != ELOOP) return end(errno == ENOENT ? Found::NoFolder : Found::Refused, errno);
+        } else if (::fstatat(folder, part.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) {
+                found.leaf = part;
+                return end(Found::Missing, ENOENT);
+            }
+            return end(errno == ENOTDIR ? Found::NoFolder : Found::Refused, errno);
+        } else if (!S_ISLNK(st.st_mode)) {
+            found.leaf = part;
+            found.status = st;
+            return end(Found::Node, 0);
+        }
+        // A link (or, on the way, no folder): its owner and its text are taken from the link
+        // itself, opened without following it.
+        const Descriptor node(::openat(folder, part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!node.Valid() || ::fstat(node.Get(), &st) != 0) return end(Found::Refused, errno);
+        if (!S_ISLNK(st.st_mode)) {
+            if (!leaf) return end(Found::NoFolder, ENOTDIR);
+            found.leaf = part;
+            found.status = st;
+            return end(Found::Node, 0);
+        }
+        if (!Followed(st, links)) {
+            if (!leaf) return end(Found::NoFolder, ENOENT);
+            found.leaf = part;
+            found.status = st;
+            return end(Found::Foreign, ENOENT);
+        }
+        if (++followed > kMaxLinks) return end(Found::Refused, ELOOP);
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlinkat(node.Get(), "", buffer, sizeof buffer);
+        if (n <= 0 || size_t(n) >= sizeof buffer) return end(Found::Refused, n < 0 ? errno : ENAMETOOLONG);
+        const QByteArray target(buffer, n);
+        if (leaf) found.throughLink = true;
+        if (target.startsWith('/')) {
+            found.folder.Reset(OpenRoot(true));
+            if (!found.folder.Valid()) return end(Found::Refused, errno);
+        }
+        PrependParts(target, parts);
+    }
+    // The name leads to a folder ("/", ".", a link to one).
+    return end(Found::Refused, EISDIR);
+}
+
 // ---- reading ----
 
 // Opens the file for reading after the check; `fd` holds it when the result is Readable.
-FileState OpenChecked(const QString& path, qint64 maxBytes, Descriptor& fd)
+FileState OpenChecked(const QString& path, qint64 maxBytes, FollowLinks links, Descriptor& fd)
 {
     if (path.isEmpty()) return FileState::Missing;
-    const QByteArray native = QFile::encodeName(path);
     // What the name stands for is asked first, so that a device is not even opened (opening
     // one can have effects of its own); the open descriptor is asked again, since the name may
     // stand for something else by the time it is opened.
     const auto acceptable = [maxBytes](const struct stat& st) {
         return S_ISREG(st.st_mode) && st.st_size <= maxBytes;
     };
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR) return FileState::Refused;
+    const Found found = Find(QFile::encodeName(path), links);
+    switch (found.kind) {
+    case Found::Missing:
         // A link that leads nowhere is there, and no write makes a file where it points.
-        return ::lstat(native.constData(), &st) == 0 ? FileState::Refused : FileState::Missing;
+        return found.throughLink ? FileState::Refused : FileState::Missing;
+    case Found::Foreign:
+    case Found::NoFolder:
+        return FileState::Missing;
+    case Found::Refused:
+        return FileState::Refused;
+    case Found::Node:
+        break;
     }
-    if (!acceptable(st)) return FileState::Refused;
-    fd.Reset(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.Get() < 0) return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Refused;
+    if (!acceptable(found.status)) return FileState::Refused;
+    fd.Reset(::openat(found.folder.Get(), found.leaf.constData(),
+                      O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.Get() < 0) return errno == ENOENT ? FileState::Missing : FileState::Refused;
+    struct stat st {};
     if (::fstat(fd.Get(), &st) != 0 || !acceptable(st)) {
         fd.Reset();
         return FileState::Refused;
@@ -53,8 +202,6 @@ FileState OpenChecked(const QString& path, qint64 maxBytes, Descriptor& fd)
 }
 
 // ---- writing ----
-
-WriteCalls& Calls() { return FileWriteCalls(); }
 
 bool WriteAll(int fd, const QByteArray& bytes)
 {
@@ -73,53 +220,39 @@ bool WriteAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-QByteArray FolderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0) return QByteArrayLiteral(".");
-    if (slash == 0) return QByteArrayLiteral("/");
-    return path.left(slash);
-}
-
-QByteArray NameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
-
-// So many links are followed before the name counts as a loop of links (the system's own limit).
-constexpr int kMaxLinks = 40;
-
 enum class Target {
     Regular,  // a regular file, to be replaced
     Missing,  // nothing of that name: the file is made
+    Foreign,  // a link that is not followed: the new file takes its place
     Refused,  // anything else, which stays as it is
 };
 
-// What a write of `path` would replace, following links; `final` receives the name of the file
-// itself and `status` its status (for a regular file).
-Target ResolveTarget(const QByteArray& path, QByteArray& final, struct stat& status)
+Target TargetOf(const Found& found)
 {
-    final = path;
-    for (int links = 0; links <= kMaxLinks; ++links) {
-        if (Calls().lstat(final.constData(), &status) != 0)
-            // Only a name that is missing itself is made; a link that leads nowhere is left as
-            // it is, so that no file is made where a link points.
-            return links == 0 && errno == ENOENT ? Target::Missing : Target::Refused;
-        if (S_ISREG(status.st_mode)) return Target::Regular;
-        if (!S_ISLNK(status.st_mode)) return Target::Refused;
-        char buffer[PATH_MAX];
-        const ssize_t n = ::readlink(final.constData(), buffer, sizeof buffer);
-        if (n <= 0 || size_t(n) >= sizeof buffer) return Target::Refused;
-        const QByteArray link(buffer, n);
-        final = link.startsWith('/') ? link : FolderOf(final) + '/' + link;
+    switch (found.kind) {
+    case Found::Node:
+        return S_ISREG(found.status.st_mode) ? Target::Regular : Target::Refused;
+    case Found::Missing:
+        // Only a name that is missing itself is made; a link that leads nowhere is left as it
+        // is, so that no file is made where a link points.
+        return found.throughLink ? Target::Refused : Target::Missing;
+    case Found::Foreign:
+        return Target::Foreign;
+    case Found::NoFolder:
+    case Found::Refused:
+        break;
     }
     return Target::Refused;
 }
 
-// Whether the name still stands for a file the write may replace (or for nothing), just before
-// the rename: something else put there meanwhile stays.
-bool StillReplaceable(const QByteArray& final)
+// Whether the name still stands for something the write may replace, just before the rename: a
+// regular file, nothing, or a link that is not followed. Something else put there meanwhile
+// stays.
+bool StillReplaceable(int folder, const QByteArray& leaf, FollowLinks links)
 {
     struct stat now {};
-    if (Calls().lstat(final.constData(), &now) != 0) return errno == ENOENT;
-    return S_ISREG(now.st_mode);
+    if (::fstatat(folder, leaf.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    return S_ISREG(now.st_mode) || (S_ISLNK(now.st_mode) && !Followed(now, links));
 }
 
 // ---- temporary files ----
@@ -161,18 +294,22 @@ LockResult Lock(int fd)
 
 // Removes the temporary files of earlier writes of the file that were never finished (the
 // program was killed): those of its name that no writer holds locked.
-void RemoveLeftovers(const QByteArray& folder, const QByteArray& prefix)
+void RemoveLeftovers(int folder, const QByteArray& prefix)
 {
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir) return;
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!dir) {
+        if (listing >= 0) ::close(listing);
+        return;
+    }
     QList<QByteArray> found;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
-        if (IsTemporaryOf(name, prefix)) found.append(folder + '/' + name);
+        if (IsTemporaryOf(name, prefix)) found.append(name);
     }
     ::closedir(dir);
-    for (const QByteArray& path : found) {
-        const Descriptor fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    for (const QByteArray& name : found) {
+        const Descriptor fd(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat opened {}, named {};
         // Where the file system keeps no locks, a writer cannot be told from a leftover: both stay.
         if (fd.Get() < 0 || ::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
@@ -180,19 +317,20 @@ void RemoveLeftovers(const QByteArray& folder, const QByteArray& prefix)
             continue;
         // Still the file that was locked: no other cleaner removed it and no writer made a new
         // one of the same name meanwhile.
-        if (Calls().lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev &&
+        if (::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
             named.st_ino == opened.st_ino)
-            Calls().unlink(path.constData());
+            Calls().unlink(folder, name.constData());
     }
 }
 
 // Creates a new temporary file beside the file and locks it; its name goes into `temp`.
-int CreateTemporary(const QByteArray& folder, const QByteArray& prefix, mode_t mode, QByteArray& temp)
+int CreateTemporary(int folder, const QByteArray& prefix, mode_t mode, QByteArray& temp)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = folder + '/' + prefix +
+        temp = prefix +
                QByteArray::number(QRandomGenerator::system()->generate(), 16).rightJustified(kRandomDigits, '0');
-        const int fd = Calls().open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const int fd =
+            Calls().open(folder, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return -1;
@@ -211,51 +349,68 @@ int CreateTemporary(const QByteArray& folder, const QByteArray& prefix, mode_t m
 
 // Makes the folder's entries (the rename) last. A file system that cannot sync a folder says so;
 // the file is in place whatever the sync says.
-void SyncFolder(const QByteArray& folder)
+void SyncFolder(int folder)
 {
-    const int fd = Calls().open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const int fd = Calls().open(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0) return;
     Calls().fsync(fd);
     Calls().close(fd);
 }
 
+// A folder a living FolderSyncBatch syncs at its end: its identity and a descriptor of it.
+struct PendingSync {
+    dev_t device = 0;
+    ino_t inode = 0;
+    int fd = -1;
+};
+
 // The folders a living FolderSyncBatch syncs at its end, in the order they were written into.
-std::optional<QList<QByteArray>>& PendingFolderSyncs()
+std::optional<QList<PendingSync>>& PendingFolderSyncs()
 {
-    static std::optional<QList<QByteArray>> pending;
+    static std::optional<QList<PendingSync>> pending;
     static const FreshStart freshPending(pending);
     return pending;
 }
 
-void FolderWrittenInto(const QByteArray& folder)
+void FolderWrittenInto(int folder)
 {
-    std::optional<QList<QByteArray>>& pending = PendingFolderSyncs();
-    if (!pending) {
+    std::optional<QList<PendingSync>>& pending = PendingFolderSyncs();
+    struct stat st {};
+    if (!pending || ::fstat(folder, &st) != 0) {
         SyncFolder(folder);
-    } else if (!pending->contains(folder)) {
-        pending->append(folder);
+        return;
     }
+    for (const PendingSync& known : *pending)
+        if (known.device == st.st_dev && known.inode == st.st_ino) return;
+    const int held = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (held < 0) {
+        SyncFolder(folder);
+        return;
+    }
+    pending->append({st.st_dev, st.st_ino, held});
 }
 
-bool WriteThroughTemporary(const QString& path, const QByteArray& bytes)
+bool WriteThroughTemporary(const QString& path, const QByteArray& bytes, FollowLinks links)
 {
-    QByteArray final;
-    struct stat old {};
-    const Target target = ResolveTarget(QFile::encodeName(path), final, old);
-    if (target == Target::Refused) return false;
-    // A file its owner made read-only stays as it is.
-    if (target == Target::Regular && ::faccessat(AT_FDCWD, final.constData(), W_OK, AT_EACCESS) != 0)
+    const Found found = Find(QFile::encodeName(path), links);
+    const Target target = TargetOf(found);
+    if (target == Target::Refused) {
+        errno = found.error != 0 ? found.error : EEXIST;
         return false;
+    }
+    const int folder = found.folder.Get();
+    const QByteArray& leaf = found.leaf;
+    // A file its owner made read-only stays as it is.
+    if (target == Target::Regular && ::faccessat(folder, leaf.constData(), W_OK, AT_EACCESS) != 0) return false;
 
-    const QByteArray folder = FolderOf(final);
-    const QByteArray prefix = TemporaryPrefix(NameOf(final));
+    const QByteArray prefix = TemporaryPrefix(leaf);
     RemoveLeftovers(folder, prefix);
     QByteArray temp;
     Descriptor fd(CreateTemporary(folder, prefix, 0666, temp), Calls().close);
     if (fd.Get() < 0) return false;
-    const auto fail = [&temp] {
+    const auto fail = [folder, &temp] {
         const int error = errno;
-        Calls().unlink(temp.constData());
+        Calls().unlink(folder, temp.constData());
         errno = error;
         return false;
     };
@@ -265,14 +420,14 @@ bool WriteThroughTemporary(const QString& path, const QByteArray& bytes)
     if (!lockHolder.Valid()) return fail();
     // The new file gets the old one's permission bits before it holds anything; a file that
     // cannot get them (it would be open to more than the old one) does not replace it.
-    if (target == Target::Regular && Calls().fchmod(fd.Get(), old.st_mode & 07777) != 0) return fail();
+    if (target == Target::Regular && Calls().fchmod(fd.Get(), found.status.st_mode & 07777) != 0) return fail();
     if (!WriteAll(fd.Get(), bytes) || Calls().fsync(fd.Get()) != 0) return fail();
     if (fd.Close() != 0) return fail();
-    if (!StillReplaceable(final)) {
+    if (!StillReplaceable(folder, leaf, links)) {
         errno = EEXIST;
         return fail();
     }
-    if (Calls().rename(temp.constData(), final.constData()) != 0) return fail();
+    if (Calls().rename(folder, temp.constData(), leaf.constData()) != 0) return fail();
     // The new file is in place and whole; only its name may not have reached the disk yet.
     FolderWrittenInto(folder);
     return true;
@@ -299,30 +454,30 @@ WriteFailureLog*& InnermostFailureLog()
 // ---- the system's calls ----
 
 const WriteCalls kSystemCalls = {
-    [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+    [](int folder, const char* name, int flags, mode_t mode) { return ::openat(folder, name, flags, mode); },
     [](int fd, const void* data, size_t size) { return ::write(fd, data, size); },
     [](int fd) { return ::fsync(fd); },
     [](int fd) { return ::close(fd); },
-    [](const char* from, const char* to) { return ::rename(from, to); },
-    [](const char* path) { return ::unlink(path); },
-    [](const char* path, struct stat* status) { return ::lstat(path, status); },
+    [](int folder, const char* from, const char* to) { return ::renameat(folder, from, folder, to); },
+    [](int folder, const char* name) { return ::unlinkat(folder, name, 0); },
     [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
 };
 
 }  // namespace
 
-FileState ProbeFile(const QString& path, qint64 maxBytes)
+FileState ProbeFile(const QString& path, qint64 maxBytes, FollowLinks links)
 {
     Descriptor fd;
-    return OpenChecked(path, maxBytes, fd);
+    return OpenChecked(path, maxBytes, links, fd);
 }
 
-std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes, FileState* state, qint64 headBytes)
+std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes, FileState* state, qint64 headBytes,
+                                        FollowLinks links)
 {
     FileState found = FileState::Missing;
     if (!state) state = &found;
     Descriptor fd;
-    *state = OpenChecked(path, maxBytes, fd);
+    *state = OpenChecked(path, maxBytes, links, fd);
     if (*state != FileState::Readable) return std::nullopt;
     // Reads one byte past the limit, to see a file that grew beyond it meanwhile.
     const qint64 want = headBytes >= 0 ? std::min(headBytes, maxBytes) : maxBytes + 1;
@@ -345,10 +500,10 @@ std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes, Fi
     return bytes;
 }
 
-bool WriteFileAtomic(const QString& path, const QByteArray& bytes)
+bool WriteFileAtomic(const QString& path, const QByteArray& bytes, FollowLinks links)
 {
     if (path.isEmpty() || IsFileLeftAsItIs(path)) return false;
-    if (WriteThroughTemporary(path, bytes)) return true;
+    if (WriteThroughTemporary(path, bytes, links)) return true;
     const int error = errno;
     RecordFailedWrite(path);
     errno = error;
@@ -380,9 +535,12 @@ FolderSyncBatch::FolderSyncBatch() : outermost_(!PendingFolderSyncs())
 FolderSyncBatch::~FolderSyncBatch()
 {
     if (!outermost_) return;
-    const QList<QByteArray> folders = std::move(*PendingFolderSyncs());
+    const QList<PendingSync> folders = std::move(*PendingFolderSyncs());
     PendingFolderSyncs().reset();
-    for (const QByteArray& folder : folders) SyncFolder(folder);
+    for (const PendingSync& folder : folders) {
+        SyncFolder(folder.fd);
+        ::close(folder.fd);
+    }
 }
 
 bool MarkFileLeftAsItIs(const QString& path)

@@ -2,18 +2,36 @@
 // How the programs open their files: the one check every read goes through, the one write every
 // save goes through, and the files a run leaves as they are.
 //
+// Links. The programs' own files lie in folders other users may write into too (a data folder
+// shared with a group, a program folder of a shared install), where another user can put a link
+// in a file's place, or in a folder's on the way to it, before the start or while the program
+// runs. Such a link is never followed, for reading or for writing (FollowLinks::OwnOnly): only a
+// link of the user's own (the process's effective user) or of the system's (root's, which no
+// other user can make) is. A name is looked up one part at a time, each part opened without
+// following a link and asked who owns it (a name with no link on the way to its folder, as most
+// are, has the folder opened in one call that follows none), and what is found is then used
+// through the descriptor of its folder: nothing another user changes meanwhile leads a read or
+// a write elsewhere. The temporary file of a write is made there too, only where nothing of its
+// name is (a name no one can foresee). A
+// file the user names himself (a memo document chosen in a file dialog, a pattern file named on
+// the command line, a sound chosen) follows any link (FollowLinks::Any): it is read or written
+// because the user asked for that file.
+//
 // Reading. A file is opened without waiting (a pipe with no writer would otherwise hold the
 // program in open() for good) and the open descriptor itself is asked what it is: only a regular
-// file (a link counts as what it points to) of at most a size limit is read. A pipe, a socket, a
-// device such as /dev/zero or a folder is refused, as is a file beyond the limit or one that
-// grows beyond it while it is read. A link that leads nowhere is refused too: it is no missing
-// file, since a write never makes a file where it points (see below). A refused file counts as
-// one that cannot be read.
+// file (a link followed counts as what it points to) of at most a size limit is read. A pipe, a
+// socket, a device such as /dev/zero or a folder is refused, as is a file beyond the limit or one
+// that grows beyond it while it is read. A link that leads nowhere is refused too: it is no
+// missing file, since a write never makes a file where it points (see below). A refused file
+// counts as one that cannot be read. A link that is not followed, in the file's place or on the
+// way to it, reads as a missing file.
 //
-// Writing. A write replaces a regular file or creates a missing one, and nothing else. A link is
-// followed only to a regular file, which is then replaced while the link stays; a link to
+// Writing. A write replaces a regular file or creates a missing one, and nothing else. A link
+// followed leads only to a regular file, which is then replaced while the link stays; a link to
 // anything else (a device, a pipe, a folder), a link that leads nowhere and a loop of links are
-// left as they are, as are a folder, a device, a pipe or a socket of the name itself.
+// left as they are, as are a folder, a device, a pipe or a socket of the name itself. A link that
+// is not followed, in the file's place, is replaced by the new file (never written through); one
+// on the way to it leaves the file unwritten.
 //
 // The file is written whole into a temporary file beside it, synced, renamed over the old one,
 // and the folder synced: the file is then either the old one, byte for byte, or the new one
@@ -57,19 +75,27 @@ enum class FileState {
                // too large, a loop of links, or an error while reading it
 };
 
+// The links a read or a write follows (see Links above).
+enum class FollowLinks {
+    OwnOnly,  // the user's own and root's: every file of the programs' own
+    Any,      // every link: a file the user named himself
+};
+
 // Opens the file as every read does and tells what a read would find, reading nothing.
-FileState ProbeFile(const QString& path, qint64 maxBytes = MaxReadFileBytes);
+FileState ProbeFile(const QString& path, qint64 maxBytes = MaxReadFileBytes,
+                    FollowLinks links = FollowLinks::OwnOnly);
 
 // The bytes of the file, read after the check above; nullopt when it is missing or refused
 // (`state`, when given, tells which). `headBytes` >= 0 reads no more than that many bytes.
 std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes = MaxReadFileBytes,
-                                        FileState* state = nullptr, qint64 headBytes = -1);
+                                        FileState* state = nullptr, qint64 headBytes = -1,
+                                        FollowLinks links = FollowLinks::OwnOnly);
 
 // Writes the file as described above. False, with the old file as it was, when the file may not
 // be written (left as it is, read-only, not a regular file, a link to anything but a regular
 // file), when its folder is missing, or when any step up to the rename fails. An existing file
 // keeps its permission bits; a new one gets those the process gives new files.
-bool WriteFileAtomic(const QString& path, const QByteArray& bytes);
+bool WriteFileAtomic(const QString& path, const QByteArray& bytes, FollowLinks links = FollowLinks::OwnOnly);
 
 // While one lives, the writes of the program leave the sync of their folders to its end, where
 // each folder written into is synced once: a save of many files into one folder (the exit save)
@@ -118,14 +144,15 @@ QStringList FailedWrites(const std::function<void()>& writes);
 
 // The system calls a write goes through. The programs use the system's own; a test replaces an
 // entry to make one step fail (a full disk, an error of the device) and puts the table back.
+// Names are those of entries of the folder whose descriptor `folder` is (openat(), renameat()
+// and unlinkat() within one folder).
 struct WriteCalls {
-    int (*open)(const char* path, int flags, mode_t mode);
+    int (*open)(int folder, const char* name, int flags, mode_t mode);
     ssize_t (*write)(int fd, const void* data, size_t size);
     int (*fsync)(int fd);
     int (*close)(int fd);
-    int (*rename)(const char* from, const char* to);
-    int (*unlink)(const char* path);
-    int (*lstat)(const char* path, struct stat* status);
+    int (*rename)(int folder, const char* from, const char* to);
+    int (*unlink)(int folder, const char* name);
     int (*fchmod)(int fd, mode_t mode);
 };
 

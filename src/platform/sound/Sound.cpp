@@ -41,7 +41,9 @@ std::map<QString, std::unique_ptr<QSoundEffect>>& Effects()
 
 bool HasWaveHeader(const QString& path)
 {
-    const std::optional<QByteArray> head = platform::ReadFileBytes(path, MaxSoundFileBytes, nullptr, 12);
+    // The user chose the sound: any link to it is followed.
+    const std::optional<QByteArray> head =
+        platform::ReadFileBytes(path, MaxSoundFileBytes, nullptr, 12, platform::FollowLinks::Any);
     return head && head->size() == 12 && head->startsWith("RIFF") && head->mid(8, 4) == "WAVE";
 }
 

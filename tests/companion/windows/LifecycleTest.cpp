@@ -14,6 +14,10 @@
 #include "platform/shell/ProgramEnd.h"
 #include "platform/ui/Screen.h"
 #include "support/FakeWindowManager.h"
+#include "support/FolderEntries.h"
+#include "support/OddFiles.h"
+#include "support/PlantedLinks.h"
+#include "support/TempFolder.h"
 #include "support/WaitLimit.h"
 #include "support/WriteCalls.h"
 
@@ -570,6 +574,65 @@ TEST_F(CompanionWindowTest, TheShutDownTellsTheFileItCouldNotWrite)
             EXPECT_EQ(log[0].text, platform::shell::UnsavedFilesText({Ini()}));
             EXPECT_EQ(log[0].title, QStringLiteral("ゾルベ電卓Ｍ"));
         }
+    }
+}
+
+// A link another user put in place of the settings file (the data folder open to others, 0777),
+// before the start or while the program runs, to a file of the user's own: the start reads
+// nothing of it (the defaults, no entry restored), and the shut-down puts the settings file in
+// the link's place, so that the file the link leads to keeps every byte. The user's own link is
+// read and written through. (Another user's links are made as root.)
+TEST_F(CompanionWindowTest, AnotherUsersLinkInPlaceOfTheSettingsFileIsNeitherReadNorWrittenThrough)
+{
+    const std::optional<OtherUserIds> other = AnotherUser();
+    const QByteArray secret = "[ENVIRONMENT]\r\nVer=58\r\nTaxRate=8\r\n[STATE]\r\nRegInp=77\r\nMemo0=the user's own\r\n";
+    const struct Case {
+        const char* name;
+        bool othersLink;
+        bool whileRunning;  // planted after the start read the file
+        const char* saved;  // the entry saved after 2 was typed
+    } cases[] = {
+        {"another user's link before the start", true, false, "[STATE] RegInp=2"},
+        {"another user's link while it runs", true, true, "[STATE] RegInp=2"},
+        {"the user's own link", false, false, "[STATE] RegInp=772"},
+    };
+    ASSERT_EQ(::chmod(QFile::encodeName(UserFolder()).constData(), 0777), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.othersLink && !other) {
+            std::printf("[ note     ] not run as root, no link of another user's: %s\n", c.name);
+            continue;
+        }
+        ProcessEndRequested = 0;
+        TempFolder home;
+        const QString target = home.Put(QStringLiteral("Qxm.ini"), secret);
+        const auto plant = [&] {
+            QFile::remove(Ini());
+            return PlantLink(target, Ini(), c.othersLink ? other : std::nullopt);
+        };
+        if (c.whileRunning) {
+            Open();
+            ASSERT_TRUE(plant());
+        } else {
+            ASSERT_TRUE(plant());
+            companion::HolderLoad();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_NE(MainWindow(), nullptr);
+        MainWindow()->Show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(LoadPhase, 0);
+        EXPECT_EQ(EnvSettings.TaxRate, c.othersLink ? 10 : 8);
+        Stroke(FaceWidget(), Qt::Key_2, Qt::NoModifier, "2");
+        EXPECT_TRUE(platform::Unload(ZolveCalcForm));
+        EXPECT_EQ(ProcessEndRequested, 1);
+        EXPECT_EQ(KindOf(Ini()), c.othersLink ? "file" : "link");
+        EXPECT_TRUE(Entries(Ini()).contains(QString::fromLatin1(c.saved))) << Entries(Ini()).toStdString();
+        // The memo of the user's file comes back only from the user's own link.
+        EXPECT_EQ(ReadText(Ini()).contains(QStringLiteral("the user's own")), !c.othersLink);
+        EXPECT_EQ(home.Bytes(QStringLiteral("Qxm.ini")) == secret, c.othersLink);
+        EXPECT_EQ(FolderEntries(home.Folder()), QStringList{"Qxm.ini"});
+        QFile::remove(Ini());
     }
 }
 

@@ -28,6 +28,7 @@
 #include "support/FilePermissions.h"
 #include "support/FolderEntries.h"
 #include "support/OddFiles.h"
+#include "support/PlantedLinks.h"
 #include "support/QStringPrinting.h"
 #include "support/SmallDisk.h"
 #include "support/TempFolder.h"
@@ -679,6 +680,64 @@ TEST_F(ProfileTest, WhatIsNoRegularFileIsNeitherReadNorReplaced)
               QStringList({"Dangling.ini", "Loop.ini", "Loop2.ini", "Node.ini", "Test.ini", "Zero.ini", "node"}));
 }
 
+// A link another user put in the file's place, before the file is first read or while the process
+// runs with the file's text kept, is a missing file: its keys read as the defaults, and the next
+// write, of a key or of a batch anew, puts the file in the link's place. The file the link leads
+// to (one of the user's) keeps every byte. The user's own link is read and written through, as a
+// settings file linked into a folder of dotfiles is. (Another user's links are made as root.)
+TEST_F(ProfileTest, AnotherUsersLinkInTheFilesPlaceIsAMissingFile)
+{
+    const std::optional<OtherUserIds> other = AnotherUser();
+    const QByteArray mine = "[A]\r\nOne=1\r\nSecret=the user's own\r\n";
+    ASSERT_TRUE(QDir().mkpath(dir_.Path("mine")));
+    const QString secret = dir_.Path("mine/secret.ini");
+    const struct Case {
+        const char* name;
+        bool othersLink;
+        bool whileRunning;  // planted after the file was read
+        bool anew;          // written by a batch anew, else key by key
+        QByteArray after;   // what the file's name holds at the end
+        QByteArray secret;  // what the file the link leads to holds at the end
+    } cases[] = {
+        {"another user's link before the start, a key written", true, false, false, "[A]\r\nTwo=2\r\n", mine},
+        {"another user's link before the start, a batch anew", true, false, true, "[A]\r\nTwo=2\r\n", mine},
+        {"another user's link while it runs, a key written", true, true, false, "[A]\r\nTwo=2\r\n", mine},
+        {"another user's link while it runs, a batch anew", true, true, true, "[A]\r\nTwo=2\r\n", mine},
+        {"the user's own link, a key written", false, false, false, mine + "Two=2\r\n", mine + "Two=2\r\n"},
+        {"the user's own link, a batch anew", false, false, true, "[A]\r\nTwo=2\r\n", "[A]\r\nTwo=2\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.othersLink && !other) {
+            std::printf("[ note     ] not run as root, no link of another user's: %s\n", c.name);
+            continue;
+        }
+        QFile::remove(path_);
+        dir_.Put("mine/secret.ini", mine);
+        const auto plant = [&] { return PlantLink(secret, path_, c.othersLink ? other : std::nullopt); };
+        if (c.whileRunning) {
+            Put("[A]\r\nOne=5\r\n");
+            ASSERT_EQ(Int("A", "One"), 5);
+            ASSERT_TRUE(QFile::remove(path_));
+        }
+        ASSERT_TRUE(plant());
+        EXPECT_EQ(Int("A", "One"), c.othersLink ? -77 : 1);
+        EXPECT_EQ(Str("A", "Secret"), c.othersLink ? "<none>" : "the user's own");
+        if (c.anew) {
+            ProfileWriteBatch batch(path_, ProfileWriteBatch::Start::Anew);
+            ASSERT_TRUE(Write("A", "Two", "2"));
+            EXPECT_TRUE(batch.Commit());
+        } else {
+            EXPECT_TRUE(Write("A", "Two", "2"));
+        }
+        EXPECT_EQ(KindOf(path_), c.othersLink ? "file" : "link");
+        EXPECT_EQ(Bytes(), c.after);
+        EXPECT_EQ(dir_.Bytes("mine/secret.ini"), c.secret);
+        EXPECT_EQ(Int("A", "Two"), 2);
+    }
+    EXPECT_EQ(FolderEntries(dir_.Path("mine")), QStringList{"secret.ini"});
+}
+
 // A change that leaves the file's stamp (identity, size, times) as it was is still seen while the
 // file may have changed within one step of the file clock after its last change: a tick where the
 // times have nanoseconds, two seconds where they have whole seconds. After that the stamp is
@@ -1052,13 +1111,38 @@ bool OpenToEveryone(const QString& folder)
     return ::chmod(QFile::encodeName(folder).constData(), 0755) == 0;
 }
 
+// Whether the user can open the folder (and so every file in it that is open to every user).
+bool CanOpen(const OtherUser& user, const QString& folder)
+{
+    return EndedWell(StartProcess([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0) return false;
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        return fd >= 0 && ::close(fd) == 0;
+    }));
+}
+
+// A temporary folder of the test's own that is open to every user (0755), and that another user
+// can reach: in the temporary folder where that user can, else in the system's (a private
+// temporary folder, 0700 as pam_tmpdir makes one, is open to its own user alone); nullptr where
+// there is no such place. Without another user (`user` root's), in the temporary folder.
+std::unique_ptr<TempFolder> FolderOthersCanEnter(const OtherUser& user)
+{
+    for (const QString& base : {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")}) {
+        auto folder = std::make_unique<TempFolder>(base + QStringLiteral("/zolve-shared-XXXXXX"));
+        if (folder->Valid() && OpenToEveryone(folder->Folder()) && (user.uid == 0 || CanOpen(user, folder->Folder())))
+            return folder;
+    }
+    return nullptr;
+}
+
 // Whatever holds the write lock of the folders, and whatever the holder does, a write waits for
-// it a bounded time at most, once in all for writes into two folders one after another, and keeps
-// every key it writes; a holder that lets the lock go while the write waits (it ends, is killed)
-// is waited for, and what it wrote is kept. Another user cannot open the lock at all: whatever of
-// the folders that user holds, no write waits for it. The bound is shortened where the holder
-// never lets go, and long where the test lets it go, so that the outcome does not depend on the
-// machine's speed.
+// it a bounded time at most, once for each folder for writes into two folders one after another,
+// and keeps every key it writes; a holder that lets the lock go while the write waits (it ends, is
+// killed) is waited for, once, and what it wrote is kept. Another user cannot open the lock at
+// all: whatever of the folders that user holds (each folder and each file in it), no write waits
+// for it. The bound is shortened where the holder never lets go, and long where the test lets it
+// go, so that the outcome does not depend on the machine's speed. The folders are ones another
+// user can enter, wherever the temporary folder lies.
 TEST_F(ProfileTest, AWriteWaitsForTheLockABoundedTimeWhateverItsHolderDoes)
 {
     enum class Writes { OneKeyEach, Batches, OneScope };
@@ -1067,12 +1151,13 @@ TEST_F(ProfileTest, AWriteWaitsForTheLockABoundedTimeWhateverItsHolderDoes)
         Holder holder;
         QByteArray after;  // the file of the first folder at the end
         bool lockLeft;     // the lock files are still there at the end, held (else gone)
+        const char* waits;  // the waits of the writes
     } holders[] = {
-        {"the holder writes K=2 and ends", Holder::LetsGo, "[A]\r\nK=2\r\nL=2\r\nM=2\r\n", false},
-        {"the holder is killed", Holder::Killed, "[A]\r\nK=1\r\nL=2\r\nM=2\r\n", false},
-        {"the holder sleeps", Holder::Asleep, "[A]\r\nK=1\r\nL=2\r\nM=2\r\n", true},
-        {"the holder is stopped", Holder::Stopped, "[A]\r\nK=1\r\nL=2\r\nM=2\r\n", true},
-        {"another user holds what it can open", Holder::OtherUser, "[A]\r\nK=1\r\nL=2\r\nM=2\r\n", false},
+        {"the holder writes K=2 and ends", Holder::LetsGo, "[A]\r\nK=2\r\nL=2\r\nM=2\r\n", false, "w"},
+        {"the holder is killed", Holder::Killed, "[A]\r\nK=1\r\nL=2\r\nM=2\r\n", false, "w"},
+        {"the holder sleeps", Holder::Asleep, "[A]\r\nK=1\r\nL=2\r\nM=2\r\n", true, "ww"},
+        {"the holder is stopped", Holder::Stopped, "[A]\r\nK=1\r\nL=2\r\nM=2\r\n", true, "ww"},
+        {"another user holds what it can open", Holder::OtherUser, "[A]\r\nK=1\r\nL=2\r\nM=2\r\n", false, ""},
     };
     const struct WritesCase {
         const char* name;
@@ -1083,25 +1168,32 @@ TEST_F(ProfileTest, AWriteWaitsForTheLockABoundedTimeWhateverItsHolderDoes)
         {"one scope over both files", Writes::OneScope},
     };
     OtherUser nobody;
-    if (const struct passwd* entry = ::getpwnam("nobody")) nobody = {entry->pw_uid, entry->pw_gid};
-    TempFolder other;
-    const QStringList paths = {path_, other.Path("Test.ini")};
-    for (const QString& path : paths) ASSERT_TRUE(OpenToEveryone(QFileInfo(path).path()));
+    if (::geteuid() == 0)
+        if (const struct passwd* entry = ::getpwnam("nobody")) nobody = {entry->pw_uid, entry->pw_gid};
+    const std::unique_ptr<TempFolder> firstFolder = FolderOthersCanEnter(nobody);
+    const std::unique_ptr<TempFolder> secondFolder = FolderOthersCanEnter(nobody);
+    ASSERT_TRUE(firstFolder && secondFolder) << "no folder another user can enter";
+    const TempFolder& first = *firstFolder;
+    const TempFolder& second = *secondFolder;
+    const QStringList paths = {first.Path("Test.ini"), second.Path("Test.ini")};
     for (const HolderCase& h : holders) {
-        if (h.holder == Holder::OtherUser && (::geteuid() != 0 || nobody.uid == 0)) {
+        if (h.holder == Holder::OtherUser && nobody.uid == 0) {
             std::printf("[ note     ] no other user to hold the folders: the test does not run as root\n");
             continue;
         }
         for (const WritesCase& w : writes) {
             SCOPED_TRACE(std::string(h.name) + ", " + w.name);
-            Put("[A]\r\nK=1\r\nL=1\r\nM=1\r\n");
-            other.Put("Test.ini", "[A]\r\nL=1\r\nM=1\r\n");
+            first.Put("Test.ini", "[A]\r\nK=1\r\nL=1\r\nM=1\r\n");
+            second.Put("Test.ini", "[A]\r\nL=1\r\nM=1\r\n");
             // The lock files, as a writer that was killed leaves them: the holder takes them.
-            const QStringList locks = {dir_.Path(kProfileLockName), other.Path(kProfileLockName)};
+            const QStringList locks = {first.Path(kProfileLockName), second.Path(kProfileLockName)};
             for (const QString& lock : locks) ASSERT_TRUE(LeaveLockFile(lock));
             Signals toHolder, fromWriter;
             const pid_t holder = StartHolder(h.holder, paths, nobody, toHolder, fromWriter);
-            if (holder < 0) continue;
+            if (holder < 0) {
+                for (const QString& lock : locks) QFile::remove(lock);
+                continue;
+            }
             const bool letsGo = h.holder == Holder::LetsGo || h.holder == Holder::Killed;
             const pid_t writer = StartProcess([&] {
                 toHolder.CloseWriting();
@@ -1145,10 +1237,11 @@ TEST_F(ProfileTest, AWriteWaitsForTheLockABoundedTimeWhateverItsHolderDoes)
             EXPECT_TRUE(EndedWell(writer));
             for (char step = fromWriter.Receive(); step != 0; step = fromWriter.Receive()) waits += step;
             if (!letsGo) EndHolder(holder);
-            // Nothing of another user is waited for; any other holder once.
-            EXPECT_EQ(waits.toStdString(), h.holder == Holder::OtherUser ? "" : "w");
-            EXPECT_EQ(Bytes(), h.after);
-            EXPECT_EQ(other.Bytes("Test.ini"), "[A]\r\nL=2\r\nM=2\r\n");
+            // Nothing of another user is waited for; any other holder once for each folder it
+            // holds when the write comes.
+            EXPECT_EQ(waits.toStdString(), h.waits);
+            EXPECT_EQ(first.Bytes("Test.ini"), h.after);
+            EXPECT_EQ(second.Bytes("Test.ini"), "[A]\r\nL=2\r\nM=2\r\n");
             // A writer removes the lock file it held before it lets go; the writes that went on
             // without the lock left the holder's as it was.
             for (const QString& lock : locks) EXPECT_EQ(KindOf(lock), h.lockLeft ? "file" : "missing");
@@ -1202,6 +1295,63 @@ TEST_F(ProfileTest, AWaitThatRanOutIsNotMadeAgainUntilItsLockIsTaken)
     EXPECT_EQ(steps(2).toStdString(), "w");  // waited for again, once
     EndHolder(holder);
     EXPECT_EQ(Bytes(), "[A]\r\nK=1\r\nL=2\r\nM=2\r\nN=2\r\nO=2\r\n");
+}
+
+// A wait that ran out is told for its own folder alone: the writes into another folder, whose lock
+// another writer holds while they come, still wait for it, and take their turn after it (that
+// writer finds none of their keys while it holds the lock); the writes into the first folder
+// still try its lock once each.
+TEST_F(ProfileTest, AWaitThatRanOutInOneFolderLeavesTheWaitsOfAnother)
+{
+    Put("[A]\r\nK=1\r\n");
+    TempFolder other;
+    const QString otherPath = other.Put("Test.ini", "[A]\r\nK=1\r\n");
+    const OtherUser none;
+    Signals toHolder, fromWriter, toSecond, fromSecond;
+    const pid_t holder = StartHolder(Holder::Asleep, {path_}, none, toHolder, fromWriter);
+    ASSERT_GT(holder, 0);
+    // The second writer holds the other folder's lock until the test lets it go, and then says
+    // whether the first writer's key is there already ('x') or not ('o').
+    const pid_t second = StartProcess([&] {
+        fromWriter.CloseWriting();
+        const FolderWriteLock lock(otherPath);
+        fromSecond.Send('L');
+        if (toSecond.Receive() != 'E') return false;
+        fromSecond.Send(other.Bytes("Test.ini").contains("L=2") ? 'x' : 'o');
+        return true;
+    });
+    fromSecond.CloseWriting();
+    ASSERT_EQ(fromSecond.Receive(), 'L');
+    const pid_t writer = StartProcess([&] {
+        toHolder.CloseWriting();
+        toSecond.CloseWriting();
+        test_hooks::SetProfileLockWait([&] { fromWriter.Send('w'); });
+        test_hooks::SetProfileLockWaitLimit(20);
+        bool written = Write("A", "L", "2");  // the first folder's wait runs out
+        fromWriter.Send('a');
+        // The other folder's holder lets go when the test says so, however long that takes.
+        test_hooks::SetProfileLockWaitLimit(kWaitLimitMs);
+        written = WritePrivateProfileString("A", "L", "2", otherPath) && written;
+        fromWriter.Send('b');
+        return Write("A", "M", "2") && written;  // the first folder's lock is tried once
+    });
+    fromWriter.CloseWriting();
+    QByteArray steps;
+    while (steps.size() < 3) {
+        const char step = fromWriter.Receive();
+        if (step == 0) break;
+        steps += step;
+    }
+    EXPECT_EQ(steps.toStdString(), "waw");  // it waits for the other folder's lock
+    toSecond.Send('E');
+    EXPECT_EQ(fromSecond.Receive(), 'o');
+    EXPECT_TRUE(EndedWell(second));
+    EXPECT_TRUE(EndedWell(writer));
+    for (char step = fromWriter.Receive(); step != 0; step = fromWriter.Receive()) steps += step;
+    EXPECT_EQ(steps.toStdString(), "wawb");  // no wait for the first folder again
+    EndHolder(holder);
+    EXPECT_EQ(Bytes(), "[A]\r\nK=1\r\nL=2\r\nM=2\r\n");
+    EXPECT_EQ(other.Bytes("Test.ini"), "[A]\r\nK=1\r\nL=2\r\n");
 }
 
 // A holder removes the lock file before it lets go. A write that had it open meanwhile, waiting,

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +16,7 @@
 #include "platform/runtime/FileAccess.h"
 #include "support/FolderEntries.h"
 #include "support/OddFiles.h"
+#include "support/PlantedLinks.h"
 #include "support/QStringPrinting.h"
 #include "support/SmallDisk.h"
 #include "support/TempFolder.h"
@@ -209,6 +213,76 @@ TEST_F(FileAccessTest, AWriteReplacesOnlyARegularFileOrMakesAMissingOne)
     EXPECT_NE(KindOf(Path("node")), QStringLiteral("file"));
 }
 
+// A link another user put in a file's place, or in a folder's on the way to it, is never followed:
+// a read finds a missing file, and a write puts the new file in the link's place (a link on the
+// way leaves the file unwritten), so the file the link leads to keeps every byte and the name
+// holds the new content. The user's own links are read and written through. A file the user
+// named himself follows any link. (Another user's links are made as the super-user.)
+TEST_F(FileAccessTest, AnotherUsersLinkIsNeverFollowed)
+{
+    const std::optional<OtherUserIds> other = AnotherUser();
+    const std::optional<OtherUserIds> own;
+    ASSERT_TRUE(QDir().mkpath(Path("mine")));
+    struct Case {
+        const char* name;
+        const char* path;  // the name read and written
+        std::function<bool(const TempFolder&)> plant;
+        bool othersLink;    // needs another user's link
+        FollowLinks links;
+        FileState read;
+        bool written;
+        QByteArray mine;    // mine/secret.dat after the write
+        const char* kind;   // what the name stands for after the write
+    } cases[] = {
+        {"another user's link to a file of the user's", "f.dat",
+         [&](const TempFolder& f) { return PlantLink(f.Path("mine/secret.dat"), f.Path("f.dat"), other); }, true,
+         FollowLinks::OwnOnly, FileState::Missing, true, kOld, "file"},
+        {"another user's link that leads nowhere", "f.dat",
+         [&](const TempFolder& f) { return PlantLink(f.Path("mine/gone.dat"), f.Path("f.dat"), other); }, true,
+         FollowLinks::OwnOnly, FileState::Missing, true, kOld, "file"},
+        {"another user's link to a folder on the way", "way/secret.dat",
+         [&](const TempFolder& f) { return PlantLink(f.Path("mine"), f.Path("way"), other); }, true,
+         FollowLinks::OwnOnly, FileState::Missing, false, kOld, "file"},
+        {"the user's own link to another user's link to a file of the user's", "f.dat",
+         [&](const TempFolder& f) {
+             return PlantLink(f.Path("mine/secret.dat"), f.Path("theirs.dat"), other) &&
+                    PlantLink(f.Path("theirs.dat"), f.Path("f.dat"), own);
+         },
+         true, FollowLinks::OwnOnly, FileState::Missing, true, kOld, "link"},
+        {"the user's own link to a file", "f.dat",
+         [&](const TempFolder& f) { return PlantLink(f.Path("mine/secret.dat"), f.Path("f.dat"), own); }, false,
+         FollowLinks::OwnOnly, FileState::Readable, true, "new", "link"},
+        {"the user's own link to a folder on the way", "way/secret.dat",
+         [&](const TempFolder& f) { return PlantLink(f.Path("mine"), f.Path("way"), own); }, false,
+         FollowLinks::OwnOnly, FileState::Readable, true, "new", "file"},
+        {"another user's link to a file the user named", "f.dat",
+         [&](const TempFolder& f) { return PlantLink(f.Path("mine/secret.dat"), f.Path("f.dat"), other); }, true,
+         FollowLinks::Any, FileState::Readable, true, "new", "link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.othersLink && !other) {
+            std::printf("[ note     ] not run as root, no link of another user's: %s\n", c.name);
+            continue;
+        }
+        Put("mine/secret.dat", kOld);
+        ASSERT_TRUE(c.plant(*this));
+        const QString path = Path(QString::fromLatin1(c.path));
+        FileState state = FileState::Refused;
+        const std::optional<QByteArray> bytes = ReadFileBytes(path, MaxReadFileBytes, &state, -1, c.links);
+        EXPECT_EQ(state, c.read);
+        EXPECT_EQ(bytes, c.read == FileState::Readable ? std::optional<QByteArray>(kOld) : std::nullopt);
+        EXPECT_EQ(ProbeFile(path, MaxReadFileBytes, c.links), c.read);
+        EXPECT_EQ(WriteFileAtomic(path, "new", c.links), c.written);
+        EXPECT_EQ(Bytes("mine/secret.dat"), c.mine);
+        EXPECT_EQ(KindOf(path), QString::fromLatin1(c.kind));
+        if (c.written) EXPECT_EQ(Bytes(QString::fromLatin1(c.path)), "new");
+        EXPECT_EQ(FolderEntries(Path("mine")), QStringList{"secret.dat"});  // nothing made where a link leads
+        for (const char* name : {"f.dat", "theirs.dat", "way"}) QFile::remove(Path(QString::fromLatin1(name)));
+    }
+    EXPECT_EQ(Files(), QStringList());  // no temporary file is left
+}
+
 // A failed write goes into the innermost log alone, once however often it fails; a file left as
 // it is was told of when it was found, and a write that came about is no failure.
 TEST_F(FileAccessTest, AFailedWriteGoesIntoTheInnermostLogOnce)
@@ -234,7 +308,9 @@ TEST_F(FileAccessTest, AFailedWriteGoesIntoTheInnermostLogOnce)
 
 // The name is looked at again just before the new file takes it: when it has turned into
 // something a write leaves alone (a device node, a link, a pipe) since the write began, that
-// stays, the same node, and the write reports false without leaving its temporary file.
+// stays, the same node, and the write reports false without leaving its temporary file. A link
+// another user put there meanwhile is replaced as any of theirs is, and what it leads to is left
+// as it is.
 TEST_F(FileAccessTest, ANameThatTurnsIntoSomethingElseDuringTheWriteIsLeftAlone)
 {
     ASSERT_TRUE(QDir().mkpath(Path("sub")));
@@ -242,12 +318,16 @@ TEST_F(FileAccessTest, ANameThatTurnsIntoSomethingElseDuringTheWriteIsLeftAlone)
     struct Case {
         const char* name;
         bool (*make)(const QString& path, const TempFolder& f);
+        bool othersLink = false;  // another user's link: replaced
     } cases[] = {
         {"a device node", [](const QString& path, const TempFolder&) { return MakeDeviceNode(path); }},
         {"a link to a regular file",
          [](const QString& path, const TempFolder& f) { return QFile::link(f.Path("sub/plain.dat"), path); }},
         {"a pipe",
          [](const QString& path, const TempFolder&) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        {"another user's link to a regular file",
+         [](const QString& path, const TempFolder& f) { return PlantLink(f.Path("sub/plain.dat"), path, AnotherUser()); },
+         true},
     };
     // The change happens when the temporary file, written whole and synced, is closed.
     static const Case* current = nullptr;
@@ -256,6 +336,10 @@ TEST_F(FileAccessTest, ANameThatTurnsIntoSomethingElseDuringTheWriteIsLeftAlone)
     fixture = this;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.othersLink && !AnotherUser()) {
+            std::printf("[ note     ] not run as root, no link of another user's: %s\n", c.name);
+            continue;
+        }
         Put("f.dat", kOld);
         current = &c;
         made = false;
@@ -274,10 +358,17 @@ TEST_F(FileAccessTest, ANameThatTurnsIntoSomethingElseDuringTheWriteIsLeftAlone)
         ASSERT_TRUE(made);
         const QString kind = KindOf(Path("f.dat"));
         const QString identity = IdentityOf(Path("f.dat"));
-        EXPECT_FALSE(written);
-        EXPECT_NE(kind, QStringLiteral("file"));
         EXPECT_EQ(Files(), QStringList{"f.dat"});
         EXPECT_EQ(Bytes("sub/plain.dat"), kOld);
+        if (c.othersLink) {
+            EXPECT_TRUE(written);
+            EXPECT_EQ(kind, QStringLiteral("file"));
+            EXPECT_EQ(Bytes("f.dat"), kNew);
+            QFile::remove(Path("f.dat"));
+            continue;
+        }
+        EXPECT_FALSE(written);
+        EXPECT_NE(kind, QStringLiteral("file"));
         // Looked at again, it is still the node it turned into.
         EXPECT_EQ(IdentityOf(Path("f.dat")), identity);
         QFile::remove(Path("f.dat"));

@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Links another user put in a data folder others may write into are never followed.
+
+Both programs run on one fresh data folder that is open to every user (0777), as a folder shared
+with a group may be. Before the start, another user (nobody) has put links in place of
+zolvecal's Zolvecal.ini and Qx_Memo.dat, each to a file of the user's own in the home folder that
+holds text of the user's. 4242 is typed on each program's keypad; while zolvecm runs, the other
+user puts a link in place of Qxm.ini as well. zolvecal is closed by the window manager, then
+zolvecm gets SIGTERM. The files the links lead to must be unchanged, byte for byte; the names in
+the data folder must be regular files holding the programs' saves (4242), and no text of the
+user's files may be found in the data folder.
+
+Another user's link can only be made by the super-user: elsewhere the case is skipped (77).
+"""
+
+import os
+import pwd
+import signal
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import (CaseFailure, case_arguments, fresh_data_home, run_case,  # noqa: E402
+                     session_runtime, signal_text, start_in_session, wait_for)
+
+SKIPPED = 77
+# The text of the user's own files: none of it may come into the data folder.
+SECRET = "the user's own text"
+
+
+def plant(target, path, owner):
+    """Puts another user's link at `path` that leads to `target`."""
+    if os.path.lexists(path):
+        os.remove(path)
+    os.symlink(target, path)
+    os.lchown(path, owner.pw_uid, owner.pw_gid)
+
+
+def main():
+    args = case_arguments(__doc__)
+    if os.geteuid() != 0:
+        print("SKIP PlantedLinks: only the super-user can make another user's link")
+        sys.exit(SKIPPED)
+    nobody = pwd.getpwnam("nobody")
+
+    def body(desk):
+        data = fresh_data_home(desk, "zolvecm")
+        folder = os.path.join(data, "ZolveCal")
+        os.chmod(folder, 0o777)
+        # The user's own files, where the links lead.
+        targets = {}
+        for name, text in (("Zolvecal.ini", "[STATE]\nRegInp=777\nMemo0=%s\n" % SECRET),
+                           ("Qx_Memo.dat", "%s\n" % SECRET),
+                           ("Qxm.ini", "[ENVIRONMENT]\nVer=58\n[STATE]\nRegInp=777\nMemo0=%s\n" % SECRET)):
+            targets[name] = os.path.join(desk.home, "own-" + name)
+            with open(targets[name], "w", encoding="utf-8") as f:
+                f.write(text)
+        before = {name: open(path, "rb").read() for name, path in targets.items()}
+        for name in ("Zolvecal.ini", "Qx_Memo.dat"):
+            plant(targets[name], os.path.join(folder, name), nobody)
+
+        runtime = session_runtime(desk)
+        apps = {}
+        for name, title in (("zolvecal", "ゾルベ電卓"), ("zolvecm", "ゾルベ電卓Ｍ")):
+            exe = args.zolvecal if name == "zolvecal" else args.zolvecm
+            app = start_in_session(desk, exe, [], data, runtime)
+            win = app.settled(title).win
+            desk.activate(win)
+            wait_for("%s to get the keyboard" % name, lambda: desk.focus() == win, guard=app.alive)
+            desk.keys("4", "2", "4", "2")
+            desk.round_trip(win, guard=app.alive)
+            apps[name] = (app, win)
+        plant(targets["Qxm.ini"], os.path.join(folder, "Qxm.ini"), nobody)
+        desk.screenshot("typed")
+
+        problems = []
+        for name, end in (("zolvecal", "close"), ("zolvecm", "term")):
+            app, win = apps[name]
+            app.alive()
+            if end == "close":
+                desk.close(win)
+            else:
+                app.proc.send_signal(signal.SIGTERM)
+            wait_for("%s to end" % name, lambda: app.proc.poll() is not None)
+            if app.proc.returncode != 0:
+                problems.append("%s %s" % (name, signal_text(app.proc.returncode)))
+
+        for name, path in targets.items():
+            if open(path, "rb").read() != before[name]:
+                problems.append("%s, where the link of %s led, was changed" % (path, name))
+        for name in targets:
+            path = os.path.join(folder, name)
+            if os.path.islink(path) or not os.path.isfile(path):
+                problems.append("%s is no regular file of its own" % name)
+        for entry in sorted(os.listdir(folder)):
+            path = os.path.join(folder, entry)
+            if os.path.isfile(path) and SECRET.encode() in open(path, "rb").read():
+                problems.append("%s holds text of the user's own file" % entry)
+        for name, settings in (("zolvecal", "Zolvecal.ini"), ("zolvecm", "Qxm.ini")):
+            entry = apps[name][0].ini(settings).get("STATE", {}).get("RegInp")
+            if entry != "4242":
+                problems.append("%s holds RegInp=%s, not the 4242 typed" % (settings, entry))
+        print("data folder: %s" % " ".join(sorted(os.listdir(folder))))
+        if problems:
+            raise CaseFailure("; ".join(problems))
+
+    run_case("PlantedLinks", args, body)
+
+
+if __name__ == "__main__":
+    main()
