@@ -45,6 +45,7 @@
 #include <QString>
 #include <sys/types.h>
 
+#include <functional>
 #include <utility>
 
 namespace platform {
@@ -67,5 +68,17 @@ private:
     std::pair<dev_t, ino_t> lock_{};  // the lock file held
     bool held_ = false;               // false: this lock holds nothing (gone on without it)
 };
+
+namespace test_hooks {
+
+// Called when a write finds the lock of its file's folder taken and begins to wait for it, once per
+// lock file (an empty function: nothing is called).
+void SetProfileLockWait(std::function<void()> waiting);
+// The longest a write waits for the lock of its folder (0: kProfileLockWaitMs), so that a test of a
+// holder that never lets go need not wait as long, and one of a holder that lets go when the test
+// says so waits for that whatever the machine's load.
+void SetProfileLockWaitLimit(int milliseconds);
+
+}  // namespace test_hooks
 
 }  // namespace platform

@@ -127,14 +127,6 @@ namespace test_hooks {
 void SetProfileFileStatus(std::function<int(const QByteArray& nativePath, struct stat& status)> status);
 void SetProfileClock(std::function<int64_t()> nanosecondsNow);
 
-// Called when a write finds the lock of its file's folder taken and begins to wait for it, once per
-// lock file (an empty function: nothing is called).
-void SetProfileLockWait(std::function<void()> waiting);
-// The longest a write waits for the lock of its folder (0: kProfileLockWaitMs of FolderLock.h), so
-// that a test of a holder that never lets go need not wait as long, and one of a holder that lets
-// go when the test says so waits for that whatever the machine's load.
-void SetProfileLockWaitLimit(int milliseconds);
-
 }  // namespace test_hooks
 
 }  // namespace platform
