@@ -1435,6 +1435,22 @@ def start_in_session(desk, exe, args, data_home, runtime, env_changes=None):
     return app
 
 
+def start_both_typed(desk, exes, data_home, runtime, keys=("4", "2", "4", "2")):
+    """Starts zolvecal and zolvecm (exes: program name -> executable) in one session's data and
+    runtime folders, each settled with the keyboard and `keys` typed into it; gives each name's
+    (App, window)."""
+    apps = {}
+    for name in ("zolvecal", "zolvecm"):
+        app = start_in_session(desk, exes[name], [], data_home, runtime)
+        win = app.settled(MAIN_TITLES[name]).win
+        desk.activate(win)
+        wait_for("%s to get the keyboard" % name, lambda: desk.focus() == win, guard=app.alive)
+        desk.keys(*keys)
+        desk.round_trip(win, guard=app.alive)
+        apps[name] = (app, win)
+    return apps
+
+
 def start_on_slow_disk(session, slow_sync, sync_ms, mark, gate=None):
     """Starts the program of a SessionStarts, naming nothing, on a slow disk: every fsync it makes
     waits sync_ms milliseconds (the preloaded library slow_sync, tests/desktop/slow_sync.cpp), and

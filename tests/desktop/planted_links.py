@@ -20,7 +20,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (CaseFailure, case_arguments, fresh_data_home, run_case,  # noqa: E402
-                     session_runtime, signal_text, start_in_session, wait_for)
+                     session_runtime, signal_text, start_both_typed, wait_for)
 
 SKIPPED = 77
 # The text of the user's own files: none of it may come into the data folder.
@@ -59,16 +59,7 @@ def main():
             plant(targets[name], os.path.join(folder, name), nobody)
 
         runtime = session_runtime(desk)
-        apps = {}
-        for name, title in (("zolvecal", "ゾルベ電卓"), ("zolvecm", "ゾルベ電卓Ｍ")):
-            exe = args.zolvecal if name == "zolvecal" else args.zolvecm
-            app = start_in_session(desk, exe, [], data, runtime)
-            win = app.settled(title).win
-            desk.activate(win)
-            wait_for("%s to get the keyboard" % name, lambda: desk.focus() == win, guard=app.alive)
-            desk.keys("4", "2", "4", "2")
-            desk.round_trip(win, guard=app.alive)
-            apps[name] = (app, win)
+        apps = start_both_typed(desk, {"zolvecal": args.zolvecal, "zolvecm": args.zolvecm}, data, runtime)
         plant(targets["Qxm.ini"], os.path.join(folder, "Qxm.ini"), nobody)
         desk.screenshot("typed")
 

@@ -31,7 +31,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (CaseFailure, case_arguments, fresh_data_home, run_case,  # noqa: E402
-                     session_runtime, signal_text, start_in_session, wait_for)
+                     session_runtime, signal_text, start_both_typed, wait_for)
 
 LOCK_NAME = ".zolve-lock"
 
@@ -131,15 +131,7 @@ def main():
             os.chmod(opened, 0o755)
         left = [leave_lock_file(folder), leave_lock_file(program)]
         runtime = session_runtime(desk)
-        apps = {}
-        for name, title in (("zolvecal", "ゾルベ電卓"), ("zolvecm", "ゾルベ電卓Ｍ")):
-            app = start_in_session(desk, exes[name], [], data, runtime)
-            win = app.settled(title).win
-            desk.activate(win)
-            wait_for("%s to get the keyboard" % name, lambda: desk.focus() == win, guard=app.alive)
-            desk.keys("4", "2", "4", "2")
-            desk.round_trip(win, guard=app.alive)
-            apps[name] = (app, win)
+        apps = start_both_typed(desk, exes, data, runtime)
 
         problems = []
         others = opened_by_another_user([folder])
