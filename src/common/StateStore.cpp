@@ -218,6 +218,10 @@ void SaveSession(CalcWindow* window, SaveFor purpose)
         }
         if (normal)
             SaveFormPos(QStringLiteral("SCREEN"), target, *window);
+        else if (NFaceFlag == 0)
+            // The fixed face goes back to its normal state once the end has saved: the place it
+            // stands at then.
+            SavePosValues(QStringLiteral("SCREEN"), target, window->NormalTop(), window->NormalLeft());
         else
             SavePosValues(QStringLiteral("SCREEN"), target, NormalGeometry.Top, NormalGeometry.Left);
         SaveEnvironment(QStringLiteral("ENVIRONMENT"), target, written);
@@ -273,14 +277,19 @@ void SaveWindowsContent(SaveFor purpose)
 void SaveAllAndClose()
 {
     ReloadMultiRun();
-    // The end saves first, before it closes a window: a close may wait for the X server (the
-    // pointer's place, the keyboard given back to the main window), and a server that is stopped,
-    // or held by another client, keeps no save back. The windows' closes then write nothing more
+    // The end saves first, before it changes a window: a close may wait for the X server (the
+    // pointer's place, the keyboard given back to the main window), and so may the fixed face's
+    // return to the normal state and the pointer put back below; a server that is stopped, or
+    // held by another client, keeps no save back. The windows' closes then write nothing more
     // (what they keep is on the disk already). A window-style switch saves nothing, and the
     // user-function editor, the find dialog and the memo stay open.
     const bool switching = StyleSwitch == 1 || StyleSwitch == 2;
-    if (!switching) {
+    if (!switching)
         SaveWindowsContent(SaveFor::End);
+    // The fixed face is put back into its normal state (the place the save holds is that state's).
+    if (CalcWindow* window = MainForm; window && NFaceFlag == 0)
+        window->SetWindowState(platform::StateNormal);
+    if (!switching) {
         UserFunctionHooks().UnloadUserFunEditor();
         UnloadNamedForm(QStringLiteral("FrmQXFind"));
         UnloadNamedForm(QStringLiteral("F_RichMemo"));

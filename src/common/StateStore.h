@@ -45,8 +45,9 @@ void SaveState(const QString& section, const QString& file, bool keepEntry = fal
 void ReloadMultiRun();
 // MultiRun as the active settings file holds it (1 when it holds none).
 int16_t MultiRunInFile();
-// The shut-down: closes the secondary windows and saves everything when saving is allowed;
-// during a window-style switch it loads the other main window instead.
+// The shut-down: saves everything when saving is allowed, then puts the fixed face back into its
+// normal state, closes the secondary windows and puts the normal pointer back; during a
+// window-style switch it saves nothing and loads the other main window at its end.
 void SaveAllAndClose();
 // What a save is for: the end of the run (the shut-down's own save, or the save for a run whose
 // display has gone), or the session manager's save of a session that goes on.

@@ -577,8 +577,6 @@ void MainWindowBase::Form_QueryUnload(int16_t& cancel, int16_t)
     EditTarget = 0;
     for (int16_t which = 0; which <= 5; ++which)
         EditingHooks().UnhookWndProc(which);
-    if (IsSkinnedFace() == 0)
-        SetWindowState(platform::StateNormal);
     if (TextMode == 4) {
         // The variables box is active: define the variables again from it, and keep the
         // registers as they were before that calculation.
@@ -587,7 +585,10 @@ void MainWindowBase::Form_QueryUnload(int16_t& cancel, int16_t)
         CalcFormulaBox(*MainWindowHooks().FormulaBox(4), 1);
         KeypadHooks().SwapCalcState(0, 1);
     }
-    SetBusyCursor(-1);
+    // Nothing here waits for the X server (which may be stopped, or held by another client) before
+    // the save: SaveAllAndClose saves first, and only then puts the fixed face back into its normal
+    // state (a minimised window asks the server) and the normal pointer (the program's own
+    // pointer picture is made on the server).
     SaveAllAndClose();
     if (!failures)
         return;

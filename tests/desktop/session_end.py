@@ -49,15 +49,30 @@ version, so that no self-test comes up), and the user types 4242 on its keypad. 
                   a frozen machine holds it, and the program gets SIGTERM: its exit save (4242 in
                   STATE, zolvecal's Repeat 1) must be on the disk while the server is still
                   stopped, before any step of its end that waits for the server (a repaint, a
-                  window closed, a round trip). The server then goes on, and the program must end
-                  with status 0, nothing said. The case says whether the program had ended
-                  before the server went on.
+                  window closed, a round trip, a pointer made, a window state asked). The main
+                  window was moved away from the middle of the screen first: [SCREEN] of that
+                  save holds where it stood (Left and Top, twips, to the pixel; zolvecal's skinned
+                  face its outer size too). The server then goes on, and the program must end
+                  with status 0, nothing said; the next start shows the window where it stood,
+                  in the normal state. The case says whether the program had ended before the
+                  server went on. The pointer rests away from the program's windows throughout.
   hup-stopped, int-stopped   the same with SIGHUP and SIGINT.
   term-grabbed    the same with the server held by another client (GrabServer) instead.
   term-stopped-windows  term-stopped with the windows open that keep their places (zolvecal:
                   メモ and ユーザー定義関数, in Qx_pos.ini; the companion: キーカスタマイズ and
                   ヘルプ, in Qxm_pos.ini): their places too are on the disk while the server is
                   stopped.
+  term-stopped-minimised  term-stopped with the main window minimised before the server is
+                  stopped: the place saved is the one of the normal state.
+  term-stopped-own-pointer  (zolvecal) term-stopped with the program's own mouse pointer
+                  (MousePointer=2), which the end puts back on the main window.
+  term-stopped-fixed, term-stopped-fixed-minimised, term-stopped-fixed-maximised,
+  term-stopped-fixed-windows, term-grabbed-fixed-minimised  (zolvecal) the same with the fixed
+                  face (WindowStyle=0), in the normal state, minimised, maximised (the request
+                  of its maximise button, which opens every panel and leaves the window in the
+                  normal state where it stood: the panels saved are all open), minimised with
+                  メモ and ユーザー定義関数 open, and minimised with the server held by another
+                  client.
 
 With --stderr gone (display, display-memo, term-memo) the program's standard error is a pipe
 whose reader goes once the program runs, as when the terminal or the launcher that started it
@@ -65,7 +80,10 @@ has closed: what the program writes there on its way out is lost, and the progra
 the same status and the same save as with a terminal.
 """
 
+import collections
 import os
+import platform
+import re
 import select
 import signal
 import subprocess
@@ -79,16 +97,35 @@ from desktop import (MAIN_TITLES, SETTINGS_FILES, CaseFailure, case_arguments,  
                      wait_for)
 from save_once import WINDOWS, open_windows  # noqa: E402
 
-# The endings whose X server is held when the signal comes: how, and whether the windows that
-# keep their places are open.
-HELD_ENDINGS = {"term-stopped": ("stopped", False), "hup-stopped": ("stopped", False),
-                "int-stopped": ("stopped", False), "term-grabbed": ("grabbed", False),
-                "term-stopped-windows": ("stopped", True)}
-SIGNALS = {"term": signal.SIGTERM, "hup": signal.SIGHUP, "int": signal.SIGINT,
-           "asked": signal.SIGTERM, "term-memo": signal.SIGTERM, "closing-term": signal.SIGTERM,
-           "term-stopped": signal.SIGTERM, "hup-stopped": signal.SIGHUP,
-           "int-stopped": signal.SIGINT, "term-grabbed": signal.SIGTERM,
-           "term-stopped-windows": signal.SIGTERM}
+
+# The endings whose X server is held when the signal comes: how it is held, whether the windows
+# that keep their places are open, zolvecal's face (fixed or skinned), the state the main window
+# is put in first (normal, minimised, maximised) and zolvecal's settings at its start.
+Held = collections.namedtuple("Held", "how windows face state settings", defaults=(None,))
+HELD_ENDINGS = {
+    "term-stopped": Held("stopped", False, "skinned", "normal"),
+    "hup-stopped": Held("stopped", False, "skinned", "normal"),
+    "int-stopped": Held("stopped", False, "skinned", "normal"),
+    "term-grabbed": Held("grabbed", False, "skinned", "normal"),
+    "term-stopped-windows": Held("stopped", True, "skinned", "normal"),
+    "term-stopped-minimised": Held("stopped", False, "skinned", "minimised"),
+    "term-stopped-own-pointer": Held("stopped", False, "skinned", "normal", {"MousePointer": "2"}),
+    "term-stopped-fixed": Held("stopped", False, "fixed", "normal"),
+    "term-stopped-fixed-minimised": Held("stopped", False, "fixed", "minimised"),
+    "term-stopped-fixed-maximised": Held("stopped", False, "fixed", "maximised"),
+    "term-stopped-fixed-windows": Held("stopped", True, "fixed", "minimised"),
+    "term-grabbed-fixed-minimised": Held("grabbed", False, "fixed", "minimised"),
+}
+SIGNALS = dict({"term": signal.SIGTERM, "hup": signal.SIGHUP, "int": signal.SIGINT,
+                "asked": signal.SIGTERM, "term-memo": signal.SIGTERM,
+                "closing-term": signal.SIGTERM},
+               **{ending: {"hup": signal.SIGHUP, "int": signal.SIGINT}.get(
+                   ending.split("-")[0], signal.SIGTERM) for ending in HELD_ENDINGS})
+# Where the main window's frame is moved before the X server is held: away from the middle of the
+# screen, where it comes up at a fresh start.
+MOVED_TO = (120, 90)
+# Every panel of the fixed face open, as its maximise button leaves it.
+ALL_PANELS = {"BarUp": "1", "BarDown": "1", "BarLeft": "1", "BarRight": "1"}
 # The main window closed while the memo holds text not saved: the end waits for the memo's question.
 CLOSING_ENDINGS = ["closing-display", "closing-term"]
 MEMO_ENDINGS = ["asked", "logout", "display-memo", "term-memo"] + CLOSING_ENDINGS
@@ -233,6 +270,74 @@ class HeldServer:
             os.kill(self.desk.xvfb.pid, signal.SIGCONT)
 
 
+def normal_state(sample):
+    """What the saved place keeps of a window in the normal state, and the next start shows: its
+    frame's place and its outer size (pixels)."""
+    return (sample.place, sample.outer)
+
+
+def screen_problems(app, settings, normal, face):
+    """What is wrong with [SCREEN] of the settings file against the main window as it stood in
+    the normal state (a Sample): its place, and the skinned face's outer size too (the fixed
+    face's follows its panels, the companion's is its own), twips to the pixel. [] or messages."""
+    keys = ("Left", "Top", "Width", "Height")
+    values = normal.place + normal.outer
+    if app.program != "zolvecal" or face == "fixed":
+        keys, values = keys[:2], values[:2]
+    expected = {key: value * TWIPS_PER_PIXEL for key, value in zip(keys, values)}
+    screen = app.ini(settings).get("SCREEN", {})
+    saved = {key: screen.get(key) for key in expected}
+    if all(re.fullmatch(r"-?\d+", saved[key] or "")
+           and abs(int(saved[key]) - expected[key]) < TWIPS_PER_PIXEL for key in expected):
+        return []
+    return ["[SCREEN] holds %s; the window stood in the normal state at %s (frame %s, %d×%d)" % (
+        saved, expected, normal.place, normal.outer[0], normal.outer[1])]
+
+
+def put_in_state(desk, app, win, held):
+    """Moves the main window away from where it came up (centred), then puts it into the state
+    the held ending asks for; gives the window (a Sample) as it stands in the normal state then:
+    before it was minimised, or once the fixed face's maximise button has opened every panel and
+    left it in the normal state."""
+    title = MAIN_TITLES[app.program]
+    start = app.settled(title)
+    desk.move_window(win, *MOVED_TO)
+    normal = app.settled(title, expect=lambda w: w.place != start.place)
+    if normal.place == start.place:
+        raise CaseFailure("the main window stayed at %s when it was moved" % (start.place,))
+    if held.state == "minimised":
+        desk.minimise(win)
+        wait_for("the main window to be minimised",
+                 lambda: desk.shown_state(win) == xserver.ICONIC_STATE, guard=app.alive)
+        desk.round_trip(win, guard=app.alive)
+    elif held.state == "maximised":
+        desk.request_maximise(win)
+        opened = app.settled(title, expect=lambda w: not w.maximised and w.client != normal.client)
+        if opened.maximised or opened.client == normal.client:
+            raise CaseFailure("the fixed face's maximise did not open its panels in the normal "
+                              "state (%s)" % (opened,))
+        normal = opened
+    return normal
+
+
+def resting(pid):
+    """Whether the program's windows' thread waits in poll() for good or for a second or more:
+    no tick of its short timers is due, some of which ask the X server (the pointer's place), so
+    that a server held from now on holds nothing of the program's before its end. (The timeout
+    poll() was given is read on x86-64 only; elsewhere the program counts as resting.)"""
+    if platform.machine() != "x86_64":
+        return True
+    try:
+        with open("/proc/%d/syscall" % pid) as f:
+            fields = f.read().split()
+    except OSError:
+        return False
+    if len(fields) < 4 or fields[0] != "7":  # poll
+        return False
+    timeout = int(fields[3], 16) & 0xffffffff
+    return timeout >= 1 << 31 or timeout >= 1000  # negative: for good
+
+
 def held_save_problems(app, settings, windows):
     """Waits, while the X server is held, for the exit save of a program whose user typed 4242:
     the settings file, and with `windows` the places file holding the places of the windows.
@@ -299,8 +404,18 @@ def main():
     if stderr_gone and args.ending not in STDERR_GONE_ENDINGS:
         sys.exit("--stderr gone goes with %s" % ", ".join(STDERR_GONE_ENDINGS))
 
+    held = HELD_ENDINGS.get(args.ending)
+    # zolvecal's settings at its start, where the ending asks for any.
+    start_settings = dict(held.settings or {}, **(
+        {"WindowStyle": "0"} if held.face == "fixed" else {})) if held else {}
+    if start_settings and args.program != "zolvecal":
+        sys.exit("--ending %s is zolvecal's" % args.ending)
+
     def body(desk):
-        data = fresh_data_home(desk, args.program)
+        if start_settings:
+            data = desk.data_home(start_settings)
+        else:
+            data = fresh_data_home(desk, args.program)
         exe = program_exe(args)
         manager = None
         if args.ending in SESSION_ENDINGS:
@@ -312,6 +427,11 @@ def main():
         if args.ending == "display-quiet":
             os.environ["QT_LOGGING_RULES"] = "*=false"
         gone = GoneReader(desk) if stderr_gone else None
+        if held:
+            # The pointer rests away from the program's windows: the face's hover timer, which
+            # reads the pointer from the X server at its ticks, never runs, and no tick of it
+            # waits for the server held when the signal comes (a wait before the end, not in it).
+            desk.park_pointer()
         try:
             if args.ending == "display-fatal":
                 app = start_with_fatal_warnings(desk, exe, data)
@@ -326,7 +446,9 @@ def main():
             else:
                 os.environ["QT_LOGGING_RULES"] = logging
         try:
-            end(desk, app, manager, gone)
+            normal = end(desk, app, manager, gone)
+            if held:
+                start_again(desk, exe, app, normal)
         finally:
             if manager:
                 manager.stop()
@@ -348,6 +470,8 @@ def main():
                               % saved.get("ENVIRONMENT", {}).get("Repeat"))
 
     def end(desk, app, manager, gone):
+        """Ends the program as the ending asks; gives, where its X server was held, the main
+        window as it stood in the normal state."""
         if manager:
             manager.expect("registered", guard=app.alive)
         win = app.settled(MAIN_TITLES[args.program]).win
@@ -365,10 +489,11 @@ def main():
         memo_unsaved = args.program == "zolvecal" and args.ending in MEMO_ENDINGS
         if memo_unsaved:
             memo = type_into_memo(desk, app)
-        held = HELD_ENDINGS.get(args.ending)
-        if held and held[1]:
+        if held and held.windows:
             open_windows(desk, app, win, WINDOWS[args.program][0])
             desk.round_trip(win, guard=app.alive)
+        if held:
+            normal = put_in_state(desk, app, win, held)
         if args.ending == "asked":
             desk.close(memo)
             app.window(" 保存")
@@ -381,11 +506,20 @@ def main():
             gone.close()  # the terminal or the launcher has closed
         problems = []
         if held:
-            server = HeldServer(desk, held[0])
+            # Every tick that the last steps woke has run: a tick that asks the X server while it
+            # is held would hold the program before the signal comes (a wait that is not the
+            # end's).
+            wait_for("%s to rest" % app.program, lambda: resting(app.proc.pid), guard=app.alive)
+            server = HeldServer(desk, held.how)
             try:
                 app.alive()
                 app.proc.send_signal(SIGNALS[args.ending])
-                problems += held_save_problems(app, settings, held[1])
+                problems += held_save_problems(app, settings, held.windows)
+                if not problems:
+                    problems += ["%s while the X server was held" % p for p in screen_problems(
+                        app, settings, normal, held.face)]
+                    if held.state == "maximised":
+                        problems += app.panel_problems(ALL_PANELS)
                 ended = app.proc.poll() is not None
             finally:
                 server.release()
@@ -436,6 +570,22 @@ def main():
                 problems.append("%s said: %r, expected %r" % (app.program, said, expected))
         if problems:
             raise CaseFailure("; ".join(problems))
+        return normal if held else None
+
+    def start_again(desk, exe, app, normal):
+        """The next start shows the main window in the normal state where it stood (`normal`)."""
+        title = MAIN_TITLES[args.program]
+        again = desk.start_program(exe, [], data_home=app.data_home)
+        shown = again.settled(title, expect=lambda w: not w.maximised
+                              and normal_state(w) == normal_state(normal))
+        if shown.maximised or normal_state(shown) != normal_state(normal):
+            desk.screenshot("started-again")
+            raise CaseFailure("started again, the window stood %sat %s %d×%d; before the end it "
+                              "stood in the normal state at %s %d×%d" % (
+                                  "maximised " if shown.maximised else "", shown.place,
+                                  shown.outer[0], shown.outer[1], normal.place, normal.outer[0],
+                                  normal.outer[1]))
+        again.close_and_wait(shown.win)
 
     run_case("SessionEnd.%s%s.%s" % (args.ending, ".stderr-gone" if stderr_gone else "",
                                       args.program), args, body)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSizeF>
@@ -540,6 +542,68 @@ TEST(MainWindowLife, AnExitOutsideTheNormalStateSavesTheNormalState)
                                QStringLiteral("[N_SCREEN] Height=%1").arg(frame.height()),
                                QStringLiteral("[SCREEN] Width=9000"), QStringLiteral("[SCREEN] Height=6000"),
                                QStringLiteral("[SCREEN] Top=2250"), QStringLiteral("[SCREEN] Left=4500")}));
+    }
+}
+
+// Notes, for each window state change and pointer change of any window, what the settings file
+// holds at that moment.
+class SettingsAtWindowChanges : public QObject {
+public:
+    explicit SettingsAtWindowChanges(QString file) : file_(std::move(file)) { qApp->installEventFilter(this); }
+    ~SettingsAtWindowChanges() override { qApp->removeEventFilter(this); }
+    QList<QStringList> stateChanges, pointerChanges;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        if (event->type() == QEvent::WindowStateChange)
+            stateChanges << IniFileEntries(file_);
+        else if (event->type() == QEvent::CursorChange)
+            pointerChanges << IniFileEntries(file_);
+        return false;
+    }
+
+private:
+    QString file_;
+};
+
+// The end saves before it changes a window in a way that may wait for the X server (which may be
+// stopped, or held by another client): the fixed face goes back into the normal state, and the
+// program's own pointer is put back, once the settings file holds the entry typed and the place
+// of the window's normal state. Both faces, in the normal state and minimised.
+TEST(MainWindowLife, TheEndSavesBeforeItChangesTheWindowStateOrThePointer)
+{
+    for (const int16_t skinned : {0, 1}) {
+        for (const int16_t state : {platform::StateNormal, platform::StateMinimized}) {
+            SCOPED_TRACE(std::string(skinned ? "skinned" : "fixed") + (state ? " minimised" : " normal"));
+            WindowFixture f;
+            WriteText(f.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\nMousePointer=2\r\nWindowStyle=%1\r\n")
+                                       .arg(skinned));
+            CalcWindow* w = f.LoadWindow(skinned);
+            ASSERT_NE(w, nullptr);
+            ASSERT_EQ(NFaceFlag, skinned);
+            CalcStates[0].RegInp = QStringLiteral("4242");
+            w->SetMousePointer(platform::PointerCustom);  // as the face shows the program's own pointer
+            w->Move(4500, 2250);
+            QCoreApplication::processEvents();
+            w->SetWindowState(state);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(w->WindowState(), state);
+            const QStringList saved{QStringLiteral("[SCREEN] Top=2250"), QStringLiteral("[SCREEN] Left=4500"),
+                                    QStringLiteral("[ENVIRONMENT] Repeat=1"), QStringLiteral("[STATE] RegInp=4242")};
+            const auto holdsTheSave = [&saved](const QStringList& entries) {
+                return std::all_of(saved.begin(), saved.end(), [&entries](const QString& e) { return entries.contains(e); });
+            };
+            SettingsAtWindowChanges changes(f.UserIni());
+            platform::Unload(*w);
+            // The fixed face minimised goes back into the normal state; the pointer is put back.
+            EXPECT_EQ(changes.stateChanges.size(), skinned == 0 && state == platform::StateMinimized ? 1 : 0);
+            EXPECT_FALSE(changes.pointerChanges.isEmpty());
+            for (const QStringList& entries : changes.stateChanges + changes.pointerChanges)
+                EXPECT_TRUE(holdsTheSave(entries)) << entries.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(holdsTheSave(IniFileEntries(f.UserIni())));
+        }
     }
 }
 
