@@ -5,7 +5,8 @@
 // exists, so that a case can hold the save until it has done what is to happen meanwhile. With
 // ZOLVE_SLOW_SYNC_LOG set, each sync and each rename, once done, adds a line to that file: the
 // time (CLOCK_MONOTONIC, in seconds), "sync" and the path of what was synced (a file or a
-// folder), or "rename" and the path renamed over; so a case can tell which files a save replaced,
+// folder), or "rename" and the path renamed over (rename() and renameat(): the latter's path is
+// its folder's, as /proc tells it, and the name); so a case can tell which files a save replaced,
 // in which order, and when. Built for the tests alone; no program links it.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -70,13 +71,19 @@ void Log(const char* what, const char* path)
     errno = saved;
 }
 
-void LogSync(int fd)
+// The path of what the descriptor is open on, as /proc tells it ("" when it cannot).
+void PathOf(int fd, char (&path)[PATH_MAX])
 {
     char link[64];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char path[PATH_MAX];
     const ssize_t n = ::readlink(link, path, sizeof path - 1);
     path[n > 0 ? n : 0] = '\0';
+}
+
+void LogSync(int fd)
+{
+    char path[PATH_MAX];
+    PathOf(fd, path);
     Log("sync", path);
 }
 
@@ -112,5 +119,23 @@ extern "C" int rename(const char* from, const char* to)
     const int result = real(from, to);
     if (result == 0)
         Log("rename", to);
+    return result;
+}
+
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    static const auto real = Next<int (*)(int, const char*, int, const char*)>("renameat");
+    const int result = real(fromFolder, from, toFolder, to);
+    if (result == 0) {
+        char path[PATH_MAX];
+        if (to[0] == '/' || toFolder == AT_FDCWD) {
+            std::snprintf(path, sizeof path, "%s", to);
+        } else {
+            char folder[PATH_MAX];
+            PathOf(toFolder, folder);
+            std::snprintf(path, sizeof path, "%s/%s", folder, to);
+        }
+        Log("rename", path);
+    }
     return result;
 }
