@@ -41,7 +41,6 @@ constexpr int kPeerTimeoutMs = 10000;  // a start that sends or confirms nothing
 constexpr int kListenQueue = 50;       // connections the system holds until the listener takes them
 constexpr size_t kMaxWaiting = 64;     // texts that wait for the window at once
 constexpr int kAcceptPauseMs = 100;    // the listener's pause when it cannot take a connection
-constexpr int kUnwokenPollMs = 100;    // the listener's longest wait when nothing can wake it
 constexpr int kRetryPauseMs = 20;      // a start's pause between two tries
 constexpr int kEndingPauseMs = 50;     // the same while the running instance is ending
 
@@ -111,9 +110,10 @@ void DeliverWaiting();
 // connection.
 class Listener {
 public:
-    Listener(std::vector<int> listening, QObject* context, ServerMark* mark)
+    // `wake` is the descriptor (an eventfd) through which the thread is woken.
+    Listener(std::vector<int> listening, Descriptor wake, QObject* context, ServerMark* mark)
         : listening_(std::move(listening)),
-          wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+          wake_(std::move(wake)),
           context_(context),
           mark_(mark)
     {
@@ -129,13 +129,10 @@ public:
     Listener& operator=(const Listener&) = delete;
 
     // Makes the thread look at the shared state again (room in the queue, the instance ending).
-    // Without a wake-up descriptor (the system gave none) the thread looks again on its own
-    // within a short while.
     void Wake()
     {
         const uint64_t one = 1;
-        if (wake_.Valid())
-            (void)!::write(wake_.Get(), &one, sizeof one);
+        (void)!::write(wake_.Get(), &one, sizeof one);
     }
 
 private:
@@ -186,9 +183,7 @@ private:
             for (const int listening : listening_)
                 fds.push_back({accepting ? listening : -1, POLLIN, 0});
             fds.push_back({mark_ ? mark_->Descriptor() : -1, POLLIN, 0});
-            SteadyClock::time_point next =
-                now + (wake_.Valid() ? std::chrono::milliseconds(std::chrono::hours(1))
-                                     : std::chrono::milliseconds(kUnwokenPollMs));
+            SteadyClock::time_point next = now + std::chrono::hours(1);
             if (!accepting && acceptPausedUntil > now)
                 next = std::min(next, acceptPausedUntil);
             for (const Peer& peer : peers) {
@@ -626,9 +621,12 @@ Claim Listen(const QString& appKey, bool tell)
     std::unique_ptr<ServerMark> mark = claimed.empty() ? nullptr : ServerMark::For(appKey);
     std::vector<Descriptor> claims;
     std::vector<Endpoint> endpoints;
+    // The listener's thread is woken through a descriptor of its own: where the system gives
+    // none (this process has run out of descriptors), no socket is made to listen either.
+    Descriptor wake{::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)};
     for (auto& [place, claim] : claimed) {
         const QString folder = place->folder.path;
-        Endpoint endpoint = BindListening(*place);
+        Endpoint endpoint = wake.Valid() ? BindListening(*place) : Endpoint{};
         if (!endpoint.socket.Valid()) {
             refuse(folder, QStringLiteral("ソケットを作れません"));
             continue;  // its claim goes: no start is to wait there for a socket
@@ -651,7 +649,7 @@ Claim Listen(const QString& appKey, bool tell)
     for (const Endpoint& endpoint : endpoints)
         listening.push_back(endpoint.socket.Get());
     state.context = new QObject;
-    state.listener = std::make_unique<Listener>(std::move(listening), state.context, mark.get());
+    state.listener = std::make_unique<Listener>(std::move(listening), std::move(wake), state.context, mark.get());
     state.mark = std::move(mark);
     state.claims = std::move(claims);
     state.endpoints = std::move(endpoints);

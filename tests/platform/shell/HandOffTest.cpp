@@ -42,24 +42,9 @@
 #include "platform/shell/LocalSocketAt.h"
 #include "platform/shell/ProgramEnd.h"
 #include "support/QStringPrinting.h"
+#include "support/SyscallFilter.h"
 
 using namespace platform::shell;
-
-namespace {
-// While true, the system gives this process no eventfd (as when it has run out of descriptors).
-bool g_eventfdFails = false;
-}  // namespace
-
-// The test's own eventfd, which the listener's wake-up comes from: the system's, unless the test
-// says there is none.
-extern "C" int eventfd(unsigned int count, int flags) noexcept
-{
-    if (g_eventfdFails) {
-        errno = EMFILE;
-        return -1;
-    }
-    return static_cast<int>(::syscall(SYS_eventfd2, count, flags));
-}
 
 namespace {
 
@@ -1002,41 +987,40 @@ TEST(HandOffTest, WithoutAnyUsableFolderNothingIsHandedOverAndTheUserIsToldWhyIn
     StopHandOffListener();
 }
 
-namespace {
-// While true, no socket can be bound in this process (as in folders on a file system that holds
-// no sockets).
-bool g_bindFails = false;
-}  // namespace
-
-// The test's own bind: the system's, unless the test says that none will do.
-extern "C" int bind(int fd, const sockaddr* address, socklen_t length) noexcept
-{
-    if (g_bindFails) {
-        errno = EPERM;
-        return -1;
-    }
-    return static_cast<int>(::syscall(SYS_bind, fd, address, length));
-}
-
 TEST(HandOffTest, AStartThatCanMakeNoSocketInFoldersThatWouldDoSaysWhyInOneLine)
 {
-    // Every folder would do, but no socket can be made in any of them: the start still runs
-    // without the single instance, and says why, as a start whose folders all will not do says.
-    NoRuntimeFolder session;
-    const QString key = TestKey("no-socket");
-    g_bindFails = true;
-    StartRole role = StartRole::First;
-    const QString said = SaidDuring([&] { role = ClaimOrHandOver(key, "x", 500); });
-    g_bindFails = false;
-    EXPECT_EQ(role, StartRole::Alone);
-    EXPECT_FALSE(HandOffListening());
-    const QStringList told = NoFolderLines(said);
-    ASSERT_EQ(told.size(), 1) << said.toStdString();
-    for (const QString& folder : {session.First(), session.Second()})
-        EXPECT_TRUE(told[0].contains(folder + QStringLiteral("（ソケットを作れません）"))) << said.toStdString();
-    // The claims went with the sockets: the next start that can make one is the first instance.
-    EXPECT_EQ(ClaimOrHandOver(key, "x", 500), StartRole::First);
-    StopHandOffListener();
+    // Every folder would do, but no socket can be made in any of them (a file system that holds
+    // no sockets), or the listener could be woken by nothing (the process has run out of
+    // descriptors): the start still runs without the single instance, and says why, as a start
+    // whose folders all will not do says.
+    const struct {
+        const char* what;
+        long call;
+        int error;
+    } cases[] = {
+        {"no socket can be bound", SYS_bind, EPERM},
+        {"no wake-up descriptor can be had", SYS_eventfd2, EMFILE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NoRuntimeFolder session;
+        const QString key = TestKey("no-socket");
+        StartRole role = StartRole::First;
+        QString said;
+        ASSERT_TRUE(syscall_filter::RunWithCallsFailing({c.call}, c.error, [&] {
+            said = SaidDuring([&] { role = ClaimOrHandOver(key, "x", 500); });
+        })) << "the system has no filter for system calls";
+        EXPECT_EQ(role, StartRole::Alone);
+        EXPECT_FALSE(HandOffListening());
+        const QStringList told = NoFolderLines(said);
+        ASSERT_EQ(told.size(), 1) << said.toStdString();
+        for (const QString& folder : {session.First(), session.Second()})
+            EXPECT_TRUE(told[0].contains(folder + QStringLiteral("（ソケットを作れません）"))) << said.toStdString();
+        // The claims went with the sockets: the next start that can make one is the first
+        // instance.
+        EXPECT_EQ(ClaimOrHandOver(key, "x", 500), StartRole::First);
+        StopHandOffListener();
+    }
 }
 
 namespace {
@@ -1688,41 +1672,6 @@ TEST(HandOffTest, ACommandLineTheReceiverCouldNotActOnIsToldNotTaken)
     EXPECT_EQ(start.exitCode(), 6);
     ASSERT_TRUE(first.waitForFinished(kPatientMs));
     EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "DROPPED:dropped"}));
-}
-
-TEST(HandOffTest, AListenerWithoutAWakeUpDescriptorServesAndStopsAtOnce)
-{
-    const QString key = TestKey("unwoken");
-    g_eventfdFails = true;
-    const bool listening = StartHandOffListener(key);
-    g_eventfdFails = false;
-    ASSERT_TRUE(listening);
-    QStringList received;
-    SetHandOffReceiver([&](const QString& t) {
-        received << t;
-        return true;
-    });
-    QProcess start;
-    start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "unwoken"});
-    EXPECT_TRUE(WaitFor([&] { return start.state() == QProcess::NotRunning; }));
-    EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "SENT");
-    EXPECT_EQ(received, QStringList{"unwoken"});
-
-    // Stopping ends the listener's thread without anything to wake it: it does not wait for its
-    // longest poll (the bound here only ends a wait that would never end).
-    std::promise<void> stopped;
-    std::future<void> done = stopped.get_future();
-    std::thread stopper([&stopped] {
-        StopHandOffListener();
-        stopped.set_value();
-    });
-    const bool ended = done.wait_for(std::chrono::milliseconds(kPatientMs)) == std::future_status::ready;
-    EXPECT_TRUE(ended);
-    if (ended)
-        stopper.join();
-    else
-        stopper.detach();
-    SetHandOffReceiver({});
 }
 
 namespace {

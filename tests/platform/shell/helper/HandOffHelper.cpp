@@ -51,6 +51,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -60,25 +61,8 @@
 
 #include "platform/shell/HandOff.h"
 #include "support/FilePermissions.h"
+#include "support/SyscallFilter.h"
 
-// Every connection of the process goes through here: one to a hand-off socket (its name ends in
-// ".handoff") is said on standard error when HANDOFF_SAY_CONNECTS is set, so that a test can
-// tell how often a start has tried the running instance.
-extern "C" int connect(int fd, const sockaddr* address, socklen_t length)
-{
-    static const bool say = qEnvironmentVariableIsSet("HANDOFF_SAY_CONNECTS");
-    if (say && address && address->sa_family == AF_UNIX) {
-        const auto* local = reinterpret_cast<const sockaddr_un*>(address);
-        const size_t size = strnlen(local->sun_path, sizeof local->sun_path);
-        constexpr char kSuffix[] = ".handoff";
-        if (size >= sizeof kSuffix - 1 && std::memcmp(local->sun_path + size - (sizeof kSuffix - 1), kSuffix,
-                                                      sizeof kSuffix - 1) == 0) {
-            std::fputs("CONNECT\n", stderr);
-            std::fflush(stderr);
-        }
-    }
-    return static_cast<int>(::syscall(SYS_connect, fd, address, length));
-}
 
 namespace {
 void Say(const QString& line)
@@ -137,6 +121,43 @@ void WaitAtExit()
 }
 }  // namespace
 
+namespace {
+
+// Says each connection the process makes to a running instance's socket (its name ends in
+// ".handoff") on standard error, so that a test can tell how often a start has tried the
+// running instance: the kernel holds each connect() of the process's threads until a thread of
+// the helper's own has looked at its address and let it go on. False where the system has no
+// such filter.
+bool SayConnects()
+{
+    const int watcher = syscall_filter::WatchCalls({SYS_connect});
+    if (watcher < 0)
+        return false;
+    std::thread([watcher] {
+        seccomp_notif call;
+        while (syscall_filter::Next(watcher, call)) {
+            // Only a thread of this process: the address is in this process's memory.
+            const QByteArray thread = "/proc/self/task/" + QByteArray::number(call.pid);
+            const auto* address = reinterpret_cast<const sockaddr*>(call.data.args[1]);
+            const auto length = static_cast<socklen_t>(call.data.args[2]);
+            if (::access(thread.constData(), F_OK) == 0 && address && length > sizeof(sa_family_t) &&
+                address->sa_family == AF_UNIX) {
+                const auto* local = reinterpret_cast<const sockaddr_un*>(address);
+                const QByteArray path(local->sun_path,
+                                      qsizetype(strnlen(local->sun_path, length - sizeof(sa_family_t))));
+                if (path.endsWith(".handoff")) {
+                    std::fputs("CONNECT\n", stderr);
+                    std::fflush(stderr);
+                }
+            }
+            syscall_filter::Go(watcher, call);
+        }
+    }).detach();
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     // Before any thread starts, so that every thread of the process goes without root's
@@ -146,6 +167,11 @@ int main(int argc, char** argv)
         modes.emplace();
     if (qEnvironmentVariableIsSet("HANDOFF_EXIT_UNTIL"))
         std::atexit(WaitAtExit);
+    // Before the toolkit starts a thread, so that every connection of the process is seen.
+    if (qEnvironmentVariableIsSet("HANDOFF_SAY_CONNECTS") && !SayConnects()) {
+        std::fputs("the system has no filter for system calls\n", stderr);
+        return 65;
+    }
     // Windows on an X server, or none.
     const std::unique_ptr<QCoreApplication> application(
         qgetenv("QT_QPA_PLATFORM") == "xcb" ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
