@@ -6,9 +6,9 @@
 zolvecal starts on a private Xvfb and openbox as in the desktop suite (tests/desktop/desktop.py),
 with a fresh data folder, on a disk whose every fsync waits MS milliseconds (default 250: SlowDisk
 of desktop.py, started through the launcher tests/desktop/watched_start.cpp, which also notes each
-sync and each rename with its time, as the call is let go to the system after its wait). The user types 4242 on the keypad and, in the "メモ" rows, opens the
-memo window (Alt+O W); then the program gets SIGTERM, as at a logout or a shutdown. Measured from
-the signal, in seconds:
+sync and each rename with its time, as the call is let go to the system after its wait). The
+user types 4242 on the keypad and, in the "メモ" rows, opens the memo window (Alt+O W); then
+the program gets SIGTERM, as at a logout or a shutdown. Measured from the signal, in seconds:
 
   typed  to Zolvecal.ini, which holds the 4242 typed, renamed into its place;
   lasts  to the data folder synced after that rename, which makes the new file last through a
@@ -100,7 +100,8 @@ def main():
         desk.start()
         for _ in range(args.runs):
             for label, exe, memo in rows:
-                results[(label, memo)].append(one_end(desk, exe, args.watched_start, args.sync_ms, memo))
+                results[(label, memo)].append(
+                    one_end(desk, exe, args.watched_start, args.sync_ms, memo))
     except desktop.CaseFailure as failure:
         sys.exit(str(failure))
     finally:

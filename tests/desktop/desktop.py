@@ -1520,7 +1520,7 @@ class SlowDisk:
             shutil.rmtree(folder, ignore_errors=True)
         said, descriptors = b"", []
         with connection:
-            # The launcher sends once and hangs up; it is then the program already.
+            # The launcher sends once and hangs up, then becomes the program.
             connection.settimeout(WAIT_LIMIT)
             try:
                 while True:

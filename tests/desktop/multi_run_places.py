@@ -4,8 +4,9 @@
 Two zolvecal instances share one data folder. The first runs on a slow disk (SlowDisk of
 desktop.py, started through the launcher --watched-start) whose syncs wait at a gate the case
 opens. The first closes its メモ: the memo's keys go into Qx_pos.ini, and the write stops at its
-sync (the new file written, not yet renamed over the old one). Meanwhile the second closes its ユーザー定義関数, whose keys go into the
-same file: it writes them, or waits for its turn. Then the gate opens. Qx_pos.ini must end with
+sync (the new file written, not yet renamed over the old one). Meanwhile the second closes its
+ユーザー定義関数, whose keys go into the same file: it writes them, or waits for its turn. Then
+the gate opens. Qx_pos.ini must end with
 the memo's keys (section RICHMEMO) and the function editor's (USERFUN) both; a write that came
 between the first one's read of the file and its rename was lost.
 """

@@ -52,7 +52,8 @@ bool SendWatcher(int socket, int watcher)
 {
     std::string names;
     for (const Watched& call : kWatched)
-        names += (names.empty() ? "" : " ") + std::string(call.name) + "=" + std::to_string(call.number);
+        names += (names.empty() ? "" : " ") + std::string(call.name) + "=" +
+                 std::to_string(call.number);
     iovec data{names.data(), names.size()};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof watcher)] = {};
     msghdr message{};
