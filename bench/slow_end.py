@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """The end by SIGTERM on a slow disk, with メモ open and without.
 
-    bench/slow_end.py [-n RUNS] [--sync-ms MS] [--slow-sync LIBRARY] [LABEL=ZOLVECAL ...]
+    bench/slow_end.py [-n RUNS] [--sync-ms MS] [--watched-start LAUNCHER] [LABEL=ZOLVECAL ...]
 
 zolvecal starts on a private Xvfb and openbox as in the desktop suite (tests/desktop/desktop.py),
-with a fresh data folder, on a disk whose every fsync waits MS milliseconds (default 250: the
-preloaded library slow_sync of tests/desktop/slow_sync.cpp, which also notes each sync and each
-rename with its time). The user types 4242 on the keypad and, in the "メモ" rows, opens the
-memo window (Alt+O W); then the program gets SIGTERM, as at a logout or a shutdown. Measured from
-the signal, in seconds:
+with a fresh data folder, on a disk whose every fsync waits MS milliseconds (default 250: SlowDisk
+of desktop.py, started through the launcher tests/desktop/watched_start.cpp, which also notes each
+sync and each rename with its time, as the call is let go to the system after its wait). The
+user types 4242 on the keypad and, in the "メモ" rows, opens the memo window (Alt+O W); then
+the program gets SIGTERM, as at a logout or a shutdown. Measured from the signal, in seconds:
 
   typed  to Zolvecal.ini, which holds the 4242 typed, renamed into its place;
   lasts  to the data folder synced after that rename, which makes the new file last through a
@@ -36,7 +36,7 @@ MAIN = "ゾルベ電卓"
 
 
 def read_log(path):
-    """[(time, what, path)] of the lines the preloaded library wrote."""
+    """[(time, what, path)] of the lines the slow disk wrote."""
     if not os.path.exists(path):
         return []
     with open(path, encoding="utf-8", errors="replace") as f:
@@ -44,15 +44,12 @@ def read_log(path):
     return [(float(t), what, p) for t, what, p in (line for line in lines if len(line) == 3)]
 
 
-def one_end(desk, exe, library, sync_ms, memo):
+def one_end(desk, exe, launcher, sync_ms, memo):
     """(typed, lasts, ended, renames, syncs) of one end."""
     data = desk.data_home({})
     log = os.path.join(tempfile.mkdtemp(prefix="log-", dir=desk.home), "writes.log")
-    app = desktop.start_in_session(
-        desk, "/usr/bin/env",
-        ["LD_PRELOAD=" + os.path.abspath(library), "ZOLVE_SLOW_SYNC_MS=%d" % sync_ms,
-         "ZOLVE_SLOW_SYNC_LOG=" + log, exe],
-        data, desktop.session_runtime(desk))
+    app = desktop.SlowDisk(launcher, sync_ms, log=log).start(desk, exe, data,
+                                                            desktop.session_runtime(desk))
     try:
         main = app.settled(MAIN).win
         desk.activate(main)
@@ -90,8 +87,8 @@ def main():
     parser.add_argument("-n", "--runs", type=int, default=5)
     parser.add_argument("--sync-ms", type=int, default=250)
     build = os.path.join(os.path.dirname(HERE), "build")
-    parser.add_argument("--slow-sync", default=os.path.join(build, "tests", "desktop",
-                                                            "libzolve_slow_sync.so"))
+    parser.add_argument("--watched-start", default=os.path.join(build, "tests", "desktop",
+                                                                "zolve_watched_start"))
     parser.add_argument("programs", nargs="*", metavar="LABEL=ZOLVECAL")
     args = parser.parse_args()
     programs = [tuple(p.split("=", 1)) for p in args.programs] or [
@@ -103,7 +100,8 @@ def main():
         desk.start()
         for _ in range(args.runs):
             for label, exe, memo in rows:
-                results[(label, memo)].append(one_end(desk, exe, args.slow_sync, args.sync_ms, memo))
+                results[(label, memo)].append(
+                    one_end(desk, exe, args.watched_start, args.sync_ms, memo))
     except desktop.CaseFailure as failure:
         sys.exit(str(failure))
     finally:

@@ -29,6 +29,7 @@ top, bottom) that the window manager puts around it; the outer size is the clien
 import argparse
 import collections
 import faulthandler
+import fcntl
 import glob
 import os
 import random
@@ -36,6 +37,7 @@ import select
 import shutil
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -1232,6 +1234,7 @@ class App:
             self.proc = subprocess.Popen([exe] + args, env=env, stdout=log,
                                          stderr=subprocess.STDOUT)
         self.started = time.monotonic()
+        self.slow_disk = None  # the SlowDisk it runs on, if any
 
     @property
     def data_folder(self):
@@ -1392,6 +1395,8 @@ class App:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+        if self.slow_disk:
+            self.slow_disk.join()
 
     def close_and_wait(self, win, limit=WAIT_LIMIT):
         """Closes the program's main window as a user would and waits for a clean exit."""
@@ -1451,20 +1456,232 @@ def start_both_typed(desk, exes, data_home, runtime, keys=("4", "2", "4", "2")):
     return apps
 
 
-def start_on_slow_disk(session, slow_sync, sync_ms, mark, gate=None):
-    """Starts the program of a SessionStarts, naming nothing, on a slow disk: every fsync it makes
-    waits sync_ms milliseconds (the preloaded library slow_sync, tests/desktop/slow_sync.cpp), and
-    the first one makes the file `mark`; with a `gate`, each one first waits until that file
-    exists."""
-    settings = ["ZOLVE_SLOW_SYNC_MS=%d" % sync_ms, "ZOLVE_SLOW_SYNC_MARK=" + mark]
-    if gate:
-        settings.append("ZOLVE_SLOW_SYNC_GATE=" + gate)
-    app = start_in_session(
-        session.desk, "/usr/bin/env",
-        ["LD_PRELOAD=" + os.path.abspath(slow_sync)] + settings + [session.exe],
-        session.data_home, session.runtime)
-    app.program = os.path.basename(session.exe)
-    return app
+# ---- a slow disk ----
+
+# The kernel's answers to a watcher of system calls (linux/seccomp.h): the next call waiting
+# (struct seccomp_notif: u64 id, u32 pid, u32 flags, then struct seccomp_data: s32 nr, u32 arch,
+# u64 ip, u64 args[6]), the answer to one (struct seccomp_notif_resp: u64 id, s64 val, s32 error,
+# u32 flags; CONTINUE: the system makes the call as asked), and whether a call still waits.
+NOTIF_RECV = 0xC0502100
+NOTIF_SEND = 0xC0182101
+NOTIF_ID_VALID = 0x40082102
+NOTIF_CONTINUE = 1
+NOTIF_SIZE = 80
+AT_FDCWD = -100
+
+
+class SlowDisk:
+    """A slow disk under one program: started through the launcher watched_start
+    (tests/desktop/watched_start.cpp), every fsync, fdatasync and rename of the program (of its
+    threads and of what it starts) waits for a thread of the case's, which answers it as below
+    and then lets the system make it.
+
+    Each sync (fsync, fdatasync) waits `sync_ms` milliseconds; the first one first makes the file
+    `mark` (where given), so that a case can tell that the program has begun to save; with a
+    `gate`, each one first waits until that file exists (at most WAIT_LIMIT, then it goes on and
+    the case's standard error says so), so that a case can hold a save until it has done what is
+    to happen meanwhile. With a `log`, each sync and each rename adds a line to that file: the
+    time (time.monotonic, CLOCK_MONOTONIC, in seconds), "sync" and the path of what is synced (a
+    file or a folder), or "rename" and the path renamed over (a name relative to a folder's
+    descriptor or to the working folder joined to that folder's path); so a case can tell which
+    files a save replaced, in which order, and when. A line is written as the call is let go,
+    before the system makes it: it says that the call was made, not that it succeeded.
+
+    The thread ends with the program (once no process under the filter is left); App.kill joins
+    it."""
+
+    def __init__(self, launcher, sync_ms=0, mark=None, gate=None, log=None):
+        self.launcher = os.path.abspath(launcher)
+        self.sync_ms = sync_ms
+        self.mark, self.gate, self.log = mark, gate, log
+        self.watcher = None
+        self.marked = False
+        self.names = {}  # call number -> name, as the launcher tells them
+        self.thread = None
+        self.stopping = threading.Event()
+
+    def start(self, desk, exe, data_home, runtime, args=()):
+        """Starts exe on this disk like start_in_session, and returns its App once the watcher
+        is the case's."""
+        folder = tempfile.mkdtemp(prefix="disk-", dir=desk.tmp)
+        path = os.path.join(folder, "watcher")
+        listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM | socket.SOCK_CLOEXEC)
+        try:
+            listener.bind(path)
+            listener.listen(1)
+            app = start_in_session(desk, self.launcher, [path, exe] + list(args), data_home,
+                                   runtime)
+            app.program = os.path.basename(exe)
+            wait_for("%s's start to hand its watcher over" % app.program,
+                     lambda: select.select([listener], [], [], 0)[0], guard=app.alive)
+            connection, _ = listener.accept()
+        finally:
+            listener.close()
+            shutil.rmtree(folder, ignore_errors=True)
+        said, descriptors = b"", []
+        with connection:
+            # The launcher sends once and hangs up, then becomes the program.
+            connection.settimeout(WAIT_LIMIT)
+            try:
+                while True:
+                    data, fds, _, _ = socket.recv_fds(connection, 1024, 1)
+                    descriptors += fds
+                    if not data:
+                        break
+                    said += data
+            except OSError as error:
+                said = b""
+                detail = str(error)
+            else:
+                detail = "%d descriptors" % len(descriptors)
+        if len(descriptors) != 1 or not said:
+            for fd in descriptors:
+                os.close(fd)
+            raise CaseFailure("%s's start handed over no watcher (%s)" % (app.program, detail))
+        self.watcher = descriptors[0]
+        self.names = {int(number): name for name, number in
+                      (entry.split("=") for entry in said.decode("ascii").split())}
+        self.thread = threading.Thread(target=self._watch, name="slow disk", daemon=True)
+        self.thread.start()
+        app.slow_disk = self
+        return app
+
+    def join(self):
+        """Waits for the thread (it ends with the program); where it has not ended within
+        WAIT_LIMIT (a process the program started runs on) it stops it: calls made from then on
+        fail."""
+        if self.thread is None:
+            return
+        self.thread.join(WAIT_LIMIT)
+        self.stopping.set()
+        self.thread.join()
+
+    def _watch(self):
+        try:
+            ready = select.poll()
+            ready.register(self.watcher, select.POLLIN)
+            while not self.stopping.is_set():
+                # POLLIN: a call waits; POLLHUP alone: every process under the filter has ended.
+                events = ready.poll(POLL * 1000)
+                if not events:
+                    continue
+                if not events[0][1] & select.POLLIN:
+                    return
+                call = bytearray(NOTIF_SIZE)
+                try:
+                    fcntl.ioctl(self.watcher, NOTIF_RECV, call)
+                except (InterruptedError, ProcessLookupError, FileNotFoundError):
+                    continue  # ENOENT: its caller ended while it was handed over
+                self._answer(call)
+        finally:
+            os.close(self.watcher)
+
+    def _answer(self, call):
+        """Holds and notes one call, then lets it go (also where the case's own part failed)."""
+        ident, pid = struct.unpack_from("=QI", call, 0)
+        number = struct.unpack_from("=i", call, 16)[0]
+        args = struct.unpack_from("=6Q", call, 32)
+        name = self.names.get(number)
+        try:
+            if name in ("fsync", "fdatasync"):
+                if self.mark and not self.marked:
+                    open(self.mark, "ab").close()
+                self.marked = True
+                if self.gate and self._hold(ident, lambda: os.path.exists(self.gate),
+                                            WAIT_LIMIT) is None:
+                    print("slow disk: %s did not appear within %.0f s; the sync goes on"
+                          % (self.gate, WAIT_LIMIT), file=sys.stderr)
+                if self.sync_ms > 0:
+                    self._hold(ident, lambda: False, self.sync_ms / 1000.0)
+                self._note("sync", lambda: self._open_path(pid, args[0]))
+            elif name == "rename":
+                self._note("rename", lambda: self._path(pid, AT_FDCWD, args[1]))
+            elif name in ("renameat", "renameat2"):
+                self._note("rename", lambda: self._path(pid, args[2], args[3]))
+        finally:
+            try:
+                fcntl.ioctl(self.watcher, NOTIF_SEND,
+                            struct.pack("=QqiI", ident, 0, 0, NOTIF_CONTINUE))
+            except OSError:
+                pass  # its caller has ended meanwhile
+
+    def _hold(self, ident, done, limit):
+        """Holds a call until done() or for `limit` seconds: True once done() holds, None once
+        the time is up, False when the call is gone meanwhile (its caller ended) or the disk
+        stops."""
+        deadline = time.monotonic() + limit
+        while not done():
+            left = deadline - time.monotonic()
+            if self.stopping.is_set() or not self._waits(ident):
+                return False
+            if left <= 0:
+                return None
+            time.sleep(min(POLL, left))
+        return True
+
+    def _waits(self, ident):
+        try:
+            fcntl.ioctl(self.watcher, NOTIF_ID_VALID, struct.pack("=Q", ident))
+            return True
+        except OSError:
+            return False
+
+    def _note(self, what, path):
+        """Adds the line of a call to the log, in one write; path() reads the path from the
+        caller ("" where it has ended meanwhile)."""
+        if not self.log:
+            return
+        try:
+            where = path()
+        except OSError:
+            where = b""
+        line = b"%.9f %s %s\n" % (time.monotonic(), what.encode("ascii"), where)
+        with open(self.log, "ab") as f:
+            f.write(line)
+
+    @staticmethod
+    def _open_path(pid, fd):
+        """The path of what a descriptor of the caller is open on, as /proc tells it."""
+        return os.readlink(b"/proc/%d/fd/%d" % (pid, fd & 0xFFFFFFFF))
+
+    @classmethod
+    def _path(cls, pid, folder, name):
+        """The path a call names: the string at address `name` in the caller's memory, taken
+        relative to its descriptor `folder` (AT_FDCWD: its working folder)."""
+        name = cls._string(pid, name)
+        folder = folder & 0xFFFFFFFF
+        folder = folder - (1 << 32) if folder >= 1 << 31 else folder  # an int, in a register
+        if name.startswith(b"/"):
+            return name
+        if folder == AT_FDCWD:
+            return os.path.join(os.readlink(b"/proc/%d/cwd" % pid), name)
+        return os.path.join(cls._open_path(pid, folder), name)
+
+    @staticmethod
+    def _string(pid, address):
+        """The C string at `address` in the caller's memory, read page by page (the next page
+        may be none of the caller's)."""
+        page = 4096
+        mem = os.open("/proc/%d/mem" % pid, os.O_RDONLY | os.O_CLOEXEC)
+        try:
+            text = b""
+            while b"\0" not in text and len(text) < 2 * page:
+                chunk = os.pread(mem, page - address % page, address)
+                if not chunk:
+                    break
+                text += chunk
+                address += len(chunk)
+            return text.split(b"\0", 1)[0]
+        finally:
+            os.close(mem)
+
+
+def start_on_slow_disk(session, launcher, sync_ms, mark, gate=None):
+    """Starts the program of a SessionStarts, naming nothing, on a SlowDisk through the launcher
+    watched_start: every fsync it makes waits sync_ms milliseconds, and the first one makes the
+    file `mark`; with a `gate`, each one first waits until that file exists."""
+    return SlowDisk(launcher, sync_ms, mark, gate).start(
+        session.desk, session.exe, session.data_home, session.runtime)
 
 
 def program_said(app):

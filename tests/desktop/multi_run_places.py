@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Two instances (MultiRun=1) that close windows at the same moment both keep their places.
 
-Two zolvecal instances share one data folder. The first runs on a slow disk (the preloaded
-library --slow-sync) whose syncs wait at a gate the case opens. The first closes its メモ: the
-memo's keys go into Qx_pos.ini, and the write stops at its sync (the new file written, not yet
-renamed over the old one). Meanwhile the second closes its ユーザー定義関数, whose keys go into the
-same file: it writes them, or waits for its turn. Then the gate opens. Qx_pos.ini must end with
+Two zolvecal instances share one data folder. The first runs on a slow disk (SlowDisk of
+desktop.py, started through the launcher --watched-start) whose syncs wait at a gate the case
+opens. The first closes its メモ: the memo's keys go into Qx_pos.ini, and the write stops at its
+sync (the new file written, not yet renamed over the old one). Meanwhile the second closes its
+ユーザー定義関数, whose keys go into the same file: it writes them, or waits for its turn. Then
+the gate opens. Qx_pos.ini must end with
 the memo's keys (section RICHMEMO) and the function editor's (USERFUN) both; a write that came
 between the first one's read of the file and its rename was lost.
 """
@@ -23,8 +24,8 @@ SLEEPS = {"35", "230"}
 
 
 def arguments(parser):
-    parser.add_argument("--slow-sync", required=True,
-                        help="the preloaded library that makes fsync slow")
+    parser.add_argument("--watched-start", required=True,
+                        help="the launcher of a program on a slow disk (watched_start)")
 
 
 def sleeping(pid):
@@ -46,7 +47,7 @@ def main():
                                         runtime=session_runtime(desk))
         mark = os.path.join(desk.home, "first-syncs")
         gate = os.path.join(desk.home, "gate-open")
-        first = start_on_slow_disk(session, args.slow_sync, 0, mark, gate)
+        first = start_on_slow_disk(session, args.watched_start, 0, mark, gate)
         first_main = first.settled("ゾルベ電卓").win
         desk.activate(first_main)
         desk.keys("alt+o", "w")

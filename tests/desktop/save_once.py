@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The end writes each file once, the files of the user's work before the windows' places.
 
-A program (--program) starts on a fresh data folder, with a library preloaded that notes every
-file a rename replaces and every sync, in order (tests/desktop/slow_sync.cpp, its syncs not made
-slower), and the user types 4242 on its keypad and opens the windows that keep their places:
+A program (--program) starts on a fresh data folder, on a disk that notes every file a rename
+replaces and every sync as the program makes them, in order (SlowDisk of desktop.py, its syncs not
+made slower; a rename is noted as it is made, so one that failed would count too), and the user
+types 4242 on its keypad and opens the windows that keep their places:
 
   zolvecal  メモ (Alt+O W) and ユーザー定義関数 (Alt+O F), whose places go into Qx_pos.ini
   zolvecm   キーカスタマイズ (Shift+K) and ヘルプ (H), whose places go into Qxm_pos.ini
@@ -20,9 +21,9 @@ import signal
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (MAIN_TITLES, SETTINGS_FILES, CaseFailure, case_arguments,  # noqa: E402
-                     fresh_data_home, program_exe, read_ini, run_case, session_runtime,
-                     signal_text, start_in_session, wait_for)
+from desktop import (MAIN_TITLES, SETTINGS_FILES, CaseFailure, SlowDisk,  # noqa: E402
+                     case_arguments, fresh_data_home, program_exe, read_ini, run_case,
+                     session_runtime, signal_text, wait_for)
 
 # program: (the windows opened, as (title, keys), the places file and its sections)
 WINDOWS = {
@@ -41,11 +42,12 @@ DATA_FILES = {
 def arguments(parser):
     parser.add_argument("--program", choices=sorted(WINDOWS), required=True)
     parser.add_argument("--ending", choices=["term", "close"], required=True)
-    parser.add_argument("--slow-sync", required=True, help="the preloaded library slow_sync")
+    parser.add_argument("--watched-start", required=True,
+                        help="the launcher of a program on a slow disk (watched_start)")
 
 
 def read_log(path):
-    """The lines the preloaded library wrote: [(what, path)] in order."""
+    """The lines the slow disk wrote: [(what, path)] in order."""
     if not os.path.exists(path):
         return []
     with open(path, encoding="utf-8", errors="replace") as f:
@@ -101,12 +103,7 @@ def main():
     def body(desk):
         data = fresh_data_home(desk, args.program)
         log = os.path.join(desk.home, "writes.log")
-        app = start_in_session(
-            desk, "/usr/bin/env",
-            ["LD_PRELOAD=" + os.path.abspath(args.slow_sync), "ZOLVE_SLOW_SYNC_MS=0",
-             "ZOLVE_SLOW_SYNC_LOG=" + log, exe],
-            data, session_runtime(desk))
-        app.program = os.path.basename(exe)
+        app = SlowDisk(args.watched_start, log=log).start(desk, exe, data, session_runtime(desk))
         main_win = app.settled(title).win
         desk.activate(main_win)
         wait_for("the main window to get the keyboard", lambda: desk.focus() == main_win,

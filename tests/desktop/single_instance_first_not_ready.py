@@ -9,7 +9,8 @@ table is saved: Qx_PMatch.dat holds NEW.ZPM's text, not the table it loaded, and
 Qx_Fun.dat is still the pipe.
 
 --scenario quitting: the first instance quits on a slow disk (every fsync of it waits
---sync-ms, through the preloaded library --slow-sync) and three starts are made while it saves.
+--sync-ms: SlowDisk of desktop.py, started through the launcher --watched-start) and three starts
+are made while it saves.
 No window may open while it saves; once it has ended there must be exactly one main window, of
 one of the three starts, the other two must have handed over (status 0), and (zolvecal) every
 start's pattern file must have been read.
@@ -28,7 +29,8 @@ from desktop import (CaseFailure, SessionStarts, case_arguments, run_case,  # no
 def arguments(parser):
     single_instance_arguments(parser)
     parser.add_argument("--scenario", choices=["message", "quitting"], required=True)
-    parser.add_argument("--slow-sync", help="the preloaded library that makes fsync slow")
+    parser.add_argument("--watched-start",
+                        help="the launcher of a program on a slow disk (watched_start)")
     parser.add_argument("--sync-ms", type=int, default=3000)
 
 
@@ -82,10 +84,10 @@ def message_scenario(desk, args, session):
 
 
 def quitting_scenario(desk, args, session):
-    if not args.slow_sync:
-        raise CaseFailure("--slow-sync is needed")
+    if not args.watched_start:
+        raise CaseFailure("--watched-start is needed")
     mark = os.path.join(desk.home, "saving")
-    first = start_on_slow_disk(session, args.slow_sync, args.sync_ms, mark)
+    first = start_on_slow_disk(session, args.watched_start, args.sync_ms, mark)
     first_win = first.settled(session.title).win
     names = ["start%d" % i for i in range(3)]
     for name in names:

@@ -3,7 +3,8 @@
 
 --while saving (the default): a start on an X server that replaced the one of the running
 instance gets its window. The first instance (zolvecal with MultiRun=0, or the companion) shows its window, on a slow disk
-(every fsync waits --sync-ms, through the preloaded library --slow-sync), and the user types 42.
+(every fsync waits --sync-ms: SlowDisk of desktop.py, started through the launcher
+--watched-start), and the user types 42.
 Then the X server is killed and the display leads to another X server at once, with the window
 manager, as when an X session is restarted. The display's number is the case's own: the case
 holds it (its lock file and sockets), so no other X server can take it meanwhile, and carries each
@@ -46,8 +47,8 @@ SELECTION_CLEAR = 29  # the X event that tells an owner it lost a selection
 
 def arguments(parser):
     single_instance_arguments(parser)
-    parser.add_argument("--slow-sync", required=True,
-                        help="the preloaded library that makes fsync slow")
+    parser.add_argument("--watched-start", required=True,
+                        help="the launcher of a program on a slow disk (watched_start)")
     # The first instance's save is to outlast a start's wait for a busy instance (5 s) by far:
     # the companion syncs twice (its settings file and their folder), zolvecal about ten times.
     parser.add_argument("--sync-ms", type=int,
@@ -214,7 +215,7 @@ def main():
         mark = os.path.join(desk.home, "saving")
         # The first instance's save waits at the gate until the start has been made.
         gate = os.path.join(desk.home, "gate")
-        first = start_on_slow_disk(session, args.slow_sync, args.sync_ms, mark, gate)
+        first = start_on_slow_disk(session, args.watched_start, args.sync_ms, mark, gate)
         win = first_with_42(desk, session, first, ("NEW",))
         watch = session.watch()
 

@@ -34,7 +34,7 @@ inline constexpr unsigned kArch = AUDIT_ARCH_AARCH64;
 // Installs on the calling thread a filter under which the calls numbered `numbers` get
 // `action` and every other call goes as usual. Returns what seccomp() returned: -1 on failure,
 // otherwise 0, or the watcher's descriptor where `flags` holds SECCOMP_FILTER_FLAG_NEW_LISTENER.
-inline int Install(std::initializer_list<long> numbers, unsigned action, unsigned flags)
+inline int Install(const std::vector<long>& numbers, unsigned action, unsigned flags)
 {
     std::vector<sock_filter> program;
     program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)));
@@ -77,7 +77,7 @@ inline bool RunWithCallsFailing(std::initializer_list<long> numbers, int error, 
 // the programs they run, waits until a watcher has answered it. Returns the descriptor the
 // watcher reads the calls from (SECCOMP_IOCTL_NOTIF_RECV, see Next) and answers them on (Go), or
 // -1. Where nobody holds that descriptor any more, the calls fail (ENOSYS).
-inline int WatchCalls(std::initializer_list<long> numbers)
+inline int WatchCalls(const std::vector<long>& numbers)
 {
     return Install(numbers, SECCOMP_RET_USER_NOTIF, SECCOMP_FILTER_FLAG_NEW_LISTENER);
 }
