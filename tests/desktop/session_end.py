@@ -73,6 +73,10 @@ version, so that no self-test comes up), and the user types 4242 on its keypad. 
                   normal state where it stood: the panels saved are all open), minimised with
                   メモ and ユーザー定義関数 open, and minimised with the server held by another
                   client.
+  term-stopped-menu, term-grabbed-menu  the same with a popup menu open when the signal comes
+                  (zolvecal: the one of メモ's text, opened with the right button; the companion:
+                  its main window's), which the program waits on in a loop of its own: the save
+                  is on the disk before the menu is closed, which needs the server.
 
 With --stderr gone (display, display-memo, term-memo) the program's standard error is a pipe
 whose reader goes once the program runs, as when the terminal or the launcher that started it
@@ -100,8 +104,10 @@ from save_once import WINDOWS, open_windows  # noqa: E402
 
 # The endings whose X server is held when the signal comes: how it is held, whether the windows
 # that keep their places are open, zolvecal's face (fixed or skinned), the state the main window
-# is put in first (normal, minimised, maximised) and zolvecal's settings at its start.
-Held = collections.namedtuple("Held", "how windows face state settings", defaults=(None,))
+# is put in first (normal, minimised, maximised), zolvecal's settings at its start and whether a
+# popup menu is open when the signal comes.
+Held = collections.namedtuple("Held", "how windows face state settings menu",
+                              defaults=(None, False))
 HELD_ENDINGS = {
     "term-stopped": Held("stopped", False, "skinned", "normal"),
     "hup-stopped": Held("stopped", False, "skinned", "normal"),
@@ -115,6 +121,8 @@ HELD_ENDINGS = {
     "term-stopped-fixed-maximised": Held("stopped", False, "fixed", "maximised"),
     "term-stopped-fixed-windows": Held("stopped", True, "fixed", "minimised"),
     "term-grabbed-fixed-minimised": Held("grabbed", False, "fixed", "minimised"),
+    "term-stopped-menu": Held("stopped", False, "skinned", "normal", menu=True),
+    "term-grabbed-menu": Held("grabbed", False, "skinned", "normal", menu=True),
 }
 SIGNALS = dict({"term": signal.SIGTERM, "hup": signal.SIGHUP, "int": signal.SIGINT,
                 "asked": signal.SIGTERM, "term-memo": signal.SIGTERM,
@@ -320,6 +328,26 @@ def put_in_state(desk, app, win, held):
     return normal
 
 
+def open_popup_menu(desk, app, main_win):
+    """Opens a popup menu with the right button, as the user does: zolvecal's in メモ (opened
+    with Alt+O W), the companion's on its main window; returns once the menu is shown."""
+    target = main_win
+    if app.program == "zolvecal":
+        desk.activate(main_win)
+        wait_for("the main window to get the keyboard", lambda: desk.focus() == main_win,
+                 guard=app.alive)
+        desk.keys("alt+o", "w")
+        target = app.settled("メモ").win
+        desk.activate(target)
+        wait_for("メモ to get the keyboard", lambda: desk.focus() == target, guard=app.alive)
+    before = set(app.visible_windows())
+    desk.x(["xdotool", "mousemove", "--window", str(target), "60", "60", "click", "3"],
+           check=True)
+    wait_for("the popup menu to open", lambda: set(app.visible_windows()) - before,
+             guard=app.alive)
+    desk.round_trip(main_win, guard=app.alive)
+
+
 def resting(pid):
     """Whether the program's windows' thread waits in poll() for good or for a second or more:
     no tick of its short timers is due, some of which ask the X server (the pointer's place), so
@@ -494,6 +522,8 @@ def main():
             desk.round_trip(win, guard=app.alive)
         if held:
             normal = put_in_state(desk, app, win, held)
+            if held.menu:
+                open_popup_menu(desk, app, win)
         if args.ending == "asked":
             desk.close(memo)
             app.window(" 保存")

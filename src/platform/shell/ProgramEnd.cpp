@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPixmapCache>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -65,6 +66,7 @@ struct EndState {
     bool quitRun = false;      // the quit of an end nobody attends has run, or runs: it ends the program
     bool quitRunning = false;  // the quit runs now (the program's own may be called off)
     bool exitSaved = false;
+    bool savedBeforeMenu = false;  // the end saved before it closed an open menu
     bool orderly = false;      // main() returns
     bool exiting = false;      // an exit() under the windows runs
     bool sessionSaveRuns = false;
@@ -191,6 +193,25 @@ void CloseWaitingWindows()
     }
 }
 
+// An end nobody attends that finds a menu open in an event loop of its own (a popup menu the
+// program waits on) saves what the program keeps first, once, as the session manager's save does
+// (the run goes on unchanged to its quit, whose exit save follows): the quit waits for the menu's
+// loop to end, and closing the menu gives its grab of the pointer and the keyboard back, which
+// waits for the X server; a stopped or grabbed server does not answer.
+void SaveBeforeClosingMenu()
+{
+    EndState& s = State();
+    if (!IsUnattended(s.cause) || s.savedBeforeMenu || s.quitRun || s.quitRunning || s.sessionSaveRuns ||
+        !s.actions.saveForSession || QThread::currentThread()->loopLevel() <= 1 ||
+        !qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+        !qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        return;
+    s.savedBeforeMenu = true;
+    s.savingForSession = true;
+    s.actions.saveForSession();
+    s.savingForSession = false;
+}
+
 // Whether the quit may run now: no event handler runs, and no event loop but the program's own.
 bool QuitCanRunNow()
 {
@@ -236,6 +257,7 @@ void TryQuit()
         return;
     }
     if (!QuitCanRunNow()) {
+        SaveBeforeClosingMenu();
         CloseWaitingWindows();
         QuitSoon(kQuitRetryMs);
         return;
@@ -254,6 +276,7 @@ void RequestEnd(EndCause cause)
     // A user's quit under way that waits for an answer or shows its message is cut short too: the
     // quit then runs unattended. During the start its message boxes go, and the start goes on
     // to the point where it installs the quit.
+    SaveBeforeClosingMenu();
     CloseWaitingWindows();
     if (s.actions.quit)
         QuitSoon(0);
@@ -925,6 +948,7 @@ void ResetEnd()
     s.actions = {};
     s.cause = EndCause::None;
     s.exitSaved = false;
+    s.savedBeforeMenu = false;
     s.quitRun = false;
     s.quitRunning = false;
     s.orderly = false;

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QMenu>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <vector>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -129,8 +131,11 @@ TEST_F(ProgramEndTest, AModalDialogOpenAtTheSignalClosesAndTheQuitRunsAfterIt)
 {
     bool dialogReturned = false;
     bool quitAfterDialog = false;
+    int earlySaves = 0;  // a dialog closes without a save before it: its close waits for nothing
     QuitLog log;
-    InstallEndRequests(log.Actions([&] { quitAfterDialog = dialogReturned; }));
+    EndActions actions = log.Actions([&] { quitAfterDialog = dialogReturned; });
+    actions.saveForSession = [&] { ++earlySaves; };
+    InstallEndRequests(actions);
     QDialog dialog;
     int result = -1;
     QEventLoop program;  // the program's own loop, round the dialog's
@@ -153,6 +158,51 @@ TEST_F(ProgramEndTest, AModalDialogOpenAtTheSignalClosesAndTheQuitRunsAfterIt)
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_EQ(log.runs, 1);
     EXPECT_TRUE(quitAfterDialog);
+    EXPECT_EQ(earlySaves, 0);
+}
+
+// A popup menu that the program waits on (its own event loop) when the signal comes: closing it
+// gives its grab back, which waits for the X server, so what the program keeps is saved first,
+// once, while the menu is still open and as the session manager's save does it; the menu then
+// closes and the quit runs once its loop has returned.
+TEST_F(ProgramEndTest, AMenuOpenAtTheSignalIsClosedOnlyAfterASaveAndTheQuitRunsAfterIt)
+{
+    bool menuReturned = false;
+    bool quitAfterMenu = false;
+    std::vector<bool> savesWithMenuOpen;
+    bool savedUnattended = false;
+    QuitLog log;
+    EndActions actions = log.Actions([&] { quitAfterMenu = menuReturned; });
+    actions.saveForSession = [&] {
+        savesWithMenuOpen.push_back(QApplication::activePopupWidget() != nullptr);
+        savedUnattended = EndUnattended();
+    };
+    InstallEndRequests(actions);
+    QMenu menu;
+    menu.addAction(QStringLiteral("a"));
+    menu.addAction(QStringLiteral("b"));
+    QAction* chosen = menu.actions().first();
+    QEventLoop program;  // the program's own loop, round the menu's
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+        // A bound for a menu the signal never closes.
+        QTimer::singleShot(kWaitLimitMs, &menu, [&] { menu.close(); });
+        chosen = menu.exec(QPoint(10, 10));
+        menuReturned = true;
+        ProcessUntil([&] { return log.runs > 0; });
+        program.quit();
+    });
+    program.exec();
+    EXPECT_EQ(chosen, nullptr);
+    EXPECT_EQ(savesWithMenuOpen, std::vector<bool>{true});
+    EXPECT_TRUE(savedUnattended);
+    EXPECT_EQ(log.runs, 1);
+    EXPECT_TRUE(quitAfterMenu);
+    // Another end request adds no save.
+    std::raise(SIGTERM);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(savesWithMenuOpen.size(), 1u);
 }
 
 // A signal while the program starts ends the process there and then, in the signal handler, with
