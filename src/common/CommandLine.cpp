@@ -277,10 +277,10 @@ void ProcessCommandLine(int16_t mode)
         }
         // Only a plain file of sane size is read (the read check of every read); anything else
         // counts as a file that cannot be read (a pipe or a device named here would hold up the
-        // start, or in a hand-off the running window). The user named the file: any link to it
-        // is followed.
+        // start, or in a hand-off the running window). The user named the file: it is read
+        // whoever owns it, through any link.
         const QString file = named.mid(f + 1, h - f - 1);
-        if (ReadTextFile(file, PatternSource, platform::MaxReadFileBytes, platform::FollowLinks::Any))
+        if (ReadTextFile(file, PatternSource, platform::MaxReadFileBytes, platform::FileOwners::Any))
             UserFunctionHooks().PatternSourceReplaced();
         work.remove(f, h - f + 1);
         named.remove(f, h - f + 1);

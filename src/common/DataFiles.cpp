@@ -34,22 +34,22 @@ bool RestoreTextFile(const QString& path, QString& text) { return Restored(path,
 bool RestoreVariables(const QString& path, QString& text) { return Restored(path, LoadVariables(path, text)); }
 
 bool ReadTextFileHead(const QString& path, QString& text, int32_t maxLines, qint64 maxBytes,
-                      platform::FollowLinks links)
+                      platform::FileOwners owners)
 {
-    const std::optional<QStringList> lines = platform::ReadTextLines(path, maxBytes, nullptr, links);
+    const std::optional<QStringList> lines = platform::ReadTextLines(path, maxBytes, nullptr, owners);
     if (!lines) return false;
     const qsizetype count = maxLines < 0 ? lines->size() : std::min<qsizetype>(lines->size(), qsizetype(maxLines) + 1);
     return JoinLines(*lines, count, text);
 }
 
-bool ReadTextFile(const QString& path, QString& text, qint64 maxBytes, platform::FollowLinks links)
+bool ReadTextFile(const QString& path, QString& text, qint64 maxBytes, platform::FileOwners owners)
 {
-    return ReadTextFileHead(path, text, -1, maxBytes, links);
+    return ReadTextFileHead(path, text, -1, maxBytes, owners);
 }
 
-bool WriteTextFile(const QString& path, const QString& text, platform::FollowLinks links)
+bool WriteTextFile(const QString& path, const QString& text, platform::FileOwners owners)
 {
-    return platform::WriteFileAtomic(path, (text + kCrLf).toUtf8(), links);
+    return platform::WriteFileAtomic(path, (text + kCrLf).toUtf8(), owners);
 }
 
 void LimitTextLength(QString& text, int32_t length)

@@ -1,12 +1,12 @@
 #include "common/Startup.h"
 
-#include <QDir>
 
 #include "common/CalcWindow.h"
 #include "common/CommandLine.h"
 #include "common/IniAccess.h"
 #include "common/Settings.h"
 #include "common/services/MainWindowServices.h"
+#include "platform/runtime/FileAccess.h"
 #include "platform/runtime/FreshStart.h"
 #include "platform/shell/HandOff.h"
 
@@ -117,7 +117,9 @@ bool Main()
     }
     // Handed-over command lines wait until the main window has loaded and takes them.
 
-    QDir().mkpath(UserDataFolder());
+    // The per-user folder, and the folders on the way to it that are missing; none behind a link
+    // of another user's.
+    platform::MakeFolder(UserDataFolder());
 
     FirstActivation = 1;
     ProcessCommandLine(1);

@@ -44,11 +44,11 @@ QString Bracketed(const QString& path) { return QStringLiteral("[ ") + path + QS
 
 // Reads a document: a plain file that holds nothing reads as an empty text. A memo may be long,
 // so a document may be larger than the program's own files; anything but a regular file is
-// refused as they are. The user chose the document: any link to it is followed.
+// refused as they are. The user chose the document: it is taken whoever owns it, through any link.
 bool ReadDocument(const QString& path, QString& content)
 {
     const std::optional<QStringList> lines =
-        platform::ReadTextLines(path, platform::MaxDocumentFileBytes, nullptr, platform::FollowLinks::Any);
+        platform::ReadTextLines(path, platform::MaxDocumentFileBytes, nullptr, platform::FileOwners::Any);
     if (!lines)
         return false;
     content = lines->join(kCrLf);
@@ -163,7 +163,7 @@ bool F_RichMemo::MnuSave_Click()
         content = memo.TextRTF();
     else
         content = memo.Text();
-    if (!content || !WriteTextFile(path, *content, platform::FollowLinks::Any)) {
+    if (!content || !WriteTextFile(path, *content, platform::FileOwners::Any)) {
         // Nothing counts as saved: the text stays changed under its old name.
         MsgBox_(platform::shell::NotWrittenText({path}), vbExclamation | vbOKOnly, QStringLiteral(" 保存"));
         return false;

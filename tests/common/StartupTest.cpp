@@ -14,7 +14,11 @@
 #include "common/Startup.h"
 #include "common/services/MainWindowServices.h"
 #include "platform/shell/HandOff.h"
+#include "platform/runtime/FileAccess.h"
 #include "platform/shell/LocalSocketAt.h"
+#include "support/FolderEntries.h"
+#include "support/PlantedLinks.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -142,6 +146,66 @@ TEST(ProgramStart, DataLocationRule)
         EXPECT_EQ(UsbProfile, c.usbProfile) << c.programIni;
         EXPECT_EQ(ActiveSettingsFile(), c.programActive ? folders.ProgramIni() : folders.UserIni());
     }
+}
+
+// The program folder, which others may write into (0777), holds a settings file that asks for
+// portable use (UsbProfile=1, Repeat=5, WindowStyle=3): of another user's, it decides nothing (the
+// per-user file chooses the window, and the per-user folder is the data folder) and is told once
+// on standard error; root's and the user's own do. (Run as root, the test acts as a third user
+// beside root and nobody.)
+TEST(ProgramStart, OnlyTheUsersOrRootsSettingsFileInTheProgramFolderAsksForPortableUse)
+{
+    OtherUsersFiles scene;
+    if (!scene.Unavailable().empty()) GTEST_SKIP() << scene.Unavailable();
+    const std::optional<OtherUserIds> other = scene.Other();
+    QStringList& told = scene.told;
+    const struct Case {
+        const char* name;
+        std::optional<OtherUserIds> owner;  // nullopt: the user's own
+        bool portable;
+    } cases[] = {
+        {"another user's", other, false},
+        {"root's", Root(), true},
+        {"the user's own", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        PrivateRuntime runtime;
+        TempFolders folders;
+        ASSERT_EQ(::chmod(QFile::encodeName(folders.program.path()).constData(), 0777), 0);
+        ASSERT_TRUE(PlantFile(folders.ProgramIni(), "[ENVIRONMENT]\r\nUsbProfile=1\r\nRepeat=5\r\nWindowStyle=3\r\n",
+                              0666, c.owner));
+        WriteText(folders.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nWindowStyle=0\r\n"));
+        EXPECT_EQ(StartAndSeeWindow(), c.portable ? 1 : 0);
+        StyleSwitch = 0;
+        ApplyDataLocationRule();
+        EXPECT_EQ(UsbProfile, c.portable ? 1 : 0);
+        EXPECT_EQ(ActiveSettingsFile(), c.portable ? folders.ProgramIni() : folders.UserIni());
+        EXPECT_EQ(told, c.portable ? QStringList()
+                                   : QStringList{platform::SetAsideText(folders.ProgramIni(), other->uid, false, false)});
+        UsbProfile = 0;
+    }
+}
+
+// The start makes the per-user folder, and the folders on the way to it that are missing, but
+// none behind a link of another user's on the way (XDG_DATA_HOME another user's link to a folder
+// of theirs): nothing of the user's is made there.
+TEST(ProgramStart, NoDataFolderIsMadeBehindAnotherUsersLink)
+{
+    const std::optional<OtherUserIds> other = AnotherUser();
+    if (!other) GTEST_SKIP() << "not run as root: no link of another user's can be made";
+    QStringList told;
+    platform::SetSetAsideTeller([&told](const QString& line) { told << line; });
+    PrivateRuntime runtime;
+    TempFolders folders;
+    TempFolder theirs;
+    const QString link = folders.data.path() + QStringLiteral("/share");
+    ASSERT_TRUE(PlantLink(theirs.Folder(), link, other));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(link));
+    EXPECT_EQ(StartAndSeeWindow(), 1);
+    EXPECT_EQ(FolderEntries(theirs.Folder()), QStringList());
+    EXPECT_EQ(told, QStringList{platform::SetAsideText(link, other->uid, true, true)});
 }
 
 TEST(ProgramStart, StyleSwitchKeepsTheFolderOfTheRun)

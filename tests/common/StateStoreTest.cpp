@@ -506,6 +506,96 @@ TEST(StateStore, AnotherUsersLinksInTheDataFolderAreNeitherReadNorWrittenThrough
     }
 }
 
+// Another user's plain files in the active data folder, which others may write into: the
+// per-user folder (0777), or in portable use the program folder (0777, its settings file the
+// user's own). Each of the settings file and the data files, a file of another user's (0666, the
+// settings with RegInp=555), is read as missing (the defaults, no text restored) and told once on
+// standard error; the exit save puts a file of the user's in its place, 0600 with the umask 077,
+// not open to others as the other user's was. Root's files and the user's own are read, and the
+// save keeps their bits. (Run as root, the test acts as a third user beside root and nobody.)
+TEST(StateStore, AnotherUsersPlainFilesAreNotTheUsers)
+{
+    OtherUsersFiles scene;
+    if (!scene.Unavailable().empty()) GTEST_SKIP() << scene.Unavailable();
+    const std::optional<OtherUserIds> other = scene.Other();
+    QStringList& told = scene.told;
+    const char* const kDataFiles[] = {"Qx_Formula.dat", "Qx_MFormula.dat", "Qx_Memo.dat",
+                                      "Qx_FVal.dat",    "Qx_Fun.dat",      "Qx_PMatch.dat"};
+    const QByteArray keys = "TaxRate=8\r\n[STATE]\r\nRegInp=555\r\n";
+    const QByteArray settings = "[ENVIRONMENT]\r\n" + keys;
+    const struct Case {
+        const char* name;
+        bool portable;  // the data folder is the program folder
+        std::optional<OtherUserIds> owner;  // nullopt: the user's own
+        mode_t mode;
+    } cases[] = {
+        {"another user's files in the per-user folder", false, other, 0666},
+        {"another user's files in the program folder", true, other, 0666},
+        {"root's files in the per-user folder", false, Root(), 0644},
+        {"root's files in the program folder", true, Root(), 0644},
+        {"the user's own files in the per-user folder", false, std::nullopt, 0640},
+        {"the user's own files in the program folder", true, std::nullopt, 0640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        TempFolders folders;
+        platform::shell::answers::SetUnattended(true);
+        platform::shell::answers::Clear();
+        const QString folder = c.portable ? folders.program.path() + u'/' : folders.UserFolder();
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        // The files planted, and those of the user's own.
+        QStringList planted;
+        for (const char* name : kDataFiles) planted << folder + QString::fromLatin1(name);
+        if (c.portable) {
+            ASSERT_TRUE(PlantFile(folders.ProgramIni(), "[ENVIRONMENT]\r\nUsbProfile=1\r\nRepeat=5\r\n" + keys, 0600));
+        } else {
+            planted << folders.UserIni();
+        }
+        for (const QString& path : planted) {
+            ASSERT_TRUE(PlantFile(path, path.endsWith(u".ini") ? settings : QByteArray("planted\r\n"), c.mode, c.owner));
+        }
+        const bool setAside = c.owner && c.owner->uid == other->uid;
+
+        ResetEnvironment();
+        ApplyDataLocationRule();
+        ASSERT_EQ(UsbProfile, c.portable ? 1 : 0);
+        LoadEnvironment(QStringLiteral("ENVIRONMENT"), ActiveSettingsFile());
+        LoadState(kState, ActiveSettingsFile());
+        QString memo = QStringLiteral("unchanged");
+        const bool restored = RestoreTextFile(folder + QStringLiteral("Qx_Memo.dat"), memo);
+        EXPECT_EQ(TaxRate, setAside && !c.portable ? 10 : 8);
+        EXPECT_EQ(CalcStates[0].RegInp, setAside && !c.portable ? QString() : QStringLiteral("555"));
+        EXPECT_EQ(restored, !setAside);
+        EXPECT_EQ(memo, setAside ? QStringLiteral("unchanged") : QStringLiteral("planted"));
+        EXPECT_EQ(platform::shell::answers::Log().size(), 0u);  // a missing file is no loss
+
+        ExitSaveWith(QStringLiteral("1+2"), QStringLiteral("memo"));
+
+        QStringList expected;
+        for (const QString& path : planted) {
+            SCOPED_TRACE(path.toStdString());
+            EXPECT_EQ(KindOf(path), "file");
+            EXPECT_EQ(OwnerAndMode(path), std::make_pair(kActingUser, setAside ? mode_t(0600) : c.mode));
+            EXPECT_FALSE(ReadText(path).contains(QStringLiteral("planted")));
+            if (setAside) {
+                expected << platform::SetAsideText(path, other->uid, false, false);
+            }
+        }
+        told.sort();
+        expected.sort();
+        EXPECT_EQ(told, expected);
+        EXPECT_EQ(ReadText(folder + QStringLiteral("Qx_Formula.dat")), QStringLiteral("1+2\r\n"));
+        EXPECT_EQ(ReadText(folder + QStringLiteral("Qx_Memo.dat")), QStringLiteral("memo\r\n"));
+        EXPECT_TRUE(IniFileEntries(ActiveSettingsFile()).contains(QStringLiteral("[ENVIRONMENT] TaxRate=5")));
+        EXPECT_TRUE(IniFileEntries(ActiveSettingsFile())
+                        .contains(setAside && !c.portable ? QStringLiteral("[STATE] RegInp=")
+                                                          : QStringLiteral("[STATE] RegInp=555")));
+        EXPECT_EQ(platform::shell::answers::Log().size(), 0u);
+        UsbProfile = 0;
+    }
+}
+
 // Another process of the user that holds the write locks of the data folder and of the program
 // folder for good, asleep or stopped (SIGSTOP, a debugger), holds the exit save up for the bound
 // of one wait for each folder, not one for each file: the save waits once for each of the two,

@@ -1,14 +1,24 @@
 #pragma once
-// Links another user put in a folder both may write into (a data folder shared with a group), for
-// the tests of what the programs follow: such a link is made here by the super-user and given to
-// another user (nobody), as that user would have made it.
+// Links and files another user put in a folder both may write into (a data folder shared with a
+// group), for the tests of what the programs take as theirs: such a link or file is made here by
+// the super-user and given to another user (nobody), as that user would have made it.
+#include <fcntl.h>
+#include <linux/securebits.h>
 #include <pwd.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/runtime/FileAccess.h"
 
 // Another user's ids: nobody's, where the test runs as the super-user and can give things to that
 // user; nullopt otherwise (a test then skips what needs them, and says so).
@@ -31,3 +41,100 @@ inline bool PlantLink(const QString& target, const QString& path, const std::opt
     if (!QFile::link(target, path)) return false;
     return !owner || ::lchown(QFile::encodeName(path).constData(), owner->uid, owner->gid) == 0;
 }
+
+// Puts a file holding `bytes` at `path` (in place of whatever was there), with the permission bits
+// `mode` (whatever the umask), the user's own, or another user's (or root's) when `owner` is given.
+inline bool PlantFile(const QString& path, const QByteArray& bytes, mode_t mode,
+                      const std::optional<OtherUserIds>& owner = {})
+{
+    const QByteArray native = QFile::encodeName(path);
+    ::unlink(native.constData());
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
+                         (!owner || ::fchown(fd, owner->uid, owner->gid) == 0) && ::fchmod(fd, mode) == 0;
+    return ::close(fd) == 0 && written;
+}
+
+// Root's ids, for a file of the system's.
+inline OtherUserIds Root() { return {0, 0}; }
+
+// While one lives, the calling thread acts as the user `uid` (its effective user: geteuid() gives
+// that id on this thread, and what it makes is that user's), so that a test run as the super-user
+// can tell the user's own files from root's and from a third user's. It keeps the super-user's
+// capabilities meanwhile (a folder of root's it still enters and writes into): only the
+// ownership of files is at stake. Acting() is false where the thread cannot act so (not the
+// super-user); nothing changes then.
+class ActingAs {
+public:
+    explicit ActingAs(uid_t uid)
+    {
+        if (::geteuid() != 0) return;
+        bits_ = int(::syscall(SYS_prctl, PR_GET_SECUREBITS, 0, 0, 0, 0));
+        // The thread alone: the C library's setresuid() would change every thread of the process.
+        if (bits_ < 0 || ::syscall(SYS_prctl, PR_SET_SECUREBITS, bits_ | SECBIT_NO_SETUID_FIXUP, 0, 0, 0) != 0) return;
+        acting_ = ::syscall(SYS_setresuid, -1, uid, -1) == 0;
+        if (!acting_) ::syscall(SYS_prctl, PR_SET_SECUREBITS, bits_, 0, 0, 0);
+    }
+    ~ActingAs()
+    {
+        if (!acting_) return;
+        ::syscall(SYS_setresuid, -1, 0, -1);
+        ::syscall(SYS_prctl, PR_SET_SECUREBITS, bits_, 0, 0, 0);
+    }
+    ActingAs(const ActingAs&) = delete;
+    ActingAs& operator=(const ActingAs&) = delete;
+
+    bool Acting() const { return acting_; }
+
+private:
+    int bits_ = -1;
+    bool acting_ = false;
+};
+
+// The user a test acts as beside root and nobody: an id of no one's on most systems.
+inline constexpr uid_t kActingUser = 4242;
+
+// The user who owns the file (without following a link), and its permission bits.
+inline std::optional<std::pair<uid_t, mode_t>> OwnerAndMode(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return std::pair<uid_t, mode_t>{st.st_uid, st.st_mode & 07777};
+}
+
+// The scene of a test of files another user put beside the user's: run as the super-user, the
+// thread acts as a third user (kActingUser) beside root and nobody, under the umask 077, and what
+// the programs tell of the files they set aside is kept in `told` instead of said. Unavailable()
+// says why a test cannot run here (empty where it can); nothing changes then.
+class OtherUsersFiles {
+public:
+    OtherUsersFiles() : other_(AnotherUser()), acting_(kActingUser)
+    {
+        if (!other_ || !acting_.Acting()) return;
+        umask_ = ::umask(077);
+        platform::SetSetAsideTeller([this](const QString& line) { told << line; });
+    }
+    ~OtherUsersFiles()
+    {
+        if (umask_) ::umask(*umask_);
+        platform::SetSetAsideTeller({});
+    }
+    OtherUsersFiles(const OtherUsersFiles&) = delete;
+    OtherUsersFiles& operator=(const OtherUsersFiles&) = delete;
+
+    std::string Unavailable() const
+    {
+        if (!other_) return "not run as root: no file of another user's can be made";
+        return acting_.Acting() ? std::string() : "cannot act as another user on this thread";
+    }
+    // The other user (nobody).
+    const OtherUserIds& Other() const { return *other_; }
+
+    QStringList told;
+
+private:
+    std::optional<OtherUserIds> other_;
+    ActingAs acting_;
+    std::optional<mode_t> umask_;
+};

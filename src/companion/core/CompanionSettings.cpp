@@ -1,6 +1,5 @@
 #include "companion/core/CompanionSettings.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
@@ -14,6 +13,7 @@
 #include "companion/core/CompanionServices.h"
 #include "companion/core/FormulaEvaluator.h"
 #include "platform/profile/Profile.h"
+#include "platform/runtime/FileAccess.h"
 #include "platform/runtime/FreshStart.h"
 #include "platform/shell/FileGuard.h"
 
@@ -323,7 +323,7 @@ void FillDefaultEnvironment(EnvSettingsRecord& block)
 
 bool WriteSettingsFile(const QString& file)
 {
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    platform::MakeFolder(QFileInfo(file).absolutePath());
     platform::ProfileWriteBatch batch(file, platform::ProfileWriteBatch::Start::Anew);
     WriteEnvironment(kEnvironment, file);
     SaveFormPos_MI(kScreen, file);

@@ -1,7 +1,6 @@
 #include "companion/windows/MainWindowLifecycle.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QRect>
 #include <QWidget>
 #include <QTimer>
@@ -142,7 +141,8 @@ bool StartUp()
         g_startUpEndStatus = platform::shell::EndOfHandedOverStart(role, CompanionCaption);
         return false;
     }
-    QDir().mkpath(UserDataFolder());
+    // None behind a link of another user's.
+    platform::MakeFolder(UserDataFolder());
     HolderLoad();
     // Loaded: a later start's command line (it waited meanwhile) shows the main window from now
     // on; the start hears that it was taken once the window is shown.

@@ -375,9 +375,9 @@ FileStamp StampOf(const QString& path)
     struct stat st {};
     const QByteArray native = QFile::encodeName(path);
     // Only a change is told by the stamp, so the system's stat() does, at the cost of one call
-    // (every key read takes a stamp). Where it follows a link of another user's (see Links in
-    // FileAccess.h), a change of the link, or of what it leads to, changes the stamp all the same,
-    // and the read it brings about finds a missing file.
+    // (every key read takes a stamp). Where it finds another user's file, or follows a link of
+    // another user's (see Whose files are taken in FileAccess.h), a change of it, or of what it
+    // leads to, changes the stamp all the same, and the read it brings about finds a missing file.
     const int result = StatusSource() ? StatusSource()(native, st) : ::stat(native.constData(), &st);
     if (result != 0) {
         FileStamp none;

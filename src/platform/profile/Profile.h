@@ -25,8 +25,9 @@
 // A file that exists but cannot be read (see the read check of FileAccess.h: a pipe, a device or
 // a loop of links in its place is refused too) is never written: its contents are unknown, and a
 // write would lose them (a WriteFailureLog notes the refusal). Reads of it give the defaults.
-// Another user's link in a file's place (see Links in FileAccess.h) is a missing file: its reads
-// give the defaults and a write replaces the link with the file.
+// Another user's file or link in a file's place (see Whose files are taken in FileAccess.h) is a
+// missing file: its reads give the defaults, and a write puts a new file of the user's in its
+// place.
 // Every write goes through WriteFileAtomic, so a file that cannot be written whole (a full disk)
 // keeps what it held and the write reports false.
 #include <QByteArray>

@@ -1,5 +1,6 @@
 #include "platform/runtime/FileAccess.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
@@ -33,12 +35,45 @@ WriteCalls& Calls() { return FileWriteCalls(); }
 // limit).
 constexpr int kMaxLinks = 40;
 
-// Whether a link is followed: where only the user's own are, a link of root's is too, since no
-// other user can make one (the system's own links, /home to /var/home, lie on the way to the
-// user's folders).
-bool Followed(const struct stat& link, FollowLinks links)
+// Whether a file or a link is taken: of the programs' own files, only the user's and root's
+// (no other user can make root's: the system's own links, /home to /var/home, lie on the way to
+// the user's folders).
+bool Taken(const struct stat& st, FileOwners owners)
 {
-    return links == FollowLinks::Any || link.st_uid == ::geteuid() || link.st_uid == 0;
+    return owners == FileOwners::Any || st.st_uid == ::geteuid() || st.st_uid == 0;
+}
+
+// ---- telling what is set aside ----
+
+std::function<void(const QString&)>& Teller()
+{
+    static std::function<void(const QString&)> tell;
+    static const FreshStart freshTell(tell);
+    return tell;
+}
+
+// The paths told of in this run.
+QSet<QString>& Told()
+{
+    static QSet<QString> told;
+    static const FreshStart freshTold(told);
+    return told;
+}
+
+void TellOnce(const QByteArray& path, uid_t owner, bool link, bool onTheWay)
+{
+    const QString name = QFile::decodeName(path);
+    if (Told().contains(name)) return;
+    Told().insert(name);
+    const QString line = SetAsideText(name, owner, link, onTheWay);
+    if (Teller()) {
+        Teller()(line);
+        return;
+    }
+    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
+    std::fputs(((program.isEmpty() ? line : program + QStringLiteral(": ") + line) + u'\n').toLocal8Bit().constData(),
+               stderr);
+    std::fflush(stderr);
 }
 
 // What a name leads to, looked up one part at a time: each folder on the way is opened without
@@ -46,19 +81,28 @@ bool Followed(const struct stat& link, FollowLinks links)
 // and read by that descriptor, so that what is found is what was checked.
 struct Found {
     enum Kind {
-        Node,      // `leaf` in `folder` is there (`status`), and is no link
+        Node,      // `leaf` in `folder` is there (`status`), is no link, and is taken
         Missing,   // nothing of the name `leaf` is in `folder`
-        Foreign,   // `leaf` in `folder` is a link that is not followed (`status` is the link's)
+        Foreign,   // `leaf` in `folder` is not taken: another user's file, or a link not followed
         NoFolder,  // a folder on the way is missing, is no folder, or lies behind a link not followed
         Refused,   // a loop of links, no permission to search a folder, or another error (`error`)
     };
     Kind kind = Refused;
     Descriptor folder;  // the folder that holds the leaf (Node, Missing, Foreign); opened O_PATH
+    QByteArray at;      // its path
     QByteArray leaf;
-    struct stat status {};
+    struct stat status {};     // of the leaf (Node, Foreign), or of the link not followed on the way
+    QByteArray setAside;       // the path of what is not taken (Foreign, and NoFolder behind a link)
     bool throughLink = false;  // the name itself is a link (or a chain of them) that led to `leaf`
     int error = 0;
 };
+
+// Tells, once a run, of what the look-up set aside; `folder`: the name is a folder's.
+void TellSetAside(const Found& found, bool folder = false)
+{
+    if (found.setAside.isEmpty()) return;
+    TellOnce(found.setAside, found.status.st_uid, S_ISLNK(found.status.st_mode), folder || found.kind == Found::NoFolder);
+}
 
 int OpenRoot(bool absolute) { return ::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC); }
 
@@ -87,7 +131,14 @@ void PrependParts(const QByteArray& path, QList<QByteArray>& parts)
     parts = front + parts;
 }
 
-Found Find(const QByteArray& path, FollowLinks links)
+// The path of `part` in the folder whose path is `folder` (empty: the current folder).
+QByteArray Within(const QByteArray& folder, const QByteArray& part)
+{
+    if (folder.isEmpty()) return part;
+    return folder.endsWith('/') ? folder + part : folder + '/' + part;
+}
+
+Found Find(const QByteArray& path, FileOwners owners)
 {
     Found found;
     const auto end = [&found](Found::Kind kind, int error) {
@@ -96,17 +147,28 @@ Found Find(const QByteArray& path, FollowLinks links)
         return std::move(found);
     };
     QList<QByteArray> parts;
+    QByteArray& at = found.at;
     const qsizetype slash = path.lastIndexOf('/');
     const QByteArray last = path.mid(slash + 1);
     if (slash >= 0 && !last.isEmpty() && last != "." && last != "..") {
-        found.folder.Reset(OpenFolderWithoutLinks(slash == 0 ? QByteArrayLiteral("/") : path.left(slash)));
+        at = slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+        found.folder.Reset(OpenFolderWithoutLinks(at));
         if (found.folder.Valid()) parts.append(last);
     }
     if (!found.folder.Valid()) {
         PrependParts(path, parts);
+        at = path.startsWith('/') ? QByteArrayLiteral("/") : QByteArray();
         found.folder.Reset(OpenRoot(path.startsWith('/')));
         if (!found.folder.Valid()) return end(Found::Refused, errno);
     }
+    // The leaf, no link: taken, or set aside (a folder is taken whoever owns it).
+    const auto node = [&](const QByteArray& part, const struct stat& st) {
+        found.leaf = part;
+        found.status = st;
+        if (S_ISDIR(st.st_mode) || Taken(st, owners)) return end(Found::Node, 0);
+        found.setAside = Within(at, part);
+        return end(Found::Foreign, ENOENT);
+    };
     int followed = 0;
     while (!parts.isEmpty()) {
         const QByteArray part = parts.takeFirst();
@@ -118,6 +180,7 @@ Found Find(const QByteArray& path, FollowLinks links)
             Descriptor next(::openat(folder, part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (next.Valid()) {
                 found.folder = std::move(next);
+                at = Within(at, part);
                 continue;
             }
             if (errno != ENOTDIR && errno != ELOOP) return end(errno == ENOENT ? Found::NoFolder : Found::Refused, errno);
@@ -128,35 +191,33 @@ Found Find(const QByteArray& path, FollowLinks links)
             }
             return end(errno == ENOTDIR ? Found::NoFolder : Found::Refused, errno);
         } else if (!S_ISLNK(st.st_mode)) {
-            found.leaf = part;
-            found.status = st;
-            return end(Found::Node, 0);
+            return node(part, st);
         }
         // A link (or, on the way, no folder): its owner and its text are taken from the link
         // itself, opened without following it.
-        const Descriptor node(::openat(folder, part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (!node.Valid() || ::fstat(node.Get(), &st) != 0) return end(Found::Refused, errno);
+        const Descriptor link(::openat(folder, part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!link.Valid() || ::fstat(link.Get(), &st) != 0) return end(Found::Refused, errno);
         if (!S_ISLNK(st.st_mode)) {
             if (!leaf) return end(Found::NoFolder, ENOTDIR);
-            found.leaf = part;
-            found.status = st;
-            return end(Found::Node, 0);
+            return node(part, st);
         }
-        if (!Followed(st, links)) {
+        if (!Taken(st, owners)) {
+            found.status = st;
+            found.setAside = Within(at, part);
             if (!leaf) return end(Found::NoFolder, ENOENT);
             found.leaf = part;
-            found.status = st;
             return end(Found::Foreign, ENOENT);
         }
         if (++followed > kMaxLinks) return end(Found::Refused, ELOOP);
         char buffer[PATH_MAX];
-        const ssize_t n = ::readlinkat(node.Get(), "", buffer, sizeof buffer);
+        const ssize_t n = ::readlinkat(link.Get(), "", buffer, sizeof buffer);
         if (n <= 0 || size_t(n) >= sizeof buffer) return end(Found::Refused, n < 0 ? errno : ENAMETOOLONG);
         const QByteArray target(buffer, n);
         if (leaf) found.throughLink = true;
         if (target.startsWith('/')) {
             found.folder.Reset(OpenRoot(true));
             if (!found.folder.Valid()) return end(Found::Refused, errno);
+            at = "/";
         }
         PrependParts(target, parts);
     }
@@ -167,7 +228,7 @@ Found Find(const QByteArray& path, FollowLinks links)
 // ---- reading ----
 
 // Opens the file for reading after the check; `fd` holds it when the result is Readable.
-FileState OpenChecked(const QString& path, qint64 maxBytes, FollowLinks links, Descriptor& fd)
+FileState OpenChecked(const QString& path, qint64 maxBytes, FileOwners owners, Descriptor& fd)
 {
     if (path.isEmpty()) return FileState::Missing;
     // What the name stands for is asked first, so that a device is not even opened (opening
@@ -176,7 +237,8 @@ FileState OpenChecked(const QString& path, qint64 maxBytes, FollowLinks links, D
     const auto acceptable = [maxBytes](const struct stat& st) {
         return S_ISREG(st.st_mode) && st.st_size <= maxBytes;
     };
-    const Found found = Find(QFile::encodeName(path), links);
+    Found found = Find(QFile::encodeName(path), owners);
+    TellSetAside(found);
     switch (found.kind) {
     case Found::Missing:
         // A link that leads nowhere is there, and no write makes a file where it points.
@@ -197,6 +259,14 @@ FileState OpenChecked(const QString& path, qint64 maxBytes, FollowLinks links, D
     if (::fstat(fd.Get(), &st) != 0 || !acceptable(st)) {
         fd.Reset();
         return FileState::Refused;
+    }
+    if (!Taken(st, owners)) {
+        // Another user's file put in the name's place since it was looked at.
+        fd.Reset();
+        found.status = st;
+        found.setAside = Within(found.at, found.leaf);
+        TellSetAside(found);
+        return FileState::Missing;
     }
     return FileState::Readable;
 }
@@ -223,7 +293,7 @@ bool WriteAll(int fd, const QByteArray& bytes)
 enum class Target {
     Regular,  // a regular file, to be replaced
     Missing,  // nothing of that name: the file is made
-    Foreign,  // a link that is not followed: the new file takes its place
+    Foreign,  // what is not taken (another user's file or link): the new file takes its place
     Refused,  // anything else, which stays as it is
 };
 
@@ -246,13 +316,13 @@ Target TargetOf(const Found& found)
 }
 
 // Whether the name still stands for something the write may replace, just before the rename: a
-// regular file, nothing, or a link that is not followed. Something else put there meanwhile
+// regular file, nothing, or what is not taken (but a folder). Something else put there meanwhile
 // stays.
-bool StillReplaceable(int folder, const QByteArray& leaf, FollowLinks links)
+bool StillReplaceable(int folder, const QByteArray& leaf, FileOwners owners)
 {
     struct stat now {};
     if (::fstatat(folder, leaf.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-    return S_ISREG(now.st_mode) || (S_ISLNK(now.st_mode) && !Followed(now, links));
+    return S_ISREG(now.st_mode) || (!S_ISDIR(now.st_mode) && !Taken(now, owners));
 }
 
 // ---- temporary files ----
@@ -390,9 +460,10 @@ void FolderWrittenInto(int folder)
     pending->append({st.st_dev, st.st_ino, held});
 }
 
-bool WriteThroughTemporary(const QString& path, const QByteArray& bytes, FollowLinks links)
+bool WriteThroughTemporary(const QString& path, const QByteArray& bytes, FileOwners owners)
 {
-    const Found found = Find(QFile::encodeName(path), links);
+    const Found found = Find(QFile::encodeName(path), owners);
+    TellSetAside(found);
     const Target target = TargetOf(found);
     if (target == Target::Refused) {
         errno = found.error != 0 ? found.error : EEXIST;
@@ -419,11 +490,12 @@ bool WriteThroughTemporary(const QString& path, const QByteArray& bytes, FollowL
     const Descriptor lockHolder(::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0));
     if (!lockHolder.Valid()) return fail();
     // The new file gets the old one's permission bits before it holds anything; a file that
-    // cannot get them (it would be open to more than the old one) does not replace it.
+    // cannot get them (it would be open to more than the old one) does not replace it. What is
+    // not taken gives none: the new file has those the process gives new files.
     if (target == Target::Regular && Calls().fchmod(fd.Get(), found.status.st_mode & 07777) != 0) return fail();
     if (!WriteAll(fd.Get(), bytes) || Calls().fsync(fd.Get()) != 0) return fail();
     if (fd.Close() != 0) return fail();
-    if (!StillReplaceable(folder, leaf, links)) {
+    if (!StillReplaceable(folder, leaf, owners)) {
         errno = EEXIST;
         return fail();
     }
@@ -465,19 +537,19 @@ const WriteCalls kSystemCalls = {
 
 }  // namespace
 
-FileState ProbeFile(const QString& path, qint64 maxBytes, FollowLinks links)
+FileState ProbeFile(const QString& path, qint64 maxBytes, FileOwners owners)
 {
     Descriptor fd;
-    return OpenChecked(path, maxBytes, links, fd);
+    return OpenChecked(path, maxBytes, owners, fd);
 }
 
 std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes, FileState* state, qint64 headBytes,
-                                        FollowLinks links)
+                                        FileOwners owners)
 {
     FileState found = FileState::Missing;
     if (!state) state = &found;
     Descriptor fd;
-    *state = OpenChecked(path, maxBytes, links, fd);
+    *state = OpenChecked(path, maxBytes, owners, fd);
     if (*state != FileState::Readable) return std::nullopt;
     // Reads one byte past the limit, to see a file that grew beyond it meanwhile.
     const qint64 want = headBytes >= 0 ? std::min(headBytes, maxBytes) : maxBytes + 1;
@@ -500,15 +572,56 @@ std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes, Fi
     return bytes;
 }
 
-bool WriteFileAtomic(const QString& path, const QByteArray& bytes, FollowLinks links)
+bool WriteFileAtomic(const QString& path, const QByteArray& bytes, FileOwners owners)
 {
     if (path.isEmpty() || IsFileLeftAsItIs(path)) return false;
-    if (WriteThroughTemporary(path, bytes, links)) return true;
+    if (WriteThroughTemporary(path, bytes, owners)) return true;
     const int error = errno;
     RecordFailedWrite(path);
     errno = error;
     return false;
 }
+
+bool MakeFolder(const QString& path, FileOwners owners)
+{
+    const QString folder = QDir::cleanPath(path);
+    // Twice at most: a folder missing on the way is made first (and its own, before it), then
+    // the folder itself.
+    for (int round = 0; round < 2 && !folder.isEmpty(); ++round) {
+        const Found found = Find(QFile::encodeName(folder), owners);
+        TellSetAside(found, true);
+        struct stat made {};
+        switch (found.kind) {
+        case Found::Node:
+            return S_ISDIR(found.status.st_mode);
+        case Found::Missing:
+            // Where a link of the user's own leads nowhere, the folder is made where it points.
+            if (::mkdirat(found.folder.Get(), found.leaf.constData(), 0777) != 0 && errno != EEXIST) return false;
+            return ::fstatat(found.folder.Get(), found.leaf.constData(), &made, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   S_ISDIR(made.st_mode);
+        case Found::NoFolder: {
+            if (!found.setAside.isEmpty() || found.error != ENOENT) return false;
+            const QString above = folder.left(std::max<qsizetype>(folder.lastIndexOf(u'/'), 0));
+            if (above.isEmpty() || !MakeFolder(above, owners)) return false;
+            break;
+        }
+        case Found::Foreign:
+        case Found::Refused:
+            return false;
+        }
+    }
+    return false;
+}
+
+QString SetAsideText(const QString& path, uid_t owner, bool link, bool onTheWay)
+{
+    return QDir::toNativeSeparators(path) + QStringLiteral(" は他のユーザー（ユーザーID ") + QString::number(owner) +
+           (link ? QStringLiteral("）のリンクのため、たどりません。") : QStringLiteral("）のファイルのため、読み込みません。")) +
+           (onTheWay ? QStringLiteral("その先のファイルは読み書きしません。")
+                     : QStringLiteral("保存するときは新しいファイルに置き換えます。"));
+}
+
+void SetSetAsideTeller(std::function<void(const QString& line)> tell) { Teller() = std::move(tell); }
 
 WriteFailureLog::WriteFailureLog() : outer_(InnermostFailureLog()) { InnermostFailureLog() = this; }
 

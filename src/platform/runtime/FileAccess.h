@@ -2,19 +2,28 @@
 // How the programs open their files: the one check every read goes through, the one write every
 // save goes through, and the files a run leaves as they are.
 //
-// Links. The programs' own files lie in folders other users may write into too (a data folder
-// shared with a group, a program folder of a shared install), where another user can put a link
-// in a file's place, or in a folder's on the way to it, before the start or while the program
-// runs. Such a link is never followed, for reading or for writing (FollowLinks::OwnOnly): only a
-// link of the user's own (the process's effective user) or of the system's (root's, which no
-// other user can make) is. A name is looked up one part at a time, each part opened without
-// following a link and asked who owns it (a name with no link on the way to its folder, as most
-// are, has the folder opened in one call that follows none), and what is found is then used
-// through the descriptor of its folder: nothing another user changes meanwhile leads a read or
-// a write elsewhere. The temporary file of a write is made there too, only where nothing of its
-// name is (a name no one can foresee). A
-// file the user names himself (a memo document chosen in a file dialog, a pattern file named on
-// the command line, a sound chosen) follows any link (FollowLinks::Any): it is read or written
+// Whose files are taken. The programs' own files lie in folders other users may write into too
+// (a data folder shared with a group, 0777, 1777 or 2775; a program folder of a shared install),
+// where another user can put a file of theirs, a hard link of one, or a link in a file's place,
+// or a link in a folder's on the way to it, before the start or while the program runs. Of the
+// programs' own files (FileOwners::UserOrRoot) only what the user (the process's effective user)
+// or the system (root, whose files no other user can make) owns is taken: another user's file (of
+// any kind but a folder) or link in a file's place reads as a missing file, decides nothing and
+// gives the file that replaces it nothing (no permission bits); a write never goes into it or
+// through it, but puts the new file in its place. Another user's link on the way to a file is not
+// followed either: the file behind it reads as missing and is not written, and no folder is made
+// behind it (MakeFolder). Folders on the way are taken whoever owns them (/home is root's, a
+// shared program folder another user's): only what is in them is asked. Each such file or link
+// is told once a run, on standard error (SetSetAsideTeller), when a read or a write first meets it.
+//
+// A name is looked up one part at a time, each part opened without following a link and asked
+// who owns it (a name with no link on the way to its folder, as most are, has the folder opened
+// in one call that follows none), and what is found is then used through the descriptor of its
+// folder, and asked again once opened: nothing another user changes meanwhile leads a read or a
+// write elsewhere, or has a file of theirs read. The temporary file of a write is made there too,
+// only where nothing of its name is (a name no one can foresee). A file the user names himself (a
+// memo document chosen in a file dialog, a pattern file named on the command line, a sound
+// chosen) is taken whoever owns it, through any link (FileOwners::Any): it is read or written
 // because the user asked for that file.
 //
 // Reading. A file is opened without waiting (a pipe with no writer would otherwise hold the
@@ -23,15 +32,16 @@
 // socket, a device such as /dev/zero or a folder is refused, as is a file beyond the limit or one
 // that grows beyond it while it is read. A link that leads nowhere is refused too: it is no
 // missing file, since a write never makes a file where it points (see below). A refused file
-// counts as one that cannot be read. A link that is not followed, in the file's place or on the
-// way to it, reads as a missing file.
+// counts as one that cannot be read. What is not taken (see above), in the file's place or on
+// the way to it, reads as a missing file.
 //
 // Writing. A write replaces a regular file or creates a missing one, and nothing else. A link
 // followed leads only to a regular file, which is then replaced while the link stays; a link to
 // anything else (a device, a pipe, a folder), a link that leads nowhere and a loop of links are
-// left as they are, as are a folder, a device, a pipe or a socket of the name itself. A link that
-// is not followed, in the file's place, is replaced by the new file (never written through); one
-// on the way to it leaves the file unwritten.
+// left as they are, as are a folder, a device, a pipe or a socket of the name itself. What is not
+// taken in the file's place (another user's file or link) is replaced by the new file, which
+// gets the permission bits the process gives new files (never written into, nor through); a link
+// not followed on the way to it leaves the file unwritten.
 //
 // The file is written whole into a temporary file beside it, synced, renamed over the old one,
 // and the folder synced: the file is then either the old one, byte for byte, or the new one
@@ -75,27 +85,43 @@ enum class FileState {
                // too large, a loop of links, or an error while reading it
 };
 
-// The links a read or a write follows (see Links above).
-enum class FollowLinks {
-    OwnOnly,  // the user's own and root's: every file of the programs' own
-    Any,      // every link: a file the user named himself
+// Whose files and links a read or a write takes (see Whose files are taken above).
+enum class FileOwners {
+    UserOrRoot,  // the user's and root's: every file of the programs' own
+    Any,         // anyone's: a file the user named himself
 };
 
 // Opens the file as every read does and tells what a read would find, reading nothing.
 FileState ProbeFile(const QString& path, qint64 maxBytes = MaxReadFileBytes,
-                    FollowLinks links = FollowLinks::OwnOnly);
+                    FileOwners owners = FileOwners::UserOrRoot);
 
 // The bytes of the file, read after the check above; nullopt when it is missing or refused
 // (`state`, when given, tells which). `headBytes` >= 0 reads no more than that many bytes.
 std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes = MaxReadFileBytes,
                                         FileState* state = nullptr, qint64 headBytes = -1,
-                                        FollowLinks links = FollowLinks::OwnOnly);
+                                        FileOwners owners = FileOwners::UserOrRoot);
 
 // Writes the file as described above. False, with the old file as it was, when the file may not
 // be written (left as it is, read-only, not a regular file, a link to anything but a regular
 // file), when its folder is missing, or when any step up to the rename fails. An existing file
-// keeps its permission bits; a new one gets those the process gives new files.
-bool WriteFileAtomic(const QString& path, const QByteArray& bytes, FollowLinks links = FollowLinks::OwnOnly);
+// that is taken keeps its permission bits; a new one, and one in place of what is not taken, gets
+// those the process gives new files.
+bool WriteFileAtomic(const QString& path, const QByteArray& bytes, FileOwners owners = FileOwners::UserOrRoot);
+
+// Makes the folder, and the folders on the way to it that are missing (each with the permission
+// bits the process gives new folders), looking the name up as a read does: behind a link that is
+// not followed (another user's, in the folder's place or on the way to it) nothing is made, and
+// the link is told. True when the folder is there afterwards.
+bool MakeFolder(const QString& path, FileOwners owners = FileOwners::UserOrRoot);
+
+// The line that tells of another user's file or link set aside (`link`), in the place of one of
+// the programs' files, or of a folder on the way to them (`onTheWay`): its path, whose it is and
+// what becomes of it, in the programs' words.
+QString SetAsideText(const QString& path, uid_t owner, bool link, bool onTheWay);
+// Gives the one that says each line; without one, each goes to standard error, after the
+// application's name. The programs give theirs at their start (shell/ProgramEnd.h), which holds
+// the line while a save nobody attends runs.
+void SetSetAsideTeller(std::function<void(const QString& line)> tell);
 
 // While one lives, the writes of the program leave the sync of their folders to its end, where
 // each folder written into is synced once: a save of many files into one folder (the exit save)

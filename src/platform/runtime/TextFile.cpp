@@ -14,9 +14,9 @@ QString DecodeFileText(const QByteArray& bytes)
     return FromCp932(bytes);
 }
 
-std::optional<QStringList> ReadTextLines(const QString& path, qint64 maxBytes, FileState* state, FollowLinks links)
+std::optional<QStringList> ReadTextLines(const QString& path, qint64 maxBytes, FileState* state, FileOwners owners)
 {
-    const std::optional<QByteArray> bytes = ReadFileBytes(path, maxBytes, state, -1, links);
+    const std::optional<QByteArray> bytes = ReadFileBytes(path, maxBytes, state, -1, owners);
     if (!bytes) return std::nullopt;
     return SplitTextLines(DecodeFileText(*bytes));
 }

@@ -14,9 +14,9 @@ QString DecodeFileText(const QByteArray& bytes);
 // Reads a text file into lines. A line ends at CR LF or at a lone CR; a lone LF is an ordinary
 // character; a last line without an end is read too. nullopt when the file is missing or
 // refused by the read check of FileAccess.h (`maxBytes` is its size limit; `state`, when given,
-// tells which; `links` says which links are followed).
+// tells which; `owners` says whose files and links are taken).
 std::optional<QStringList> ReadTextLines(const QString& path, qint64 maxBytes = MaxReadFileBytes,
-                                         FileState* state = nullptr, FollowLinks links = FollowLinks::OwnOnly);
+                                         FileState* state = nullptr, FileOwners owners = FileOwners::UserOrRoot);
 // The same split of a text already read.
 QStringList SplitTextLines(const QString& text);
 

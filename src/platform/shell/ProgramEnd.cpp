@@ -31,6 +31,7 @@
 #include <xcb/xcb.h>
 
 #include "platform/runtime/ApplicationEnd.h"
+#include "platform/runtime/FileAccess.h"
 #include "platform/runtime/FreshStart.h"
 #include "platform/shell/StartDisplay.h"
 #include "platform/ui/Events.h"
@@ -818,6 +819,7 @@ void GuardEnd()
         }
     }
     State();
+    SetSetAsideTeller([](const QString& line) { SayOnStandardError(line); });
     IceSetIOErrorHandler(OnSessionConnectionBroken);
     if (!g_sessionConnectionsWatched)
         g_sessionConnectionsWatched = IceAddConnectionWatch(OnSessionConnectionWatched, nullptr) != 0;

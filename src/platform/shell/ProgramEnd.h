@@ -101,7 +101,9 @@ struct EndActions {
 // are kept from now on. Touches nothing but the signal pipe and constant-initialised flags.
 void KeepEndSignals();
 // First thing in main(): the signals are kept as above, and kept again where a library's start-up
-// code put a handler of its own in between; a session manager that goes away ends nothing.
+// code put a handler of its own in between; a session manager that goes away ends nothing; what
+// the file access tells of files it sets aside (runtime/FileAccess.h) is said as SayOnStandardError
+// says it.
 void GuardEnd();
 // Once the application object exists: the signals caught once the program has started, and the
 // session manager's requests, are taken from the event loop; an exit() under the windows is

@@ -41,9 +41,9 @@ std::map<QString, std::unique_ptr<QSoundEffect>>& Effects()
 
 bool HasWaveHeader(const QString& path)
 {
-    // The user chose the sound: any link to it is followed.
+    // The user chose the sound: it is read whoever owns it, through any link.
     const std::optional<QByteArray> head =
-        platform::ReadFileBytes(path, MaxSoundFileBytes, nullptr, 12, platform::FollowLinks::Any);
+        platform::ReadFileBytes(path, MaxSoundFileBytes, nullptr, 12, platform::FileOwners::Any);
     return head && head->size() == 12 && head->startsWith("RIFF") && head->mid(8, 4) == "WAVE";
 }
 

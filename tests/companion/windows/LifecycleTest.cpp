@@ -30,6 +30,16 @@ namespace {
 
 QString Entries(const QString& path) { return IniEntries(ReadText(path)).join(u'\n'); }
 
+// Shows the main window loaded, as the holder does: true once it is shown and its first
+// activation has run.
+bool ShowLoadedMainWindow()
+{
+    if (!MainWindow()) return false;
+    MainWindow()->Show();
+    QCoreApplication::processEvents();
+    return LoadPhase == 0;
+}
+
 }  // namespace
 
 TEST_F(CompanionWindowTest, LayoutSizes)
@@ -618,10 +628,7 @@ TEST_F(CompanionWindowTest, AnotherUsersLinkInPlaceOfTheSettingsFileIsNeitherRea
             companion::HolderLoad();
             QCoreApplication::processEvents();
         }
-        ASSERT_NE(MainWindow(), nullptr);
-        MainWindow()->Show();
-        QCoreApplication::processEvents();
-        ASSERT_EQ(LoadPhase, 0);
+        ASSERT_TRUE(ShowLoadedMainWindow());
         EXPECT_EQ(EnvSettings.TaxRate, c.othersLink ? 10 : 8);
         Stroke(FaceWidget(), Qt::Key_2, Qt::NoModifier, "2");
         EXPECT_TRUE(platform::Unload(ZolveCalcForm));
@@ -633,6 +640,69 @@ TEST_F(CompanionWindowTest, AnotherUsersLinkInPlaceOfTheSettingsFileIsNeitherRea
         EXPECT_EQ(home.Bytes(QStringLiteral("Qxm.ini")) == secret, c.othersLink);
         EXPECT_EQ(FolderEntries(home.Folder()), QStringList{"Qxm.ini"});
         QFile::remove(Ini());
+    }
+}
+
+// Another user's settings file (0666) and dialog places file in the data folder, which others may
+// write into (0777): the start reads nothing of them (the defaults, no entry restored) and tells
+// each once on standard error; the shut-down puts files of the user's in their places, 0600 with
+// the umask 077, not open to others as the other user's were, holding only what the companion
+// saves. Root's files and the user's own are read, and keep their bits. (Run as root, the test
+// acts as a third user beside root and nobody.)
+TEST_F(CompanionWindowTest, AnotherUsersSettingsFilesAreNotTheUsers)
+{
+    OtherUsersFiles scene;
+    if (!scene.Unavailable().empty()) GTEST_SKIP() << scene.Unavailable();
+    const std::optional<OtherUserIds> other = scene.Other();
+    QStringList& told = scene.told;
+    const QByteArray settings = "[ENVIRONMENT]\r\nVer=58\r\nTaxRate=8\r\n[STATE]\r\nRegInp=77\r\nMemo0=planted\r\n";
+    const QByteArray places = "[1]\r\nWidth=1234\r\nPlanted=1\r\n";
+    const struct Case {
+        const char* name;
+        std::optional<OtherUserIds> owner;  // nullopt: the user's own
+        mode_t mode;
+        const char* saved;  // the entry saved after 2 was typed
+    } cases[] = {
+        {"another user's", other, 0666, "[STATE] RegInp=2"},
+        {"root's", Root(), 0644, "[STATE] RegInp=772"},
+        {"the user's own", std::nullopt, 0640, "[STATE] RegInp=772"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        // A data folder of its own (each file is told once a run).
+        TempFolder data;
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.Folder()));
+        const QString folder = UserDataFolder();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        const QString ini = folder + QStringLiteral("Qxm.ini");
+        const QString positions = folder + QStringLiteral("Qxm_pos.ini");
+        CompanionDialogHooks().UnloadDialog = [positions](CompanionDialog d) {
+            platform::WritePrivateProfileString(QString::number(int(d)), QStringLiteral("Width"),
+                                                QStringLiteral("4000"), positions);
+        };
+        ProcessEndRequested = 0;
+        ASSERT_TRUE(PlantFile(ini, settings, c.mode, c.owner));
+        ASSERT_TRUE(PlantFile(positions, places, c.mode, c.owner));
+        const bool setAside = c.owner && c.owner->uid == other->uid;
+        companion::HolderLoad();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(ShowLoadedMainWindow());
+        EXPECT_EQ(EnvSettings.TaxRate, setAside ? 10 : 8);
+        Stroke(FaceWidget(), Qt::Key_2, Qt::NoModifier, "2");
+        EXPECT_TRUE(platform::Unload(ZolveCalcForm));
+        EXPECT_EQ(ProcessEndRequested, 1);
+        for (const QString& path : {ini, positions}) {
+            SCOPED_TRACE(path.toStdString());
+            EXPECT_EQ(KindOf(path), "file");
+            EXPECT_EQ(OwnerAndMode(path), std::make_pair(kActingUser, setAside ? mode_t(0600) : c.mode));
+            EXPECT_EQ(ReadText(path).contains(QStringLiteral("lanted")), !setAside);
+        }
+        EXPECT_TRUE(Entries(ini).contains(QString::fromLatin1(c.saved))) << Entries(ini).toStdString();
+        EXPECT_EQ(told, setAside ? QStringList({platform::SetAsideText(ini, other->uid, false, false),
+                                                platform::SetAsideText(positions, other->uid, false, false)})
+                                 : QStringList());
     }
 }
 

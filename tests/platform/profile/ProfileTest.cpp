@@ -55,6 +55,17 @@ protected:
     {
         return WritePrivateProfileString(section, key, value, path_);
     }
+    // Writes Two=2 into section A: by a batch anew (the whole file), or as a key on its own.
+    void WriteTwo(bool anew)
+    {
+        if (anew) {
+            ProfileWriteBatch batch(path_, ProfileWriteBatch::Start::Anew);
+            ASSERT_TRUE(Write("A", "Two", "2"));
+            EXPECT_TRUE(batch.Commit());
+        } else {
+            EXPECT_TRUE(Write("A", "Two", "2"));
+        }
+    }
     // Sets the file's time of change to the same time years ago every time; gives that time.
     QDateTime SetModifiedLongAgo() const
     {
@@ -723,19 +734,67 @@ TEST_F(ProfileTest, AnotherUsersLinkInTheFilesPlaceIsAMissingFile)
         ASSERT_TRUE(plant());
         EXPECT_EQ(Int("A", "One"), c.othersLink ? -77 : 1);
         EXPECT_EQ(Str("A", "Secret"), c.othersLink ? "<none>" : "the user's own");
-        if (c.anew) {
-            ProfileWriteBatch batch(path_, ProfileWriteBatch::Start::Anew);
-            ASSERT_TRUE(Write("A", "Two", "2"));
-            EXPECT_TRUE(batch.Commit());
-        } else {
-            EXPECT_TRUE(Write("A", "Two", "2"));
-        }
+        WriteTwo(c.anew);
         EXPECT_EQ(KindOf(path_), c.othersLink ? "file" : "link");
         EXPECT_EQ(Bytes(), c.after);
         EXPECT_EQ(dir_.Bytes("mine/secret.ini"), c.secret);
         EXPECT_EQ(Int("A", "Two"), 2);
     }
     EXPECT_EQ(FolderEntries(dir_.Path("mine")), QStringList{"secret.ini"});
+}
+
+// Another user's plain file in the file's place (the folder open to others), of any mode, before
+// the start or put there while the program runs, is a missing file: its reads give the defaults,
+// and a write, of a key or of a batch anew, puts a file of the user's in its place, with the bits
+// the umask gives (077: 0600), not those of the other user's file. Root's file and the user's own
+// are read and written, and keep their bits. (Run as root, the test acts as a third user beside
+// root and nobody.)
+TEST_F(ProfileTest, AnotherUsersFileInTheFilesPlaceIsAMissingFile)
+{
+    OtherUsersFiles scene;
+    if (!scene.Unavailable().empty()) GTEST_SKIP() << scene.Unavailable();
+    const std::optional<OtherUserIds> other = scene.Other();
+    QStringList& told = scene.told;
+    const QByteArray planted = "[A]\r\nOne=1\r\nSecret=planted\r\n";
+    const struct Case {
+        const char* name;
+        std::optional<OtherUserIds> owner;  // nullopt: the user's own
+        mode_t mode;
+        bool whileRunning;  // planted after the file was read
+        bool anew;          // written by a batch anew, else key by key
+        QByteArray after;   // what the file holds at the end
+        mode_t bits;        // and its permission bits
+    } cases[] = {
+        {"another user's 0666 file before the start, a key written", other, 0666, false, false, "[A]\r\nTwo=2\r\n",
+         0600},
+        {"another user's 06777 file while it runs, a batch anew", other, 06777, true, true, "[A]\r\nTwo=2\r\n", 0600},
+        {"root's file, a key written", Root(), 0644, false, false, planted + "Two=2\r\n", 0644},
+        {"the user's own file, a key written", std::nullopt, 0640, false, false, planted + "Two=2\r\n", 0640},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        path_ = dir_.Path(QStringLiteral("Test%1.ini").arg(++n));
+        if (c.whileRunning) {
+            Put("[A]\r\nOne=5\r\n");
+            ASSERT_EQ(Int("A", "One"), 5);
+        }
+        ASSERT_TRUE(PlantFile(path_, planted, c.mode, c.owner));
+        const bool setAside = c.owner && c.owner->uid == other->uid;
+        EXPECT_EQ(Int("A", "One"), setAside ? -77 : 1);
+        EXPECT_EQ(Str("A", "Secret"), setAside ? "<none>" : "planted");
+        WriteTwo(c.anew);
+        EXPECT_EQ(Bytes(), c.after);
+        EXPECT_EQ(OwnerAndMode(path_), std::make_pair(kActingUser, c.bits));
+        EXPECT_EQ(Int("A", "Two"), 2);
+        EXPECT_EQ(told, setAside ? QStringList{SetAsideText(path_, other->uid, false, false)} : QStringList());
+        // Told once a run, and the name is the user's own file now.
+        told.clear();
+        ASSERT_TRUE(PlantFile(path_, planted, c.mode, c.owner));
+        EXPECT_EQ(Int("A", "One"), setAside ? -77 : 1);
+        EXPECT_EQ(told, QStringList());
+    }
 }
 
 // A change that leaves the file's stamp (identity, size, times) as it was is still seen while the

@@ -223,12 +223,14 @@ TEST_F(FileAccessTest, AnotherUsersLinkIsNeverFollowed)
     const std::optional<OtherUserIds> other = AnotherUser();
     const std::optional<OtherUserIds> own;
     ASSERT_TRUE(QDir().mkpath(Path("mine")));
+    QStringList told;
+    SetSetAsideTeller([&told](const QString& line) { told << line; });
     struct Case {
         const char* name;
         const char* path;  // the name read and written
         std::function<bool(const TempFolder&)> plant;
         bool othersLink;    // needs another user's link
-        FollowLinks links;
+        FileOwners owners;
         FileState read;
         bool written;
         QByteArray mine;    // mine/secret.dat after the write
@@ -236,28 +238,28 @@ TEST_F(FileAccessTest, AnotherUsersLinkIsNeverFollowed)
     } cases[] = {
         {"another user's link to a file of the user's", "f.dat",
          [&](const TempFolder& f) { return PlantLink(f.Path("mine/secret.dat"), f.Path("f.dat"), other); }, true,
-         FollowLinks::OwnOnly, FileState::Missing, true, kOld, "file"},
+         FileOwners::UserOrRoot, FileState::Missing, true, kOld, "file"},
         {"another user's link that leads nowhere", "f.dat",
          [&](const TempFolder& f) { return PlantLink(f.Path("mine/gone.dat"), f.Path("f.dat"), other); }, true,
-         FollowLinks::OwnOnly, FileState::Missing, true, kOld, "file"},
+         FileOwners::UserOrRoot, FileState::Missing, true, kOld, "file"},
         {"another user's link to a folder on the way", "way/secret.dat",
          [&](const TempFolder& f) { return PlantLink(f.Path("mine"), f.Path("way"), other); }, true,
-         FollowLinks::OwnOnly, FileState::Missing, false, kOld, "file"},
+         FileOwners::UserOrRoot, FileState::Missing, false, kOld, "file"},
         {"the user's own link to another user's link to a file of the user's", "f.dat",
          [&](const TempFolder& f) {
              return PlantLink(f.Path("mine/secret.dat"), f.Path("theirs.dat"), other) &&
                     PlantLink(f.Path("theirs.dat"), f.Path("f.dat"), own);
          },
-         true, FollowLinks::OwnOnly, FileState::Missing, true, kOld, "link"},
+         true, FileOwners::UserOrRoot, FileState::Missing, true, kOld, "link"},
         {"the user's own link to a file", "f.dat",
          [&](const TempFolder& f) { return PlantLink(f.Path("mine/secret.dat"), f.Path("f.dat"), own); }, false,
-         FollowLinks::OwnOnly, FileState::Readable, true, "new", "link"},
+         FileOwners::UserOrRoot, FileState::Readable, true, "new", "link"},
         {"the user's own link to a folder on the way", "way/secret.dat",
          [&](const TempFolder& f) { return PlantLink(f.Path("mine"), f.Path("way"), own); }, false,
-         FollowLinks::OwnOnly, FileState::Readable, true, "new", "file"},
+         FileOwners::UserOrRoot, FileState::Readable, true, "new", "file"},
         {"another user's link to a file the user named", "f.dat",
          [&](const TempFolder& f) { return PlantLink(f.Path("mine/secret.dat"), f.Path("f.dat"), other); }, true,
-         FollowLinks::Any, FileState::Readable, true, "new", "link"},
+         FileOwners::Any, FileState::Readable, true, "new", "link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,11 +271,11 @@ TEST_F(FileAccessTest, AnotherUsersLinkIsNeverFollowed)
         ASSERT_TRUE(c.plant(*this));
         const QString path = Path(QString::fromLatin1(c.path));
         FileState state = FileState::Refused;
-        const std::optional<QByteArray> bytes = ReadFileBytes(path, MaxReadFileBytes, &state, -1, c.links);
+        const std::optional<QByteArray> bytes = ReadFileBytes(path, MaxReadFileBytes, &state, -1, c.owners);
         EXPECT_EQ(state, c.read);
         EXPECT_EQ(bytes, c.read == FileState::Readable ? std::optional<QByteArray>(kOld) : std::nullopt);
-        EXPECT_EQ(ProbeFile(path, MaxReadFileBytes, c.links), c.read);
-        EXPECT_EQ(WriteFileAtomic(path, "new", c.links), c.written);
+        EXPECT_EQ(ProbeFile(path, MaxReadFileBytes, c.owners), c.read);
+        EXPECT_EQ(WriteFileAtomic(path, "new", c.owners), c.written);
         EXPECT_EQ(Bytes("mine/secret.dat"), c.mine);
         EXPECT_EQ(KindOf(path), QString::fromLatin1(c.kind));
         if (c.written) EXPECT_EQ(Bytes(QString::fromLatin1(c.path)), "new");
@@ -281,6 +283,145 @@ TEST_F(FileAccessTest, AnotherUsersLinkIsNeverFollowed)
         for (const char* name : {"f.dat", "theirs.dat", "way"}) QFile::remove(Path(QString::fromLatin1(name)));
     }
     EXPECT_EQ(Files(), QStringList());  // no temporary file is left
+    // Each link of another user's is told once, the first time it is met (f.dat: of the first
+    // case; a link later put in the same place is not told again).
+    if (other) {
+        EXPECT_EQ(told, QStringList({SetAsideText(Path("f.dat"), other->uid, true, false),
+                                     SetAsideText(Path("way"), other->uid, true, true),
+                                     SetAsideText(Path("theirs.dat"), other->uid, true, false)}));
+    }
+}
+
+// Another user's plain file in the place of one of the programs' files (a file of theirs of any
+// mode, a hard link of one, a pipe) reads as missing, and is told once however often a read, a
+// probe or a write meets it; the write puts a new file of the user's in its place, with the bits
+// the umask gives (077: 0600), never those of the other user's file, which keeps every byte where
+// it was linked from. Root's and the user's own files are read, and a write keeps their bits; a
+// file the user named is read and written whoever owns it. (Run as root, the test acts as a
+// third user beside root and nobody.)
+TEST_F(FileAccessTest, AnotherUsersPlainFileIsSetAside)
+{
+    OtherUsersFiles scene;
+    if (!scene.Unavailable().empty()) GTEST_SKIP() << scene.Unavailable();
+    const std::optional<OtherUserIds> other = scene.Other();
+    QStringList& told = scene.told;
+    ASSERT_TRUE(QDir().mkpath(Path("theirs")));
+    enum class Kind { File, HardLink, Pipe };
+    const struct Case {
+        const char* name;
+        std::optional<OtherUserIds> owner;  // nullopt: the user's own
+        Kind kind;
+        mode_t mode;
+        FileOwners owners;
+        FileState read;
+        mode_t after;  // the bits of the file written
+    } cases[] = {
+        {"another user's file, 0666", other, Kind::File, 0666, FileOwners::UserOrRoot, FileState::Missing, 0600},
+        {"another user's file, 06777", other, Kind::File, 06777, FileOwners::UserOrRoot, FileState::Missing, 0600},
+        {"another user's hard link", other, Kind::HardLink, 0666, FileOwners::UserOrRoot, FileState::Missing, 0600},
+        {"another user's pipe", other, Kind::Pipe, 0666, FileOwners::UserOrRoot, FileState::Missing, 0600},
+        {"root's file", Root(), Kind::File, 0644, FileOwners::UserOrRoot, FileState::Readable, 0644},
+        {"the user's own file", std::nullopt, Kind::File, 0640, FileOwners::UserOrRoot, FileState::Readable, 0640},
+        {"the user's own hard link", std::nullopt, Kind::HardLink, 0604, FileOwners::UserOrRoot, FileState::Readable,
+         0604},
+        {"another user's file the user named", other, Kind::File, 0666, FileOwners::Any, FileState::Readable, 0666},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        const QString name = QStringLiteral("f%1.dat").arg(++n);
+        const QString path = Path(name);
+        const QString linked = Path(QStringLiteral("theirs/") + name);
+        switch (c.kind) {
+        case Kind::File:
+            ASSERT_TRUE(PlantFile(path, kOld, c.mode, c.owner));
+            break;
+        case Kind::HardLink:
+            ASSERT_TRUE(PlantFile(linked, kOld, c.mode, c.owner));
+            ASSERT_EQ(::link(QFile::encodeName(linked).constData(), QFile::encodeName(path).constData()), 0);
+            break;
+        case Kind::Pipe:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), c.mode), 0);
+            ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), c.owner->uid, c.owner->gid), 0);
+            break;
+        }
+        FileState state = FileState::Refused;
+        EXPECT_EQ(ReadFileBytes(path, MaxReadFileBytes, &state, -1, c.owners),
+                  c.read == FileState::Readable ? std::optional<QByteArray>(kOld) : std::nullopt);
+        EXPECT_EQ(state, c.read);
+        EXPECT_EQ(ProbeFile(path, MaxReadFileBytes, c.owners), c.read);
+        EXPECT_TRUE(WriteFileAtomic(path, "new", c.owners));
+        EXPECT_EQ(ProbeFile(path, MaxReadFileBytes, c.owners), FileState::Readable);
+        EXPECT_EQ(KindOf(path), "file");
+        EXPECT_EQ(Bytes(name), "new");
+        EXPECT_EQ(OwnerAndMode(path), std::make_pair(kActingUser, c.after));
+        if (c.kind == Kind::HardLink) {
+            EXPECT_EQ(Bytes(QStringLiteral("theirs/") + name), kOld);
+        }
+        const bool setAside = c.owner && c.owner->uid == other->uid && c.owners == FileOwners::UserOrRoot;
+        EXPECT_EQ(told, setAside ? QStringList{SetAsideText(path, other->uid, false, false)} : QStringList());
+    }
+    EXPECT_EQ(Files(), QStringList({"f1.dat", "f2.dat", "f3.dat", "f4.dat", "f5.dat", "f6.dat", "f7.dat", "f8.dat"}));
+}
+
+// The data folder is made with the folders on the way to it that are missing, and where a link
+// of the user's own leads; behind a link of another user's, in its place or above it, nothing is
+// made (the folder the link leads to stays empty) and the link is told once; another user's file
+// in its place is no folder.
+TEST_F(FileAccessTest, AFolderIsMadeOnlyWhereALinkOfTheUsersOwnLeads)
+{
+    const std::optional<OtherUserIds> other = AnotherUser();
+    QStringList told;
+    SetSetAsideTeller([&told](const QString& line) { told << line; });
+    const struct Case {
+        const char* name;
+        const char* folder;  // the folder made
+        std::function<bool(const TempFolder&)> plant;
+        bool others;         // needs another user's
+        bool made;
+        const char* where;   // the folder that is there afterwards (or not), where it was made
+        const char* setAside;  // what is told of ("": nothing)
+    } cases[] = {
+        {"missing folders on the way", "a/deep/ZolveCal", [](const TempFolder&) { return true; }, false, true,
+         "a/deep/ZolveCal", ""},
+        {"the user's own link above it", "b/share/ZolveCal",
+         [](const TempFolder& f) { return QDir().mkpath(f.Path("b")) && PlantLink(f.Path("mine"), f.Path("b/share")); },
+         false, true, "mine/ZolveCal", ""},
+        {"another user's link above it", "c/share/ZolveCal",
+         [&](const TempFolder& f) {
+             return QDir().mkpath(f.Path("c")) && PlantLink(f.Path("mine"), f.Path("c/share"), other);
+         },
+         true, false, "mine/ZolveCal", "c/share"},
+        {"another user's link in its place", "d/ZolveCal",
+         [&](const TempFolder& f) { return QDir().mkpath(f.Path("d")) && PlantLink(f.Path("mine"), f.Path("d/ZolveCal"), other); },
+         true, false, "mine/ZolveCal", "d/ZolveCal"},
+        {"another user's file in its place", "e/ZolveCal",
+         [&](const TempFolder& f) { return QDir().mkpath(f.Path("e")) && PlantFile(f.Path("e/ZolveCal"), kOld, 0666, other); },
+         true, false, "e/ZolveCal", "e/ZolveCal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.others && !other) {
+            std::printf("[ note     ] not run as root, nothing of another user's: %s\n", c.name);
+            continue;
+        }
+        told.clear();
+        QDir(Path("mine")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(Path("mine")));
+        ASSERT_TRUE(c.plant(*this));
+        const QString folder = Path(QString::fromLatin1(c.folder));
+        EXPECT_EQ(MakeFolder(folder), c.made);
+        EXPECT_EQ(MakeFolder(folder + u'/'), c.made);
+        EXPECT_EQ(QFileInfo(Path(QString::fromLatin1(c.where))).isDir(), c.made);
+        if (*c.setAside) {
+            const QString path = Path(QString::fromLatin1(c.setAside));
+            const bool link = KindOf(path) == "link";
+            EXPECT_EQ(told, QStringList{SetAsideText(path, other->uid, link, true)});
+        } else {
+            EXPECT_EQ(told, QStringList());
+        }
+    }
 }
 
 // A failed write goes into the innermost log alone, once however often it fails; a file left as
