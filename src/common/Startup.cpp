@@ -1,6 +1,5 @@
 #include "common/Startup.h"
 
-
 #include "common/CalcWindow.h"
 #include "common/CommandLine.h"
 #include "common/IniAccess.h"
