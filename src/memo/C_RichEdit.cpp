@@ -57,7 +57,24 @@ void C_RichEdit::Set_Initialize(platform::Form& parent, const QString& text, Win
         box_->InstallMessageFilter(wndProc_);
         PrevWndProc = 1;
     }
-    Change_Flag = 0;
+    SetChange_Flag(0);
+}
+
+int16_t C_RichEdit::Change_Flag() const
+{
+    if (box_ && box_->IsModified())
+        return 1;
+    return loaded_ ? -1 : 0;
+}
+
+void C_RichEdit::SetChange_Flag(int16_t flag)
+{
+    loaded_ = flag == -1;
+    if (!box_)
+        return;
+    box_->SetModified(flag == 1);
+    if (flag == -1)
+        box_->ForgetUndo();
 }
 
 bool C_RichEdit::Gate() const { return box_ && enabled_ == -1; }

@@ -63,8 +63,6 @@ public:
     int32_t Parent_hwnd = 0;
     QString FileName;         // the current memo document
     int16_t Error = 0;        // 1 when the rich-edit box could not be made
-    // 0 unchanged, 1 changed, -1: the next paint takes the text length as the unchanged state.
-    int16_t Change_Flag = 0;
     int16_t Draw_Flag = 0;        // 1: recolour the whole text at the next paint
     int16_t Syntax_Color = 0;     // 1 while the formula colouring is on
     int16_t No_Paint = 0;         // 1: paints are swallowed (around a rewrite)
@@ -73,6 +71,16 @@ public:
     int16_t FontEffect_Flag = 0;  // 1: a font or colour dialog set character formats
     int32_t ScrollLine = 0;
     int32_t QuickHeight = 0;
+
+    // The document's state, the box's own: 1 when its text or its formats changed since the last
+    // load or save (every edit, one that keeps the length too; an undo back to that content
+    // makes it 0 again), else 0; -1 from a load until the next paint sets it 0, unless changed
+    // meanwhile.
+    int16_t Change_Flag() const;
+    // -1: the present content is the one just loaded: unchanged, with nothing before it to undo.
+    // 0: the present content is the one saved: unchanged. 1: changed (a change the box does not
+    // hold, as the background colour of the memo).
+    void SetChange_Flag(int16_t flag);
 
     // Creates the box on the parent form, hidden, with its initial text, the font "ＭＳ 明朝" 20,
     // and the window procedure installed (may be null).
@@ -211,6 +219,7 @@ private:
     int16_t fontItalic_ = 0;
     int32_t fontSize_ = 20;
     QString fontName_ = QStringLiteral("ＭＳ 明朝");
+    bool loaded_ = false;  // a load not yet painted (Change_Flag -1)
     int16_t hideSelection_ = -1;
     int16_t enabled_ = -1;
     int16_t locked_ = 0;

@@ -168,7 +168,7 @@ void F_RichMemo::Form_Load()
     memo.SetFont(memo.Font(), memo.Size(), memo.Bold(), memo.Italic());
     SetFormBusyCursor(*this, 1);
     FaceHooks().SetFormPointer(*this, platform::PointerCustom, ::MousePointer);
-    memo.Change_Flag = -1;
+    memo.SetChange_Flag(-1);
     ActivatePending = 1;
     ::SetTopMost(*this, ::Top, 1);
 }
@@ -280,7 +280,7 @@ void F_RichMemo::Form_QueryUnload(int16_t& cancel, int16_t)
     }
     SaveSettings();
     MemoOpen = 0;
-    memo.Change_Flag = 0;
+    memo.SetChange_Flag(0);
 }
 
 bool F_RichMemo::KeepUnsavedText()
@@ -293,27 +293,26 @@ bool F_RichMemo::KeepUnsavedText()
     return false;
 }
 
-bool F_RichMemo::HoldsUnsavedText()
+bool F_RichMemo::HoldsUnsavedText() const
 {
-    if (!richEdit_)
-        return false;
-    // A key typed since the last paint counts.
-    TakeInTextLength(*richEdit_);
-    return richEdit_->Change_Flag == 1 && !richEdit_->Text().isEmpty();
+    return richEdit_ && richEdit_->Change_Flag() == 1 && !richEdit_->Text().isEmpty();
 }
 
-bool F_RichMemo::UnsavedTextAnswered() const { return notToSave_ && *notToSave_ == richEdit_->Text(); }
+bool F_RichMemo::UnsavedTextAnswered() const
+{
+    return notToSave_ && richEdit_->Box() && *notToSave_ == richEdit_->Box()->Document();
+}
 
 bool F_RichMemo::AskAboutUnsavedText(const std::function<bool()>& mayAsk)
 {
     if (!HoldsUnsavedText() || UnsavedTextAnswered() || !mayAsk())
         return false;
-    const QString text = richEdit_->Text();
+    const platform::rtf::Document content = richEdit_->Box()->Document();
     if (!MsgBox_Save())
         return true;
     // No: the text stays unsaved, as the user wants it, and the end does not say so again.
     if (HoldsUnsavedText())
-        notToSave_ = text;
+        notToSave_ = content;
     return false;
 }
 

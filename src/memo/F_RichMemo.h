@@ -14,6 +14,7 @@
 
 #include "memo/C_RichEdit.h"
 #include "memo/MemoWndProc.h"
+#include "platform/runtime/Rtf.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Timer.h"
@@ -142,13 +143,14 @@ private:
     // The file of section RICHMEMO.
     static QString PositionFile();
     void LoadSettings();
-    // Whether the memo holds text not saved (changed since the last paint too); and whether that
-    // text is the one the user said not to save when the session's end asked.
-    bool HoldsUnsavedText();
+    // Whether the memo holds text not saved (any change of its text or formats since the last
+    // load or save); and whether that content, text and formats, is the one the user said not to
+    // save when the session's end asked.
+    bool HoldsUnsavedText() const;
     bool UnsavedTextAnswered() const;
 
-    // The text the user said not to save at the session's end (UnsavedTextAnswered).
-    std::optional<QString> notToSave_;
+    // The content the user said not to save at the session's end (UnsavedTextAnswered).
+    std::optional<platform::rtf::Document> notToSave_;
     // The user has answered the close's question (KeepUnsavedText): the close asks it no more.
     bool closeAnswered_ = false;
 

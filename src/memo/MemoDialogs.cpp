@@ -36,7 +36,7 @@ void MemoFontDialog()
         memo->SetSelFont(TrimBlanks(platform::LogFontFaceName(lf)));
         memo->SetSelItalic(lf.lfItalic != 0 ? -1 : 0);
         memo->SetSelBold(lf.lfWeight == 700 ? -1 : 0);
-        memo->Change_Flag = 1;
+        memo->SetChange_Flag(1);
         return;
     }
     platform::LogFont lf = StartFont(memo->Size(), memo->Italic(), memo->Bold(), memo->Font());
@@ -47,7 +47,7 @@ void MemoFontDialog()
     memo->SetItalic(lf.lfItalic != 0 ? -1 : 0);
     memo->SetBold(lf.lfWeight == 700 ? -1 : 0);
     memo->SetFont(TrimBlanks(platform::LogFontFaceName(lf)));
-    memo->Change_Flag = 1;
+    memo->SetChange_Flag(1);
     if (ColorMode == 1) {
         SyntaxColor(0, 0);
         SyntaxColor(1, 0);
@@ -68,7 +68,7 @@ void ChooseMemoColor(void (C_RichEdit::*selection)(int32_t), void (C_RichEdit::*
         (memo->*selection)(color);
     else
         (memo->*whole)(color);
-    memo->Change_Flag = 1;
+    memo->SetChange_Flag(1);
 }
 
 }  // namespace

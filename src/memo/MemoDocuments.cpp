@@ -121,6 +121,7 @@ void F_RichMemo::MnuLoad_Click()
         return;
     path = CutAtNul(path);
     memo.FontEffect_Flag = 1;
+    bool loaded = false;
     if (IsRefusedPath(path)) {
         MsgBox_(Bracketed(path) + QStringLiteral("このファイルは読み込めません。"), vbExclamation | vbOKOnly,
                 QStringLiteral(" 読み込み"));
@@ -135,11 +136,14 @@ void F_RichMemo::MnuLoad_Click()
                 memo.SetTextRTF(content);
             else
                 memo.SetText(content);  // in text mode a rich-text file shows as its source
-            memo.Change_Flag = -1;
             memo.FileName = path;
+            loaded = true;
         }
     }
     ApplyColorMode(false);
+    // The document as loaded, coloured, is the unchanged one; there is nothing before it to undo.
+    if (loaded)
+        memo.SetChange_Flag(-1);
 }
 
 bool F_RichMemo::MnuSave_Click()
@@ -168,7 +172,7 @@ bool F_RichMemo::MnuSave_Click()
         MsgBox_(platform::shell::NotWrittenText({path}), vbExclamation | vbOKOnly, QStringLiteral(" 保存"));
         return false;
     }
-    memo.Change_Flag = 0;
+    memo.SetChange_Flag(0);
     memo.FileName = path;
     return true;
 }

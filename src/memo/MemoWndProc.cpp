@@ -20,12 +20,11 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/RichTextBox.h"
 
-int32_t LastTextLength = 0;
 int16_t ShiftDown = 0;
 int16_t CtrlDown = 0;
 
 // A fresh start puts these back as the program starts with them.
-static const platform::FreshStart fresh(LastTextLength, ShiftDown, CtrlDown);
+static const platform::FreshStart fresh(ShiftDown, CtrlDown);
 
 namespace {
 
@@ -96,19 +95,6 @@ int32_t HandleCharacter(C_RichEdit& memo, int32_t c)
 
 }  // namespace
 
-void TakeInTextLength(C_RichEdit& memo)
-{
-    const int32_t length = static_cast<int32_t>(memo.Text().size());
-    if (memo.Change_Flag == -1) {
-        LastTextLength = length;
-        memo.Change_Flag = 0;
-    }
-    if (length != LastTextLength) {
-        memo.Change_Flag = 1;
-        LastTextLength = length;
-    }
-}
-
 bool MemoWndProc(uint32_t msg, int32_t& wParam)
 {
     C_RichEdit* memo = MemoRichEdit;
@@ -153,7 +139,10 @@ bool MemoWndProc(uint32_t msg, int32_t& wParam)
     case WM_PAINT: {
         if (memo->No_Paint == 1)
             return true;
-        TakeInTextLength(*memo);
+        // The document's changes are the box's own (C_RichEdit::Change_Flag); a load's content
+        // is the unchanged one from here.
+        if (memo->Change_Flag() == -1)
+            memo->SetChange_Flag(0);
         if (memo->Draw_Flag == 1 && memo->Syntax_Color == 1) {
             SyntaxColor(0, 0);
             SyntaxColor(1, 0);
@@ -200,9 +189,6 @@ bool MemoWndProc(uint32_t msg, int32_t& wParam)
         return false;
     case WM_CHAR:
         wParam = HandleCharacter(*memo, code);
-        return false;
-    case WM_DESTROY:
-        LastTextLength = 0;
         return false;
     default:
         return false;

@@ -98,11 +98,11 @@ void ColorTokens(QString& text, int16_t inRegion)
     text.replace(comment, QStringLiteral("\\cf5 '"));
 }
 
-void SyntaxColor(int16_t mode, int16_t scope)
+namespace {
+
+// The colouring's rewrite of the memo's rich text.
+void Recolour(C_RichEdit* memo, int16_t mode, int16_t scope)
 {
-    C_RichEdit* memo = MemoRichEdit;
-    if (!memo)
-        return;
     const int32_t line = memo->LineFromChar(memo->SelStart());
     if (mode == 0 && memo->FontEffect_Flag == 1) {
         // The whole text in the memo's one font again.
@@ -176,6 +176,21 @@ void SyntaxColor(int16_t mode, int16_t scope)
     if (mode == 1 && memo->FirstLine != memo->GetFirstVisibleLine())
         memo->LineScroll(std::abs(memo->FirstLine - memo->GetFirstVisibleLine()));
     memo->No_Paint = 0;
+}
+
+}  // namespace
+
+void SyntaxColor(int16_t mode, int16_t scope)
+{
+    C_RichEdit* memo = MemoRichEdit;
+    if (!memo)
+        return;
+    // The colours are the program's own work, not the user's edit: a document unchanged before
+    // them stays unchanged (and one changed stays changed).
+    const int16_t before = memo->Change_Flag();
+    Recolour(memo, mode, scope);
+    if (before != 1)
+        memo->SetChange_Flag(before);
 }
 
 void ApplyColorMode(bool removeWhenOff)

@@ -20,7 +20,8 @@ void StripColorCodes(QString& text, int16_t n);
 // whole document; 1: a piece cut from one.
 void ColorTokens(QString& text, int16_t inRegion);
 // Mode 0 takes the colouring off, 1 colours; Scope 0 the whole text, 1 the paragraphs around
-// the caret. A memo whose rich text cannot be had is left as it is.
+// the caret. A memo whose rich text cannot be had is left as it is. The colouring is no change
+// of the document: an unchanged one stays unchanged.
 void SyntaxColor(int16_t mode, int16_t scope);
 // Puts the memo's colouring in line with ColorMode: colours the whole text afresh while it is
 // 1; otherwise switches it off, also taking the colours out of the text when `removeWhenOff`.

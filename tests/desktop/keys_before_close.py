@@ -14,6 +14,10 @@ nothing has been typed into it. Then (--stall):
            close for them), types the keys and asks for the close; the manager goes on;
   none     nothing is stopped: the close is asked right after the keys.
 
+With --edit overtyped (zolvecal's メモ only) the memo's document, holding `abc`, is loaded first
+(ﾌｧｲﾙ 読み込み, whose chooser comes with the document named in Qx_pos.ini: Return), and the keys
+overtype its first character: Home, Shift+Right, `x` (abc becomes xbc, the same length).
+
 The close asked (--close) is the one a task bar asks (request: _NET_CLOSE_WINDOW; under twm, which
 takes no such request, the one its menu sends, WM_DELETE_WINDOW straight to the window), or the
 window manager's own binding (keys: Alt+F4, which the program sees the Alt of). The keys are `a`, and
@@ -24,7 +28,8 @@ The keys reached the window before its close, so:
 - zolvecal's メモ holds text not saved when it closes: its question comes (" 保存"). The case
   answers it (--answer no: いいえ, and the memo closes; --answer yes: はい, the save chooser comes
   with the memo's document, a file of the data folder named in Qx_pos.ini, Return saves it, and
-  the file must hold the `a`).
+  the file must hold the `a`; the overtyped document is saved over, after the question whether
+  to overwrite it, はい, and must read xbc).
 - ユーザー定義関数 asks nothing: its close keeps its text as the user functions' source, which the
   main window's close saves in Qx_Fun.dat: it must hold the `a`.
 - zolvecm keeps `x` as its memo 1 (Memo0 of section STATE in Qxm.ini, saved at its close).
@@ -61,6 +66,8 @@ def arguments(parser):
                         help="the close a task bar asks, or the manager's Alt+F4")
     parser.add_argument("--answer", choices=("no", "yes"), default="no",
                         help="the answer to zolvecal's メモ's question")
+    parser.add_argument("--edit", choices=("typed", "overtyped"), default="typed",
+                        help="keys typed into the empty window, or a loaded document overtyped")
 
 
 def marked_windows(desk, app):
@@ -76,9 +83,29 @@ def saved_text(app, name):
         return f.read()
 
 
+def saved_document(path):
+    """The document's text, its line ends as written."""
+    with open(path, encoding="utf-8", errors="replace", newline="") as f:
+        return f.read()
+
+
+def load_document(desk, app, shown):
+    """Loads the document named in Qx_pos.ini into メモ: ﾌｧｲﾙ 読み込み, Return in the chooser."""
+    desk.keys("alt+f", "o")
+    chooser = wait_for("the open chooser", lambda: [
+        w for w in app.visible_windows() if w not in shown], guard=app.alive)[0]
+    desk.activate(chooser)
+    desk.keys("Return")
+    app.window_gone(chooser)
+
+
 def main():
     args = case_arguments(__doc__, arguments)
     program, title, opening, text_box, typed = WINDOWS[args.window]
+    if args.edit == "overtyped":
+        if args.window != "memo":
+            raise SystemExit("--edit overtyped is メモ's")
+        typed = ("Home", "shift+Right", "x")
 
     def body(desk):
         data = fresh_data_home(desk, program)
@@ -86,6 +113,9 @@ def main():
         if args.window == "memo":
             with open(os.path.join(data, "ZolveCal", "Qx_pos.ini"), "w", encoding="utf-8") as f:
                 f.write("[RICHMEMO]\nFileName=%s\n" % document)
+            if args.edit == "overtyped":
+                with open(document, "w", encoding="utf-8") as f:
+                    f.write("abc\r\n")
         elif args.window == "companion-memo":
             with open(os.path.join(data, "ZolveCal", "Qxm.ini"), "a", encoding="utf-8") as f:
                 f.write("[KEYBOARD]\nMEMO1=F12\n")
@@ -97,6 +127,9 @@ def main():
         desk.activate(win)
         if args.window == "userfun":
             desk.click(win, *text_box)
+        if args.edit == "overtyped":
+            load_document(desk, app, (main_win, win))
+            desk.activate(win)
         desk.round_trip(win, guard=app.alive)
         stopped = {"program": (app.proc, program), "manager": (desk.wm, desk.wm_name)}.get(args.stall)
         if stopped:
@@ -136,7 +169,14 @@ def main():
                     guard=app.alive)[0]
                 desk.activate(chooser)
                 desk.keys("Return")
-                wait_for("the memo's document to be written", lambda: os.path.exists(document),
+                if args.edit == "overtyped":
+                    # The document is there already: whether to overwrite it, はい.
+                    overwrite = wait_for("the question whether to overwrite", lambda: [
+                        w for w in app.windows(QUESTION) if w != shown], guard=app.alive)[0]
+                    desk.activate(overwrite)
+                    desk.keys("alt+y")
+                wait_for("the memo's document to be written", lambda: os.path.exists(document) and
+                         (args.edit == "typed" or saved_document(document) != "abc\r\n"),
                          guard=app.alive)
         app.window_gone(win)
         desk.round_trip(main_win, guard=app.alive)
@@ -144,11 +184,13 @@ def main():
         if marked:
             problems.append("%s stays on the program's windows %s" % (MARK, [hex(w) for w in marked]))
         app.close_and_wait(main_win)
-        if args.window == "memo" and args.answer == "yes":
-            with open(document, encoding="utf-8", errors="replace") as f:
-                text = f.read()
-            if "a" not in text:
-                problems.append("メモ saved %r after %s" % (text, made))
+        if args.window == "memo" and (args.answer == "yes" or args.edit == "overtyped"):
+            text = saved_document(document)
+            want = {("typed", "yes"): "a", ("overtyped", "yes"): "xbc\r\n",
+                    ("overtyped", "no"): "abc\r\n"}[(args.edit, args.answer)]
+            if want not in text:
+                problems.append("メモ's document holds %r after %s and %s" % (
+                    text, made, {"no": "いいえ", "yes": "はい"}[args.answer]))
         elif args.window == "userfun":
             text = saved_text(app, "Qx_Fun.dat")
             if "a" not in text:
@@ -160,8 +202,9 @@ def main():
         if problems:
             raise CaseFailure("; ".join(problems))
 
-    run_case("KeysBeforeClose.%s.%s%s%s" % (
-        args.window, args.stall, ".alt-f4" if args.close == "keys" else "",
+    run_case("KeysBeforeClose.%s%s.%s%s%s" % (
+        args.window, ".overtyped" if args.edit == "overtyped" else "", args.stall,
+        ".alt-f4" if args.close == "keys" else "",
         ".yes" if args.answer == "yes" else ""), args, body)
 
 

@@ -58,7 +58,7 @@ TEST_F(MemoWindow, AFreshMemo)
     EXPECT_EQ(Memo().Text(), QString());
     EXPECT_EQ(MemoOpen, 1);
     EXPECT_EQ(EditTarget, 2);
-    EXPECT_EQ(Memo().Change_Flag, 0);  // -1 at the load, taken as unchanged by the first paint
+    EXPECT_EQ(Memo().Change_Flag(), 0);  // -1 at the load, taken as unchanged by the first paint
     // The box fills the client area.
     EXPECT_EQ(Memo().Width(), int(std::lround(memo.ScaleWidth())) / TwipsPerPixelX);
     EXPECT_EQ(Memo().Height(), int(std::lround(memo.ScaleHeight())) / TwipsPerPixelY);
@@ -214,12 +214,12 @@ TEST_F(MemoWindow, LockEnableAndChangeDetection)
 {
     Open();
     Type(QStringLiteral("ab"));
-    EXPECT_EQ(Memo().Change_Flag, 1);
-    Memo().Change_Flag = -1;  // as after a load
+    EXPECT_EQ(Memo().Change_Flag(), 1);
+    Memo().SetChange_Flag(-1);  // as after a load
     Paint();
-    EXPECT_EQ(Memo().Change_Flag, 0);
+    EXPECT_EQ(Memo().Change_Flag(), 0);
     Type(QStringLiteral("c"));
-    EXPECT_EQ(Memo().Change_Flag, 1);
+    EXPECT_EQ(Memo().Change_Flag(), 1);
 
     // Locked drops typed characters only; the program's own text still goes in.
     Memo().SetLocked(-1);
@@ -485,8 +485,9 @@ TEST_F(MemoWindow, AQuitOfTheProgramsOwnAsksAboutTheMemosText)
 
 // At a logout the memo's unsaved text is asked about as at its close, where the session manager
 // lets the user be asked: Yes saves, Cancel calls the end off, No leaves the text unsaved and the
-// end that follows says nothing more of it, unless the text changed since. Where nobody may be
-// asked, and when a lost display ends the program, the end says that the text was not kept.
+// end that follows says nothing more of it, unless the text or its formats changed since. Where
+// nobody may be asked, and when a lost display ends the program, the end says that the text was
+// not kept.
 TEST_F(MemoWindow, TheSessionsEndAsksAboutUnsavedText)
 {
     const QString notKept = QCoreApplication::applicationName() + QStringLiteral(": メモの変更は保存されていません。\n");
@@ -494,14 +495,15 @@ TEST_F(MemoWindow, TheSessionsEndAsksAboutUnsavedText)
         const char* name;
         bool mayAsk;
         int answer;
-        bool typedSince;
+        const char* since;  // typed since the answer: a key, or a strike-out of the text
         bool calledOff;
         bool saidAtTheEnd;
     } cases[] = {
-        {"nobody may be asked", false, 0, false, false, true},
-        {"no", true, vbNo, false, false, false},
-        {"no, then typed on", true, vbNo, true, false, true},
-        {"cancel", true, vbCancel, false, true, true},
+        {"nobody may be asked", false, 0, "", false, true},
+        {"no", true, vbNo, "", false, false},
+        {"no, then typed on", true, vbNo, "key", false, true},
+        {"no, then struck out", true, vbNo, "strike-out", false, true},
+        {"cancel", true, vbCancel, "", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -521,8 +523,13 @@ TEST_F(MemoWindow, TheSessionsEndAsksAboutUnsavedText)
         if (c.mayAsk) {
             EXPECT_EQ(answers::Log()[0].text, QStringLiteral("データが変更されました。保存しますか？"));
         }
-        if (c.typedSince)
+        if (std::string(c.since) == "key")
             Type(QStringLiteral("d"));
+        if (std::string(c.since) == "strike-out") {
+            Key(Qt::Key_Home);
+            Key(Qt::Key_End, Qt::ShiftModifier);
+            memo.MnuStrikeOut.Click.Raise();
+        }
         testing::internal::CaptureStderr();
         MemoHooks().SayUnsavedTextNotKept();  // a lost display
         EXPECT_EQ(QString::fromLocal8Bit(testing::internal::GetCapturedStderr()), c.saidAtTheEnd ? notKept : QString());
@@ -536,7 +543,7 @@ TEST_F(MemoWindow, TheSessionsEndAsksAboutUnsavedText)
     answers::PushMsgBox(vbYes);
     answers::PushSaveFile(FileChoice{folder.Path("memo.txt"), 1});
     EXPECT_FALSE(MemoHooks().AskAboutUnsavedText([] { return true; }));
-    EXPECT_EQ(Memo().Change_Flag, 0);
+    EXPECT_EQ(Memo().Change_Flag(), 0);
     testing::internal::CaptureStderr();
     MemoHooks().SayUnsavedTextNotKept();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -548,9 +555,9 @@ TEST_F(MemoWindow, TheSessionsEndAsksAboutUnsavedText)
 }
 
 // A key typed just before the window's close, handled in one go with it, changed the text though
-// no paint came between them (the paint is where the change is noticed): the close box asks about
-// the text, and so does the end of the program before it closes the windows; an end nobody
-// attends says that the change was not kept. Without a key, nothing is asked.
+// no paint came between them: the close box asks about the text, and so does the end of the
+// program before it closes the windows; an end nobody attends says that the change was not kept.
+// Without a key, nothing is asked.
 TEST_F(MemoWindow, AKeyTypedRightBeforeTheCloseIsAChange)
 {
     const auto typeUnpainted = [] {
@@ -617,7 +624,7 @@ TEST_F(MemoWindow, CloseWithoutChangesOrTextAsksNothing)
     F_RichMemo& memo = Open();
     Type(QStringLiteral("x"));
     Key(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
-    EXPECT_EQ(Memo().Change_Flag, 1);
+    EXPECT_EQ(Memo().Change_Flag(), 1);
     EXPECT_TRUE(platform::Unload(memo));  // changed but empty
     const size_t asked = answers::Log().size();
     EXPECT_EQ(asked, 0u);

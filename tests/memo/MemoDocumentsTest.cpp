@@ -1,5 +1,8 @@
 // Memo documents: saving and loading plain and rich text, the file endings, the prompts, and
 // what happens when a file cannot be written or read.
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <sys/stat.h>
@@ -79,7 +82,7 @@ TEST_F(MemoDocuments, DefaultEndingsFollowTheFilterAndTheFileName)
         SaveAs(memo, DataFile(QString::fromLatin1(c.name)), c.filter);
         const QString written = DataFile(QString::fromLatin1(c.written));
         EXPECT_EQ(Memo().FileName, written) << c.name;
-        EXPECT_EQ(Memo().Change_Flag, 0) << c.name;
+        EXPECT_EQ(Memo().Change_Flag(), 0) << c.name;
         const QByteArray bytes = Bytes(written);
         EXPECT_EQ(bytes.startsWith("{\\rtf1"), c.rich) << c.name;
         if (!c.rich)
@@ -97,7 +100,7 @@ TEST_F(MemoDocuments, PlainTextSavedAndLoadedAgain)
     LoadFrom(memo, DataFile(QStringLiteral("abc.txt")));
     EXPECT_EQ(Memo().Text(), QStringLiteral("abc"));
     Paint();
-    EXPECT_EQ(Memo().Change_Flag, 0);  // a loaded document counts as unchanged
+    EXPECT_EQ(Memo().Change_Flag(), 0);  // a loaded document counts as unchanged
     EXPECT_EQ(Memo().FileName, DataFile(QStringLiteral("abc.txt")));
 }
 
@@ -184,7 +187,7 @@ TEST_F(MemoDocuments, RefusedEndingsAndTheOverwritePrompt)
     EXPECT_FALSE(QFile::exists(DataFile(QStringLiteral("run.EXE"))));
     EXPECT_EQ(Messages().last(), QStringLiteral(" 保存|[ ") + DataFile(QStringLiteral("run.EXE")) +
                                      QStringLiteral(" ]\r\n") + U(u"このファイルには書き込めません。"));
-    Memo().Change_Flag = 0;
+    Memo().SetChange_Flag(0);
     LoadFrom(memo, DataFile(QStringLiteral("lib.dll")));
     EXPECT_EQ(Messages().last(), QStringLiteral(" 読み込み|[ ") + DataFile(QStringLiteral("lib.dll")) +
                                      QStringLiteral(" ]\r\n") + U(u"このファイルは読み込めません。"));
@@ -246,7 +249,7 @@ TEST_F(MemoDocuments, LoadingOverUnsavedTextAsksFirst)
                                      U(u"データが変更されました。保存しますか？"));
     // A changed memo without text is loaded over without a prompt.
     Memo().SetText(QString());
-    Memo().Change_Flag = 1;
+    Memo().SetChange_Flag(1);
     const qsizetype asked = Messages().size();
     LoadFrom(memo, other);
     EXPECT_EQ(Messages().size(), asked);
@@ -277,11 +280,11 @@ TEST_F(MemoDocuments, FailedWritesAndReadsAreSaidAndChangeNothing)
     Memo().FileName = QStringLiteral("kept.txt");
     // A folder that does not exist: the write fails, the memo stays changed under its name.
     SaveAs(memo, DataFile(QStringLiteral("no/such/folder/x.txt")), 1);
-    EXPECT_EQ(Memo().Change_Flag, 1);
+    EXPECT_EQ(Memo().Change_Flag(), 1);
     EXPECT_EQ(Memo().FileName, QStringLiteral("kept.txt"));
     EXPECT_EQ(Messages().last(), QStringLiteral(" 保存|ファイル[x.txt]に書き込めませんでした。"));
     // A file that cannot be read: the memo keeps its text and its document.
-    Memo().Change_Flag = 0;
+    Memo().SetChange_Flag(0);
     LoadFrom(memo, DataFile(QStringLiteral("missing.txt")));
     EXPECT_EQ(Memo().Text(), QStringLiteral("unsaved"));
     EXPECT_EQ(Memo().FileName, QStringLiteral("kept.txt"));
@@ -300,14 +303,14 @@ TEST_F(MemoDocuments, FailedWritesAndReadsAreSaidAndChangeNothing)
     oldFile.close();
     Memo().SetText(QString(5000, u'n'));
     Paint();
-    EXPECT_EQ(Memo().Change_Flag, 1);
+    EXPECT_EQ(Memo().Change_Flag(), 1);
     answers::PushMsgBox(vbYes);
     {
         WriteFault fault(WriteStep::Write);
         SaveAs(memo, old, 1);
     }
     EXPECT_EQ(Bytes(old), QByteArray("old\r\n"));
-    EXPECT_EQ(Memo().Change_Flag, 1);
+    EXPECT_EQ(Memo().Change_Flag(), 1);
     EXPECT_EQ(Messages().last(), QStringLiteral(" 保存|ファイル[old.txt]に書き込めませんでした。"));
     // A pipe or a device is no document: it is refused at once, not waited on or read forever.
     const QString pipe = DataFile(QStringLiteral("pipe.txt"));
@@ -315,7 +318,7 @@ TEST_F(MemoDocuments, FailedWritesAndReadsAreSaidAndChangeNothing)
     const QString zero = DataFile(QStringLiteral("zero.txt"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
     for (const QString& path : {pipe, zero}) {
-        Memo().Change_Flag = 0;
+        Memo().SetChange_Flag(0);
         LoadFrom(memo, path);
         EXPECT_EQ(Memo().Text(), QString(5000, u'n'));
         EXPECT_TRUE(Messages().last().endsWith(U(u"このファイルを読み込めませんでした。")));
@@ -344,7 +347,7 @@ TEST_F(MemoDocuments, AColouredFormulaAndABoldRedWordComeBackUnchanged)
     Memo().SetSelBold(-1);
     answers::PushColor(0x0000FF);
     MemoTextColor();
-    EXPECT_EQ(Memo().Change_Flag, 1);
+    EXPECT_EQ(Memo().Change_Flag(), 1);
     const platform::rtf::Document before = Memo().Box()->Document();
     SaveAs(memo, DataFile(QStringLiteral("memo")), 2);
     EXPECT_TRUE(QFile::exists(DataFile(QStringLiteral("memo.rtf"))));
@@ -364,4 +367,147 @@ TEST_F(MemoDocuments, AColouredFormulaAndABoldRedWordComeBackUnchanged)
     Memo().SetSelStart(2);
     Memo().SetSelLength(1);
     EXPECT_EQ(Memo().Box()->SelCharFormat().color, std::optional<uint32_t>(0xFF0000));  // "+" blue
+}
+
+// Every edit of a document sets its change flag, the ones that keep the text's length and the
+// ones of its formats only: the memo's close asks about it, a save clears it, and the next load
+// starts unchanged again. With colouring on too, whose colours are no edit.
+TEST_F(MemoDocuments, EveryEditOfALoadedDocumentIsAChange)
+{
+    F_RichMemo* memo = &Open();
+    const QString document = DataFile(QStringLiteral("sum.txt"));
+    QFile file(document);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1+2\r\n");
+    file.close();
+    const auto selectAll = [] {
+        Key(Qt::Key_Home);
+        Key(Qt::Key_End, Qt::ShiftModifier);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+        const char* text;
+        bool formats;  // the formats changed, not the text
+    } cases[] = {
+        {"overtyped", [] {
+             Key(Qt::Key_Home);
+             Key(Qt::Key_Right, Qt::ShiftModifier);
+             Type(QStringLiteral("3"));
+         }, "3+2", false},
+        {"a paste of equal length", [&] {
+             QApplication::clipboard()->setText(QStringLiteral("7*8"));
+             selectAll();
+             Key(Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+         }, "7*8", false},
+        {"typed and taken back", [] {
+             Key(Qt::Key_End);
+             Type(QStringLiteral("4"));
+             Key(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+         }, "1+2", false},
+        {"struck out (装飾)", [&] {
+             selectAll();
+             memo->MnuStrikeOut.Click.Raise();
+         }, "1+2", true},
+        {"underlined (装飾)", [&] {
+             selectAll();
+             memo->MnuUnderLine1.Click.Raise();
+         }, "1+2", true},
+        {"bold (装飾 フォント)", [&] {
+             selectAll();
+             platform::Font bold;
+             bold.name = U(u"ＭＳ 明朝");
+             bold.size = 12;
+             bold.bold = true;
+             answers::PushFont(bold);
+             memo->MnuFont.Click.Raise();
+         }, "1+2", true},
+        {"red (装飾 文字色)", [&] {
+             selectAll();
+             answers::PushColor(0x0000FF);
+             memo->MnuForeColor.Click.Raise();
+         }, "1+2", true},
+    };
+    int saved = 0;
+    for (const int16_t colour : {0, 1}) {
+        if (ColorMode != colour)
+            memo->MnuColorMode.Click.Raise();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (colour ? ", colouring on" : ""));
+            answers::Clear();
+            LoadFrom(*memo, document);
+            EXPECT_EQ(Memo().Change_Flag(), 0);
+            const platform::rtf::Document loaded = Memo().Box()->Document();
+            c.edit();
+            EXPECT_EQ(Memo().Text(), QString::fromUtf8(c.text));
+            EXPECT_EQ(Memo().Change_Flag(), 1);
+            if (c.formats) {
+                EXPECT_NE(Memo().Box()->Document(), loaded);
+            }
+            // The close asks; Cancel keeps the memo with its edit.
+            answers::Clear();
+            answers::PushMsgBox(vbCancel);
+            QCloseEvent close;
+            QCoreApplication::sendEvent(memo->Widget(), &close);
+            EXPECT_EQ(Messages(), QStringList{QStringLiteral(" 保存|[ ") + document + QStringLiteral(" ]\r\n") +
+                                              U(u"データが変更されました。保存しますか？")});
+            ASSERT_TRUE(F_RichMemoForm.Loaded());
+            // Saved, it is unchanged: its close asks nothing.
+            const QString copy = DataFile(QStringLiteral("saved%1.txt").arg(++saved));
+            SaveAs(*memo, copy, 1);
+            EXPECT_EQ(Bytes(copy), QByteArray(c.text) + "\r\n");
+            EXPECT_EQ(Memo().Change_Flag(), 0);
+            answers::Clear();
+            EXPECT_TRUE(platform::Unload(*memo));
+            EXPECT_TRUE(answers::Log().empty());
+            platform::DestroyUnloadedForms();
+            memo = &Open();
+        }
+    }
+}
+
+// The change flag follows the undo history: an undo back to the document as loaded or saved
+// makes it unchanged, a redo changed again; right after a load there is nothing to undo, and
+// the colours the memo gives the text, and takes out of it, change nothing.
+TEST_F(MemoDocuments, AnUndoBackToTheSavedDocumentIsNoChange)
+{
+    F_RichMemo& memo = Open();
+    memo.MnuColorMode.Click.Raise();
+    const QString document = DataFile(QStringLiteral("sum.rtf"));
+    Type(QStringLiteral("(1+2)*3"));
+    SaveAs(memo, document, 2);
+    LoadFrom(memo, document);
+    EXPECT_EQ(Memo().Change_Flag(), 0);
+    EXPECT_FALSE(Memo().Box()->CanUndo());
+    const platform::rtf::Document coloured = Memo().Box()->Document();
+    memo.MnuUndo.Click.Raise();
+    EXPECT_EQ(Memo().Box()->Document(), coloured);
+    memo.MnuColorMode.Click.Raise();  // off: the colours go
+    EXPECT_NE(Memo().Box()->Document(), coloured);
+    memo.MnuColorMode.Click.Raise();  // on: they come again
+    Paint();
+    EXPECT_EQ(Memo().Change_Flag(), 0);
+
+    // Overtyped, taken back and done again.
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Type(QStringLiteral("["));
+    EXPECT_EQ(Memo().Text(), QStringLiteral("[1+2)*3"));
+    EXPECT_EQ(Memo().Change_Flag(), 1);
+    memo.MnuUndo.Click.Raise();
+    Paint();
+    EXPECT_EQ(Memo().Text(), QStringLiteral("(1+2)*3"));
+    EXPECT_EQ(Memo().Change_Flag(), 0);
+    Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("\x1a"));
+    EXPECT_EQ(Memo().Text(), QStringLiteral("[1+2)*3"));
+    EXPECT_EQ(Memo().Change_Flag(), 1);
+
+    // Saved, then struck out and taken back: unchanged against the save.
+    SaveAs(memo, DataFile(QStringLiteral("bracket.rtf")), 2);
+    EXPECT_EQ(Memo().Change_Flag(), 0);
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    memo.MnuStrikeOut.Click.Raise();
+    EXPECT_EQ(Memo().Change_Flag(), 1);
+    memo.MnuUndo.Click.Raise();
+    EXPECT_EQ(Memo().Change_Flag(), 0);
 }

@@ -67,15 +67,12 @@ protected:
         Paint();
         return memo;
     }
-    // Closes the memo, when it is open, without prompts: its text counts as unchanged, as a
-    // paint takes it in.
+    // Closes the memo, when it is open, without prompts: its content counts as unchanged.
     static void CloseUnasked()
     {
         if (F_RichMemo* memo = F_RichMemoForm.Loaded()) {
-            if (MemoRichEdit) {
-                TakeInTextLength(*MemoRichEdit);
-                MemoRichEdit->Change_Flag = 0;
-            }
+            if (MemoRichEdit)
+                MemoRichEdit->SetChange_Flag(0);
             platform::Unload(*memo);
         }
     }

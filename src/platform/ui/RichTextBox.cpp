@@ -551,6 +551,26 @@ bool RichTextBox::Undo()
 
 bool RichTextBox::CanUndo() const { return edit_->document()->isUndoAvailable(); }
 
+// The document's own modified state: it compares its place in the undo history with the place
+// where it was last set unchanged, so that an undo back there makes it unchanged again.
+bool RichTextBox::IsModified() const { return edit_->document()->isModified(); }
+
+void RichTextBox::SetModified(bool modified)
+{
+    // The document notes its place in the undo history as the unchanged one (or, changed, none)
+    // only when its state flips: the other state first, whatever it holds.
+    QTextDocument* doc = edit_->document();
+    doc->setModified(!modified);
+    doc->setModified(modified);
+}
+
+void RichTextBox::ForgetUndo()
+{
+    const bool modified = IsModified();
+    edit_->document()->clearUndoRedoStacks();
+    SetModified(modified);
+}
+
 // The document joins every change made while one of its cursors holds an edit block open into a
 // single undo command, whichever cursor makes the change.
 void RichTextBox::BeginUndoGroup()

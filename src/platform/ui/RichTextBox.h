@@ -106,6 +106,15 @@ public:
     void Clear();
     bool Undo();
     bool CanUndo() const;
+    // Whether the content (its text or its formats) changed since it was last set unchanged: every
+    // edit sets it, SetText too, and SetTextRtf when it changes anything; an undo or redo that
+    // comes back to that content clears it again.
+    bool IsModified() const;
+    // Sets the content unchanged as it is now, or changed: then it stays changed, whatever is
+    // undone, until it is set unchanged.
+    void SetModified(bool modified);
+    // Empties the undo and redo history; the modified state stays.
+    void ForgetUndo();
     // Edits made between these two calls are one step of the undo history.
     void BeginUndoGroup();
     void EndUndoGroup();

@@ -215,3 +215,52 @@ TEST(RichTextBox, TypingAndUndo)
     f.Box.SendKeyDown(8);
     EXPECT_EQ(f.Box.Text(), QStringLiteral("xy"));
 }
+
+// The modified state is the document's own: every edit of the text or of its formats sets it, an
+// undo or redo back to the content last set unchanged clears it; forgetting the undo history
+// keeps it, and the next edit after that sets it again.
+TEST(RichTextBox, ModifiedFollowsTheUndoHistory)
+{
+    RichForm f;
+    QWidget* w = f.Box.Widget();
+    f.Box.SetText(QStringLiteral("abc"));
+    EXPECT_TRUE(f.Box.IsModified());
+    f.Box.SetModified(false);
+    f.Box.SetSel(0, 1);
+    Type(w, Qt::Key_X, QStringLiteral("x"));  // over the "a": the same length
+    EXPECT_EQ(f.Box.Text(), QStringLiteral("xbc"));
+    EXPECT_TRUE(f.Box.IsModified());
+    EXPECT_TRUE(f.Box.Undo());
+    EXPECT_FALSE(f.Box.IsModified());
+    Type(w, Qt::Key_Z, QStringLiteral("\x1a"), Qt::ControlModifier | Qt::ShiftModifier);  // redo
+    EXPECT_EQ(f.Box.Text(), QStringLiteral("xbc"));
+    EXPECT_TRUE(f.Box.IsModified());
+
+    // Unchanged here, then a format only.
+    f.Box.SetModified(false);
+    f.Box.SetSel(1, 2);
+    rtf::CharFormat bold;
+    bold.bold = true;
+    f.Box.ApplyCharFormat(CharFormatMask::Bold, bold, false);
+    EXPECT_TRUE(f.Box.IsModified());
+    EXPECT_TRUE(f.Box.Undo());
+    EXPECT_FALSE(f.Box.IsModified());
+
+    // Set changed, it stays so whatever is undone.
+    Type(w, Qt::Key_Y, QStringLiteral("y"));
+    f.Box.SetModified(true);
+    EXPECT_TRUE(f.Box.Undo());
+    EXPECT_TRUE(f.Box.IsModified());
+
+    // The history forgotten where the content was unchanged: an edit that changes nothing leaves
+    // it so, the next edit is a change.
+    f.Box.SetModified(false);
+    f.Box.ForgetUndo();
+    EXPECT_FALSE(f.Box.CanUndo());
+    EXPECT_FALSE(f.Box.IsModified());
+    f.Box.BeginUndoGroup();
+    f.Box.EndUndoGroup();
+    EXPECT_FALSE(f.Box.IsModified());
+    Type(w, Qt::Key_Q, QStringLiteral("q"));
+    EXPECT_TRUE(f.Box.IsModified());
+}
