@@ -35,8 +35,8 @@
 //      (EndActions::quit), asking nothing. It makes the exit save first, from memory, before it
 //      changes any window (a close, a repaint, a window state, the clipboard or the pointer may
 //      wait for the X server): the settings file, then the data files, then what the windows
-//      that close keep of their places, each file replaced once. Then its windows close and the
-//      program ends.
+//      that close keep of their places, each file replaced once by it. Then its windows close
+//      and the program ends.
 //   4. What the program told meanwhile goes to standard error, one line each, once the exit save
 //      is made (a standard error that blocks or has lost its reader costs no save).
 // A second signal during the end changes nothing: the save under way goes on to its end, and
