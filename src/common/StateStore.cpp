@@ -277,12 +277,13 @@ void SaveWindowsContent(SaveFor purpose)
 void SaveAllAndClose()
 {
     ReloadMultiRun();
-    // The end saves first, before it changes a window: a close may wait for the X server (the
-    // pointer's place, the keyboard given back to the main window), and so may the fixed face's
-    // return to the normal state and the pointer put back below; a server that is stopped, or
-    // held by another client, keeps no save back. The windows' closes then write nothing more
-    // (what they keep is on the disk already). A window-style switch saves nothing, and the
-    // user-function editor, the find dialog and the memo stay open.
+    // The end saves first, before it changes a window (the order of an end: ProgramEnd.h of the
+    // platform's shell): a close may wait for the X server (the pointer's place, the keyboard
+    // given back to the main window), and so may the fixed face's return to the normal state and
+    // the pointer put back below; a server that is stopped, or held by another client, keeps no
+    // save back. The windows' closes then write nothing more (what they keep is on the disk
+    // already). A window-style switch saves nothing, and the user-function editor, the find
+    // dialog and the memo stay open.
     const bool switching = StyleSwitch == 1 || StyleSwitch == 2;
     if (!switching)
         SaveWindowsContent(SaveFor::End);

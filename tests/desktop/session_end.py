@@ -77,6 +77,10 @@ version, so that no self-test comes up), and the user types 4242 on its keypad. 
                   (zolvecal: the one of メモ's text, opened with the right button; the companion:
                   its main window's), which the program waits on in a loop of its own: the save
                   is on the disk before the menu is closed, which needs the server.
+  term-stopped-bar-menu, term-grabbed-bar-menu  the same with a menu of the main window's menu
+                  bar open (zolvecal: 設定, the companion: ｵﾌﾟｼｮﾝ, each opened by Alt+O), which
+                  holds the pointer and the keyboard with no loop of its own: the save is on the
+                  disk before the menu is closed.
 
 With --stderr gone (display, display-memo, term-memo) the program's standard error is a pipe
 whose reader goes once the program runs, as when the terminal or the launcher that started it
@@ -104,10 +108,10 @@ from save_once import WINDOWS, open_windows  # noqa: E402
 
 # The endings whose X server is held when the signal comes: how it is held, whether the windows
 # that keep their places are open, zolvecal's face (fixed or skinned), the state the main window
-# is put in first (normal, minimised, maximised), zolvecal's settings at its start and whether a
-# popup menu is open when the signal comes.
+# is put in first (normal, minimised, maximised), zolvecal's settings at its start and the menu
+# open when the signal comes: none, a popup menu ("popup") or a menu of the menu bar ("bar").
 Held = collections.namedtuple("Held", "how windows face state settings menu",
-                              defaults=(None, False))
+                              defaults=(None, None))
 HELD_ENDINGS = {
     "term-stopped": Held("stopped", False, "skinned", "normal"),
     "hup-stopped": Held("stopped", False, "skinned", "normal"),
@@ -121,8 +125,10 @@ HELD_ENDINGS = {
     "term-stopped-fixed-maximised": Held("stopped", False, "fixed", "maximised"),
     "term-stopped-fixed-windows": Held("stopped", True, "fixed", "minimised"),
     "term-grabbed-fixed-minimised": Held("grabbed", False, "fixed", "minimised"),
-    "term-stopped-menu": Held("stopped", False, "skinned", "normal", menu=True),
-    "term-grabbed-menu": Held("grabbed", False, "skinned", "normal", menu=True),
+    "term-stopped-menu": Held("stopped", False, "skinned", "normal", menu="popup"),
+    "term-grabbed-menu": Held("grabbed", False, "skinned", "normal", menu="popup"),
+    "term-stopped-bar-menu": Held("stopped", False, "skinned", "normal", menu="bar"),
+    "term-grabbed-bar-menu": Held("grabbed", False, "skinned", "normal", menu="bar"),
 }
 SIGNALS = dict({"term": signal.SIGTERM, "hup": signal.SIGHUP, "int": signal.SIGINT,
                 "asked": signal.SIGTERM, "term-memo": signal.SIGTERM,
@@ -348,6 +354,20 @@ def open_popup_menu(desk, app, main_win):
     desk.round_trip(main_win, guard=app.alive)
 
 
+def open_bar_menu(desk, app, main_win):
+    """Opens a menu of the main window's menu bar by its access key, as the user does (Alt+O:
+    zolvecal's 設定, the companion's ｵﾌﾟｼｮﾝ); returns once the menu is shown, having taken a
+    screenshot of it (<case>.bar-menu.png)."""
+    desk.activate(main_win)
+    wait_for("the main window to get the keyboard", lambda: desk.focus() == main_win,
+             guard=app.alive)
+    before = set(app.visible_windows())
+    desk.keys("alt+o")
+    wait_for("the menu to open", lambda: set(app.visible_windows()) - before, guard=app.alive)
+    desk.round_trip(main_win, guard=app.alive)
+    desk.screenshot("bar-menu")
+
+
 def resting(pid):
     """Whether the program's windows' thread waits in poll() for good or for a second or more:
     no tick of its short timers is due, some of which ask the X server (the pointer's place), so
@@ -522,8 +542,10 @@ def main():
             desk.round_trip(win, guard=app.alive)
         if held:
             normal = put_in_state(desk, app, win, held)
-            if held.menu:
+            if held.menu == "popup":
                 open_popup_menu(desk, app, win)
+            elif held.menu == "bar":
+                open_bar_menu(desk, app, win)
         if args.ending == "asked":
             desk.close(memo)
             app.window(" 保存")

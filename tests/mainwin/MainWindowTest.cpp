@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QElapsedTimer>
 #include <QSizeF>
 #include <QTimer>
@@ -672,6 +675,59 @@ QString LinesOf(const QStringList& paths)
 }
 
 }  // namespace
+
+// A menu of the menu bar open when a signal comes (設定, as Alt+O opens it), on either face: what
+// the program keeps is saved while the menu is still open, once (closing the menu gives the
+// pointer and the keyboard back, which waits for the X server); the menu then closes, and the
+// quit runs once it has, its exit save following.
+TEST(MainWindowLife, AMenuOfTheMenuBarOpenAtASignalClosesOnlyAfterASave)
+{
+    for (const int16_t skinned : {1, 0}) {
+        SCOPED_TRACE(skinned ? "skinned" : "fixed");
+        WindowFixture f;
+        WriteText(f.UserIni(), QStringLiteral("[ENVIRONMENT]\r\nVer=73\r\nWindowStyle=%1\r\n").arg(skinned));
+        CalcWindow* w = f.LoadWindow(skinned);
+        ASSERT_NE(w, nullptr);
+        w->Show();
+        QCoreApplication::processEvents();
+        CalcStates[0].RegInp = QStringLiteral("4242");
+        auto* bar = w->Widget()->findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr);
+        QMenu* menu = w->MnuSet.SubMenu();
+        bar->setActiveAction(menu->menuAction());
+        ASSERT_EQ(QApplication::activePopupWidget(), menu);
+        QStringList savedAtClose;
+        QObject::connect(menu, &QMenu::aboutToHide, [&] { savedAtClose = IniFileEntries(f.UserIni()); });
+        int saves = 0;
+        bool menuOpenAtQuit = true;
+        platform::shell::test_hooks::RequestEnd(
+            platform::shell::EndCause::Signal,
+            {.quit =
+                 [&] {
+                     menuOpenAtQuit = menu->isVisible();
+                     if (MainForm)
+                         platform::Unload(*MainForm);
+                 },
+             .saveForSession =
+                 [&] {
+                     ++saves;
+                     SaveSessionFromMemory(SaveFor::SessionGoesOn);
+                 }});
+        QElapsedTimer clock;
+        clock.start();
+        while (MainForm && clock.elapsed() < kWaitLimitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        platform::shell::test_hooks::RequestEnd(platform::shell::EndCause::None);
+        EXPECT_EQ(MainForm, nullptr);
+        EXPECT_EQ(saves, 1);
+        EXPECT_FALSE(menuOpenAtQuit);
+        for (const QString& entry : {QStringLiteral("[STATE] RegInp=4242"), QStringLiteral("[ENVIRONMENT] Repeat=1")}) {
+            EXPECT_TRUE(savedAtClose.contains(entry)) << entry.toStdString() << " when the menu closed: "
+                                                      << savedAtClose.join(u'|').toStdString();
+            EXPECT_TRUE(IniFileEntries(f.UserIni()).contains(entry)) << entry.toStdString() << " after the end";
+        }
+    }
+}
 
 // The files the exit could not write are told once the saves are done: in one message to the user
 // who quits, one line each on standard error when a signal ends the program, and nothing at all

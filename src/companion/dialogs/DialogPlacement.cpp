@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "common/Startup.h"
+#include "common/WindowGeometry.h"
 #include "common/WindowMetrics.h"
 #include "companion/core/CompanionServices.h"
 #include "companion/windows/CompanionWindowState.h"
@@ -14,6 +15,45 @@
 namespace companion {
 
 QString PositionFile() { return UserDataFolder() + QStringLiteral("Qxm_pos.ini"); }
+
+namespace {
+
+// A dialog that keeps its size: its form's name, its section of the position file and its size
+// at the first opening (twips; the dialog's resize raises a size below its minimum).
+struct KeptSize {
+    const char* form;
+    const char* section;
+    double width;
+    double height;
+};
+constexpr KeptSize kKeptSizes[] = {
+    {"Help", "HELP", 5775, 3375},         {"Key", "KEY", 5925, 4815},
+    {"Security", "SECURITY", 5100, 5310}, {"Sound", "SOUND", 5550, 3750},
+    {"FrmClip", "CLIPBOARD", 4992, 3445},
+};
+
+const KeptSize* KeptSizeOf(const platform::Form& dialog)
+{
+    for (const KeptSize& kept : kKeptSizes) {
+        if (dialog.Name() == QLatin1String(kept.form))
+            return &kept;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void LoadKeptSize(platform::Form& dialog)
+{
+    if (const KeptSize* kept = KeptSizeOf(dialog))
+        LoadFormSize(QString::fromLatin1(kept->section), PositionFile(), dialog, kept->width, kept->height);
+}
+
+void SaveKeptSize(platform::Form& dialog)
+{
+    if (const KeptSize* kept = KeptSizeOf(dialog))
+        SaveFormSize(QString::fromLatin1(kept->section), PositionFile(), dialog);
+}
 
 QRect CompanionWorkArea()
 {

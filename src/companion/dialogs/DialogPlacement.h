@@ -17,6 +17,16 @@ namespace companion {
 // The position file: the per-user data folder's "Qxm_pos.ini".
 QString PositionFile();
 
+// The sizable dialogs keep their width and height (twips) in the position file, each in a
+// section of its own: the command list "Help" (HELP), the key customisation "Key" (KEY), the
+// self-test "Security" (SECURITY), the sound chooser "Sound" (SOUND) and the clipboard window
+// "FrmClip" (CLIPBOARD), by their forms' names. The other dialogs keep nothing there.
+// On the dialog's load: the size kept, or the dialog's size at its first opening where none is.
+void LoadKeptSize(platform::Form& dialog);
+// At the dialog's close, and where an end saves before the dialog closes: its size, that of its
+// normal state.
+void SaveKeptSize(platform::Form& dialog);
+
 // The work area (pixels) of the monitor that shows the main window; the whole primary screen
 // when the main window is not loaded or lies on no monitor.
 QRect CompanionWorkArea();

@@ -1,6 +1,5 @@
 #include "companion/dialogs/FrmClip.h"
 
-#include "common/WindowGeometry.h"
 #include "companion/core/CompanionServices.h"
 #include "companion/dialogs/DialogPlacement.h"
 #include "companion/windows/ZolveCalc.h"
@@ -16,7 +15,6 @@ platform::FormRef<FrmClip> FrmClipForm;
 
 namespace {
 
-const QString kSection = QStringLiteral("CLIPBOARD");
 constexpr int kShownChars = 30000;
 constexpr int kKeptChars = 60000;
 
@@ -59,7 +57,7 @@ FrmClip::FrmClip() : Form(QStringLiteral("FrmClip"))
 
 void FrmClip::Form_Load()
 {
-    LoadFormSize(kSection, PositionFile(), *this, 4992, 3445);
+    LoadKeptSize(*this);
     if (ZolveCalc* main = MainWindow())
         PlaceDialog(*main, *this);
 }
@@ -72,9 +70,7 @@ void FrmClip::Form_Resize()
     TextClip.SetHeight(std::max(0.0, ScaleHeight() - TextClip.Top() - 120));
 }
 
-void FrmClip::Form_QueryUnload(int16_t&, int16_t) { SavePlace(); }
-
-void FrmClip::SavePlace() { SaveFormSize(kSection, PositionFile(), *this); }
+void FrmClip::Form_QueryUnload(int16_t&, int16_t) { SaveKeptSize(*this); }
 
 void FrmClip::Timer1_Timer()
 {

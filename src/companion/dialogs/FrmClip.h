@@ -30,8 +30,6 @@ public:
     void Form_Load();
     void Form_Resize();
     void Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode);
-    // Writes the window's size into Qxm_pos.ini, as its close does.
-    void SavePlace();
     void Timer1_Timer();
     void BtnUndo_Click();
     void TextClip_KeyPress(int16_t& KeyAscii);

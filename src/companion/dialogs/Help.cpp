@@ -1,7 +1,6 @@
 #include "companion/dialogs/Help.h"
 
 #include "common/TextHelpers.h"
-#include "common/WindowGeometry.h"
 #include "companion/core/CompanionServices.h"
 #include "companion/core/FormulaEvaluator.h"
 #include "companion/dialogs/DialogPlacement.h"
@@ -15,7 +14,6 @@ platform::FormRef<Help> HelpForm;
 
 namespace {
 
-const QString kSection = QStringLiteral("HELP");
 // The memory-panel switch is no command a list can run.
 constexpr int16_t kChangeCommand = 32;
 
@@ -67,7 +65,7 @@ Help::Help() : Form(QStringLiteral("Help"))
 
 void Help::Form_Load()
 {
-    LoadFormSize(kSection, PositionFile(), *this, 5775, 3375);
+    LoadKeptSize(*this);
     if (ZolveCalc* main = MainWindow())
         PlaceDialog(*main, *this);
     FillList(0);
@@ -94,9 +92,7 @@ void Help::Form_Resize()
     CmdPrint.SetLeft(ScaleWidth() - CmdPrint.Width());
 }
 
-void Help::Form_QueryUnload(int16_t&, int16_t) { SavePlace(); }
-
-void Help::SavePlace() { SaveFormSize(kSection, PositionFile(), *this); }
+void Help::Form_QueryUnload(int16_t&, int16_t) { SaveKeptSize(*this); }
 
 void Help::ChkInside_Click() { FillList(ChkInside.Value() != 0 ? 1 : 0); }
 

@@ -1,6 +1,7 @@
 #include "companion/dialogs/InstallCompanionDialogs.h"
 
 #include "companion/core/CompanionSettings.h"
+#include "companion/dialogs/DialogPlacement.h"
 #include "companion/dialogs/Env.h"
 #include "companion/dialogs/FrmClip.h"
 #include "companion/dialogs/Help.h"
@@ -18,111 +19,57 @@ namespace companion {
 
 namespace {
 
-// Loads the dialog when it is not loaded, then shows it in front.
 template <class T>
-void OpenForm(platform::FormRef<T>& ref)
+platform::Form* FormOf(platform::FormRef<T>& ref, bool load)
 {
-    SetTopMost_MI(ref.Get(), EnvSettings.TopWin, 1);
+    return load ? &ref.Get() : ref.Loaded();
 }
 
-void Open(CompanionDialog dialog)
+// The dialog's form, loaded first when `load`; nullptr when it is not loaded.
+platform::Form* DialogForm(CompanionDialog dialog, bool load)
 {
     switch (dialog) {
     case CompanionDialog::Env:
-        OpenForm(EnvForm);
-        break;
+        return FormOf(EnvForm, load);
     case CompanionDialog::Key:
-        OpenForm(KeyForm);
-        break;
+        return FormOf(KeyForm, load);
     case CompanionDialog::Memo:
-        OpenForm(MemoForm);
-        break;
+        return FormOf(MemoForm, load);
     case CompanionDialog::Security:
-        OpenForm(SecurityForm);
-        break;
+        return FormOf(SecurityForm, load);
     case CompanionDialog::SelectFile:
-        OpenForm(SelectFileForm);
-        break;
+        return FormOf(SelectFileForm, load);
     case CompanionDialog::Help:
-        OpenForm(HelpForm);
-        break;
+        return FormOf(HelpForm, load);
     case CompanionDialog::Sound:
-        OpenForm(SoundForm);
-        break;
+        return FormOf(SoundForm, load);
     case CompanionDialog::FrmClip:
-        OpenForm(FrmClipForm);
-        break;
+        return FormOf(FrmClipForm, load);
     case CompanionDialog::TaskBar:
-        // The holder is never shown in the normal way.
-        TaskBarForm.Get();
-        break;
+        return FormOf(TaskBarForm, load);
     }
+    return nullptr;
+}
+
+// Loads the dialog when it is not loaded, then shows it in front; the holder is loaded only, never
+// shown in the normal way.
+void Open(CompanionDialog dialog)
+{
+    platform::Form* form = DialogForm(dialog, true);
+    if (form != nullptr && dialog != CompanionDialog::TaskBar)
+        SetTopMost_MI(*form, EnvSettings.TopWin, 1);
 }
 
 void Close(CompanionDialog dialog)
 {
-    switch (dialog) {
-    case CompanionDialog::Env:
-        platform::Unload(EnvForm);
-        break;
-    case CompanionDialog::Key:
-        platform::Unload(KeyForm);
-        break;
-    case CompanionDialog::Memo:
-        platform::Unload(MemoForm);
-        break;
-    case CompanionDialog::Security:
-        platform::Unload(SecurityForm);
-        break;
-    case CompanionDialog::SelectFile:
-        platform::Unload(SelectFileForm);
-        break;
-    case CompanionDialog::Help:
-        platform::Unload(HelpForm);
-        break;
-    case CompanionDialog::Sound:
-        platform::Unload(SoundForm);
-        break;
-    case CompanionDialog::FrmClip:
-        platform::Unload(FrmClipForm);
-        break;
-    case CompanionDialog::TaskBar:
-        platform::Unload(TaskBarForm);
-        break;
-    }
-}
-
-template <class T>
-void SavePlaceOf(platform::FormRef<T>& ref)
-{
-    if (T* form = ref.Loaded())
-        form->SavePlace();
+    if (platform::Form* form = DialogForm(dialog, false))
+        platform::Unload(*form);
 }
 
 void SavePlace(CompanionDialog dialog)
 {
-    switch (dialog) {
-    case CompanionDialog::Key:
-        SavePlaceOf(KeyForm);
-        break;
-    case CompanionDialog::Security:
-        SavePlaceOf(SecurityForm);
-        break;
-    case CompanionDialog::Help:
-        SavePlaceOf(HelpForm);
-        break;
-    case CompanionDialog::Sound:
-        SavePlaceOf(SoundForm);
-        break;
-    case CompanionDialog::FrmClip:
-        SavePlaceOf(FrmClipForm);
-        break;
-    case CompanionDialog::Env:
-    case CompanionDialog::Memo:
-    case CompanionDialog::SelectFile:
-    case CompanionDialog::TaskBar:
-        break;  // they keep no place
-    }
+    if (platform::Form* form = DialogForm(dialog, false))
+        SaveKeptSize(*form);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "companion/dialogs/Key.h"
 
 #include "common/TextHelpers.h"
-#include "common/WindowGeometry.h"
 #include "companion/core/CompanionSettings.h"
 #include "companion/core/FormulaEvaluator.h"
 #include "companion/dialogs/DialogPlacement.h"
@@ -24,7 +23,6 @@ platform::FormRef<Key> KeyForm;
 
 namespace {
 
-const QString kSection = QStringLiteral("KEY");
 constexpr platform::ColorRef kBlack = 0x000000;
 constexpr platform::ColorRef kRed = 0x0000FF;
 constexpr platform::ColorRef kBlue = 0xFF0000;
@@ -195,7 +193,7 @@ void Key::LayOutControls()
 
 void Key::Form_Load()
 {
-    LoadFormSize(kSection, PositionFile(), *this, 5925, 4815);
+    LoadKeptSize(*this);
     if (ZolveCalc* main = MainWindow())
         PlaceDialog(*main, *this);
     KeyAssignEditA = KeyAssignA;
@@ -256,11 +254,9 @@ void Key::Form_Resize()
 
 void Key::Form_QueryUnload(int16_t&, int16_t)
 {
-    SavePlace();
+    SaveKeptSize(*this);
     platform::Unload(SelectFileForm);
 }
-
-void Key::SavePlace() { SaveFormSize(kSection, PositionFile(), *this); }
 
 // ---------------------------------------------------------------------------------------------
 // The list.
@@ -294,7 +290,6 @@ int Key::CommandPosition(int command) const
     }
     return 0;
 }
-
 
 void Key::ListFun_Click()
 {

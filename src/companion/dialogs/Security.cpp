@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "common/Startup.h"
-#include "common/WindowGeometry.h"
 #include "companion/core/CompanionServices.h"
 #include "companion/core/CompanionSettings.h"
 #include "companion/core/DisplayValues.h"
@@ -22,7 +21,6 @@ platform::FormRef<Security> SecurityForm;
 
 namespace {
 
-const QString kSection = QStringLiteral("SECURITY");
 const QString kListSection = QStringLiteral("FORMULA");
 constexpr int kFileLines = 50;
 constexpr int kDialogLines = 20;
@@ -139,7 +137,7 @@ Security::Security() : Form(QStringLiteral("Security"))
 
 void Security::Form_Load()
 {
-    LoadFormSize(kSection, PositionFile(), *this, 5100, 5310);
+    LoadKeptSize(*this);
     LoadTestList(kListSection, SelfTestFile());
     if (ZolveCalc* main = MainWindow())
         PlaceDialog(*main, *this);
@@ -178,10 +176,8 @@ void Security::Form_Resize()
 
 void Security::Form_QueryUnload(int16_t&, int16_t)
 {
-    SavePlace();
+    SaveKeptSize(*this);
 }
-
-void Security::SavePlace() { SaveFormSize(kSection, PositionFile(), *this); }
 
 // ---------------------------------------------------------------------------------------------
 // The list and its file.
@@ -253,7 +249,6 @@ void Security::ShowResult()
         DialogBeep();
     }
 }
-
 
 QString Security::EntryLine()
 {

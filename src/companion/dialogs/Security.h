@@ -53,8 +53,6 @@ public:
     void Form_Activate();
     void Form_Resize();
     void Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode);
-    // Writes the window's size into Qxm_pos.ini, as its close does.
-    void SavePlace();
     void CmdOK_Click();
     void CmdCancel_Click();
     void CmdReport_Click();

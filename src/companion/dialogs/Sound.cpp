@@ -1,6 +1,5 @@
 #include "companion/dialogs/Sound.h"
 
-#include "common/WindowGeometry.h"
 #include "companion/core/CompanionSettings.h"
 #include "companion/dialogs/DialogPlacement.h"
 #include "companion/dialogs/Env.h"
@@ -19,7 +18,6 @@ platform::FormRef<Sound> SoundForm;
 
 namespace {
 
-const QString kSection = QStringLiteral("SOUND");
 const QString kPattern = QStringLiteral("*.wav");
 constexpr double kMinWidth = 3200;
 constexpr double kMinHeight = 2300;
@@ -80,7 +78,7 @@ Sound::Sound() : Form(QStringLiteral("Sound"))
 
 void Sound::Form_Load()
 {
-    LoadFormSize(kSection, PositionFile(), *this, 5550, 3750);
+    LoadKeptSize(*this);
     platform::Form* owner = EnvForm.Loaded();
     if (owner == nullptr)
         owner = MainWindow();
@@ -120,9 +118,7 @@ void Sound::Form_Resize()
     StatusBarSound.SetWidth(CmdTest.Left() + CmdTest.Width() + 60);
 }
 
-void Sound::Form_QueryUnload(int16_t&, int16_t) { SavePlace(); }
-
-void Sound::SavePlace() { SaveFormSize(kSection, PositionFile(), *this); }
+void Sound::Form_QueryUnload(int16_t&, int16_t) { SaveKeptSize(*this); }
 
 void Sound::DriveSound_Change() { DirSound.SetPath(DriveSound.Drive()); }
 

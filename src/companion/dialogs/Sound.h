@@ -39,8 +39,6 @@ public:
     void Form_Activate();
     void Form_Resize();
     void Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode);
-    // Writes the window's size into Qxm_pos.ini, as its close does.
-    void SavePlace();
     void DriveSound_Change();
     void DirSound_Change();
     void FileSound_Click();

@@ -81,12 +81,13 @@ void UnloadSubWindows()
     }
 }
 
-// What an end writes, before any step of it that may wait for the X server (the window put back
-// into the normal state, its repaint, the clipboard, a window closed): a server that is stopped,
-// or held by another client, keeps no save back. The settings file when `settings` (it holds the
-// window's place in the normal state, which the window goes back to next), then what the dialogs
-// that close keep in Qxm_pos.ini (the clipboard window's too when the process ends), each file
-// once, into one folder synced once. Their closes, later, find it written.
+// What an end writes, before any step of it that may wait for the X server (the order of an end:
+// ProgramEnd.h of the platform's shell; here the window put back into the normal state, its
+// repaint, the clipboard, a window closed): a server that is stopped, or held by another client,
+// keeps no save back. The settings file when `settings` (it holds the window's place in the
+// normal state, which the window goes back to next), then what the dialogs that close keep in
+// Qxm_pos.ini (the clipboard window's too when the process ends), each file once, into one folder
+// synced once. Their closes, later, find it written.
 void SaveBeforeTheWindows(bool settings, bool processEnds)
 {
     const platform::FolderSyncBatch folderSyncs;

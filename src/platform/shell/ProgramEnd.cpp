@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QPixmapCache>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -60,6 +59,9 @@ struct SessionManagerLine {
     std::function<void()> release;  // the program is done talking to its user
 };
 
+// Where the session manager's save stands: it may ask its user first, then saves, asking nothing.
+enum class SessionSave { None, Asking, Saving };
+
 struct EndState {
     EndActions actions;
     EndCause cause = EndCause::None;
@@ -67,11 +69,9 @@ struct EndState {
     bool quitRun = false;      // the quit of an end nobody attends has run, or runs: it ends the program
     bool quitRunning = false;  // the quit runs now (the program's own may be called off)
     bool exitSaved = false;
-    bool savedBeforeMenu = false;  // the end saved before it closed an open menu
     bool orderly = false;      // main() returns
     bool exiting = false;      // an exit() under the windows runs
-    bool sessionSaveRuns = false;
-    bool savingForSession = false;
+    SessionSave session = SessionSave::None;  // the session manager's save runs
     bool sessionEndCalledOff = false;
     bool ownQuitAsked = false;  // code of the process asked the application to quit
     // What the program says while a save nobody attends is still ahead or runs waits for its end
@@ -175,8 +175,8 @@ QByteArray ProgramLine(const QString& text, const QString& name)
     return ((name.isEmpty() ? text : name + QStringLiteral(": ") + text) + u'\n').toLocal8Bit();
 }
 
-// The windows that wait for a user (a modal box or dialog, an open menu) go, as if the user had
-// closed them, so that the event loop they hold ends.
+// The windows that wait for a user (a popup: a menu, a combo box's list; a modal box or dialog)
+// go, as if the user had closed them, so that the event loops they hold end.
 void CloseWaitingWindows()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -194,23 +194,11 @@ void CloseWaitingWindows()
     }
 }
 
-// An end nobody attends that finds a menu open in an event loop of its own (a popup menu the
-// program waits on) saves what the program keeps first, once, as the session manager's save does
-// (the run goes on unchanged to its quit, whose exit save follows): the quit waits for the menu's
-// loop to end, and closing the menu gives its grab of the pointer and the keyboard back, which
-// waits for the X server; a stopped or grabbed server does not answer.
-void SaveBeforeClosingMenu()
+// Whether a popup is open (a menu of a menu bar, a popup menu, a submenu, a combo box's list): it
+// holds the pointer and the keyboard until it closes.
+bool PopupOpen()
 {
-    EndState& s = State();
-    if (!IsUnattended(s.cause) || s.savedBeforeMenu || s.quitRun || s.quitRunning || s.sessionSaveRuns ||
-        !s.actions.saveForSession || QThread::currentThread()->loopLevel() <= 1 ||
-        !qobject_cast<QApplication*>(QCoreApplication::instance()) ||
-        !qobject_cast<QMenu*>(QApplication::activePopupWidget()))
-        return;
-    s.savedBeforeMenu = true;
-    s.savingForSession = true;
-    s.actions.saveForSession();
-    s.savingForSession = false;
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::activePopupWidget();
 }
 
 // Whether the quit may run now: no event handler runs, and no event loop but the program's own.
@@ -246,24 +234,43 @@ void RunQuit()
     WriteHeldLines();
 }
 
-void TryQuit()
+// The end goes on as far as it can now, in the order of an end (ProgramEnd.h): at its request
+// (`fromLoop` false: an event handler runs, the quit is taken from the event loop), then at later
+// turns of the event loop until the quit has run. The program's own quit, asked by code of the
+// process, takes steps 2 and 3 alike; while it runs, it asks its user as it will, and a request
+// for it made meanwhile waits for it to return.
+void GoOnWithEnd(bool fromLoop)
 {
     EndState& s = State();
-    s.quitWaiting = false;
-    if (s.quitRun || !s.actions.quit)
-        return;  // the quit that ran ends the program; or the start has not installed it yet
-    if (s.quitRunning) {
-        // A request made while the quit runs (a signal while it asks) is taken once it returns.
-        QuitSoon(kQuitRetryMs);
-        return;
-    }
-    if (!QuitCanRunNow()) {
-        SaveBeforeClosingMenu();
+    const bool unattended = IsUnattended(s.cause);
+    if (unattended || !s.quitRunning) {
+        // 1. The save, while a popup is open: closing it gives its grab of the pointer and the
+        // keyboard back, which waits for the X server, and the quit waits for the loop of a menu
+        // the program waits on; a stopped server, or one held by another client, answers neither.
+        // What the program keeps is saved as the session manager's save does it (the run as it
+        // is; the quit's exit save follows), once: the popup closes next. Not once the quit of
+        // the end has run, nor while a save the session manager asked for runs.
+        if (unattended && !s.quitRun && s.session == SessionSave::None && s.actions.saveForSession && PopupOpen())
+            s.actions.saveForSession();
+        // 2. What waits for a user closes: a user's quit under way that waits for an answer or
+        // shows its message is cut short too (the quit then runs unattended); during the start
+        // its message boxes go, and the start goes on to the point where it installs the quit.
         CloseWaitingWindows();
-        QuitSoon(kQuitRetryMs);
-        return;
     }
-    RunQuit();
+    // 3. The quit, from the event loop, once no event handler runs and no loop but the program's
+    // own is open. Not before the start installs it, and once only for an end nobody attends.
+    if (s.quitRun || !s.actions.quit)
+        return;
+    if (fromLoop && !s.quitRunning && QuitCanRunNow())
+        RunQuit();
+    else
+        QuitSoon(fromLoop ? kQuitRetryMs : 0);
+}
+
+void TryQuit()
+{
+    State().quitWaiting = false;
+    GoOnWithEnd(true);
 }
 
 void RequestEnd(EndCause cause)
@@ -274,13 +281,7 @@ void RequestEnd(EndCause cause)
     // What the end says waits for its save.
     if (!s.quitRun)
         s.holdingLines = true;
-    // A user's quit under way that waits for an answer or shows its message is cut short too: the
-    // quit then runs unattended. During the start its message boxes go, and the start goes on
-    // to the point where it installs the quit.
-    SaveBeforeClosingMenu();
-    CloseWaitingWindows();
-    if (s.actions.quit)
-        QuitSoon(0);
+    GoOnWithEnd(false);
 }
 
 void TakeSignals()
@@ -398,9 +399,9 @@ void SessionManagerGone()
 void SaveNowForSession(const SessionManagerLine& manager)
 {
     EndState& s = State();
-    if (s.quitRun || s.sessionSaveRuns || !s.actions.saveForSession)
+    if (s.quitRun || s.session != SessionSave::None || !s.actions.saveForSession)
         return;
-    s.sessionSaveRuns = true;
+    s.session = SessionSave::Asking;
     s.sessionEndCalledOff = false;
     if (s.actions.askForSession && !IsUnattended(s.cause)) {
         bool asked = false;
@@ -418,10 +419,9 @@ void SaveNowForSession(const SessionManagerLine& manager)
     }
     const bool holding = s.holdingLines;
     s.holdingLines = true;
-    s.savingForSession = true;
+    s.session = SessionSave::Saving;
     s.actions.saveForSession();
-    s.savingForSession = false;
-    s.sessionSaveRuns = false;
+    s.session = SessionSave::None;
     // An end whose save is still ahead keeps holding what is said.
     if (!holding)
         WriteHeldLines();
@@ -916,7 +916,7 @@ void InstallEndRequests(EndActions actions)
 
 EndCause EndUnderWay() { return State().cause; }
 
-bool EndUnattended() { return IsUnattended(State().cause) || State().savingForSession; }
+bool EndUnattended() { return IsUnattended(State().cause) || State().session == SessionSave::Saving; }
 
 bool DisplayLost() { return DisplayConnectionBroken(); }
 
@@ -950,13 +950,11 @@ void ResetEnd()
     s.actions = {};
     s.cause = EndCause::None;
     s.exitSaved = false;
-    s.savedBeforeMenu = false;
     s.quitRun = false;
     s.quitRunning = false;
     s.orderly = false;
     s.exiting = false;
-    s.sessionSaveRuns = false;
-    s.savingForSession = false;
+    s.session = SessionSave::None;
     s.sessionEndCalledOff = false;
     s.ownQuitAsked = false;
     s.displayBroken.reset();

@@ -21,16 +21,28 @@
 // while the program is still starting is kept: the start's own message boxes close as at any
 // unattended end and the rest of the start asks nothing, and the quit runs as soon as the started
 // program installs it.
-// The quit is taken from the event loop, never inside the signal handler, and only once no event
-// handler runs and no nested event loop is open: a modal box, a dialog or a menu open at that
-// moment is closed first, so that the quit neither runs inside another window's handler nor waits
-// for a user who is gone. While such an end runs it is unattended: nothing is asked, and what the
-// program tells goes to standard error, one line each, written once the end's save is made (a
-// standard error that blocks or has lost its reader costs no save). A second signal during the
-// end changes nothing: the save under way goes on to its end, and every file it writes is whole
-// (runtime/FileAccess.h). The session's end is the session manager's own message to go; a quit
-// that code of the process asks for (QCoreApplication::quit()) runs the program's own quit, as its
-// user's does.
+//
+// The order of an end nobody attends (a signal, the session's end), each step taken as soon as it
+// can be, from the event loop, never inside the signal handler:
+//   1. Where a popup is open (a menu of a menu bar, a popup menu, a submenu, a combo box's list),
+//      what the program keeps is saved as for the session manager's request to save, the run as
+//      it is: a popup holds the pointer and the keyboard, and closing it gives them back, which
+//      waits for the X server, as the quit waits for the loop of a menu the program waits on; a
+//      server that is stopped, or held by another client, answers neither.
+//   2. The windows that wait for a user close, as if the user had closed them: popups, modal
+//      boxes and dialogs (a question of the user's own quit under way too).
+//   3. Once no event handler runs and no nested event loop is open, the program's own quit runs
+//      (EndActions::quit), asking nothing. It makes the exit save first, from memory, before it
+//      changes any window (a close, a repaint, a window state, the clipboard or the pointer may
+//      wait for the X server): the settings file, then the data files, then what the windows
+//      that close keep of their places, each file replaced once by it. Then its windows close
+//      and the program ends.
+//   4. What the program told meanwhile goes to standard error, one line each, once the exit save
+//      is made (a standard error that blocks or has lost its reader costs no save).
+// A second signal during the end changes nothing: the save under way goes on to its end, and
+// every file it writes is whole (runtime/FileAccess.h). The session's end is the session
+// manager's own message to go; a quit that code of the process asks for (QCoreApplication::quit())
+// runs the program's own quit, as its user's does (steps 2 and 3, asking as its user's does).
 //
 // The session manager's request to save (at a logout, or a checkpoint of a session that goes on)
 // first lets the program ask its user what would otherwise be lost (askForSession), when the
@@ -81,7 +93,8 @@ enum class EndCause {
 };
 
 struct EndActions {
-    // The program's own quit, as its File → Exit does it.
+    // The program's own quit, as its File → Exit does it: its exit save first, before it changes
+    // any window (step 3 of the order of an end), then its windows close.
     std::function<void()> quit = {};
     // Saves what the program keeps of its session, without touching a window: the display may be
     // gone. Not called when the program's exit save has already run (NoteExitSaved).

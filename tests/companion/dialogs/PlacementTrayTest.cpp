@@ -2,6 +2,7 @@
 #include "DialogFixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QScreen>
 #include <QWindow>
 
@@ -73,6 +74,50 @@ TEST_F(CompanionDialogTest, DialogsOpenBesideTheMainWindowAtTheirKeptSize)
     HelpForm->Move(HelpForm->Left(), HelpForm->Top(), 1000, 500);
     EXPECT_EQ(HelpForm->Width(), 3100);
     EXPECT_EQ(HelpForm->Height(), 1300);
+}
+
+// What an open dialog keeps in the position file is written on the end's request, before the
+// dialogs close, as its close writes it: the size of each of the five dialogs that keep one, in
+// its own section, the dialog staying open; the others write nothing.
+TEST_F(CompanionDialogTest, TheEndWritesTheSizeAnOpenDialogKeepsAsItsCloseDoes)
+{
+    struct Case {
+        CompanionDialog dialog;
+        platform::Form* (*loaded)();
+        const char* section;  // none for a dialog that keeps nothing
+    };
+    const Case cases[] = {
+        {CompanionDialog::Key, []() -> platform::Form* { return KeyForm.Loaded(); }, "KEY"},
+        {CompanionDialog::Security, []() -> platform::Form* { return SecurityForm.Loaded(); }, "SECURITY"},
+        {CompanionDialog::Help, []() -> platform::Form* { return HelpForm.Loaded(); }, "HELP"},
+        {CompanionDialog::Sound, []() -> platform::Form* { return SoundForm.Loaded(); }, "SOUND"},
+        {CompanionDialog::FrmClip, []() -> platform::Form* { return FrmClipForm.Loaded(); }, "CLIPBOARD"},
+        {CompanionDialog::Env, []() -> platform::Form* { return EnvForm.Loaded(); }, nullptr},
+        {CompanionDialog::Memo, []() -> platform::Form* { return MemoForm.Loaded(); }, nullptr},
+        {CompanionDialog::SelectFile, []() -> platform::Form* { return SelectFileForm.Loaded(); }, nullptr},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.dialog));
+        QFile::remove(PositionFile());
+        CompanionDialogHooks().OpenDialog(c.dialog);
+        QCoreApplication::processEvents();
+        platform::Form* form = c.loaded();
+        ASSERT_NE(form, nullptr);
+        // Sized above every dialog's minimum.
+        form->Move(form->Left(), form->Top(), 7005, 5010);
+        CompanionDialogHooks().SaveDialogPlace(c.dialog);
+        EXPECT_TRUE(form->IsLoaded());
+        if (c.section) {
+            const QString section = QString::fromLatin1(c.section);
+            EXPECT_EQ(ReadIniLong(section, QStringLiteral("Width"), 0, PositionFile()), 7005);
+            EXPECT_EQ(ReadIniLong(section, QStringLiteral("Height"), 0, PositionFile()), 5010);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(PositionFile()));
+        }
+        CompanionDialogHooks().UnloadDialog(c.dialog);
+        QCoreApplication::processEvents();
+    }
 }
 
 // A dialog that keeps its size opens at the size it kept, start after start, whatever frame the

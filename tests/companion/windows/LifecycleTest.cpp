@@ -3,7 +3,10 @@
 // the end of residence.
 #include "WindowFixture.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <map>
 #include <sys/stat.h>
@@ -546,6 +549,54 @@ TEST_F(CompanionWindowTest, ASignalEndsTheProgramWithItsSave)
             EXPECT_TRUE(Entries(Ini()).contains(QStringLiteral("[STATE] RegInp=42\n"))) << Entries(Ini()).toStdString();
         else
             EXPECT_FALSE(QFileInfo::exists(Ini()));
+    }
+}
+
+// A menu of the menu bar open when a signal comes (either of its two): the settings file is saved
+// while the menu is still open, once (closing the menu gives the pointer and the keyboard back,
+// which waits for the X server); the menu then closes, and the end of the program follows, its
+// shut-down saving again.
+TEST_F(CompanionWindowTest, AMenuOfTheMenuBarOpenAtASignalClosesOnlyAfterASave)
+{
+    for (const bool options : {false, true}) {
+        SCOPED_TRACE(options ? "ｵﾌﾟｼｮﾝ" : "編集");
+        ProcessEndRequested = 0;
+        ZolveCalc& main = Open();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(LoadPhase, 0);
+        Stroke(FaceWidget(), Qt::Key_4, Qt::NoModifier, "4");
+        Stroke(FaceWidget(), Qt::Key_2, Qt::NoModifier, "2");
+        QFile::remove(Ini());
+        auto* bar = main.Widget()->findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr);
+        QMenu* menu = (options ? main.MnuOpt : main.MnuEdit).SubMenu();
+        bar->setActiveAction(menu->menuAction());
+        ASSERT_EQ(QApplication::activePopupWidget(), menu);
+        QString savedAtClose;
+        QObject::connect(menu, &QMenu::aboutToHide, [&] { savedAtClose = Entries(Ini()); });
+        int saves = 0;
+        bool menuOpenAtEnd = true;
+        platform::shell::test_hooks::RequestEnd(platform::shell::EndCause::Signal,
+                                                {.quit =
+                                                     [&] {
+                                                         menuOpenAtEnd = menu->isVisible();
+                                                         EndOnRequest();
+                                                     },
+                                                 .saveForSession =
+                                                     [&] {
+                                                         ++saves;
+                                                         SaveWithoutDisplay();
+                                                     }});
+        QElapsedTimer clock;
+        clock.start();
+        while (ProcessEndRequested == 0 && clock.elapsed() < kWaitLimitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        platform::shell::test_hooks::RequestEnd(platform::shell::EndCause::None);
+        EXPECT_EQ(MainWindow(), nullptr);
+        EXPECT_EQ(saves, 1);
+        EXPECT_FALSE(menuOpenAtEnd);
+        EXPECT_TRUE(savedAtClose.contains(QStringLiteral("[STATE] RegInp=42\n"))) << savedAtClose.toStdString();
+        EXPECT_TRUE(Entries(Ini()).contains(QStringLiteral("[STATE] RegInp=42\n"))) << Entries(Ini()).toStdString();
     }
 }
 

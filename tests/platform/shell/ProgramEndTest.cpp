@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -161,48 +163,112 @@ TEST_F(ProgramEndTest, AModalDialogOpenAtTheSignalClosesAndTheQuitRunsAfterIt)
     EXPECT_EQ(earlySaves, 0);
 }
 
-// A popup menu that the program waits on (its own event loop) when the signal comes: closing it
-// gives its grab back, which waits for the X server, so what the program keeps is saved first,
-// once, while the menu is still open and as the session manager's save does it; the menu then
-// closes and the quit runs once its loop has returned.
-TEST_F(ProgramEndTest, AMenuOpenAtTheSignalIsClosedOnlyAfterASaveAndTheQuitRunsAfterIt)
+// A popup open when the signal comes holds the pointer and the keyboard: closing it gives them
+// back, which waits for the X server (a stopped or grabbed server does not answer), and the quit
+// waits for the loop of a menu the program waits on. So what the program keeps is saved first,
+// once, while the popup is still open and as the session manager's save does it; the popup then
+// closes, and the quit runs once no loop but the program's own is open. So for a menu of a
+// window's menu bar (no loop of its own: the program's loop runs under it), a popup menu the
+// program waits on (a loop of its own), a submenu opened from either, and a combo box's list.
+TEST_F(ProgramEndTest, APopupOpenAtTheSignalIsClosedOnlyAfterASaveAndTheQuitRunsAfterIt)
 {
-    bool menuReturned = false;
-    bool quitAfterMenu = false;
-    std::vector<bool> savesWithMenuOpen;
-    bool savedUnattended = false;
-    QuitLog log;
-    EndActions actions = log.Actions([&] { quitAfterMenu = menuReturned; });
-    actions.saveForSession = [&] {
-        savesWithMenuOpen.push_back(QApplication::activePopupWidget() != nullptr);
-        savedUnattended = EndUnattended();
+    enum class Opened { BarMenu, BarSubmenu, WaitedMenu, WaitedSubmenu, ComboList };
+    const struct Case {
+        const char* what;
+        Opened opened;
+    } cases[] = {
+        {"a menu of the menu bar", Opened::BarMenu},
+        {"a submenu of a menu of the menu bar", Opened::BarSubmenu},
+        {"a popup menu the program waits on", Opened::WaitedMenu},
+        {"a submenu of a popup menu the program waits on", Opened::WaitedSubmenu},
+        {"a combo box's list", Opened::ComboList},
     };
-    InstallEndRequests(actions);
-    QMenu menu;
-    menu.addAction(QStringLiteral("a"));
-    menu.addAction(QStringLiteral("b"));
-    QAction* chosen = menu.actions().first();
-    QEventLoop program;  // the program's own loop, round the menu's
-    QTimer::singleShot(0, [&] {
-        QTimer::singleShot(0, [] { std::raise(SIGTERM); });
-        // A bound for a menu the signal never closes.
-        QTimer::singleShot(kWaitLimitMs, &menu, [&] { menu.close(); });
-        chosen = menu.exec(QPoint(10, 10));
-        menuReturned = true;
-        ProcessUntil([&] { return log.runs > 0; });
-        program.quit();
-    });
-    program.exec();
-    EXPECT_EQ(chosen, nullptr);
-    EXPECT_EQ(savesWithMenuOpen, std::vector<bool>{true});
-    EXPECT_TRUE(savedUnattended);
-    EXPECT_EQ(log.runs, 1);
-    EXPECT_TRUE(quitAfterMenu);
-    // Another end request adds no save.
-    std::raise(SIGTERM);
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    EXPECT_EQ(savesWithMenuOpen.size(), 1u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_hooks::ResetEnd();
+        std::vector<bool> savesWithPopupOpen;
+        bool savedUnattended = false;
+        bool popupOpenAtQuit = true;
+        bool waitedReturned = false;
+        bool quitAfterWait = false;
+        QuitLog log;
+        EndActions actions = log.Actions([&] {
+            popupOpenAtQuit = QApplication::activePopupWidget() != nullptr;
+            quitAfterWait = waitedReturned;
+        });
+        actions.saveForSession = [&] {
+            savesWithPopupOpen.push_back(QApplication::activePopupWidget() != nullptr);
+            savedUnattended = EndUnattended();
+        };
+        InstallEndRequests(actions);
+
+        QWidget window;
+        auto* bar = new QMenuBar(&window);
+        QMenu* menu = bar->addMenu(QStringLiteral("&Options"));
+        menu->addAction(QStringLiteral("a"));
+        QMenu* sub = menu->addMenu(QStringLiteral("b"));
+        sub->addAction(QStringLiteral("c"));
+        auto* combo = new QComboBox(&window);
+        combo->addItems({QStringLiteral("x"), QStringLiteral("y")});
+        combo->move(0, 40);
+        window.resize(300, 200);
+        window.show();
+        QMenu popup;
+        popup.addAction(QStringLiteral("d"));
+        QMenu* popupSub = popup.addMenu(QStringLiteral("e"));
+        popupSub->addAction(QStringLiteral("f"));
+
+        const auto opensWithin = [](QMenu* parent, QMenu* submenu) {
+            parent->setActiveAction(submenu->menuAction());
+            submenu->popup(parent->mapToGlobal(QPoint(parent->width(), 0)));
+        };
+        QAction* chosen = nullptr;
+        QEventLoop program;  // the program's own loop, round the popup's
+        QTimer::singleShot(0, [&] {
+            switch (c.opened) {
+            case Opened::BarMenu:
+            case Opened::BarSubmenu:
+                bar->setActiveAction(menu->menuAction());
+                if (c.opened == Opened::BarSubmenu)
+                    opensWithin(menu, sub);
+                break;
+            case Opened::ComboList:
+                combo->showPopup();
+                break;
+            case Opened::WaitedMenu:
+            case Opened::WaitedSubmenu:
+                if (c.opened == Opened::WaitedSubmenu)
+                    QTimer::singleShot(0, [&] { opensWithin(&popup, popupSub); });
+                QTimer::singleShot(0, [] { QTimer::singleShot(0, [] { std::raise(SIGTERM); }); });
+                // A bound for a menu the signal never closes.
+                QTimer::singleShot(kWaitLimitMs, &popup, [&] { popup.close(); });
+                chosen = popup.exec(QPoint(10, 10));
+                waitedReturned = true;
+                break;
+            }
+            if (c.opened != Opened::WaitedMenu && c.opened != Opened::WaitedSubmenu) {
+                EXPECT_NE(QApplication::activePopupWidget(), nullptr);
+                std::raise(SIGTERM);
+            }
+            ProcessUntil([&] { return log.runs > 0; });
+            program.quit();
+        });
+        program.exec();
+        EXPECT_EQ(savesWithPopupOpen, std::vector<bool>{true});
+        EXPECT_TRUE(savedUnattended);
+        EXPECT_EQ(log.runs, 1);
+        EXPECT_FALSE(popupOpenAtQuit);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        if (c.opened == Opened::WaitedMenu || c.opened == Opened::WaitedSubmenu) {
+            EXPECT_EQ(chosen, nullptr);
+            EXPECT_TRUE(quitAfterWait);
+        }
+        // Another end request adds no save.
+        std::raise(SIGTERM);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(savesWithPopupOpen.size(), 1u);
+    }
 }
 
 // A signal while the program starts ends the process there and then, in the signal handler, with
