@@ -86,6 +86,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: watched_start SOCKET PROGRAM [ARGUMENT...]\n");
         return 2;
     }
+    if (const std::string& refused = syscall_filter::WatcherRefused(); !refused.empty()) {
+        std::fprintf(stderr, "watched_start: no slow disk: %s\n", refused.c_str());
+        return kNoWatcher;
+    }
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (std::strlen(argv[1]) >= sizeof address.sun_path) {
@@ -93,10 +97,6 @@ int main(int argc, char** argv)
         return Fail(argv[1]);
     }
     std::strcpy(address.sun_path, argv[1]);
-    if (const std::string& refused = syscall_filter::WatcherRefused(); !refused.empty()) {
-        std::fprintf(stderr, "watched_start: no slow disk: %s\n", refused.c_str());
-        return kNoWatcher;
-    }
 
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0)
