@@ -102,7 +102,7 @@ def main():
             for label, exe, memo in rows:
                 results[(label, memo)].append(
                     one_end(desk, exe, args.watched_start, args.sync_ms, memo))
-    except desktop.CaseFailure as failure:
+    except (desktop.CaseFailure, desktop.CaseSkipped) as failure:
         sys.exit(str(failure))
     finally:
         desk.stop()

@@ -106,6 +106,16 @@ class CaseFailure(Exception):
     pass
 
 
+# A case that cannot run on this machine (SlowDisk where the kernel gives no watcher of system
+# calls) ends with this status, which ctest counts as skipped (SKIP_RETURN_CODE), saying why.
+SKIPPED = 77
+
+
+class CaseSkipped(Exception):
+    """What the case needs, the machine does not give: the case is skipped, for the reason
+    given."""
+
+
 class Ended(CaseFailure):
     """A guard's word that a process the case waits on has ended (App.alive): whatever it did
     before its end still counts, and so a wait reads its condition once more before it fails."""
@@ -155,10 +165,11 @@ def case_arguments(description, extra=None):
 
 def run_case(name, args, body, first_manager=None, xvfb_options=()):
     """Runs body(desktop) on a fresh desktop under the window manager of --wm, prints one result
-    line and exits 0 or 1. The case is named <name>.<wm>; on a failure the screen is saved as
-    <artifacts>/<name>.<wm>.end.png and the programs' output beside it. A case whose display
-    starts with another window manager, or none (""), names it as `first_manager` (and starts
-    that of --wm itself); `xvfb_options` are the X server's further options."""
+    line and exits 0, 1 or SKIPPED (the body raised CaseSkipped). The case is named <name>.<wm>;
+    on a failure the screen is saved as <artifacts>/<name>.<wm>.end.png and the programs' output
+    beside it. A case whose display starts with another window manager, or none (""), names it
+    as `first_manager` (and starts that of --wm itself); `xvfb_options` are the X server's
+    further options."""
     started = time.monotonic()
     name = "%s.%s" % (name, args.wm)
     for old in glob.glob(os.path.join(glob.escape(args.artifacts), glob.escape(name) + ".*")):
@@ -169,6 +180,8 @@ def run_case(name, args, body, first_manager=None, xvfb_options=()):
         desk.start(first_manager)
         body(desk)
         ok, message = True, ""
+    except CaseSkipped as skipped:
+        ok, message = None, str(skipped)
     except CaseFailure as failure:
         ok, message = False, str(failure)
         message += desk.save_evidence()
@@ -178,6 +191,9 @@ def run_case(name, args, body, first_manager=None, xvfb_options=()):
     if ok:
         print("PASS %s (%.1f s)" % (name, elapsed))
         sys.exit(0)
+    if ok is None:
+        print("SKIP %s (%.1f s): %s" % (name, elapsed, message))
+        sys.exit(SKIPPED)
     print("FAIL %s (%.1f s): %s" % (name, elapsed, message))
     sys.exit(1)
 
@@ -1488,7 +1504,8 @@ class SlowDisk:
     before the system makes it: it says that the call was made, not that it succeeded.
 
     The thread ends with the program (once no process under the filter is left); App.kill joins
-    it."""
+    it. Where the kernel gives no watcher of system calls the launcher says why and ends at once
+    (status SKIPPED), and so does the case: CaseSkipped."""
 
     def __init__(self, launcher, sync_ms=0, mark=None, gate=None, log=None):
         self.launcher = os.path.abspath(launcher)
@@ -1513,7 +1530,8 @@ class SlowDisk:
                                    runtime)
             app.program = os.path.basename(exe)
             wait_for("%s's start to hand its watcher over" % app.program,
-                     lambda: select.select([listener], [], [], 0)[0], guard=app.alive)
+                     lambda: select.select([listener], [], [], 0)[0],
+                     guard=lambda: self._launching(app))
             connection, _ = listener.accept()
         finally:
             listener.close()
@@ -1545,6 +1563,16 @@ class SlowDisk:
         self.thread.start()
         app.slow_disk = self
         return app
+
+    @staticmethod
+    def _launching(app):
+        """Guard of the wait for the launcher's watcher: the case is skipped where the launcher
+        found none to be had, and fails where it ended otherwise."""
+        if app.proc.poll() == SKIPPED:
+            with open(app.log_path, encoding="utf-8", errors="replace") as f:
+                said = [line for line in f.read().splitlines() if line.startswith("watched_start: ")]
+            raise CaseSkipped(said[-1] if said else "watched_start found no watcher of system calls")
+        app.alive()
 
     def join(self):
         """Waits for the thread (it ends with the program); where it has not ended within

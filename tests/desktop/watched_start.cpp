@@ -8,8 +8,10 @@
 // descriptor to whoever listens on the unix socket at the path SOCKET, with the names and numbers
 // of the calls watched ("fsync=74 fdatasync=75 ..."), and then becomes PROGRAM (execvp): the
 // program keeps the process id this start was given, and the filter holds for it, its threads and
-// what it starts. Each step is checked: on a failure it says why on standard error and ends with
-// status 125 (127 where PROGRAM cannot be run), PROGRAM not started.
+// what it starts. Where the kernel gives no such watcher (a kernel without the filter, a container
+// that forbids it) it says why on standard error and ends with status 77, PROGRAM not started:
+// the case is skipped. Each step is checked: on a failure it says why on standard error and ends
+// with status 125 (127 where PROGRAM cannot be run), PROGRAM not started.
 #include "SyscallFilter.h"
 
 #include <sys/socket.h>
@@ -23,6 +25,7 @@
 
 namespace {
 
+constexpr int kNoWatcher = 77;
 constexpr int kFailed = 125;
 constexpr int kNotRun = 127;
 
@@ -82,6 +85,10 @@ int main(int argc, char** argv)
     if (argc < 3) {
         std::fprintf(stderr, "usage: watched_start SOCKET PROGRAM [ARGUMENT...]\n");
         return 2;
+    }
+    if (const std::string& refused = syscall_filter::WatcherRefused(); !refused.empty()) {
+        std::fprintf(stderr, "watched_start: no slow disk: %s\n", refused.c_str());
+        return kNoWatcher;
     }
     sockaddr_un address{};
     address.sun_family = AF_UNIX;

@@ -5,6 +5,11 @@
 // A filter holds for the thread that installs it, the threads it starts afterwards and the
 // programs they run; it cannot be taken back. A test that makes calls fail therefore does so on
 // a thread of its own (RunWithCallsFailing), and the test's process goes on as before.
+//
+// Not every system gives the filter: a kernel built without it, or a container whose own filter
+// forbids another, refuses it. What needs the filter asks first (Refused, WatcherRefused) and is
+// skipped there, with the kernel's answer as the reason, so that a missing feature of the kernel
+// is told apart from a fault.
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -16,8 +21,10 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -112,6 +119,71 @@ inline void Go(int watcher, const seccomp_notif& call)
     answer.id = call.id;
     answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
     (void)::ioctl(watcher, SECCOMP_IOCTL_NOTIF_SEND, &answer);
+}
+
+// Whether `error`, the answer to an install of a filter, says that the system gives none here:
+// the kernel knows no such call or no such filter (ENOSYS, EINVAL), or a container's filter
+// forbids it (EPERM, EACCES). Any other answer is a fault.
+inline bool IsRefusal(int error)
+{
+    return error == ENOSYS || error == EINVAL || error == EPERM || error == EACCES;
+}
+
+namespace detail {
+
+// The kernel's answers, asked once on a thread of its own (whose filters go with it): why it
+// gives no filter, and why no watcher; empty where it does.
+struct Answers {
+    std::string filter;
+    std::string watcher;
+};
+
+inline const Answers& Asked()
+{
+    static const Answers answers = [] {
+        Answers asked;
+        const auto why = [](const char* what) { return std::string(what) + " (" + std::strerror(errno) + ")"; };
+        std::thread([&] {
+            if (Install({}, SECCOMP_RET_ALLOW, 0) < 0) {
+                if (IsRefusal(errno))
+                    asked.filter = asked.watcher = why("the kernel refuses the system-call filter");
+                return;
+            }
+            // EBUSY: a watcher of another's (a container's) holds this process already, and the
+            // kernel gives it no second one.
+            const int watcher = WatchCalls({});
+            if (watcher < 0) {
+                if (IsRefusal(errno) || errno == EBUSY)
+                    asked.watcher = why("the kernel refuses a watcher of system calls");
+                return;
+            }
+            // An answer that lets a call go on as the system makes it (Go), to a call that is not
+            // there: ENOENT where the kernel knows such an answer, EINVAL where it does not.
+            seccomp_notif_resp answer{};
+            answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+            if (::ioctl(watcher, SECCOMP_IOCTL_NOTIF_SEND, &answer) < 0 && errno == EINVAL)
+                asked.watcher = why("the kernel's watcher of system calls cannot let a call go on");
+            ::close(watcher);
+        }).join();
+        return asked;
+    }();
+    return answers;
+}
+
+}  // namespace detail
+
+// Why the kernel gives no system-call filter here (FailCalls, RunWithCallsFailing); empty where
+// it gives one.
+inline const std::string& Refused()
+{
+    return detail::Asked().filter;
+}
+
+// Why no watcher of system calls can be had here (WatchCalls, then Next and Go); empty where one
+// can.
+inline const std::string& WatcherRefused()
+{
+    return detail::Asked().watcher;
 }
 
 }  // namespace syscall_filter

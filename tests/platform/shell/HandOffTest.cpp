@@ -1001,6 +1001,8 @@ TEST(HandOffTest, AStartThatCanMakeNoSocketInFoldersThatWouldDoSaysWhyInOneLine)
         {"no socket can be bound", SYS_bind, EPERM},
         {"no wake-up descriptor can be had", SYS_eventfd2, EMFILE},
     };
+    if (const std::string& refused = syscall_filter::Refused(); !refused.empty())
+        GTEST_SKIP() << "no system call can be made to fail: " << refused;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         NoRuntimeFolder session;
@@ -1009,7 +1011,7 @@ TEST(HandOffTest, AStartThatCanMakeNoSocketInFoldersThatWouldDoSaysWhyInOneLine)
         QString said;
         ASSERT_TRUE(syscall_filter::RunWithCallsFailing({c.call}, c.error, [&] {
             said = SaidDuring([&] { role = ClaimOrHandOver(key, "x", 500); });
-        })) << "the system has no filter for system calls";
+        })) << "the system-call filter could not be installed: " << std::strerror(errno);
         EXPECT_EQ(role, StartRole::Alone);
         EXPECT_FALSE(HandOffListening());
         const QStringList told = NoFolderLines(said);
@@ -2389,10 +2391,38 @@ void StartFirstOnXServer(XServer& server, EnvironmentChange& display, const QStr
     ASSERT_TRUE(StartFirst(first, output, {key, QString::number(texts)})) << first.readAllStandardError().constData();
 }
 
-// Counts the lines said that are exactly `line`.
-qsizetype Said(const QByteArray& said, const QByteArray& line)
+// A start with HANDOFF_SAY_CONNECTS says each connection it makes to the running instance's
+// socket on standard error, a line "CONNECT", as a watcher of its system calls sees it. Where the
+// kernel gives no such watcher the connections are not counted: a test checks all the rest and
+// then ends skipped, saying why.
+bool CountsConnects()
 {
-    return said.split('\n').count(line);
+    return syscall_filter::WatcherRefused().empty();
+}
+
+// The environment of a start whose connections are said, where they can be counted.
+QProcessEnvironment SayingConnects(QProcessEnvironment environment)
+{
+    if (CountsConnects())
+        environment.insert(QStringLiteral("HANDOFF_SAY_CONNECTS"), QStringLiteral("1"));
+    return environment;
+}
+
+// Expects the start that said `said` to have connected to the running instance once: at its
+// first try. Nothing where the connections are not counted.
+void ExpectOneConnect(const QByteArray& said)
+{
+    if (CountsConnects()) {
+        EXPECT_EQ(said.split('\n').count("CONNECT"), 1) << said.constData();
+    }
+}
+
+// At the end of a test that expects connections counted: skipped where they were not, with the
+// reason (whatever else it checked has passed then).
+void SkipWhereConnectsUncounted()
+{
+    if (!CountsConnects())
+        GTEST_SKIP() << "all but how often a start connected was checked: " << syscall_filter::WatcherRefused();
 }
 
 // A start run to its end: what it printed, what it said on standard error (each connection to
@@ -2403,11 +2433,10 @@ struct Ran {
     int status = -1;
 };
 
-Ran RunSayingConnects(QProcessEnvironment environment, const QStringList& args)
+Ran RunSayingConnects(const QProcessEnvironment& environment, const QStringList& args)
 {
-    environment.insert(QStringLiteral("HANDOFF_SAY_CONNECTS"), QStringLiteral("1"));
     QProcess start;
-    start.setProcessEnvironment(environment);
+    start.setProcessEnvironment(SayingConnects(environment));
     start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), args);
     if (!start.waitForFinished(kPatientMs)) {
         start.kill();
@@ -2485,6 +2514,10 @@ TEST(HandOffTest, AStartHandsOverOnlyToAnInstanceWhoseWindowsAreOnItsXServer)
         ASSERT_TRUE(first.waitForFinished(kPatientMs));
         EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:same"}));
     }
+    // What follows knows that the start was told the instance ends by the start's tries alone.
+    if (!CountsConnects())
+        GTEST_SKIP() << "a start at an instance that lost its display was not tried, its tries cannot be counted: "
+                     << syscall_filter::WatcherRefused();
 
     // The instance's server goes and the display's name leads to another one, while the instance
     // runs on (its windows' thread busy, as while it saves): it has lost its display and ends. A
@@ -2513,8 +2546,7 @@ TEST(HandOffTest, AStartHandsOverOnlyToAnInstanceWhoseWindowsAreOnItsXServer)
         ASSERT_TRUE(next.Start());
         display.LeadTo(next);
         QProcess start;
-        QProcessEnvironment environment = OnXServer(display.Name());
-        environment.insert(QStringLiteral("HANDOFF_SAY_CONNECTS"), QStringLiteral("1"));
+        QProcessEnvironment environment = SayingConnects(OnXServer(display.Name()));
         environment.insert(QStringLiteral("HANDOFF_WAIT_MS"), QStringLiteral("2000"));  // a held text would end it
         start.setProcessEnvironment(environment);
         start.start(QStringLiteral(ZOLVE_HANDOFF_HELPER), {key, "0", "next"});
@@ -2568,8 +2600,7 @@ TEST(HandOffTest, AStartHandsOverAtOnceToAnInstanceWhoseMarkAnotherClientTookOrL
             }
         }
         QProcess start;
-        QProcessEnvironment environment = OnXServer(server.Display());
-        environment.insert(QStringLiteral("HANDOFF_SAY_CONNECTS"), QStringLiteral("1"));
+        QProcessEnvironment environment = SayingConnects(OnXServer(server.Display()));
         // Only a start that is told the instance ends waits for that: not long, to fail soon.
         environment.insert(QStringLiteral("HANDOFF_ENDING_WAIT_MS"), QStringLiteral("3000"));
         start.setProcessEnvironment(environment);
@@ -2577,10 +2608,11 @@ TEST(HandOffTest, AStartHandsOverAtOnceToAnInstanceWhoseMarkAnotherClientTookOrL
         ASSERT_TRUE(start.waitForFinished(kPatientMs));
         const QByteArray said = start.readAllStandardError();
         ASSERT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "SENT") << said.constData();
-        EXPECT_EQ(Said(said, "CONNECT"), 1) << said.constData();
+        ExpectOneConnect(said);
         ASSERT_TRUE(first.waitForFinished(kPatientMs));
         EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:taken"}));
     }
+    SkipWhereConnectsUncounted();
 }
 
 TEST(HandOffTest, AStartOnAnotherXServerThanTheRunningInstancesIsToldSoAndNeverWaitsForAnEnd)
@@ -2622,8 +2654,7 @@ TEST(HandOffTest, AStartOnAnotherXServerThanTheRunningInstancesIsToldSoAndNeverW
         ASSERT_TRUE(next.Start());
         display.LeadTo(next);
         QProcess start;
-        QProcessEnvironment environment = OnXServer(display.Name());
-        environment.insert(QStringLiteral("HANDOFF_SAY_CONNECTS"), QStringLiteral("1"));
+        QProcessEnvironment environment = SayingConnects(OnXServer(display.Name()));
         // A start that waited for the instance to end would outlast the test's patience.
         environment.insert(QStringLiteral("HANDOFF_ENDING_WAIT_MS"), QString::number(2 * kPatientMs));
         start.setProcessEnvironment(environment);
@@ -2632,7 +2663,7 @@ TEST(HandOffTest, AStartOnAnotherXServerThanTheRunningInstancesIsToldSoAndNeverW
         const QByteArray said = start.readAllStandardError();
         EXPECT_EQ(QString::fromUtf8(start.readAllStandardOutput()).trimmed(), "OTHERSERVER") << said.constData();
         EXPECT_EQ(start.exitCode(), 8);
-        EXPECT_EQ(Said(said, "CONNECT"), 1) << said.constData();
+        ExpectOneConnect(said);
         if (then == Stopped)
             mine.Continue();
         // The instance runs on and took nothing: a start on its server hands over.
@@ -2641,6 +2672,7 @@ TEST(HandOffTest, AStartOnAnotherXServerThanTheRunningInstancesIsToldSoAndNeverW
         ASSERT_TRUE(first.waitForFinished(kPatientMs));
         EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:here"}));
     }
+    SkipWhereConnectsUncounted();
 }
 
 TEST(HandOffTest, AStartWhoseFindMayBeOlderThanTheMarkIsAskedToLookAgainBeforeItIsToldAnything)
@@ -2742,13 +2774,13 @@ TEST(HandOffTest, AnInstanceLeavesItsMarkToWhoeverTookItAndTakesItBackOnlyForASt
         // A start that finds the other's window: the instance takes its mark back for it.
         Ran start = RunSayingConnects(OnXServer(server.Display()), {key, "0", "needs-mark"});
         EXPECT_EQ(start.printed, "SENT") << start.said.constData();
-        EXPECT_EQ(Said(start.said, "CONNECT"), 1) << start.said.constData();
+        ExpectOneConnect(start.said);
         EXPECT_EQ(other.OwnerOf(name), mark);
         if (taker == Instance) {
             // The second instance takes it back for a start in its own folders in the same way.
             start = RunSayingConnects(apart, {key, "0", "apart"});
             EXPECT_EQ(start.printed, "SENT") << start.said.constData();
-            EXPECT_EQ(Said(start.said, "CONNECT"), 1) << start.said.constData();
+            ExpectOneConnect(start.said);
             EXPECT_EQ(other.OwnerOf(name), taken);
             second.closeWriteChannel();
             ASSERT_TRUE(second.waitForFinished(kPatientMs));
@@ -2758,6 +2790,7 @@ TEST(HandOffTest, AnInstanceLeavesItsMarkToWhoeverTookItAndTakesItBackOnlyForASt
         ASSERT_TRUE(first.waitForFinished(kPatientMs));
         EXPECT_EQ(Lines(output, first), (QStringList{"LISTENING", "RECEIVED:found-before", "RECEIVED:needs-mark"}));
     }
+    SkipWhereConnectsUncounted();
 }
 
 TEST(HandOffTest, StartsHandOverWhileAnotherClientTakesTheMarkEveryTwoMilliseconds)
@@ -2791,13 +2824,14 @@ TEST(HandOffTest, StartsHandOverWhileAnotherClientTakesTheMarkEveryTwoMillisecon
         const QString text = QStringLiteral("start%1").arg(i);
         const Ran start = RunSayingConnects(OnXServer(server.Display()), {key, "0", text});
         EXPECT_EQ(start.printed, "SENT") << start.said.constData();
-        EXPECT_EQ(Said(start.said, "CONNECT"), 1) << start.said.constData();
+        ExpectOneConnect(start.said);
         expected << QStringLiteral("RECEIVED:") + text;
     }
     stop = true;
     taker.join();
     ASSERT_TRUE(first.waitForFinished(kPatientMs));
     EXPECT_EQ(Lines(output, first), expected);
+    SkipWhereConnectsUncounted();
 }
 
 TEST(HandOffTest, AStartOnAnXServerHandsOverToAnInstanceOfAnEarlierVersionToo)
@@ -2856,7 +2890,7 @@ TEST(HandOffTest, AnInstanceWhoseMarksConnectionAnotherClientKillsMakesItAgainFo
         const Ran start = RunSayingConnects(OnXServer(server.Display()), {key, "0", text});
         EXPECT_EQ(start.printed, "SENT") << start.said.constData();
         EXPECT_EQ(start.status, 0);
-        EXPECT_EQ(Said(start.said, "CONNECT"), 1) << start.said.constData();
+        ExpectOneConnect(start.said);
         // The instance has marked its server anew, on a connection of its own again.
         const xcb_window_t mark = other.OwnerOf(name);
         EXPECT_NE(mark, XCB_WINDOW_NONE);
@@ -2865,6 +2899,7 @@ TEST(HandOffTest, AnInstanceWhoseMarksConnectionAnotherClientKillsMakesItAgainFo
     first.closeWriteChannel();
     ASSERT_TRUE(first.waitForFinished(kPatientMs));
     EXPECT_EQ(Lines(output, first), expected);
+    SkipWhereConnectsUncounted();
 }
 
 TEST(HandOffTest, AStartThatLooksAgainAfterTheMarksConnectionWasKilledIsNeverToldItIsOnAnotherServer)
