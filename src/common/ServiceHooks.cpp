@@ -43,7 +43,6 @@ int16_t CursorAnimTick = 0;
 int16_t PopupActivated = 0;
 int16_t RunningKey = 0;
 int16_t AllBarsOpen = 0;
-int16_t KeyDownState = 0;
 int16_t HintOwner = -1;
 FaceInputRecord FaceInput;
 int16_t BaseFontSize = 0;
@@ -64,7 +63,7 @@ static const platform::FreshStart fresh(CalcStates, EntryRestart, EntryConvertin
     OperatorInProgress, UnaryResult, DisplayStage, JoinState, JoinPending, JoinCount, PanelOrigin,
     MemRow, MemFocus, MarkPopupPending, MemoryPopupRow, AngleKeysLive, KeywordList, RunArguments,
     WindowFitBusy, LayoutBusy, HoverShown, SkinHoverShown, MoveButton, PressPointX, PressPointY,
-    CursorAnimTick, PopupActivated, RunningKey, AllBarsOpen, KeyDownState, HintOwner, FaceInput,
+    CursorAnimTick, PopupActivated, RunningKey, AllBarsOpen, HintOwner, FaceInput,
     BaseFontSize, RegMemShown, ProgramKeyFlag, AlphaMode, AlphaKeys, UserFunSource, PatternSource,
     CallDepth, UserCallCount, UserFunEditorOpen, DebugText);
 

@@ -8,6 +8,7 @@
 #include "common/services/FaceServices.h"
 #include "common/services/MainWindowServices.h"
 #include "keypad/Keypad.h"
+#include "mainwin/KeyCatcherKeys.h"
 #include "platform/runtime/FreshStart.h"
 
 KeyAssign KeyMap1[191];
@@ -418,7 +419,7 @@ void AnimateKey(int16_t code)
             FaceInput.FireOn = 0;
             FaceInput.PressPhase = 0;
             FaceHooks().RemoveHover();
-            if (KeyDownState != 0)
+            if (KeyDownState() != 0)
                 FaceHooks().ClearEchoKey();
         } else {
             FaceHooks().KeyOp(procedure, code);

@@ -13,6 +13,7 @@
 #include "formula/Literals.h"
 #include "keypad/Keypad.h"
 #include "keypad/KeypadInternal.h"
+#include "mainwin/KeyCatcherKeys.h"
 
 using namespace keypad_detail;
 
@@ -376,7 +377,7 @@ void RedrawMemoryPanel()
 
 void SetMemSlotPointer(int16_t row)
 {
-    if (KeyDownState != 0 || row < 0 || row > 4)
+    if (KeyDownState() != 0 || row < 0 || row > 4)
         return;
     const CalcState& s = Live();
     const bool filled = !Empty(s.MemReg[row]);

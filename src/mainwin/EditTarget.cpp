@@ -13,6 +13,7 @@
 #include "formula/FlatEvaluator.h"
 #include "mainwin/EditorHistory.h"
 #include "mainwin/EditorWindow.h"
+#include "mainwin/KeyCatcherKeys.h"
 #include "platform/runtime/FreshStart.h"
 #include "platform/shell/Screens.h"
 #include "platform/ui/Control.h"
@@ -239,7 +240,7 @@ void ResetFaceInput()
     FaceInput.FireOn = 0;
     FaceInput.PressPhase = 0;
     FaceInput.PressMode = 0;
-    KeyDownState = 0;
+    CatcherKeys.Forget();
     MarkPopupPending = 0;
     FaceHooks().ResetPressAndHover();
 }

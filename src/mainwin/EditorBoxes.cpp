@@ -343,9 +343,9 @@ void BindEditorBoxes()
         BindBox(code, box, box->Change, [code] { Editor_Change(code); });
         BindBox(code, box, box->Click, [code] { Editor_Click(code); });
         BindBox(code, box, box->DblClick, [code] { Editor_DblClick(code); });
-        BindBox(code, box, box->KeyDown, [code](int16_t& k, int16_t s) { Editor_KeyDown(code, k, s); });
+        BindBox(code, box, box->KeyDown, [code](int16_t& k, int16_t s, const platform::KeyStroke&) { Editor_KeyDown(code, k, s); });
         BindBox(code, box, box->KeyPress, [code](int16_t& k) { Editor_KeyPress(code, k); });
-        BindBox(code, box, box->KeyUp, [code](int16_t& k, int16_t s) { Editor_KeyUp(code, k, s); });
+        BindBox(code, box, box->KeyUp, [code](int16_t& k, int16_t s, const platform::KeyStroke&) { Editor_KeyUp(code, k, s); });
         BindBox(code, box, box->MouseDown,
                 [code](int16_t b, int16_t s, double x, double y) { Editor_MouseDown(code, b, s, x, y); });
         BindBox(code, box, box->MouseMove,

@@ -21,6 +21,7 @@
 #include "common/services/FaceServices.h"
 #include "common/services/MainWindowServices.h"
 #include "mainwin/EditTarget.h"
+#include "mainwin/KeyCatcherKeys.h"
 #include "mainwin/MainWindow.h"
 #include "common/services/EditKeyState.h"
 #include "mainwin/MainWindowState.h"
@@ -51,7 +52,7 @@ bool StrictlyInside(const QPoint& p, int left, int top, int width, int height)
 // drives the face or the windows are switched; the busy cursor ends once the pointer moved.
 bool BeginFaceTick(platform::Timer& timer, QPoint& cursor)
 {
-    if (EditTarget != 0 || KeyDownState != 0 || StyleSwitch != 0) {
+    if (EditTarget != 0 || KeyDownState() != 0 || StyleSwitch != 0) {
         // Each of these ends with an event (an activation, a key let go) that wakes the timer,
         // whose next tick reads the pointer where it is then.
         timer.Rest();

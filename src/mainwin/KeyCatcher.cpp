@@ -4,10 +4,11 @@
 // character; the key-up releases the key and runs a command that acts on release.
 //
 // A quick typist presses the next key before letting go of the last: every key pressed acts, in
-// order, whatever is still down. The face shows the key pressed last; a key whose command acts on
-// its release runs it at its own release, also when a later key has taken the face from it. The
-// repeat lock holds back only the keyboard's auto-repeat of a key held down (KeyRepeat 0), which
-// the layer tells apart from a new press (KeyDownRepeats).
+// order, whatever is still down. The face shows the key pressed last. A key whose command acts on
+// its release runs it at its release, or, when the next key goes down first, before that key acts:
+// keys act in the order pressed. The keyboard's auto-repeat of a key held down (which the layer
+// tells from a new press) runs it again only where the user asked for repeats (KeyRepeat 1), or
+// with Shift, Ctrl or Alt held. Which keys are down, and which the face shows, is CatcherKeys's.
 #include "common/CalcWindow.h"
 #include "common/Settings.h"
 #include "common/Startup.h"
@@ -18,11 +19,10 @@
 #include "common/services/KeypadServices.h"
 #include "common/services/MainWindowServices.h"
 #include "mainwin/EditTarget.h"
+#include "mainwin/KeyCatcherKeys.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/MainWindowState.h"
 #include "platform/ui/KeyCodes.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -65,16 +65,6 @@ int16_t CharacterKeyCode(int16_t keyAscii)
     }
 }
 
-// Shift, Ctrl, Alt and the Windows keys: held with other keys, and let go where a window manager
-// that takes them (an Alt+drag) has the keyboard. The keys held are the others: a modifier let go
-// elsewhere leaves no key held.
-bool IsModifierKey(int16_t keyCode)
-{
-    using namespace platform;
-    return keyCode == Vk::Shift || keyCode == Vk::Control || keyCode == Vk::Menu || keyCode == Vk::LWin ||
-           keyCode == Vk::RWin;
-}
-
 // Runs the command a key left for its release, as the release of the face's press does.
 void RunReleaseCommand(int16_t command, bool skinned)
 {
@@ -100,10 +90,8 @@ void MainWindowBase::GetKey_GotFocus()
 {
     const bool skinned = IsSkinnedFace() == 1;
     KeyShiftState = 0;
-    KeyDownSeen = 0;
     // Keys went down and up elsewhere meanwhile: none of them is held here.
-    keysDown_.clear();
-    shownKey_ = 0;
+    CatcherKeys.Forget();
     if (skinned)
         FaceHooks().ClearEchoKey();
     EditingHooks().HideCompletion();
@@ -122,124 +110,90 @@ void MainWindowBase::GetKey_GotFocus()
     GetKey.SetIMEMode(2);
 }
 
-void MainWindowBase::GetKey_KeyDown(int16_t& keyCode, int16_t shift)
+void MainWindowBase::GetKey_KeyDown(int16_t& keyCode, int16_t shift, const platform::KeyStroke& key)
 {
+    using namespace platform;
     const bool skinned = IsSkinnedFace() == 1;
-    const bool repeat = GetKey.KeyDownRepeats();
     KeyShiftState = shift;
     // The Alt key alone opens the menu bar, on the skinned window without touching the face.
-    if (skinned && keyCode == 18 && shift == 4)
+    if (skinned && keyCode == Vk::Menu && shift == AltKeyMask)
         return;
-    KeyDownSeen = 1;
-    if (skinned)
-        KeyDownState = 1;
     if (HintOwner != -1) {
         HintOwner = -1;
         MainWindowHooks().HideHint();
     }
-    if (keyCode == 93) {
+    const bool repeat = key.Repeats && CatcherKeys.IsDown(key.Key);
+    const bool acts = !repeat || shift != 0 || KeyRepeat == 1;
+    const uint32_t shown = CatcherKeys.Shown();
+    if (keyCode != Vk::Apps)
+        CatcherKeys.Press(key.Key, keyCode);
+    // The next key down lets the press of a key whose command waits for its release go, as that
+    // key's release would: its command acts before this key does. A modifier is no such key (it is
+    // held with the keys it modifies), nor is the key's own repeat.
+    if (acts && !IsModifierKey(keyCode) && shown != 0 && !(repeat && key.Key == shown) && FaceInput.FireOn == 2) {
+        CatcherKeys.Show(0);
+        ReleaseKeyboardPress(true);
+    }
+    if (keyCode == Vk::Apps) {
         // The context-menu key opens the face's popup menu and runs no command.
-        if (skinned) {
+        if (skinned)
             FaceHooks().RemoveHover();
-            KeyDownState = 0;
-        }
         FaceHooks().ShowPopUp1();
         return;
     }
-    if (!skinned)
-        KeyDownState = 1;
     NoteKeyboardPress(GetKey);
-    if (!IsModifierKey(keyCode) && HeldKeyOf(keyCode) == keysDown_.end())
-        keysDown_.push_back(HeldKey{keyCode});
-    // A key pressed acts whatever is still down; the lock holds back only a held key's
-    // auto-repeat, which is looked up anyway with Shift, Ctrl or Alt.
-    if (shift != 0 || RepeatLock == 0 || !repeat) {
+    // A key pressed acts whatever is still down; the auto-repeat of a key held acts where repeats
+    // are asked for, and is looked up anyway with Shift, Ctrl or Alt.
+    if (acts) {
         SetLastKey(shift, keyCode);
-        LookUpKeyDown(keyCode);
+        LookUpKeyDown(keyCode, key.Key);
     }
-    RepeatLock = KeyRepeat == 1 ? 0 : 1;
 }
 
-std::vector<MainWindowBase::HeldKey>::iterator MainWindowBase::HeldKeyOf(int16_t keyCode)
+void MainWindowBase::LookUpKeyDown(int16_t& keyCode, uint32_t key)
 {
-    return std::find_if(keysDown_.begin(), keysDown_.end(),
-                        [keyCode](const HeldKey& k) { return k.KeyCode == keyCode; });
-}
-
-void MainWindowBase::LookUpKeyDown(int16_t& keyCode)
-{
-    const int16_t pressed = keyCode;
     const FacePress before = CurrentPress();
     KeypadHooks().KeyToCommand(keyCode);
     // No command, or one with nothing to animate (the memory panel's focus ignores some keys):
     // the face still shows the earlier press.
     if (keyCode != 0 || (before.ButtonHeld != 0 && CurrentPress() == before))
         return;
-    // The key animation let the earlier key's press go: a command that press kept for its release
-    // waits for that key's own release (an angle key choosing its unit keeps its press).
-    const bool waits = before.ButtonHeld != 0 && before.PressPhase != 2 && before.FireOn == 2 && before.PendingKey > 0;
-    if (waits && shownKey_ != pressed) {
-        if (const auto earlier = HeldKeyOf(shownKey_); earlier != keysDown_.end())
-            earlier->ReleaseCommand = before.PendingKey;
-    }
     // The command may have moved the focus away (a dialog), which let every key go.
-    shownKey_ = HeldKeyOf(pressed) != keysDown_.end() ? pressed : int16_t(0);
+    CatcherKeys.Show(key);
 }
 
 void MainWindowBase::GetKey_KeyPress(int16_t& keyAscii)
 {
-    if (KeyDownSeen == 1)
+    // A character of a key down was looked up by its key.
+    if (CatcherKeys.AnyDown())
         return;
     const bool skinned = IsSkinnedFace() == 1;
-    KeyDownSeen = 0;
-    KeyDownState = 0;
     int16_t code = CharacterKeyCode(keyAscii);
     if (keyAscii >= 'a' && keyAscii <= 'z')
         keyAscii = int16_t(keyAscii - 'a' + 'A');
     NoteKeyboardPress(GetKey);
-    if (RepeatLock == 0) {
-        SetLastKey(0, code);
-        if (skinned)
-            KeyDownState = 2;
+    SetLastKey(0, code);
+    if (skinned) {
+        const KeyCatcherKeys::Typing typing(CatcherKeys);
         KeypadHooks().KeyToCommand(code);
-        if (skinned)
-            KeyDownState = 0;
+    } else {
+        KeypadHooks().KeyToCommand(code);
     }
-    RepeatLock = 0;
     FaceInput.PressMode = 1;
     MarkPopupPending = 0;
     ReleaseKeyboardPress(false);
 }
 
-void MainWindowBase::GetKey_KeyUp(int16_t& keyCode, int16_t)
+void MainWindowBase::GetKey_KeyUp(int16_t&, int16_t, const platform::KeyStroke& key)
 {
-    const bool skinned = IsSkinnedFace() == 1;
     FaceInput.PressMode = 1;
     KeyShiftState = 0;
     MarkPopupPending = 0;
-    int16_t waiting = -1;
-    if (const auto held = HeldKeyOf(keyCode); held != keysDown_.end()) {
-        waiting = held->ReleaseCommand;
-        keysDown_.erase(held);
-    }
-    // The key catcher is idle again once the last key is up; a key still down keeps the face
-    // the keyboard's and its auto-repeat locked.
-    const bool allUp = keysDown_.empty();
-    if (allUp) {
-        KeyDownSeen = 0;
-        RepeatLock = 0;
-        if (!skinned)
-            KeyDownState = 0;
-    }
-    if (waiting > 0)
-        RunReleaseCommand(waiting, skinned);
+    const bool shown = key.Key == CatcherKeys.Shown();
+    CatcherKeys.Release(key.Key);
     // The press the face shows goes up with its own key, and with the last key.
-    if (allUp || keyCode == shownKey_) {
-        shownKey_ = 0;
+    if (shown || !CatcherKeys.AnyDown())
         ReleaseKeyboardPress(true);
-    }
-    if (skinned && allUp)
-        KeyDownState = 0;
 }
 
 void MainWindowBase::ReleaseKeyboardPress(bool restoreEchoKey)
@@ -269,17 +223,11 @@ void MainWindowBase::ReleaseKeyboardPress(bool restoreEchoKey)
 void MainWindowBase::GetKey_LostFocus()
 {
     // The keys held now go up where the focus went (a dialog opened by Ctrl+Q gets the release of
-    // Ctrl and Q): the key catcher lets go of them here, on both windows, or the repeat lock of
-    // the held key would swallow the next key typed on the calculator and the held state would
-    // keep the mouse off the face.
-    if (KeyDownState != 0) {
-        if (IsSkinnedFace() == 1)
-            FaceHooks().ButtonUpEcho();
-        KeyDownState = 0;
-    }
-    keysDown_.clear();
-    shownKey_ = 0;
-    RepeatLock = 0;
+    // Ctrl and Q): the key catcher lets go of them here, on both windows, or a held key would keep
+    // the mouse off the face and hold back its next press as a repeat.
+    if (KeyDownState() != 0 && IsSkinnedFace() == 1)
+        FaceHooks().ButtonUpEcho();
+    CatcherKeys.Forget();
     FaceInput.PressMode = 1;
     MarkPopupPending = 0;
 }

@@ -37,6 +37,7 @@
 #include "mainwin/EditorHistory.h"
 #include "mainwin/EditorWindow.h"
 #include "mainwin/HistoryCombos.h"
+#include "mainwin/KeyCatcherKeys.h"
 #include "mainwin/MainWindowState.h"
 #include "mainwin/PopupPlacement.h"
 #include "platform/profile/Profile.h"
@@ -432,7 +433,7 @@ void MainWindowBase::Form_Load()
     }
     // The text boxes of the forms layer read their selection the same way on every system.
     ComCtlVersion = 6;
-    KeyDownState = 0;
+    CatcherKeys.Forget();
     if (FunctionLevel > 0)
         EditingHooks().BuildCharCodeTable();
     EditingHooks().HookMainForm();

@@ -46,9 +46,9 @@ public:
     void MnuExit_Click();
     // The key catcher: keys typed while it has the focus run calculator commands.
     void GetKey_GotFocus();
-    void GetKey_KeyDown(int16_t& keyCode, int16_t shift);
+    void GetKey_KeyDown(int16_t& keyCode, int16_t shift, const platform::KeyStroke& key);
     void GetKey_KeyPress(int16_t& keyAscii);
-    void GetKey_KeyUp(int16_t& keyCode, int16_t shift);
+    void GetKey_KeyUp(int16_t& keyCode, int16_t shift, const platform::KeyStroke& key);
     void GetKey_LostFocus();
     // Drags of face values and drops on the face (FaceDrags.cpp).
     void Form_OLEStartDrag(platform::DataObject& data, int32_t& allowedEffects);
@@ -109,21 +109,9 @@ protected:
     void ReleaseKeyboardPress(bool restoreEchoKey);
 
 private:
-    // The key catcher's lookup of a key pressed, with what it does to the press the face shows of
-    // an earlier key still down (KeyCatcher.cpp).
-    void LookUpKeyDown(int16_t& keyCode);
-    // The key catcher's keys down now, in the order pressed (each once): a key whose command acts
-    // on its release keeps that command here once a later key has taken the face's pressed look
-    // from it (-1 none), and runs it at its own release.
-    struct HeldKey {
-        int16_t KeyCode = 0;
-        int16_t ReleaseCommand = -1;
-    };
-    std::vector<HeldKey> keysDown_;
-    // The key of keysDown_ whose press the face shows (0 none).
-    int16_t shownKey_ = 0;
-    // The entry of a key in keysDown_ (its end when the key is not down).
-    std::vector<HeldKey>::iterator HeldKeyOf(int16_t keyCode);
+    // The key catcher's lookup of a key pressed (`key` its physical key): the face shows its press
+    // when the lookup drew one (KeyCatcher.cpp).
+    void LookUpKeyDown(int16_t& keyCode, uint32_t key);
     void FirstActivationBlock();
     bool inFirstActivation_ = false;
     // Notes the position after every move of the window, not only after a resize.

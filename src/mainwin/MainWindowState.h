@@ -11,11 +11,6 @@ extern int16_t FaceReady;
 extern int16_t FirstKeyFocus;
 // Fixed window: 1 asks its Timer to switch to the skinned window.
 extern int16_t ResizeFallback;
-// The key catcher GetKey: 1 from a KeyDown until its KeyUp or the next GotFocus (a KeyPress is
-// ignored meanwhile); 1 after a key was handled while KeyRepeat is not 1, which keeps the
-// auto-repeat of a key without Shift, Ctrl or Alt from running it again.
-extern int16_t KeyDownSeen;
-extern int16_t RepeatLock;
 // 0 idle; 1 the face was repainted and TimerCsr runs at 100 ms; 3 while the fixed window's
 // TimerCsr draws.
 extern int16_t FacePainted;

@@ -22,8 +22,6 @@ int16_t FaceReady = 0;
 int16_t FirstKeyFocus = 0;
 int16_t ResizeFallback = 0;
 int16_t MainActive = 0;
-int16_t KeyDownSeen = 0;
-int16_t RepeatLock = 0;
 int16_t FacePainted = 0;
 int16_t CsrBlinkPhase = 0;
 int16_t FindLoaded = 0;
@@ -35,8 +33,8 @@ QString AppHelpFile;
 
 // A fresh start puts these back as the program starts with them.
 static const platform::FreshStart fresh(FaceReady, FirstKeyFocus, ResizeFallback, MainActive,
-    KeyDownSeen, RepeatLock, FacePainted, CsrBlinkPhase, FindLoaded, SettingsPage, FaceRestyling,
-    MainUnloaded, HeldFrame, AppHelpFile);
+    FacePainted, CsrBlinkPhase, FindLoaded, SettingsPage, FaceRestyling, MainUnloaded, HeldFrame,
+    AppHelpFile);
 
 bool MainWindowBase::StandInLayout()
 {

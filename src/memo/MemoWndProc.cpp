@@ -218,7 +218,7 @@ bool MemoWndProcFilter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease: {
         auto* e = static_cast<QKeyEvent*>(event);
         int32_t code = platform::VirtualKeyOf(*e);
-        return code != 0 && !platform::IsAutoRepeat(*e) && MemoWndProc(WM_KEYUP, code);
+        return code != 0 && !platform::StrokeOf(*e).Repeats && MemoWndProc(WM_KEYUP, code);
     }
     case QEvent::InputMethod: {
         const QString commit = static_cast<QInputMethodEvent*>(event)->commitString();

@@ -1903,3 +1903,16 @@ def fresh_data_home(desk, program):
         with open(os.path.join(data, "ZolveCal", "Qxm.ini"), "w", encoding="utf-8") as f:
             f.write("[ENVIRONMENT]\nVer=58\n")
     return data
+
+
+def face_arguments(parser):
+    """--program, and --fixed-face for zolvecal's fixed-face window (WindowStyle=0)."""
+    single_instance_arguments(parser)
+    parser.add_argument("--fixed-face", action="store_true",
+                        help="zolvecal's fixed-face window (WindowStyle=0)")
+
+
+def face_data_home(desk, args):
+    """A fresh data folder for the face that face_arguments name: the fixed face's, or the
+    program's (fresh_data_home)."""
+    return desk.data_home({"WindowStyle": "0"}) if args.fixed_face else fresh_data_home(desk, args.program)

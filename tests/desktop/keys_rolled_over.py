@@ -23,29 +23,19 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (MAIN_TITLES, SETTINGS_FILES, CaseFailure, case_arguments,  # noqa: E402
-                     fresh_data_home, program_exe, run_case, single_instance_arguments, wait_for)
+                     face_arguments, face_data_home, program_exe, run_case, wait_for)
 import xserver  # noqa: E402
 
 # Repeats of a key held that the X server is to send before it is let go.
 REPEATS = 5
 
 
-def arguments(parser):
-    single_instance_arguments(parser)
-    parser.add_argument("--fixed-face", action="store_true",
-                        help="zolvecal's fixed-face window (WindowStyle=0)")
-
-
 def main():
-    args = case_arguments(__doc__, arguments)
+    args = case_arguments(__doc__, face_arguments)
 
     def body(desk):
-        if args.fixed_face:
-            data = desk.data_home({"WindowStyle": "0"})
-        else:
-            data = fresh_data_home(desk, args.program)
         xserver.auto_repeat(desk.display, False)
-        app = desk.start_program(program_exe(args), data_home=data)
+        app = desk.start_program(program_exe(args), data_home=face_data_home(desk, args))
         win = app.settled(MAIN_TITLES[args.program]).win
         desk.activate(win)
 

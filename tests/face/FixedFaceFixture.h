@@ -19,6 +19,7 @@
 #include "face/engine/FixedFace.h"
 #include "keypad/KeyMap.h"
 #include "keypad/Keypad.h"
+#include "mainwin/KeyCatcherKeys.h"
 #include "mainwin/ZolveCalc.h"
 #include "resources/FixedFaceTables.h"
 #include "support/QStringPrinting.h"
@@ -34,7 +35,7 @@ struct FixedFaceWindowFixture : FaceWindowFixture {
         for (CalcState& state : CalcStates)
             state = CalcState{};
         HoverShown = 0;
-        KeyDownState = 0;
+        CatcherKeys.Forget();
         MemRow = 0;
         MemFocus = 0;
     }

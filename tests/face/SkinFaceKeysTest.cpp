@@ -11,6 +11,8 @@
 #include "face/engine/SkinFaceKeys.h"
 #include "face/engine/SkinFaceRoad.h"
 #include "keypad/Keypad.h"
+#include "mainwin/KeyCatcherKeys.h"
+#include "platform/ui/KeyCodes.h"
 
 #include "face/engine/FaceDispatch.h"
 
@@ -64,7 +66,7 @@ protected:
         AngleKeysLive = 1;
         PiKeyLive = -1;
         AlphaMode = 0;
-        KeyDownState = 0;
+        CatcherKeys.Forget();
     }
 
     // Runs a procedure as the dispatcher does (fire phase and look cleared first) and tells
@@ -237,7 +239,7 @@ TEST_F(KeyProcedureTest, DeadKeysStoreNothingAndTimeGatedKeysDoNothingAtAll)
     // In TIME the pi, tax and angle keys do nothing, not even an echo from the keyboard.
     CalcMode = 4;
     PiKeyLive = -1;
-    KeyDownState = 1;
+    CatcherKeys.Press(platform::KeyOfCode(49), 49);
     for (const char* name : {"KeyOp_Pi", "KeyOp_TaxIn", "KeyOp_TaxOut", "KeyOp_AngleDeg", "KeyOp_AngleRad"}) {
         EchoKey = FaceButton();
         EchoKey.Caption = QStringLiteral("before");
@@ -276,7 +278,7 @@ TEST_F(KeyProcedureTest, AHoverStoresOnlyDropIdsAndBarPointers)
 
 TEST_F(KeyProcedureTest, TheKeyboardEchoesTheKeyOfTheCurrentBase)
 {
-    KeyDownState = 1;
+    CatcherKeys.Press(platform::KeyOfCode(49), 49);
     auto echoOf = [&](const char* name, int16_t mode) {
         CalcMode = mode;
         EchoKey = FaceButton();
@@ -306,7 +308,7 @@ TEST_F(KeyProcedureTest, TheKeyboardEchoesTheKeyOfTheCurrentBase)
     for (const char* name : {"KeyOp_TextMemo", "KeyOp_NumItem", "KeyOp_MessageClear", "KeyOp_Undo"})
         EXPECT_EQ(echoOf(name, 2), QString()) << name;
     // A mouse press echoes nothing.
-    KeyDownState = 0;
+    CatcherKeys.Forget();
     EXPECT_EQ(echoOf("KeyOp_Add", 2), QString());
 }
 

@@ -14,6 +14,7 @@
 #include "face/engine/FaceButton.h"
 #include "face/engine/FaceInputState.h"
 #include "face/engine/PanelServices.h"
+#include "mainwin/KeyCatcherKeys.h"
 #include "platform/shell/Clipboard.h"
 
 namespace {
@@ -27,7 +28,7 @@ protected:
         KeypadHooks().KeyToCommand = [this](int16_t& keyCode) {
             looked.push_back(FaceInput.LastKeyCode);
             shifts.push_back(FaceInput.LastKeyShift);
-            stateDuringLookup = KeyDownState;
+            stateDuringLookup = KeyDownState();
             keyCode = 0;
         };
         return w;
@@ -35,6 +36,11 @@ protected:
     std::vector<int16_t> looked;
     std::vector<int16_t> shifts;
     int16_t stateDuringLookup = -1;
+    // A key as the layer gives it to the key catcher, known by its code.
+    static platform::KeyStroke Stroke(int16_t code, int16_t shift)
+    {
+        return platform::KeyStroke{code, shift, platform::KeyOfCode(code), false};
+    }
 };
 
 TEST_F(KeyCatcherTest, ACharacterIsLookedUpByItsKey)
@@ -53,7 +59,7 @@ TEST_F(KeyCatcherTest, ACharacterIsLookedUpByItsKey)
         EXPECT_EQ(looked[0], row.key) << row.c;
         EXPECT_EQ(shifts[0], 0);
         EXPECT_EQ(stateDuringLookup, 2);
-        EXPECT_EQ(KeyDownState, 0);
+        EXPECT_EQ(KeyDownState(), 0);
     }
 }
 
@@ -69,14 +75,14 @@ TEST_F(KeyCatcherTest, OneKeyRunsOnceAndRepeatsOnlyWithAShiftState)
     };
     int16_t ascii = '1';
     key(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier);
-    EXPECT_EQ(KeyDownState, 1);
+    EXPECT_EQ(KeyDownState(), 1);
     EXPECT_EQ(FaceInput.PressMode, 1);
     w.GetKey_KeyPress(ascii);  // ignored: its key-down was handled
     key(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, true);  // the auto-repeat
     key(QEvent::KeyRelease, Qt::Key_1, Qt::NoModifier);
     EXPECT_EQ(looked, std::vector<int16_t>{49});
-    EXPECT_EQ(KeyDownState, 0);
-    EXPECT_EQ(KeyDownSeen, 0);
+    EXPECT_EQ(KeyDownState(), 0);
+    EXPECT_FALSE(CatcherKeys.AnyDown());
     // With Shift, Ctrl or Alt held every repeat is looked up; with KeyRepeat 1 every one.
     looked.clear();
     key(QEvent::KeyPress, Qt::Key_Down, Qt::ControlModifier);
@@ -97,14 +103,14 @@ TEST_F(KeyCatcherTest, TheContextMenuKeyOpensThePopupAndTheAltKeyAloneDoesNothin
     int popups = 0;
     FaceHooks().ShowPopUp1 = [&popups] { ++popups; };
     int16_t code = 93;
-    w.GetKey_KeyDown(code, 0);
+    w.GetKey_KeyDown(code, 0, Stroke(code, 0));
     EXPECT_EQ(popups, 1);
     EXPECT_TRUE(looked.empty());
-    EXPECT_EQ(KeyDownState, 0);
-    w.GetKey_KeyUp(code, 0);
+    EXPECT_EQ(KeyDownState(), 0);
+    w.GetKey_KeyUp(code, 0, Stroke(code, 0));
     code = 18;
-    w.GetKey_KeyDown(code, 4);
-    EXPECT_EQ(KeyDownSeen, 0);
+    w.GetKey_KeyDown(code, 4, Stroke(code, 4));
+    EXPECT_FALSE(CatcherKeys.AnyDown());
     EXPECT_TRUE(looked.empty());
 }
 
@@ -114,7 +120,7 @@ TEST_F(KeyCatcherTest, TheReleaseRunsAReleaseCommandAndPaintsTheKeyUp)
     std::vector<int16_t> ran;
     KeypadHooks().RunKeyCommand = [&ran](int16_t code) { ran.push_back(code); };
     int16_t code = 49;
-    w.GetKey_KeyDown(code, 0);
+    w.GetKey_KeyDown(code, 0, Stroke(code, 0));
     // The key procedure left a command for the release and drew its key pressed.
     FaceInput.ButtonHeld = 1;
     FaceInput.FireOn = 2;
@@ -122,7 +128,7 @@ TEST_F(KeyCatcherTest, TheReleaseRunsAReleaseCommandAndPaintsTheKeyUp)
     FaceInput.PendingKey = 30;
     EchoKey = PanelKeys[FacePanels::Dec][1];
     code = 49;
-    w.GetKey_KeyUp(code, 0);
+    w.GetKey_KeyUp(code, 0, Stroke(code, 0));
     EXPECT_EQ(ran, std::vector<int16_t>{30});
     EXPECT_EQ(FaceInput.PendingKey, -1);
     EXPECT_EQ(FaceInput.ButtonHeld, 0);
@@ -134,7 +140,7 @@ TEST_F(KeyCatcherTest, TheReleaseRunsAReleaseCommandAndPaintsTheKeyUp)
     FaceInput.ButtonHeld = 1;
     FaceInput.FireOn = 1;
     FaceInput.PendingKey = 30;
-    w.GetKey_KeyUp(code, 0);
+    w.GetKey_KeyUp(code, 0, Stroke(code, 0));
     EXPECT_TRUE(ran.empty());
 }
 
@@ -364,10 +370,10 @@ TEST_F(TimerTest, LeavingTheWindowEndsAPress)
     EXPECT_EQ(calls.front(), QStringLiteral("release"));
     // Nothing happens while a keyboard key drives the face.
     FaceInput.PendingKey = 30;
-    KeyDownState = 1;
+    CatcherKeys.Press(platform::KeyOfCode(49), 49);
     w.Timer_Timer();
     EXPECT_EQ(FaceInput.PendingKey, 30);
-    KeyDownState = 0;
+    CatcherKeys.Forget();
 }
 
 TEST_F(TimerTest, TheFixedWindowRestoresTheHeldKeyAndKeepsTicking)

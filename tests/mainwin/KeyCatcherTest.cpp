@@ -16,9 +16,11 @@
 #include "dialogs/QXClip.h"
 #include "dialogs/QXEnv.h"
 #include "face/engine/FaceButton.h"
+#include "mainwin/KeyCatcherKeys.h"
 #include "mainwin/MainWindowFixture.h"
 #include "mainwin/ZolveCalc.h"
 #include "platform/ui/Image.h"
+#include "support/UsKeyboard.h"
 
 namespace {
 
@@ -210,6 +212,7 @@ protected:
     static QString Memory(int n) { return CalcStates[0].MemReg[n - 1]; }
 
     CalcWindow* window_ = nullptr;
+    UsKeyboard keyboard_;
 
 private:
     static void SendKey(QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString& text, bool repeat)
@@ -274,7 +277,7 @@ TEST_P(TypedKeysTest, EveryKeyPressedActsInOrderAndAHeldKeyAsTheSettingSays)
     KeyRepeat = row.repeat;
     Play(QLatin1String(row.keys));
     EXPECT_EQ(Entry(), QLatin1String(row.entry)) << what;
-    EXPECT_EQ(KeyDownState, 0) << what;
+    EXPECT_EQ(KeyDownState(), 0) << what;
     EXPECT_EQ(FaceInput.ButtonHeld, 0) << what;
     ExpectKeypadAtRest(what);
     // The next key acts as ever; so does a character the program types.
@@ -320,32 +323,37 @@ TEST_P(FacePressTest, TheFaceShowsTheKeyPressedLastAndNothingOnceAllAreUp)
     ExpectKeypadAtRest(FaceName(fixed) + " face");
     EXPECT_EQ(Entry(), QStringLiteral("123"));
     // The face is the mouse's again once every key is up.
-    EXPECT_EQ(KeyDownState, 0);
+    EXPECT_EQ(KeyDownState(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFaces, FacePressTest, ::testing::Bool(),
                          [](const auto& info) { return FaceName(info.param); });
 
 // F1 and F2 are memory keys, which act on their release: with 12 on the display and the memory
-// empty, the key puts the display into its memory (a second time it would add it again).
+// empty, the key puts the display into its memory (a second time it would add it again). Held
+// alone, such a key acts at its release; when the next key goes down first, it acts then, before
+// that key: keys act in the order pressed.
 struct ReleaseKeys {
     const char* keys;
-    const char* afterFirstRelease;  // memory 1 once the first key is let go
+    const char* beforeFirstRelease;  // memory 1 once every key pressed before the first release is down
     const char* memory1;
     const char* memory2;
     const char* entry;
 };
 const ReleaseKeys kReleaseKeys[] = {
-    // Alone.
-    {"+F1 -F1", "12", "12", " ", "12"},
-    // Another key pressed while F1 is held: F1 acts at its own release, after that key.
-    {"+F1 +3 -3 -F1", " ", "123", " ", "123"},
-    {"+F1 +3 -F1 -3", "123", "123", " ", "123"},
+    // Alone: at its release, also held until the keyboard repeats it.
+    {"+F1 -F1", " ", "12", " ", "12"},
+    {"+F1 *F1 *F1 -F1", " ", "12", " ", "12"},
+    // Another key pressed while F1 is held: F1 acts first, whichever is let go first.
+    {"+F1 +3 -3 -F1", "12", "12", " ", "123"},
+    {"+F1 +3 -F1 -3", "12", "12", " ", "123"},
     // F1 pressed while another key is held: the other key's release does not run it.
     {"+3 +F1 -3 -F1", " ", "123", " ", "123"},
-    // Two keys acting on their release, rolled over: each at its own release.
+    // Two keys acting on their release, rolled over: each once, in the order pressed.
     {"+F1 +F2 -F1 -F2", "12", "12", "12", "12"},
-    {"+F1 +F2 -F2 -F1", " ", "12", "12", "12"},
+    {"+F1 +F2 -F2 -F1", "12", "12", "12", "12"},
+    // A modifier pressed meanwhile is no next key.
+    {"+F1 +Ctrl -F1 -Ctrl", " ", "12", " ", "12"},
 };
 
 void PrintTo(const ReleaseKeys& row, std::ostream* os) { *os << row.keys; }
@@ -353,7 +361,7 @@ void PrintTo(const ReleaseKeys& row, std::ostream* os) { *os << row.keys; }
 class ReleaseKeysTest : public RolledKeysTest,
                         public ::testing::WithParamInterface<std::tuple<bool, ReleaseKeys>> {};
 
-TEST_P(ReleaseKeysTest, AKeyThatActsOnItsReleaseActsOnceOnItsOwnRelease)
+TEST_P(ReleaseKeysTest, AKeyThatActsOnItsReleaseActsOnceBeforeTheNextKey)
 {
     const auto& [fixed, row] = GetParam();
     const std::string what = FaceName(fixed) + " face: " + row.keys;
@@ -366,20 +374,88 @@ TEST_P(ReleaseKeysTest, AKeyThatActsOnItsReleaseActsOnceOnItsOwnRelease)
     qsizetype firstRelease = 0;
     while (!words.at(firstRelease).startsWith(u'-'))
         ++firstRelease;
-    Play(words.mid(0, firstRelease + 1).join(u' '));
-    EXPECT_EQ(Memory(1), QLatin1String(row.afterFirstRelease)) << what;
-    Play(words.mid(firstRelease + 1).join(u' '));
+    Play(words.mid(0, firstRelease).join(u' '));
+    EXPECT_EQ(Memory(1), QLatin1String(row.beforeFirstRelease)) << what;
+    Play(words.mid(firstRelease).join(u' '));
     EXPECT_EQ(Memory(1), QLatin1String(row.memory1)) << what;
     EXPECT_EQ(Memory(2), QLatin1String(row.memory2)) << what;
     EXPECT_EQ(Entry(), QLatin1String(row.entry)) << what;
     EXPECT_EQ(FaceInput.ButtonHeld, 0) << what;
-    EXPECT_EQ(KeyDownState, 0) << what;
+    EXPECT_EQ(KeyDownState(), 0) << what;
+    ExpectKeypadAtRest(what);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFaces, ReleaseKeysTest,
                          ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kReleaseKeys)),
                          [](const auto& info) {
                              return FaceAndRow<std::size(kReleaseKeys)>(std::get<0>(info.param), info.index);
+                         });
+
+// Keys whose character Shift changes on the X server's default layout (US): "=" gives "+" with
+// Shift, "8" "*", "9" "(", "0" ")", "6" "^", ";" ":". The toolkit names such a key by what it
+// types now, so after Shift is let go its repeats and its release come as the unshifted key. On the
+// face it is one key from its press to its release: 12, the key with Shift, 3, Return gives the
+// same whether Shift or the key is let go first, and whether the key repeats meanwhile (after
+// Shift was let go, when Shift goes first); and the face is at rest after it, as after the other
+// order, pixel for pixel.
+struct ShiftedKey {
+    const char* key;     // the key, by what it types without Shift
+    const char* result;  // 12, the key with Shift, 3, Return
+};
+const ShiftedKey kShiftedKeys[] = {
+    {"=", "15"}, {"8", "36"}, {"9", "123"}, {"0", "123"}, {"6", "1728"}, {";", "123"},
+};
+// Whether the key repeats before it is let go: no; three times, held back (KeyRepeat 0) unless a
+// modifier was held at its press; three times, each acting (KeyRepeat 1).
+enum class Repeats { None, HeldBack, Acting };
+void PrintTo(Repeats repeats, std::ostream* os)
+{
+    static const char* const names[] = {"no repeats", "repeats held back", "repeats acting"};
+    *os << names[int(repeats)];
+}
+
+class ShiftedKeysTest : public RolledKeysTest,
+                        public ::testing::WithParamInterface<std::tuple<bool, ShiftedKey, Repeats>> {};
+
+TEST_P(ShiftedKeysTest, AKeyIsOneKeyWhateverShiftDoesMeanwhile)
+{
+    const auto& [fixed, row, repeats] = GetParam();
+    CalcWindow& w = StartFace(fixed);
+    KeyRepeat = repeats == Repeats::Acting ? 1 : 0;
+    const QString key = QLatin1String(row.key);
+    const QString held = repeats == Repeats::None ? QString() : QStringLiteral(" *%1 *%1 *%1").arg(key);
+    const QString orders[] = {
+        QStringLiteral("+S +%1%2 -%1 -S").arg(key, held),
+        QStringLiteral("+S +%1 -S%2 -%1").arg(key, held),
+    };
+    QImage pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string what = FaceName(fixed) + " face, KeyRepeat " + std::to_string(KeyRepeat) + ": 12 " +
+                                 orders[i].toStdString() + " 3 Return";
+        keyboard_.Play(QStringLiteral("+1 -1 +2 -2 ") + orders[i] + QStringLiteral(" +3 -3 +Ret -Ret"));
+        EXPECT_EQ(CalcStates[0].RegMem, QLatin1String(row.result)) << what;
+        EXPECT_EQ(KeyDownState(), 0) << what << ": a key stays held";
+        EXPECT_EQ(FaceInput.ButtonHeld, 0) << what;
+        ExpectKeypadAtRest(what);
+        pictures[i] = w.Widget()->grab().toImage();
+    }
+    EXPECT_EQ(pictures[0], pictures[1]) << "the face after Shift let go first differs from the face after the key let go first";
+}
+
+void PrintTo(const ShiftedKey& row, std::ostream* os) { *os << "Shift+" << row.key; }
+
+// Named by face, row and repeats: skinned0, skinned0Repeated, skinned0RepeatsActing ...
+std::string ShiftedKeyTestName(bool fixed, std::size_t index, Repeats repeats)
+{
+    static const char* const names[] = {"", "Repeated", "RepeatsActing"};
+    return FaceName(fixed) + std::to_string(index % (std::size(kShiftedKeys) * 3) / 3) + names[int(repeats)];
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFaces, ShiftedKeysTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kShiftedKeys),
+                                            ::testing::Values(Repeats::None, Repeats::HeldBack, Repeats::Acting)),
+                         [](const auto& info) {
+                             return ShiftedKeyTestName(std::get<0>(info.param), info.index, std::get<2>(info.param));
                          });
 
 }  // namespace

@@ -276,8 +276,6 @@ extern int16_t LayoutBusy;
 extern int16_t RunningKey;
 // 1 while all panels are opened by the all-panels toggle.
 extern int16_t AllBarsOpen;
-// 1 while a key of GetKey drives the face, 2 while a typed character runs its command.
-extern int16_t KeyDownState;
 // The hint shown now: -1 none, 7 the quick-calculation tip, 8 an editor tip, 50-54 a memory key.
 extern int16_t HintOwner;
 // 1 while a hover highlight is painted, on either face.

@@ -16,6 +16,7 @@
 #include "face/engine/Pointers.h"
 #include "formula/QuickCalc.h"
 #include "keypad/Keypad.h"
+#include "mainwin/KeyCatcherKeys.h"
 #include "mainwin/MainWindowState.h"
 #include "mainwin/N_ZolveCalc.h"
 #include "platform/runtime/FreshStart.h"
@@ -270,7 +271,7 @@ void DropTimerTick()
     }
     MoveButton = 0;
     // A held key (mouse or keyboard) keeps its fire phase and look.
-    if (FaceInput.ButtonHeld == 0 && KeyDownState == 0) {
+    if (FaceInput.ButtonHeld == 0 && KeyDownState() == 0) {
         FaceInput.PressPhase = 0;
         FaceInput.FireOn = 0;
     }
@@ -295,7 +296,7 @@ void DropTimerTick()
         HighlightButton(MouseKey, 0, 1);
         MouseKey.HighlightOnce = 0;
         SkinHoverShown = 0;
-        if (KeyDownState == 0) {
+        if (KeyDownState() == 0) {
             FaceInput.ButtonHeld = 0;
             FaceInput.PendingKey = -1;
         }

@@ -47,7 +47,6 @@ void InstallSkinFaceServices()
         HoverShown = 0;
         SkinHoverShown = 0;
         MemHintShown = 0;
-        RepeatLock = 0;
     };
     // A message box is about to show: the key drawn pressed is drawn released.
     h.ReleasePressedKey = [] {

@@ -18,6 +18,7 @@
 #include "face/engine/FaceInputState.h"
 #include "face/engine/Pointers.h"
 #include "keypad/Keypad.h"
+#include "mainwin/KeyCatcherKeys.h"
 #include "platform/runtime/FreshStart.h"
 #include "platform/shell/Screens.h"
 
@@ -409,7 +410,7 @@ bool RightPress(const KeyProcedure& key, const Rule& rule)
 // The key catcher's key stands for this key: the keyboard shows it pressed.
 bool Echo(const KeyProcedure& key)
 {
-    if (KeyDownState == 0 || FaceInput.PressMode != 1 || key.EchoIndex < 0)
+    if (KeyDownState() == 0 || FaceInput.PressMode != 1 || key.EchoIndex < 0)
         return false;
     if (key.EchoPanel == kKeypad) {
         if (CalcMode < 0 || CalcMode > 4 || (key.EchoBases & (1 << CalcMode)) == 0)
@@ -480,11 +481,11 @@ void MemorySlot(const KeyProcedure& key)
         MemoryPopupRow = r;
         Store(int16_t(120 + key.Row + 1), 2, 1);
     } else {
-        if (KeyDownState == 0)
+        if (KeyDownState() == 0)
             PrepareMemoryDrag(r);
         Store(id, 2, 1);
     }
-    if (KeyDownState != 0 && FaceInput.PressMode == 1)
+    if (KeyDownState() != 0 && FaceInput.PressMode == 1)
         EchoKey = PanelKeys[Memory][r];
 }
 

@@ -19,6 +19,7 @@
 #include "face/engine/SkinPictures.h"
 #include "keypad/Keypad.h"
 #include "mainwin/EditTarget.h"
+#include "mainwin/KeyCatcherKeys.h"
 #include "mainwin/MainWindowState.h"
 #include "mainwin/N_ZolveCalc.h"
 
@@ -58,7 +59,7 @@ bool BeginPress()
 {
     if (BusyCursor == 1)
         SetBusyCursor(-1);
-    if (KeyDownState != 0)
+    if (KeyDownState() != 0)
         return false;
     ShiftEnter = 0;
     if (DirectInput == 1 && BarUp == 1)
@@ -311,11 +312,11 @@ void FaceKeyMouseDown(int16_t keySet, int16_t index, int16_t button, int16_t, fl
 void FaceKeyMouseMove(int16_t keySet, int16_t index, int16_t button, int16_t, float x, float y)
 {
     try {
-        if (KeyDownState != 0 || !ValidIndex(index))
+        if (KeyDownState() != 0 || !ValidIndex(index))
             return;
         if (auto* skinned = dynamic_cast<N_ZolveCalc*>(MainForm); skinned && skinned->TimerDragOver.Enabled())
             skinned->TimerDragOver.SetEnabled(false);
-        if (IsCursorUnmoved() == 1 || KeyDownState != 0)
+        if (IsCursorUnmoved() == 1 || KeyDownState() != 0)
             return;
         if (button != 0)
             CursorAnimTick = 0;
@@ -357,7 +358,7 @@ void FaceKeyMouseMove(int16_t keySet, int16_t index, int16_t button, int16_t, fl
 
 void FaceKeyMouseUp(int16_t keySet, int16_t index, int16_t button, int16_t, float, float)
 {
-    if (KeyDownState != 0)
+    if (KeyDownState() != 0)
         return;
     if (button == 1 || button == 2)
         FaceInput.LastButton = button;
@@ -425,7 +426,7 @@ void FaceKeyDblClick(int16_t keySet, int16_t index)
 
 void FaceKeyClick(int16_t)
 {
-    if (KeyDownState != 0)
+    if (KeyDownState() != 0)
         return;
     if (DirectInput == 0)
         EditingHooks().HideCompletion();

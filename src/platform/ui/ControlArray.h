@@ -21,6 +21,8 @@
 
 namespace platform {
 
+class KeyEvent;
+
 namespace detail {
 void WarnMissingElement(const QString& name, int index);
 }
@@ -77,15 +79,23 @@ public:
     void Bind(Event<Args...> Owner::*event, Obj* object, void (Obj::*method)(int16_t, Args...))
     {
         static_assert(std::is_base_of_v<Owner, T>, "the event belongs to another kind of control");
-        auto bind = [event, object, method](T& element, int index) {
+        AddBinder([event, object, method](T& element, int index) {
             const int16_t i = static_cast<int16_t>(index);
             (element.*event).Bind(std::function<void(Args...)>([object, method, i](Args... args) {
                 (object->*method)(i, std::forward<Args>(args)...);
             }));
-        };
-        for (auto& [index, element] : elements_)
-            bind(*element, index);
-        binders_.push_back(bind);
+        });
+    }
+    // The same for KeyDown or KeyUp, with a handler that takes the code and the shift mask alone.
+    template <class Owner, class Obj>
+    void Bind(KeyEvent Owner::*event, Obj* object, void (Obj::*method)(int16_t, int16_t&, int16_t))
+    {
+        static_assert(std::is_base_of_v<Owner, T>, "the event belongs to another kind of control");
+        AddBinder([event, object, method](T& element, int index) {
+            const int16_t i = static_cast<int16_t>(index);
+            (element.*event).Bind(std::function<void(int16_t&, int16_t)>(
+                [object, method, i](int16_t& code, int16_t shift) { (object->*method)(i, code, shift); }));
+        });
     }
 
     // Iterates over the elements in index order.
@@ -110,6 +120,13 @@ public:
     iterator end() { return iterator(elements_.end()); }
 
 private:
+    // Binds to every element, and to every element loaded later.
+    void AddBinder(std::function<void(T&, int)> bind)
+    {
+        for (auto& [index, element] : elements_)
+            bind(*element, index);
+        binders_.push_back(std::move(bind));
+    }
     T& Element(int index)
     {
         auto it = elements_.find(index);

@@ -125,14 +125,15 @@ uint8_t ButtonsOf(uint16_t state) { return uint8_t((state & kButtonsInState) >> 
 }  // namespace
 
 HeldKeys::HeldKeys(uint8_t inputOpcode, Atoms atoms, Sender send, Asker ask, Stamper stamp, KeysAsker askKeys,
-                   Elsewhere elsewhere)
+                   Elsewhere elsewhere, Arrived arrived)
     : inputOpcode_(inputOpcode),
       atoms_(atoms),
       send_(std::move(send)),
       ask_(std::move(ask)),
       stamp_(std::move(stamp)),
       askKeys_(std::move(askKeys)),
-      elsewhere_(std::move(elsewhere))
+      elsewhere_(std::move(elsewhere)),
+      arrived_(std::move(arrived))
 {
 }
 
@@ -144,7 +145,14 @@ bool HeldKeys::Filter(uint8_t* event)
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE: {
         // One sent back goes on now as sent; any other (another client's sent one too) is a key.
-        const bool kept = !CameBack(event) && Key(event);
+        bool kept = false;
+        if (!CameBack(event)) {
+            if (arrived_) {
+                const auto key = As<xcb_key_press_event_t>(event);
+                arrived_(type == XCB_KEY_PRESS, key.detail, key.time);
+            }
+            kept = Key(event);
+        }
         if (!kept)
             NoteRepeat(event);
         return kept;
@@ -589,7 +597,8 @@ public:
               input_.opcode, {mark_, Atom(connection, "WM_PROTOCOLS"), Atom(connection, "WM_DELETE_WINDOW")},
               [this](uint32_t window, const HeldKeys::CoreEvent& e) { return Send(window, e); },
               [this](uint32_t root) { return ButtonHeldOverProgram(root); },
-              [this](uint32_t window) { return Stamp(window); }, [this] { return KeysDown(); }, notes_.elsewhere)
+              [this](uint32_t window) { return Stamp(window); }, [this] { return KeysDown(); }, notes_.elsewhere,
+              notes_.keyArrived)
     {
         if (input_.rawUnderGrabs)
             keys_.RawPressesUnderGrabs();
@@ -641,11 +650,6 @@ public:
             if (generic.extension == input_.opcode &&
                 (generic.event_type == XCB_INPUT_RAW_MOTION || generic.event_type == XCB_INPUT_RAW_BUTTON_PRESS))
                 PointerMoved();
-        }
-        if ((kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE) && notes_.keyArrived && !keys_.ComingBack(event)) {
-            // Once, as the X server first hands it over: not again as it comes back held.
-            const auto key = As<xcb_key_press_event_t>(event);
-            notes_.keyArrived(kind == XCB_KEY_PRESS, key.detail, key.time);
         }
         return keys_.Filter(event);
     }

@@ -103,6 +103,9 @@ public:
     // pressed (its raw press, or another client's grab of the pointer over the program's window),
     // or keys let go while the keyboard was elsewhere.
     using Elsewhere = std::function<void(uint32_t time)>;
+    // Told of a key the X server hands over (a press or a release, its keycode and its time), once
+    // each: not again as it comes back from being held.
+    using Arrived = std::function<void(bool press, uint8_t keycode, uint32_t time)>;
 
     // The atoms of the client messages it knows: its own mark's (also the property whose change
     // brings the X server's time), and the window manager's protocols (the type WM_PROTOCOLS,
@@ -115,7 +118,7 @@ public:
 
     // `inputOpcode` is the XInput extension's major opcode (0 when the server has none).
     HeldKeys(uint8_t inputOpcode, Atoms atoms, Sender send, Asker ask, Stamper stamp, KeysAsker askKeys = {},
-             Elsewhere elsewhere = {});
+             Elsewhere elsewhere = {}, Arrived arrived = {});
 
     // Takes one event the program received from the X server (any event: a generic event with
     // its whole length). True when the toolkit is not to see it now: a key held back, a click
@@ -212,6 +215,7 @@ private:
     Stamper stamp_;
     KeysAsker askKeys_;
     Elsewhere elsewhere_;
+    Arrived arrived_;
     std::deque<Made> made_;
     uint64_t madeCount_ = 0;
     // Whether the slave devices' events come (the toolkit asked for them): any one has come.
@@ -244,9 +248,8 @@ private:
 
 // What the X events tell the toolkit level before the toolkit handles them.
 struct InputNotes {
-    // A key the X server handed over (once each, not again as it comes back from being held): a
-    // press or a release, its keycode and its time, in the X server's order.
-    std::function<void(bool press, uint8_t keycode, uint32_t time)> keyArrived;
+    // A key the X server handed over, as HeldKeys::Arrived, in the X server's order.
+    HeldKeys::Arrived keyArrived;
     // Input between a key's press and its release, as HeldKeys::Elsewhere.
     std::function<void(uint32_t time)> elsewhere;
 };

@@ -1,9 +1,12 @@
 #include "platform/ui/KeyCodes.h"
 
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/FreshStart.h"
 #include "platform/ui/HeldKeys.h"
 
 #include <QKeyEvent>
+#include <algorithm>
+#include <vector>
 
 namespace platform {
 
@@ -83,13 +86,55 @@ int16_t Lookup(const KeyPair* begin, const KeyPair* end, int key)
     return 0;
 }
 
-}  // namespace
+// A key as its press was: kept for its repeats and its release, and after the release until the
+// key is pressed again (so that one event asked again gives the same).
+struct PressedKey {
+    uint32_t key;
+    int16_t code;
+    int16_t shift;
+    bool down;
+};
+// The keys pressed, one entry for each physical key: at most one for each X key code, and one
+// for each code of the keys that carry none.
+std::vector<PressedKey> g_pressed;
+const FreshStart freshPressed(g_pressed);
 
-bool IsAutoRepeat(const QKeyEvent& event)
+bool Repeats(const QKeyEvent& event)
 {
     if (!detail::RepeatsDetectable())
         return event.isAutoRepeat();
     return event.type() == QEvent::KeyPress && (event.nativeModifiers() & detail::HeldKeys::kRepeated);
+}
+
+}  // namespace
+
+KeyStroke StrokeOf(const QKeyEvent& event)
+{
+    KeyStroke stroke{VirtualKeyOf(event), KeyShiftMaskOf(event), event.nativeScanCode(), Repeats(event)};
+    if (stroke.Key == 0)
+        stroke.Key = KeyOfCode(stroke.Code);
+    if (stroke.Code == 0 && event.nativeScanCode() == 0)
+        return stroke;
+    const auto same = std::find_if(g_pressed.begin(), g_pressed.end(),
+                                   [&](const PressedKey& k) { return k.key == stroke.Key; });
+    const bool press = event.type() == QEvent::KeyPress;
+    if (press && !(stroke.Repeats && same != g_pressed.end() && same->down)) {
+        // A key pressed (or repeated, its press gone elsewhere): it is what it types now, until it
+        // is let go.
+        const PressedKey pressed{stroke.Key, stroke.Code, stroke.Shift, true};
+        if (same == g_pressed.end())
+            g_pressed.push_back(pressed);
+        else
+            *same = pressed;
+        return stroke;
+    }
+    if (same == g_pressed.end())
+        return stroke;  // let go of a key whose press went elsewhere
+    stroke.Code = same->code;
+    stroke.Shift = same->shift;
+    if (!press && !stroke.Repeats)
+        same->down = false;
+    return stroke;
 }
 
 int16_t VirtualKeyOf(const QKeyEvent& event)

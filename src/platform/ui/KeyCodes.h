@@ -76,17 +76,39 @@ enum : int16_t {
 };
 }  // namespace Vk
 
-// The virtual-key code of a Qt key event (0 for a key without one).
+// The virtual-key code of a Qt key event (0 for a key without one), as the key types now.
 int16_t VirtualKeyOf(const QKeyEvent& event);
 // The character code that a key press types: the code-page-932 code of its character, the
 // control codes of Enter (13; 10 with Ctrl), Backspace, Tab, Esc and Ctrl with a letter, and 0
 // for a key that types nothing (and for any key with Alt, which types no character).
 int16_t KeyAsciiOf(const QKeyEvent& event);
-// Whether a key event repeats a key held down (the keyboard's auto-repeat). Where the X server
-// tells a repeat from a key let go and pressed again, only a press of a key not let go is one
-// (keys typed with no gap are none, though a release and the next press of a key share one
-// time); elsewhere the toolkit's guess stands.
-bool IsAutoRepeat(const QKeyEvent& event);
+
+// A key as the program's key handlers are given it. A key is one key from its press to its
+// release: the toolkit names a key by what it types now (Shift+= pressed comes as "+", its
+// repeats and its release after Shift was let go as "="), but its repeats and its release carry
+// the code and the shift mask that its press had, whatever Shift does meanwhile. They are known
+// for the press's by the physical key they share.
+struct KeyStroke {
+    // The virtual-key code (0 for a key without one) and the shift mask.
+    int16_t Code = 0;
+    int16_t Shift = 0;
+    // The physical key: the X key code that the events of one key share; a key whose events carry
+    // none (one the program makes) is known by its code (KeyOfCode).
+    uint32_t Key = 0;
+    // A press that repeats a key held down (the keyboard's auto-repeat); a release that does is the
+    // toolkit's, paired with such a press, and no key let go. Where the X server tells a repeat from
+    // a key let go and pressed again, only a press of a key not let go is one (keys typed with no
+    // gap are none, though a release and the next press of a key share one time); elsewhere the
+    // toolkit's guess stands.
+    bool Repeats = false;
+};
+// The physical key of a key whose events carry no X key code: its code, apart from every X key code.
+constexpr uint32_t KeyOfCode(int16_t code) { return 0x10000u | uint16_t(code); }
+// What a key event is: a press that is no repeat takes its own code and shift mask, and notes them
+// for the key; its repeats and its release take those noted. Asked again of one event, it gives the
+// same.
+KeyStroke StrokeOf(const QKeyEvent& event);
+
 // The shift mask of the modifiers of a key or mouse event.
 int16_t ShiftMaskOf(int qtModifiers);
 // The shift mask of a key event as the Japanese keyboard gives it: a symbol of the main block

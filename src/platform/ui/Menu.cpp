@@ -195,7 +195,7 @@ bool FormMenuBar::AltWatch::eventFilter(QObject*, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyRelease: {
         const auto* key = static_cast<const QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta) && !IsAutoRepeat(*key))
+        if ((key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta) && !StrokeOf(*key).Repeats)
             bar_->SetAltDown(false);
         break;
     }

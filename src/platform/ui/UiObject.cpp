@@ -457,30 +457,26 @@ bool IsActionKey(int16_t vk)
 
 }  // namespace
 
-int16_t UiObject::RaiseKeyDown(int16_t keyCode, int16_t shift, bool repeats)
+int16_t UiObject::RaiseKeyDown(const KeyStroke& key)
 {
-    // The handlers ask KeyDownRepeats while they run; a KeyDown raised inside one is its own.
-    const bool outer = keyDownRepeats_;
-    keyDownRepeats_ = repeats;
-    int16_t code = keyCode;
+    int16_t code = key.Code;
     Form* form = PreviewForm();
     if (form)
-        form->KeyDown.Raise(code, shift);
+        form->KeyDown.Raise(code, key.Shift, key);
     if (!form || code != 0)
-        KeyDown.Raise(code, shift);
-    keyDownRepeats_ = outer;
+        KeyDown.Raise(code, key.Shift, key);
     return code;
 }
 
-int16_t UiObject::RaiseKeyUp(int16_t keyCode, int16_t shift)
+int16_t UiObject::RaiseKeyUp(const KeyStroke& key)
 {
-    int16_t code = keyCode;
+    int16_t code = key.Code;
     if (Form* form = PreviewForm()) {
-        form->KeyUp.Raise(code, shift);
+        form->KeyUp.Raise(code, key.Shift, key);
         if (code == 0)
             return 0;
     }
-    KeyUp.Raise(code, shift);
+    KeyUp.Raise(code, key.Shift, key);
     return code;
 }
 
@@ -510,7 +506,7 @@ void UiObject::DefaultKeyAction(int16_t keyCode, int16_t shift)
 
 void UiObject::SendKeyDown(int16_t keyCode, int16_t shift)
 {
-    const int16_t code = RaiseKeyDown(keyCode, shift);
+    const int16_t code = RaiseKeyDown(KeyStroke{keyCode, shift, KeyOfCode(keyCode), false});
     if (code != 0 && !RefusesEditingKey(code, shift))
         DefaultKeyAction(code, shift);
 }
@@ -525,21 +521,22 @@ void UiObject::SendChar(int16_t keyAscii)
 bool UiObject::HandleKeyPressEvent(QObject* watched, QKeyEvent* e)
 {
     e->accept();
-    const int16_t vk = VirtualKeyOf(*e);
-    const int16_t shift = KeyShiftMaskOf(*e);
+    const KeyStroke key = StrokeOf(*e);
+    const int16_t vk = key.Code;
+    const int16_t shift = key.Shift;
     if (vk == Vk::Tab && !(shift & (CtrlKeyMask | AltKeyMask)) && TabMovesFocus()) {
         // The Tab key moves the focus on; no key event is raised for it.
         static_cast<QObject*>(watched)->event(e);
         return true;
     }
     Form* form = ParentForm();
-    if (form && vk != 0 && !IsAutoRepeat(*e) &&
+    if (form && vk != 0 && !key.Repeats &&
         (form->TryMenuShortcut(vk, shift) || form->TryDefaultOrCancel(vk, shift)))
         return true;
 
     int16_t code = vk;
     if (vk != 0)
-        code = RaiseKeyDown(vk, shift, IsAutoRepeat(*e));
+        code = RaiseKeyDown(key);
     const bool keyCancelled = vk != 0 && code == 0;
     if (vk != 0 && code != 0 && code != vk) {
         // A handler put another key in its place: that key's action runs instead.
@@ -574,11 +571,9 @@ bool UiObject::HandleKeyPressEvent(QObject* watched, QKeyEvent* e)
 bool UiObject::HandleKeyReleaseEvent(QKeyEvent* e)
 {
     e->accept();
-    if (IsAutoRepeat(*e))
-        return true;
-    const int16_t vk = VirtualKeyOf(*e);
-    if (vk != 0)
-        RaiseKeyUp(vk, KeyShiftMaskOf(*e));
+    const KeyStroke key = StrokeOf(*e);
+    if (!key.Repeats && key.Code != 0)
+        RaiseKeyUp(key);
     return true;
 }
 

@@ -4,11 +4,12 @@
 // of the program's handlers, and the shared properties (enabled state, tool tip, mouse pointer,
 // font, colours, drop mode).
 //
-// Key events carry virtual-key codes and the shift mask (KeyCodes.h); KeyPress carries the
-// character's code-page-932 code (negative for a double-byte character) and both can be changed
-// or cancelled by the handler. Mouse events carry the button (1 left, 2 right, 4 middle), the
-// shift mask and the position in twips relative to the object's client area. A double click
-// arrives as MouseDown, MouseUp, Click, DblClick, MouseUp.
+// Key events carry virtual-key codes and the shift mask, and what is known of the key
+// (KeyStroke, KeyCodes.h: a key's repeats and its release carry its press's code); KeyPress
+// carries the character's code-page-932 code (negative for a double-byte character) and both can
+// be changed or cancelled by the handler. Mouse events carry the button (1 left, 2 right, 4
+// middle), the shift mask and the position in twips relative to the object's client area. A
+// double click arrives as MouseDown, MouseUp, Click, DblClick, MouseUp.
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -21,6 +22,7 @@
 #include "platform/gdi/Color.h"
 #include "platform/ui/DataObject.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/KeyCodes.h"
 
 class QEvent;
 class QObject;
@@ -33,6 +35,34 @@ class QCursor;
 namespace platform {
 
 class Form;
+
+// KeyDown and KeyUp: KeyCode (the handler may change it; 0 cancels the key), Shift, and what is
+// known of the key. A handler that needs no more than the code and the shift mask takes those two.
+class KeyEvent : public Event<int16_t&, int16_t, const KeyStroke&> {
+public:
+    using Base = Event<int16_t&, int16_t, const KeyStroke&>;
+    using Base::Base;
+    using Base::Bind;
+    using Base::Raise;
+    template <class Obj>
+    void Bind(Obj* object, void (Obj::*method)(int16_t&, int16_t))
+    {
+        Base::Bind([object, method](int16_t& code, int16_t shift, const KeyStroke&) {
+            (object->*method)(code, shift);
+        });
+    }
+    void Bind(std::function<void(int16_t&, int16_t)> handler)
+    {
+        Base::Bind([handler = std::move(handler)](int16_t& code, int16_t shift, const KeyStroke&) {
+            handler(code, shift);
+        });
+    }
+    // Raised for a key the program makes: known by its code.
+    void Raise(int16_t& code, int16_t shift) const
+    {
+        Base::Raise(code, shift, KeyStroke{code, shift, KeyOfCode(code), false});
+    }
+};
 
 namespace detail {
 class EventBridge;
@@ -141,16 +171,13 @@ public:
     // own action) and a character (KeyPress, then the character is typed). Both run at once.
     void SendKeyDown(int16_t keyCode, int16_t shift = 0);
     void SendChar(int16_t keyAscii);
-    // Whether the KeyDown being raised now repeats a key held down (the keyboard's auto-repeat,
-    // IsAutoRepeat): false for a key the program sends and outside a KeyDown.
-    bool KeyDownRepeats() const { return keyDownRepeats_; }
 
     Event<> Click{this, "Click"};
     Event<> DblClick{this, "DblClick"};
     Event<> GotFocus{this, "GotFocus"};
     Event<> LostFocus{this, "LostFocus"};
-    Event<int16_t&, int16_t> KeyDown{this, "KeyDown"};
-    Event<int16_t&, int16_t> KeyUp{this, "KeyUp"};
+    KeyEvent KeyDown{this, "KeyDown"};
+    KeyEvent KeyUp{this, "KeyUp"};
     Event<int16_t&> KeyPress{this, "KeyPress"};
     Event<int16_t, int16_t, double, double> MouseDown{this, "MouseDown"};
     Event<int16_t, int16_t, double, double> MouseMove{this, "MouseMove"};
@@ -224,10 +251,10 @@ protected:
     // Drag-over feedback of text boxes: the caret follows the mouse.
     virtual void DragCaretTo(QObject* watched, int x, int y) {}
 
-    // Raises KeyDown (after the form's preview); gives the code the handlers left. `repeats`:
-    // the key repeats a key held down (KeyDownRepeats while the handlers run).
-    int16_t RaiseKeyDown(int16_t keyCode, int16_t shift, bool repeats = false);
-    int16_t RaiseKeyUp(int16_t keyCode, int16_t shift);
+    // Raise KeyDown and KeyUp (after the form's preview) for the key; give the code the handlers
+    // left.
+    int16_t RaiseKeyDown(const KeyStroke& key);
+    int16_t RaiseKeyUp(const KeyStroke& key);
     int16_t RaiseKeyPress(int16_t keyAscii);
 
     bool enabled_ = true;
@@ -264,7 +291,6 @@ private:
     bool fontUnderline_ = false;
     int16_t oleDropMode_ = 0;
     int16_t imeMode_ = 0;
-    bool keyDownRepeats_ = false;
     // Mouse state between press and release.
     bool afterDoubleClick_ = false;
     int16_t pressedButton_ = 0;

@@ -6,6 +6,7 @@
 
 #include "companion/windows/CommandExecution.h"
 #include "support/KeysToWindow.h"
+#include "support/UsKeyboard.h"
 
 using namespace companion;
 
@@ -237,3 +238,54 @@ TEST_F(CompanionWindowTest, FormulaHistoryStepsWithoutEvaluating)
     box.SetListIndex(0);
     EXPECT_TRUE(DisplayShows(QStringLiteral("2.")));
 }
+
+// Keys whose character Shift changes on the X server's default layout (US): "=" gives "+" with
+// Shift, "8" "*", "9" "(", "0" ")", "6" "^", ";" ":". The toolkit names such a key by what it
+// types now, so after Shift is let go its repeats and its release come as the unshifted key. On the
+// face it is one key from its press to its release: 12, the key with Shift, 3, Return leaves the
+// same formula and value whether Shift or the key is let go first, its repeats (which act, as the
+// face's keys repeat) act as what the key was pressed as, and the face is at rest after it, as
+// after the other order, pixel for pixel.
+struct CompanionShiftedKey {
+    const char* key;      // the key, by what it types without Shift
+    const char* formula;  // the formula bar after 12, the key with Shift, 3, Return
+    const char* value;    // the value shown
+};
+const CompanionShiftedKey kCompanionShiftedKeys[] = {
+    {"=", "(12 + 3)", "15"}, {"8", "(12 * 3)", "36"},   {"9", "(123)", "123"},
+    {"0", "(123)", "123"},   {"6", "(12 ^ 3)", "1728"}, {";", "(123)", "123"},
+};
+
+class CompanionShiftedKeysTest : public CompanionWindowTest,
+                                 public ::testing::WithParamInterface<std::tuple<CompanionShiftedKey, int>> {};
+
+TEST_P(CompanionShiftedKeysTest, AKeyIsOneKeyWhateverShiftDoesMeanwhile)
+{
+    const auto& [row, repeats] = GetParam();
+    Open();
+    const QString key = QLatin1String(row.key);
+    QString held;
+    for (int i = 0; i < repeats; ++i)
+        held += QStringLiteral(" *") + key;
+    const QString orders[] = {
+        QStringLiteral("+S +%1%2 -%1 -S").arg(key, held),
+        QStringLiteral("+S +%1 -S%2 -%1").arg(key, held),
+    };
+    UsKeyboard keyboard;
+    QImage faces[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string what = "12 " + orders[i].toStdString() + " 3 Return";
+        ExecuteCommand(10);  // all clear
+        keyboard.Play(QStringLiteral("+1 -1 +2 -2 ") + orders[i] + QStringLiteral(" +3 -3 +Ret -Ret"), FaceWidget());
+        EXPECT_EQ(MainWindow()->CboFormula.Text(), QLatin1String(row.formula)) << what;
+        EXPECT_EQ(KeypadState[0].RegMem, QLatin1String(row.value)) << what;
+        EXPECT_EQ(KeyShownPressed, 0) << what;
+        faces[i] = FaceImage();
+    }
+    EXPECT_EQ(faces[0], faces[1]) << "the face after Shift let go first differs from the face after the key let go first";
+}
+
+void PrintTo(const CompanionShiftedKey& row, std::ostream* os) { *os << "Shift+" << row.key; }
+
+INSTANTIATE_TEST_SUITE_P(Keys, CompanionShiftedKeysTest,
+                         ::testing::Combine(::testing::ValuesIn(kCompanionShiftedKeys), ::testing::Values(0, 3)));

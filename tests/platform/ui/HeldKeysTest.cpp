@@ -129,6 +129,8 @@ struct Fixture {
 
     std::vector<HeldKeys::CoreEvent> sent;
     std::vector<std::string> seen;
+    // The keys told arrived, as the X server handed them over.
+    std::vector<std::string> arrived;
     // The X server's time when it is asked.
     uint32_t now = 1000;
     std::vector<uint32_t> elsewhere;
@@ -162,7 +164,9 @@ struct Fixture {
                       ++keysAsked;
                       return std::optional<std::array<uint8_t, 32>>(keysDown);
                   },
-                  [this](uint32_t time) { elsewhere.push_back(time); }};
+                  [this](uint32_t time) { elsewhere.push_back(time); },
+                  [this](bool press, uint8_t code, uint32_t) { arrived.push_back(Label('k', code, press ? "" : "^")); }};
+
 
     // Hands the event to the filter: true when the toolkit does not see it now.
     bool Give(std::vector<uint8_t> event)
@@ -310,6 +314,8 @@ TEST(HeldKeysTest, ClicksAndKeysReachTheToolkitInTheOrderMade)
         EXPECT_TRUE(f.sent.empty());
         // Nothing waits any more: the next key goes on at once.
         EXPECT_FALSE(f.Type(12, 300));
+        // Each key was told arrived once, as it came, not again as it came back.
+        EXPECT_EQ(f.arrived, (std::vector<std::string>{"k10", "k10^", "k11", "k11^", "k12", "k12^"}));
     }
 }
 

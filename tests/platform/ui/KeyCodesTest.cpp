@@ -1,6 +1,8 @@
-// Qt key events turned into the virtual-key codes of the Japanese keyboard.
+// Qt key events turned into the virtual-key codes of the Japanese keyboard, and a key known as its
+// press was until it is let go.
 #include <QKeyEvent>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "platform/ui/KeyCodes.h"
 
@@ -43,4 +45,66 @@ TEST(KeyCodes, ShiftMaskAndBack)
     EXPECT_EQ(QtModifiersOfShiftMask(3), int(Qt::ShiftModifier | Qt::ControlModifier));
     EXPECT_EQ(QtKeyOfVirtualKey(Vk::Down), int(Qt::Key_Down));
     EXPECT_EQ(QtKeyOfVirtualKey(Vk::KeyA + 2), int(Qt::Key_C));
+}
+
+// A key is one key from its press to its release: the toolkit names it by what it types now, but
+// its repeats and its release carry its press's code and shift mask, known by the X key code the
+// events share. Each row: events of the keyboard in order, and the key the program is given for
+// each.
+TEST(KeyCodes, AKeyIsWhatItsPressWas)
+{
+    struct Event {
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers mods;
+        quint32 scan;  // the X key code; 0 for an event that carries none
+        bool autoRepeat;
+        KeyStroke given;
+    };
+    const QEvent::Type down = QEvent::KeyPress, up = QEvent::KeyRelease;
+    const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier;
+    const struct {
+        const char* what;
+        std::vector<Event> events;
+    } rows[] = {
+        {"Shift+= (\"+\"), Shift let go, repeated and let go as \"=\"; asked again; then = alone",
+         {{down, Qt::Key_Plus, shift, 21, false, {187, 1, 21, false}},
+          {down, Qt::Key_Equal, none, 21, true, {187, 1, 21, true}},
+          {up, Qt::Key_Equal, none, 21, false, {187, 1, 21, false}},
+          {up, Qt::Key_Equal, none, 21, false, {187, 1, 21, false}},
+          {down, Qt::Key_Equal, none, 21, false, {189, 1, 21, false}},
+          {up, Qt::Key_Equal, none, 21, false, {189, 1, 21, false}}}},
+        {"Shift+8 (\"*\"), let go as \"8\"; 8 alone is 8",
+         {{down, Qt::Key_Asterisk, shift, 17, false, {186, 1, 17, false}},
+          {up, Qt::Key_8, none, 17, false, {186, 1, 17, false}},
+          {down, Qt::Key_8, none, 17, false, {56, 0, 17, false}}}},
+        {"Shift+6 (\"^\") repeated where the toolkit guesses repeats: a release and a press, both marked",
+         {{down, Qt::Key_AsciiCircum, shift, 15, false, {222, 0, 15, false}},
+          {up, Qt::Key_6, none, 15, true, {222, 0, 15, true}},
+          {down, Qt::Key_6, none, 15, true, {222, 0, 15, true}},
+          {up, Qt::Key_6, none, 15, false, {222, 0, 15, false}}}},
+        {"a release whose press went elsewhere, and a repeat of a key let go: each what it is now",
+         {{up, Qt::Key_Colon, shift, 47, false, {186, 0, 47, false}},
+          {down, Qt::Key_Semicolon, none, 47, true, {187, 0, 47, true}}}},
+        {"Return and the pad's Enter: one code, two keys",
+         {{down, Qt::Key_Return, none, 36, false, {13, 0, 36, false}},
+          {down, Qt::Key_Enter, Qt::KeypadModifier, 104, false, {13, 0, 104, false}},
+          {up, Qt::Key_Return, none, 36, false, {13, 0, 36, false}}}},
+        {"events without an X key code are known by their code",
+         {{down, Qt::Key_Plus, shift, 0, false, {187, 1, KeyOfCode(187), false}},
+          {up, Qt::Key_Equal, none, 0, false, {189, 1, KeyOfCode(189), false}},
+          {down, Qt::Key_5, none, 0, false, {53, 0, KeyOfCode(53), false}},
+          {down, Qt::Key_5, none, 0, true, {53, 0, KeyOfCode(53), true}}}},
+    };
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.events.size(); ++i) {
+            const Event& e = row.events[i];
+            QKeyEvent event(e.type, e.key, e.mods, e.scan, 0, 0, QString(), e.autoRepeat);
+            const KeyStroke got = StrokeOf(event);
+            EXPECT_EQ(got.Code, e.given.Code) << row.what << ", event " << i;
+            EXPECT_EQ(got.Shift, e.given.Shift) << row.what << ", event " << i;
+            EXPECT_EQ(got.Key, e.given.Key) << row.what << ", event " << i;
+            EXPECT_EQ(got.Repeats, e.given.Repeats) << row.what << ", event " << i;
+        }
+    }
 }

@@ -1,0 +1,51 @@
+#include "mainwin/KeyCatcherKeys.h"
+
+#include "platform/runtime/FreshStart.h"
+#include "platform/ui/KeyCodes.h"
+
+#include <algorithm>
+
+KeyCatcherKeys CatcherKeys;
+static const platform::FreshStart freshCatcherKeys(CatcherKeys);
+
+bool IsModifierKey(int16_t keyCode)
+{
+    using namespace platform;
+    return keyCode == Vk::Shift || keyCode == Vk::Control || keyCode == Vk::Menu || keyCode == Vk::LWin ||
+           keyCode == Vk::RWin;
+}
+
+void KeyCatcherKeys::Press(uint32_t key, int16_t code)
+{
+    if (!IsDown(key))
+        down_.push_back(Down{key, code});
+}
+
+void KeyCatcherKeys::Release(uint32_t key)
+{
+    std::erase_if(down_, [key](const Down& d) { return d.key == key; });
+    if (std::all_of(down_.begin(), down_.end(), [](const Down& d) { return IsModifierKey(d.code); }))
+        down_.clear();
+    if (!IsDown(shown_))
+        shown_ = 0;
+}
+
+void KeyCatcherKeys::Forget()
+{
+    down_.clear();
+    shown_ = 0;
+}
+
+bool KeyCatcherKeys::IsDown(uint32_t key) const
+{
+    return std::any_of(down_.begin(), down_.end(), [key](const Down& d) { return d.key == key; });
+}
+
+void KeyCatcherKeys::Show(uint32_t key) { shown_ = IsDown(key) ? key : 0; }
+
+int16_t KeyCatcherKeys::State() const
+{
+    if (typing_)
+        return 2;
+    return down_.empty() ? 0 : 1;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The keys of the key catcher GetKey: which are down, in the order pressed, and which of them the
+// face shows pressed. It is the one record of what the keyboard holds of the face: whether a key
+// drives the face (KeyDownState), whether a character belongs to a key already looked up, and
+// whether a press repeats a key held here, are all read from it.
+//
+// A key is known by its physical key (platform::KeyStroke::Key), whatever Shift does between its
+// press and its release.
+#include <cstdint>
+#include <vector>
+
+class KeyCatcherKeys {
+public:
+    // A key went down on the key catcher (a repeat of a key down changes nothing).
+    void Press(uint32_t key, int16_t code);
+    // A key went up. Shift, Ctrl, Alt and the Windows keys are held with other keys and may be let
+    // go where a window manager that takes them (an Alt+drag) has the keyboard: once every other
+    // key is up, none of them counts as down either.
+    void Release(uint32_t key);
+    // Every key counts as up, without its release: the key catcher lost the keyboard, or the face
+    // forgot its press.
+    void Forget();
+
+    bool IsDown(uint32_t key) const;
+    bool AnyDown() const { return !down_.empty(); }
+    // The key whose press the face shows (0 none); Show makes it that key while it is down.
+    uint32_t Shown() const { return shown_; }
+    void Show(uint32_t key);
+
+    // While a character typed without a key-down runs its command on the skinned face.
+    class Typing {
+    public:
+        explicit Typing(KeyCatcherKeys& keys) : keys_(keys) { keys_.typing_ = true; }
+        ~Typing() { keys_.typing_ = false; }
+        Typing(const Typing&) = delete;
+        Typing& operator=(const Typing&) = delete;
+
+    private:
+        KeyCatcherKeys& keys_;
+    };
+
+    // 1 while a key of the key catcher is down, 2 while a typed character runs its command, 0
+    // otherwise.
+    int16_t State() const;
+
+private:
+    struct Down {
+        uint32_t key;
+        int16_t code;
+    };
+    std::vector<Down> down_;
+    uint32_t shown_ = 0;
+    bool typing_ = false;
+};
+
+extern KeyCatcherKeys CatcherKeys;
+
+// Shift, Ctrl, Alt and the Windows keys.
+bool IsModifierKey(int16_t keyCode);
+
+// 1 while a key of GetKey drives the face, 2 while a typed character runs its command (skinned
+// face), 0 otherwise; the face's mouse procedures do nothing while it is not 0.
+inline int16_t KeyDownState() { return CatcherKeys.State(); }
