@@ -130,7 +130,7 @@ void MainWindowBase::GetKey_KeyDown(int16_t& keyCode, int16_t shift, const platf
     // The next key down lets the press of a key whose command waits for its release go, as that
     // key's release would: its command acts before this key does. A modifier is no such key (it is
     // held with the keys it modifies), nor is the key's own repeat.
-    if (acts && !IsModifierKey(keyCode) && shown != 0 && !(repeat && key.Key == shown) && FaceInput.FireOn == 2) {
+    if (acts && !platform::IsModifierKey(keyCode) && shown != 0 && !(repeat && key.Key == shown) && FaceInput.FireOn == 2) {
         CatcherKeys.Show(0);
         ReleaseKeyboardPress(true);
     }

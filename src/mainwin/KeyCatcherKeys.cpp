@@ -8,13 +8,6 @@
 KeyCatcherKeys CatcherKeys;
 static const platform::FreshStart freshCatcherKeys(CatcherKeys);
 
-bool IsModifierKey(int16_t keyCode)
-{
-    using namespace platform;
-    return keyCode == Vk::Shift || keyCode == Vk::Control || keyCode == Vk::Menu || keyCode == Vk::LWin ||
-           keyCode == Vk::RWin;
-}
-
 void KeyCatcherKeys::Press(uint32_t key, int16_t code)
 {
     if (!IsDown(key))
@@ -24,7 +17,7 @@ void KeyCatcherKeys::Press(uint32_t key, int16_t code)
 void KeyCatcherKeys::Release(uint32_t key)
 {
     std::erase_if(down_, [key](const Down& d) { return d.key == key; });
-    if (std::all_of(down_.begin(), down_.end(), [](const Down& d) { return IsModifierKey(d.code); }))
+    if (std::all_of(down_.begin(), down_.end(), [](const Down& d) { return platform::IsModifierKey(d.code); }))
         down_.clear();
     if (!IsDown(shown_))
         shown_ = 0;

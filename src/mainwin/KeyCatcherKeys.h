@@ -55,9 +55,6 @@ private:
 
 extern KeyCatcherKeys CatcherKeys;
 
-// Shift, Ctrl, Alt and the Windows keys.
-bool IsModifierKey(int16_t keyCode);
-
 // 1 while a key of GetKey drives the face, 2 while a typed character runs its command (skinned
 // face), 0 otherwise; the face's mouse procedures do nothing while it is not 0.
 inline int16_t KeyDownState() { return CatcherKeys.State(); }

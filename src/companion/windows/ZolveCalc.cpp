@@ -327,7 +327,7 @@ void ZolveCalc::Form_Unload(int16_t&)
 // ---------------------------------------------------------------------------------------------
 // Keys of the face.
 
-void ZolveCalc::Form_KeyDown(int16_t& KeyCode, int16_t Shift)
+void ZolveCalc::Form_KeyDown(int16_t& KeyCode, int16_t Shift, const platform::KeyStroke& key)
 {
     KeyDownFlag = 1;
     if (KeypadState[0].InputMode != 0)
@@ -338,6 +338,12 @@ void ZolveCalc::Form_KeyDown(int16_t& KeyCode, int16_t Shift)
         HideMemoryPanel(1);
     PressMode = 1;
     if (MemoryPanelShown != 1) {
+        // A key pressed before the last one is let go ends that key's press as its release
+        // would: a command that waits for the release (COPY, PASTE, OFF) acts before the new key,
+        // in the order the keys were pressed. Not a repeat of the key held, nor a modifier, which
+        // is held with the keys it modifies.
+        if (!key.Repeats && !platform::IsModifierKey(KeyCode))
+            ReleaseFaceKey();
         SetLastKey(Shift, KeyCode);
         HandleFaceKey(KeyAssignA, KeyAssignB, KeyCode);
     }

@@ -148,7 +148,7 @@ public:
     void Form_Unload(int16_t& Cancel);
 
     // ---- Keys ----
-    void Form_KeyDown(int16_t& KeyCode, int16_t Shift);
+    void Form_KeyDown(int16_t& KeyCode, int16_t Shift, const platform::KeyStroke& key);
     void Form_KeyPress(int16_t& KeyAscii);
     void Form_KeyUp(int16_t& KeyCode, int16_t Shift);
     void PicZolveCalc_KeyDown(int16_t& KeyCode, int16_t Shift);

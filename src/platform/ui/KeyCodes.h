@@ -109,6 +109,12 @@ constexpr uint32_t KeyOfCode(int16_t code) { return 0x10000u | uint16_t(code); }
 // same.
 KeyStroke StrokeOf(const QKeyEvent& event);
 
+// Shift, Ctrl, Alt and the Windows keys: keys held with the keys they modify.
+constexpr bool IsModifierKey(int16_t code)
+{
+    return code == Vk::Shift || code == Vk::Control || code == Vk::Menu || code == Vk::LWin || code == Vk::RWin;
+}
+
 // The shift mask of the modifiers of a key or mouse event.
 int16_t ShiftMaskOf(int qtModifiers);
 // The shift mask of a key event as the Japanese keyboard gives it: a symbol of the main block

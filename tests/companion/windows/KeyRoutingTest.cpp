@@ -147,6 +147,44 @@ TEST_F(CompanionWindowTest, FaceKeyShownPressedUntilAnyRelease)
     EXPECT_EQ(clipboard, QStringLiteral("5"));
 }
 
+// A key whose command waits for its release (COPY, here given F2) acts when it is let go, or,
+// when the next key goes down first, before that key acts: keys act in the order pressed. Its own
+// repeats and a modifier pressed meanwhile leave it waiting.
+TEST_F(CompanionWindowTest, AKeyThatActsOnReleaseActsBeforeTheNextKeyPressed)
+{
+    struct Row {
+        const char* keys;       // after 5 typed
+        const char* clipboard;  // what COPY copied
+        const char* entry;      // the entry afterwards
+    };
+    const Row rows[] = {
+        {"+F2 +7 -F2 -7", "5", "57"},        // rolled: COPY first, then 7
+        {"+F2 +7 -7 -F2", "5", "57"},        // 7 pressed and let go while F2 is held
+        {"+F2 *F2 *F2 -F2", "5", "5"},       // held alone and repeated: once, at its release
+        {"+F2 +S -S +7 -7 -F2", "5", "57"},  // Shift pressed and let go meanwhile: the release of any key ends the press
+        {"+F2 -F2 +7 -7", "5", "57"},        // not rolled
+    };
+    Open();
+    KeyAssignA[20] = {0, platform::Vk::F1 + 1};
+    UsKeyboard keyboard;
+    for (const Row& row : rows) {
+        ExecuteCommand(10);  // all clear
+        clipboard.clear();
+        keyboard.Play(QStringLiteral("+5 -5 ") + QLatin1String(row.keys), FaceWidget());
+        EXPECT_EQ(clipboard, QLatin1String(row.clipboard)) << row.keys;
+        EXPECT_EQ(KeypadState[0].RegInp, QLatin1String(row.entry)) << row.keys;
+        EXPECT_EQ(KeyShownPressed, 0) << row.keys;
+    }
+    // A modifier pressed while the key is held does not end its press.
+    ExecuteCommand(10);
+    clipboard.clear();
+    keyboard.Play(QStringLiteral("+5 -5 +F2 +S"), FaceWidget());
+    EXPECT_EQ(clipboard, QString());
+    EXPECT_EQ(KeyShownPressed, 1);
+    keyboard.Play(QStringLiteral("-F2 -S"), FaceWidget());
+    EXPECT_EQ(clipboard, QStringLiteral("5"));
+}
+
 TEST_F(CompanionWindowTest, CharacterWithoutKeyDownOnTheFace)
 {
     Open();
