@@ -20,16 +20,16 @@
 
 // Reads lines until the one read while `maxLines` lines had already been read, so at most
 // maxLines + 1 lines (a negative limit reads every line).
-// `owners` says whose files and links are taken (FileAccess.h): the user's own and root's for the
+// `owners` says whose files and links are taken (FileAccess.h): as their folder has it for the
 // program's own files, anyone's for a file the user named himself.
 bool ReadTextFileHead(const QString& path, QString& text, int32_t maxLines,
                       qint64 maxBytes = platform::MaxReadFileBytes,
-                      platform::FileOwners owners = platform::FileOwners::UserOrRoot);
+                      platform::FileOwners owners = platform::FileOwners::ByFolder);
 bool ReadTextFile(const QString& path, QString& text, qint64 maxBytes = platform::MaxReadFileBytes,
-                  platform::FileOwners owners = platform::FileOwners::UserOrRoot);
+                  platform::FileOwners owners = platform::FileOwners::ByFolder);
 // Writes the text and CR LF; an empty text gives a file of CR LF alone.
 bool WriteTextFile(const QString& path, const QString& text,
-                   platform::FileOwners owners = platform::FileOwners::UserOrRoot);
+                   platform::FileOwners owners = platform::FileOwners::ByFolder);
 
 // The load step's reads of the data files: as ReadTextFile and LoadVariables, and a file that is
 // there but cannot be read (no read permission, a folder, a pipe or a device in its place) is

@@ -97,7 +97,7 @@ void SaveEnvironmentNow()
         SaveEnvironment(environment, file);
     }
     if (UsbProfile == 0)
-        WriteIniValue(environment, QStringLiteral("UsbProfile"), ProgramSettingsFile(), 0);
+        WriteProgramFolderUsbProfile(0);
 }
 
 void TellSettingsNotSaved(const QStringList& failed)

@@ -45,6 +45,9 @@ QString ActiveDataFolder();
 // "Zolvecal.ini" in the active data folder, and in the program folder.
 QString ActiveSettingsFile();
 QString ProgramSettingsFile();
+// Writes UsbProfile into the program folder's settings file. A 0 leaves another user's file set
+// aside there (a shared program folder) as it is: it reads as missing, which is 0 already.
+void WriteProgramFolderUsbProfile(int16_t value);
 // True when the path names a plain file that is not hidden; a name with wildcards is true when
 // any such file matches. Folders count as absent.
 bool FileExists(const QString& path);

@@ -5,9 +5,11 @@
 #include <QFileInfo>
 
 #include "common/CommandLine.h"
+#include "common/IniAccess.h"
 #include "common/Settings.h"
 #include "common/StateStore.h"
 #include "common/WindowMetrics.h"
+#include "platform/runtime/FileAccess.h"
 #include "platform/runtime/FreshStart.h"
 
 // Globals of the start-up, the command line and the shut-down.
@@ -96,6 +98,14 @@ QString ActiveSettingsFile()
 QString ProgramSettingsFile()
 {
     return ProgramFolder() + kSettingsName;
+}
+
+void WriteProgramFolderUsbProfile(int16_t value)
+{
+    const QString file = ProgramSettingsFile();
+    if (value == 0 && platform::IsSetAside(file))
+        return;
+    WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("UsbProfile"), file, value);
 }
 
 bool FileExists(const QString& path)

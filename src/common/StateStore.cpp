@@ -191,9 +191,7 @@ void SaveSession(CalcWindow* window, SaveFor purpose)
     const QString folder = ActiveDataFolder();
     const QString target = folder + QStringLiteral("Zolvecal.ini");
     const QString usbProfileFile = ProgramSettingsFile();
-    const auto writeUsbProfile = [&usbProfileFile] {
-        WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("UsbProfile"), usbProfileFile, UsbProfile);
-    };
+    const auto writeUsbProfile = [] { WriteProgramFolderUsbProfile(UsbProfile); };
     {
         // The file is written anew: every key goes into an empty text held in memory, which
         // then replaces the old file in one atomic write, so the saved settings are the old

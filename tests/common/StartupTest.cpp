@@ -183,14 +183,14 @@ TEST(ProgramStart, OnlyTheUsersOrRootsSettingsFileInTheProgramFolderAsksForPorta
         EXPECT_EQ(UsbProfile, c.portable ? 1 : 0);
         EXPECT_EQ(ActiveSettingsFile(), c.portable ? folders.ProgramIni() : folders.UserIni());
         EXPECT_EQ(told, c.portable ? QStringList()
-                                   : QStringList{platform::SetAsideText(folders.ProgramIni(), other->uid, false, false)});
+                                   : QStringList{platform::SetAsideText(folders.ProgramIni(), other->uid, false, platform::SetAsideFate::Replaced)});
         UsbProfile = 0;
     }
 }
 
 // The start makes the per-user folder, and the folders on the way to it that are missing, but
-// none behind a link of another user's on the way (XDG_DATA_HOME another user's link to a folder
-// of theirs): nothing of the user's is made there.
+// none behind a link of another user's on the way (XDG_DATA_HOME another user's link, in a folder
+// others may write into, to a folder of theirs): nothing of the user's is made there.
 TEST(ProgramStart, NoDataFolderIsMadeBehindAnotherUsersLink)
 {
     const std::optional<OtherUserIds> other = AnotherUser();
@@ -201,11 +201,12 @@ TEST(ProgramStart, NoDataFolderIsMadeBehindAnotherUsersLink)
     TempFolders folders;
     TempFolder theirs;
     const QString link = folders.data.path() + QStringLiteral("/share");
+    ASSERT_TRUE(OpenToOthers(folders.data.path()));
     ASSERT_TRUE(PlantLink(theirs.Folder(), link, other));
     qputenv("XDG_DATA_HOME", QFile::encodeName(link));
     EXPECT_EQ(StartAndSeeWindow(), 1);
     EXPECT_EQ(FolderEntries(theirs.Folder()), QStringList());
-    EXPECT_EQ(told, QStringList{platform::SetAsideText(link, other->uid, true, true)});
+    EXPECT_EQ(told, QStringList{platform::SetAsideText(link, other->uid, true, platform::SetAsideFate::OnTheWay)});
 }
 
 TEST(ProgramStart, StyleSwitchKeepsTheFolderOfTheRun)

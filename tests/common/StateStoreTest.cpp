@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -426,12 +427,13 @@ TEST(StateStore, TheExitSaveIsOnTheDiskBeforeAWindowCloses)
 }
 
 // A data folder others may write into (0777), where another user put links in place of the
-// settings file and of every data file (and of the program folder's settings file), before the
-// start or while the program runs, each to a file of the user's own: the start reads none of
-// them (the settings are the defaults, the texts are not restored, and nothing is said), and the
-// exit save puts its files in the links' places, so that the files the links lead to keep every
-// byte and no text of theirs comes into the data folder. The user's own links are read and
-// written through. (Another user's links are made as root.)
+// settings file and of every data file (and of the settings file of the program folder, open to
+// others too), before the start or while the program runs, each to a file of the user's own: the
+// start reads none of them (the settings are the defaults, the texts are not restored, and
+// nothing is said), and the exit save puts its files in the links' places, so that the files the
+// links lead to keep every byte and no text of theirs comes into the data folder. The program
+// folder's link is left as it is: it reads as no file, which says UsbProfile=0 already. The
+// user's own links are read and written through. (Another user's links are made as root.)
 TEST(StateStore, AnotherUsersLinksInTheDataFolderAreNeitherReadNorWrittenThrough)
 {
     const std::optional<OtherUserIds> other = AnotherUser();
@@ -457,6 +459,7 @@ TEST(StateStore, AnotherUsersLinksInTheDataFolderAreNeitherReadNorWrittenThrough
         platform::shell::answers::SetUnattended(true);
         platform::shell::answers::Clear();
         ASSERT_EQ(::chmod(QFile::encodeName(folders.UserFolder()).constData(), 0777), 0);
+        ASSERT_TRUE(OpenToOthers(folders.program.path()));
         const QByteArray secret = "[ENVIRONMENT]\r\nTaxRate=8\r\nsecret=the user's own\r\n";
         const auto plant = [&] {
             bool planted = true;
@@ -492,12 +495,14 @@ TEST(StateStore, AnotherUsersLinksInTheDataFolderAreNeitherReadNorWrittenThrough
             EXPECT_FALSE(ReadText(path).contains(QStringLiteral("the user's own")));
             EXPECT_EQ(home.Bytes(QString::fromLatin1(name)) == secret, c.othersLinks);
         }
-        EXPECT_EQ(KindOf(folders.ProgramIni()), c.othersLinks ? "file" : "link");
+        EXPECT_EQ(KindOf(folders.ProgramIni()), "link");
         EXPECT_EQ(home.Bytes(QStringLiteral("program.ini")) == secret, c.othersLinks);
-        // The program folder's file gets its key: in the file of its own, or added to the user's.
-        const QStringList program = IniFileEntries(folders.ProgramIni());
-        EXPECT_EQ(program.size(), c.othersLinks ? 1 : 3);
-        EXPECT_TRUE(program.contains(QStringLiteral("[ENVIRONMENT] UsbProfile=0")));
+        // The user's own program folder file gets its key, added to what it holds.
+        if (!c.othersLinks) {
+            const QStringList program = IniFileEntries(folders.ProgramIni());
+            EXPECT_EQ(program.size(), 3);
+            EXPECT_TRUE(program.contains(QStringLiteral("[ENVIRONMENT] UsbProfile=0")));
+        }
         EXPECT_EQ(ReadText(folders.UserFolder() + QStringLiteral("Qx_Formula.dat")), QStringLiteral("1+2\r\n"));
         EXPECT_EQ(ReadText(folders.UserFolder() + QStringLiteral("Qx_Memo.dat")), QStringLiteral("memo\r\n"));
         EXPECT_TRUE(IniFileEntries(folders.UserIni()).contains(QStringLiteral("[ENVIRONMENT] TaxRate=5")));
@@ -512,7 +517,10 @@ TEST(StateStore, AnotherUsersLinksInTheDataFolderAreNeitherReadNorWrittenThrough
 // settings with RegInp=555), is read as missing (the defaults, no text restored) and told once on
 // standard error; the exit save puts a file of the user's in its place, 0600 with the umask 077,
 // not open to others as the other user's was. Root's files and the user's own are read, and the
-// save keeps their bits. (Run as root, the test acts as a third user beside root and nobody.)
+// save keeps their bits (but others' right to write into root's). In the user's own folder
+// (0700), where no one else may put a file, another user's files are the user's: read, and saved
+// as his, 0644 where they were 0666. (Run as root, the test acts as a third user beside root and
+// nobody.)
 TEST(StateStore, AnotherUsersPlainFilesAreNotTheUsers)
 {
     OtherUsersFiles scene;
@@ -526,15 +534,19 @@ TEST(StateStore, AnotherUsersPlainFilesAreNotTheUsers)
     const struct Case {
         const char* name;
         bool portable;  // the data folder is the program folder
+        bool shared;    // the data folder is open to others (0777), else the user's own 0700
         std::optional<OtherUserIds> owner;  // nullopt: the user's own
         mode_t mode;
+        mode_t after;   // the bits of the files saved
     } cases[] = {
-        {"another user's files in the per-user folder", false, other, 0666},
-        {"another user's files in the program folder", true, other, 0666},
-        {"root's files in the per-user folder", false, Root(), 0644},
-        {"root's files in the program folder", true, Root(), 0644},
-        {"the user's own files in the per-user folder", false, std::nullopt, 0640},
-        {"the user's own files in the program folder", true, std::nullopt, 0640},
+        {"another user's files in the per-user folder", false, true, other, 0666, 0600},
+        {"another user's files in the program folder", true, true, other, 0666, 0600},
+        {"root's files in the per-user folder", false, true, Root(), 0666, 0644},
+        {"root's files in the program folder", true, true, Root(), 0644, 0644},
+        {"the user's own files in the per-user folder", false, true, std::nullopt, 0640, 0640},
+        {"the user's own files in the program folder", true, true, std::nullopt, 0640, 0640},
+        {"another user's files in the user's own per-user folder", false, false, other, 0666, 0644},
+        {"another user's files in the user's own program folder", true, false, other, 0666, 0644},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -543,7 +555,8 @@ TEST(StateStore, AnotherUsersPlainFilesAreNotTheUsers)
         platform::shell::answers::SetUnattended(true);
         platform::shell::answers::Clear();
         const QString folder = c.portable ? folders.program.path() + u'/' : folders.UserFolder();
-        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kActingUser, gid_t(-1)), 0);
+        ASSERT_TRUE(OpenToOthers(folder, c.shared ? 0777 : 0700));
         // The files planted, and those of the user's own.
         QStringList planted;
         for (const char* name : kDataFiles) planted << folder + QString::fromLatin1(name);
@@ -555,7 +568,7 @@ TEST(StateStore, AnotherUsersPlainFilesAreNotTheUsers)
         for (const QString& path : planted) {
             ASSERT_TRUE(PlantFile(path, path.endsWith(u".ini") ? settings : QByteArray("planted\r\n"), c.mode, c.owner));
         }
-        const bool setAside = c.owner && c.owner->uid == other->uid;
+        const bool setAside = c.shared && c.owner && c.owner->uid == other->uid;
 
         ResetEnvironment();
         ApplyDataLocationRule();
@@ -576,10 +589,10 @@ TEST(StateStore, AnotherUsersPlainFilesAreNotTheUsers)
         for (const QString& path : planted) {
             SCOPED_TRACE(path.toStdString());
             EXPECT_EQ(KindOf(path), "file");
-            EXPECT_EQ(OwnerAndMode(path), std::make_pair(kActingUser, setAside ? mode_t(0600) : c.mode));
+            EXPECT_EQ(OwnerAndMode(path), std::make_pair(kActingUser, c.after));
             EXPECT_FALSE(ReadText(path).contains(QStringLiteral("planted")));
             if (setAside) {
-                expected << platform::SetAsideText(path, other->uid, false, false);
+                expected << platform::SetAsideText(path, other->uid, false, platform::SetAsideFate::Replaced);
             }
         }
         told.sort();
@@ -594,6 +607,134 @@ TEST(StateStore, AnotherUsersPlainFilesAreNotTheUsers)
         EXPECT_EQ(platform::shell::answers::Log().size(), 0u);
         UsbProfile = 0;
     }
+}
+
+// The save of UsbProfile=0 (at exit, and after the settings dialog) leaves another user's settings
+// file in a program folder of root's that others may write into (0777, or 1777, where the user
+// could not replace it anyway) as it is, byte for byte and theirs: it reads as no file, which says UsbProfile=0
+// already. What is said of it says so: a file the user's would replace, or one that cannot be
+// saved there. The user's own file, and a missing one, get the key. (Run as root, the test acts
+// as a third user beside root and nobody.)
+TEST(StateStore, UsbProfileLeavesAnotherUsersFileInASharedProgramFolder)
+{
+    OtherUsersFiles scene;
+    if (!scene.Unavailable().empty()) GTEST_SKIP() << scene.Unavailable();
+    const std::optional<OtherUserIds> other = scene.Other();
+    const QByteArray theirs = "[ENVIRONMENT]\r\nWindowStyle=3\r\n";
+    enum class Owner { Other, User, None };
+    const struct Case {
+        const char* name;
+        mode_t folderMode;
+        Owner owner;
+        QStringList after;  // the program folder file's entries afterwards; empty: it is theirs as it was
+        platform::SetAsideFate told;
+    } cases[] = {
+        {"another user's, 0777", 0777, Owner::Other, {}, platform::SetAsideFate::Replaced},
+        {"another user's, 1777", 01777, Owner::Other, {}, platform::SetAsideFate::NotSaved},
+        {"the user's own, 0777", 0777, Owner::User,
+         {"[ENVIRONMENT] WindowStyle=3", "[ENVIRONMENT] UsbProfile=0"}, platform::SetAsideFate::Replaced},
+        {"none, 0777", 0777, Owner::None, {"[ENVIRONMENT] UsbProfile=0"}, platform::SetAsideFate::Replaced},
+    };
+    for (const bool atExit : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (atExit ? ", at exit" : ", after the settings dialog"));
+            scene.told.clear();
+            TempFolders folders;
+            platform::shell::answers::SetUnattended(true);
+            // A program folder of root's install, open to every user.
+            ASSERT_EQ(::chown(QFile::encodeName(folders.program.path()).constData(), 0, 0), 0);
+            ASSERT_TRUE(OpenToOthers(folders.program.path(), c.folderMode));
+            if (c.owner != Owner::None) {
+                ASSERT_TRUE(PlantFile(folders.ProgramIni(), theirs, 0666,
+                                      c.owner == Owner::Other ? other : std::nullopt));
+            }
+            ResetEnvironment();
+            ApplyDataLocationRule();
+            ASSERT_EQ(UsbProfile, 0);
+            if (atExit) {
+                ExitSaveWith(QStringLiteral("1+2"));
+            } else {
+                Save = 1;
+                SaveEnvironmentNow();
+            }
+            if (c.owner == Owner::Other) {
+                EXPECT_EQ(ReadText(folders.ProgramIni()).toUtf8(), theirs);
+                EXPECT_EQ(OwnerAndMode(folders.ProgramIni()), std::make_pair(other->uid, mode_t(0666)));
+                EXPECT_EQ(scene.told, QStringList{platform::SetAsideText(folders.ProgramIni(), other->uid, false, c.told)});
+            } else {
+                EXPECT_EQ(IniFileEntries(folders.ProgramIni()), c.after);
+                EXPECT_EQ(OwnerAndMode(folders.ProgramIni()).value_or(std::make_pair(0u, 0u)).first, kActingUser);
+                EXPECT_EQ(scene.told, QStringList());
+            }
+            // The user's settings are saved in his own folder all the same.
+            EXPECT_TRUE(IniFileEntries(folders.UserIni()).contains(QStringLiteral("[ENVIRONMENT] Ver=73")));
+        }
+    }
+}
+
+// A run as root given the user's home (root with HOME set, sudo -E) works for the user whose data
+// folder it is: his files are read (RegInp=555, his memo), the exit save keeps each file his,
+// with its group and bits, and makes the data files that were missing his too (the folder's owner
+// and group, the bits of the umask); his own next run then reads what root saved and saves over it.
+TEST(StateStore, ARunAsRootLeavesTheUsersFilesHis)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "not run as root: no folder of another user's can be made";
+    const mode_t umaskBefore = ::umask(022);
+    const OtherUserIds user{kActingUser, kActingUser + 1};
+    TempFolders folders;
+    TempFolder base;
+    ASSERT_TRUE(OpenToOthers(base.Folder(), 0755));
+    const QString home = base.Path(QStringLiteral("home"));
+    const QString folder = home + QStringLiteral("/.local/share/ZolveCal/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& mine : {home, home + QStringLiteral("/.local"), home + QStringLiteral("/.local/share"), folder}) {
+        ASSERT_EQ(::chown(QFile::encodeName(mine).constData(), user.uid, user.gid), 0);
+        ASSERT_TRUE(OpenToOthers(mine, 0700));
+    }
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+    const QString ini = folder + QStringLiteral("Zolvecal.ini");
+    ASSERT_TRUE(PlantFile(ini, "[ENVIRONMENT]\r\nTaxRate=8\r\n[STATE]\r\nRegInp=555\r\n", 0600, user));
+    ASSERT_TRUE(PlantFile(folder + QStringLiteral("Qx_Memo.dat"), "his memo\r\n", 0640, user));
+    platform::shell::answers::SetUnattended(true);
+
+    ResetEnvironment();
+    ApplyDataLocationRule();
+    ASSERT_EQ(ActiveSettingsFile(), ini);
+    LoadEnvironment(QStringLiteral("ENVIRONMENT"), ini);
+    LoadState(kState, ini);
+    EXPECT_EQ(TaxRate, 8);
+    EXPECT_EQ(CalcStates[0].RegInp, QStringLiteral("555"));
+    QString memo;
+    EXPECT_TRUE(RestoreTextFile(folder + QStringLiteral("Qx_Memo.dat"), memo));
+    EXPECT_EQ(memo, QStringLiteral("his memo"));
+    ExitSaveWith(QStringLiteral("1+2"), memo + QStringLiteral(" and more"));
+
+    EXPECT_TRUE(IniFileEntries(ini).contains(QStringLiteral("[STATE] RegInp=555")));
+    EXPECT_EQ(ReadText(folder + QStringLiteral("Qx_Memo.dat")), QStringLiteral("his memo and more\r\n"));
+    const QStringList entries = FolderEntries(folder);
+    EXPECT_EQ(entries, QStringList({"Qx_FVal.dat", "Qx_Formula.dat", "Qx_Fun.dat", "Qx_MFormula.dat", "Qx_Memo.dat",
+                                    "Qx_PMatch.dat", "Zolvecal.ini"}));
+    for (const QString& name : entries) {
+        SCOPED_TRACE(name.toStdString());
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder + name).constData(), &st), 0);
+        const mode_t bits = name == u"Zolvecal.ini" ? 0600 : name == u"Qx_Memo.dat" ? 0640 : 0644;
+        EXPECT_EQ(std::make_tuple(st.st_uid, st.st_gid, st.st_mode & 07777), std::make_tuple(user.uid, user.gid, bits));
+    }
+
+    // His own run: the settings root saved are read, and saved over.
+    const ChildResult own = RunAsUser(user.uid, user.gid, 022, [&ini, &folder](int) {
+        const bool read = platform::GetPrivateProfileString(QStringLiteral("STATE"), QStringLiteral("RegInp"),
+                                                            QString(), 99, ini) == u"555";
+        const bool saved = platform::WritePrivateProfileString(QStringLiteral("STATE"), QStringLiteral("RegInp"),
+                                                               QStringLiteral("5559"), ini) &&
+                           WriteTextFile(folder + QStringLiteral("Qx_Memo.dat"), QStringLiteral("his again"));
+        return (read ? 1 : 0) | (saved ? 2 : 0);
+    });
+    EXPECT_EQ(own.status, 3);
+    EXPECT_TRUE(IniFileEntries(ini).contains(QStringLiteral("[STATE] RegInp=5559")));
+    EXPECT_EQ(ReadText(folder + QStringLiteral("Qx_Memo.dat")), QStringLiteral("his again\r\n"));
+    ::umask(umaskBefore);
 }
 
 // Another process of the user that holds the write locks of the data folder and of the program

@@ -11,8 +11,9 @@ status 0, its 42 saved (not 55542) in a file of the user's own that others canno
 Then zolvecal runs from a program folder of the case's own (a copy of it), open to every user,
 where the other user has put a Zolvecal.ini asking for portable use (UsbProfile=1, Repeat=5,
 RegInp=555). 42 is typed and SIGTERM sent: the user's settings and data stay in the user's data
-folder (42 saved there), none of them goes into the program folder, whose Zolvecal.ini is now the
-user's, holding UsbProfile=0 alone; the program says once that it set the other file aside.
+folder (42 saved there), none of them goes into the program folder, whose Zolvecal.ini is left as
+it is, the other user's, byte for byte (it reads as no file, which says UsbProfile=0 already); the
+program says once that it set the other file aside.
 
 Another user's file can only be made by the super-user: elsewhere the case is skipped (77).
 """
@@ -127,10 +128,13 @@ def main():
         desk.screenshot("program-folder")
         end_by_signal(app, "zolvecal from the program folder", problems)
         problems += file_problems(os.path.join(data, "ZolveCal", "Zolvecal.ini"), "42")
-        problems += file_problems(program_ini, None)
+        info = os.lstat(program_ini)
+        if info.st_uid != nobody.pw_uid or stat.S_IMODE(info.st_mode) != 0o666:
+            problems.append("%s is %o of user %d, not the other user's as planted" % (
+                program_ini, info.st_mode, info.st_uid))
         with open(program_ini, encoding="utf-8") as f:
-            if [line.strip() for line in f if line.strip()] != ["[ENVIRONMENT]", "UsbProfile=0"]:
-                problems.append("%s holds more than UsbProfile=0" % program_ini)
+            if f.read() != PORTABLE:
+                problems.append("%s does not hold what the other user put there" % program_ini)
         moved = sorted(n for n in os.listdir(program) if n not in ("zolvecal", "Zolvecal.ini"))
         if moved:
             problems.append("the program folder holds %s" % " ".join(moved))

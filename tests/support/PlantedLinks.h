@@ -3,13 +3,19 @@
 // group), for the tests of what the programs take as theirs: such a link or file is made here by
 // the super-user and given to another user (nobody), as that user would have made it.
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/securebits.h>
 #include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 #include <QFile>
 #include <QString>
@@ -54,6 +60,14 @@ inline bool PlantFile(const QString& path, const QByteArray& bytes, mode_t mode,
     const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
                          (!owner || ::fchown(fd, owner->uid, owner->gid) == 0) && ::fchmod(fd, mode) == 0;
     return ::close(fd) == 0 && written;
+}
+
+// Lets every user write into the folder (0777, or another mode given: 01777 as /tmp's), as a folder
+// where another user may put files beside the user's: there a file's owner decides whether it
+// is taken (in a folder only the user and root may write into, every file is).
+inline bool OpenToOthers(const QString& folder, mode_t mode = 0777)
+{
+    return ::chmod(QFile::encodeName(folder).constData(), mode) == 0;
 }
 
 // Root's ids, for a file of the system's.
@@ -101,6 +115,66 @@ inline std::optional<std::pair<uid_t, mode_t>> OwnerAndMode(const QString& path)
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
     return std::pair<uid_t, mode_t>{st.st_uid, st.st_mode & 07777};
+}
+
+// A user of the system whose primary group is his own (named as he is, listing no other member),
+// as most systems give each user; nullopt where the user database holds none but root.
+inline std::optional<OtherUserIds> UserOfHisOwnGroup()
+{
+    std::optional<OtherUserIds> found;
+    ::setpwent();
+    while (const struct passwd* user = ::getpwent()) {
+        if (user->pw_uid == 0) continue;
+        const struct group* group = ::getgrgid(user->pw_gid);
+        if (!group || std::strcmp(group->gr_name, user->pw_name) != 0) continue;
+        bool alone = true;
+        for (char** member = group->gr_mem; member && *member; ++member)
+            alone = alone && std::strcmp(*member, user->pw_name) == 0;
+        if (alone) {
+            found = OtherUserIds{user->pw_uid, user->pw_gid};
+            break;
+        }
+    }
+    ::endpwent();
+    return found;
+}
+
+// What a child process gave back: its exit status and what it wrote.
+struct ChildResult {
+    int status = -1;
+    QByteArray said;
+};
+
+// Runs `body` in a child process under the umask `mask`, as the user `uid` alone (real, effective
+// and saved ids, the group `gid` and no other, none of root's rights), or as root where `uid` is 0;
+// `body` is given a descriptor to write what it says into and gives the exit status (0 to 255).
+// The status is -1 where the child could not act so or did not end by exiting.
+inline ChildResult RunAsUser(uid_t uid, gid_t gid, mode_t mask, const std::function<int(int out)>& body)
+{
+    ChildResult result;
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0) return result;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        ::umask(mask);
+        if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+                         ::setresuid(uid, uid, uid) != 0))
+            ::_exit(255);
+        ::_exit(body(channel[1]) & 0xff);
+    }
+    ::close(channel[1]);
+    char block[4096];
+    for (ssize_t n; child > 0 && (n = ::read(channel[0], block, sizeof block)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        result.said.append(block, n);
+    }
+    ::close(channel[0]);
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) != 255)
+        result.status = WEXITSTATUS(status);
+    return result;
 }
 
 // The scene of a test of files another user put beside the user's: run as the super-user, the

@@ -31,7 +31,8 @@ inline QByteArray PathIn(int folder, const char* name)
 // The steps of a write.
 enum class WriteStep {
     Create,      // making the temporary file
-    Chmod,       // giving it the permission bits of the file it replaces
+    Chmod,       // giving it its permission bits
+    Chown,       // giving it its owner or group
     Write,       // writing into it
     Sync,        // syncing it
     Close,       // closing it
@@ -82,6 +83,10 @@ public:
         calls.fchmod = [](int fd, mode_t mode) {
             if (Fires(WriteStep::Chmod)) return -1;
             return ::fchmod(fd, mode);
+        };
+        calls.fchown = [](int fd, uid_t owner, gid_t group) {
+            if (Fires(WriteStep::Chown)) return -1;
+            return ::fchown(fd, owner, group);
         };
     }
     ~WriteFault() { platform::FileWriteCalls() = platform::SystemWriteCalls(); }

@@ -13,13 +13,18 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/openat2.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/runtime/Descriptor.h"
 #include "platform/runtime/FreshStart.h"
@@ -35,12 +40,82 @@ WriteCalls& Calls() { return FileWriteCalls(); }
 // limit).
 constexpr int kMaxLinks = 40;
 
-// Whether a file or a link is taken: of the programs' own files, only the user's and root's
-// (no other user can make root's: the system's own links, /home to /var/home, lie on the way to
-// the user's folders).
-bool Taken(const struct stat& st, FileOwners owners)
+// ---- whose files are taken ----
+
+// The user a folder's files are kept for: the process's own (its effective user); for a run as
+// root, the folder's owner, for whom root works there.
+uid_t UserOf(const struct stat& folder)
 {
-    return owners == FileOwners::Any || st.st_uid == ::geteuid() || st.st_uid == 0;
+    const uid_t euid = ::geteuid();
+    return euid == 0 ? folder.st_uid : euid;
+}
+
+// A name of the user database, read by the reentrant call into a buffer that grows as the entry
+// asks (up to a bound); false where there is no entry or it cannot be read.
+template <typename Entry, typename Id, typename Call>
+bool LookUp(Call call, Id id, Entry& entry, std::vector<char>& buffer)
+{
+    for (size_t size = 1024; size <= 1024 * 1024; size *= 2) {
+        buffer.resize(size);
+        Entry* found = nullptr;
+        const int error = call(id, &entry, buffer.data(), buffer.size(), &found);
+        if (error == 0) return found != nullptr;
+        if (error != ERANGE) return false;
+    }
+    return false;
+}
+
+// Whether the group is the folder owner's own (a user private group, as most systems give each
+// user): named as the owner, the owner's primary group, and listing no member but the owner.
+// Where the user database cannot tell (no entry for either), the group counts as shared.
+bool OwnersOwnGroup(gid_t gid, uid_t owner)
+{
+    struct passwd user {};
+    struct group group {};
+    std::vector<char> userBuffer, groupBuffer;
+    if (!LookUp(::getpwuid_r, owner, user, userBuffer) || !LookUp(::getgrgid_r, gid, group, groupBuffer))
+        return false;
+    if (user.pw_gid != gid || std::strcmp(user.pw_name, group.gr_name) != 0) return false;
+    for (char** member = group.gr_mem; member && *member; ++member)
+        if (std::strcmp(*member, user.pw_name) != 0) return false;
+    return true;
+}
+
+// Whether the folder may have an access ACL, which can let users named in it write into it
+// within what the group bits allow. Asked through the descriptor's entry in /proc (a descriptor
+// opened O_PATH answers no call of its own for it); where that cannot tell, it may.
+bool MayHaveAcl(int folder)
+{
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(folder);
+    if (::getxattr(path.constData(), "system.posix_acl_access", nullptr, 0) >= 0) return true;
+    return errno != ENODATA && errno != ENOTSUP;
+}
+
+// Whether someone other than the folder's user (UserOf) and root may put a file into the folder:
+// it is another user's, it lets others write (0777, 1777), or it lets its group write where the
+// group is not its owner's own or an ACL may name others (a shared group's 0775 or 2775).
+bool OthersMayWrite(int folder, const struct stat& st)
+{
+    if (st.st_uid != UserOf(st) && st.st_uid != 0) return true;
+    if (st.st_mode & S_IWOTH) return true;
+    if (!(st.st_mode & S_IWGRP)) return false;
+    return MayHaveAcl(folder) || !OwnersOwnGroup(st.st_gid, st.st_uid);
+}
+
+// Whether a file or a link in the folder (its descriptor, and its status) is taken. Where no one
+// but the user and root may write into the folder, every file in it was put there by one of them
+// and is taken, whoever owns it (copied in by root keeping its owner, restored from a backup with
+// other ids, left by a change of the user's id). Elsewhere the file's owner decides: the user's
+// own are taken, and root's, which no other user can make, but for one with more than one link
+// (another user may link root's file into a folder they can write into: it is then theirs).
+bool Taken(const struct stat& st, int folder, FileOwners owners)
+{
+    if (owners == FileOwners::Any) return true;
+    struct stat folderStatus {};
+    if (::fstat(folder, &folderStatus) != 0) return st.st_uid == ::geteuid();
+    if (!OthersMayWrite(folder, folderStatus)) return true;
+    if (st.st_uid == 0) return st.st_nlink <= 1;
+    return st.st_uid == UserOf(folderStatus);
 }
 
 // ---- telling what is set aside ----
@@ -60,12 +135,12 @@ QSet<QString>& Told()
     return told;
 }
 
-void TellOnce(const QByteArray& path, uid_t owner, bool link, bool onTheWay)
+void TellOnce(const QByteArray& path, uid_t owner, bool link, SetAsideFate fate)
 {
     const QString name = QFile::decodeName(path);
     if (Told().contains(name)) return;
     Told().insert(name);
-    const QString line = SetAsideText(name, owner, link, onTheWay);
+    const QString line = SetAsideText(name, owner, link, fate);
     if (Teller()) {
         Teller()(line);
         return;
@@ -97,11 +172,27 @@ struct Found {
     int error = 0;
 };
 
+// Whether a write may put its file in the place of what the look-up set aside: the process may
+// write into the folder, and where the folder lets only the owners replace files (the sticky bit,
+// as /tmp's), it owns the folder or what is set aside, or is root.
+bool MayReplace(const Found& found)
+{
+    struct stat folder {};
+    if (::fstat(found.folder.Get(), &folder) != 0 ||
+        ::faccessat(found.folder.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    const uid_t euid = ::geteuid();
+    return !(folder.st_mode & S_ISVTX) || euid == 0 || folder.st_uid == euid || found.status.st_uid == euid;
+}
+
 // Tells, once a run, of what the look-up set aside; `folder`: the name is a folder's.
 void TellSetAside(const Found& found, bool folder = false)
 {
     if (found.setAside.isEmpty()) return;
-    TellOnce(found.setAside, found.status.st_uid, S_ISLNK(found.status.st_mode), folder || found.kind == Found::NoFolder);
+    const SetAsideFate fate = folder || found.kind == Found::NoFolder ? SetAsideFate::OnTheWay
+                              : MayReplace(found)                     ? SetAsideFate::Replaced
+                                                                      : SetAsideFate::NotSaved;
+    TellOnce(found.setAside, found.status.st_uid, S_ISLNK(found.status.st_mode), fate);
 }
 
 int OpenRoot(bool absolute) { return ::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC); }
@@ -165,7 +256,7 @@ Found Find(const QByteArray& path, FileOwners owners)
     const auto node = [&](const QByteArray& part, const struct stat& st) {
         found.leaf = part;
         found.status = st;
-        if (S_ISDIR(st.st_mode) || Taken(st, owners)) return end(Found::Node, 0);
+        if (S_ISDIR(st.st_mode) || Taken(st, found.folder.Get(), owners)) return end(Found::Node, 0);
         found.setAside = Within(at, part);
         return end(Found::Foreign, ENOENT);
     };
@@ -201,7 +292,7 @@ Found Find(const QByteArray& path, FileOwners owners)
             if (!leaf) return end(Found::NoFolder, ENOTDIR);
             return node(part, st);
         }
-        if (!Taken(st, owners)) {
+        if (!Taken(st, folder, owners)) {
             found.status = st;
             found.setAside = Within(at, part);
             if (!leaf) return end(Found::NoFolder, ENOENT);
@@ -260,7 +351,7 @@ FileState OpenChecked(const QString& path, qint64 maxBytes, FileOwners owners, D
         fd.Reset();
         return FileState::Refused;
     }
-    if (!Taken(st, owners)) {
+    if (!Taken(st, found.folder.Get(), owners)) {
         // Another user's file put in the name's place since it was looked at.
         fd.Reset();
         found.status = st;
@@ -322,7 +413,7 @@ bool StillReplaceable(int folder, const QByteArray& leaf, FileOwners owners)
 {
     struct stat now {};
     if (::fstatat(folder, leaf.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-    return S_ISREG(now.st_mode) || (!S_ISDIR(now.st_mode) && !Taken(now, owners));
+    return S_ISREG(now.st_mode) || (!S_ISDIR(now.st_mode) && !Taken(now, folder, owners));
 }
 
 // ---- temporary files ----
@@ -460,6 +551,108 @@ void FolderWrittenInto(int folder)
     pending->append({st.st_dev, st.st_ino, held});
 }
 
+// ---- the new file's owner and permission bits ----
+
+// The permission bits the process gives new files: 0666 less its umask, which the system tells in
+// /proc (umask() would change it to read it, for every thread). Where it does not tell, those of
+// the narrowest umask files are commonly made with, 0600.
+mode_t NewFileMode()
+{
+    const Descriptor fd(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+    QByteArray status;
+    char block[4096];
+    while (fd.Valid() && status.size() < 65536) {
+        const ssize_t n = ::read(fd.Get(), block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        status.append(block, n);
+    }
+    const qsizetype at = status.indexOf("\nUmask:");
+    if (at < 0) return 0600;
+    bool ok = false;
+    const uint mask = status.mid(at + 7, status.indexOf('\n', at + 1) - at - 7).trimmed().toUInt(&ok, 8);
+    return ok ? mode_t(0666 & ~mask) : mode_t(0600);
+}
+
+// What the file written is to be: its owner and group (-1: as the system makes it), and its bits.
+struct NewFile {
+    uid_t owner = uid_t(-1);
+    gid_t group = gid_t(-1);
+    mode_t mode = 0600;
+};
+
+// The owner, group and bits of the file that replaces `found` (a Regular target) or is made in
+// its place (see The new file's owner and bits in FileAccess.h). A file the user named keeps the
+// bits of the file it replaces, and is the process's.
+NewFile NewFileFor(const Found& found, Target target, FileOwners owners)
+{
+    NewFile file;
+    if (owners == FileOwners::Any) {
+        file.mode = target == Target::Regular ? found.status.st_mode & 07777 : NewFileMode();
+        return file;
+    }
+    const bool root = ::geteuid() == 0;
+    if (target != Target::Regular) {
+        file.mode = NewFileMode();
+        struct stat folder {};
+        // Root makes the file for the folder's owner.
+        if (root && ::fstat(found.folder.Get(), &folder) == 0) {
+            file.owner = folder.st_uid;
+            file.group = folder.st_gid;
+        }
+        return file;
+    }
+    const struct stat& old = found.status;
+    file.group = old.st_gid;
+    if (root) {
+        // The file stays whose it was, as it was.
+        file.owner = old.st_uid;
+        file.mode = old.st_mode & 07777;
+    } else {
+        // The user's file takes from one that was not his no right for others to write into it,
+        // nor a set-id bit.
+        file.mode = old.st_mode & (old.st_uid == ::geteuid() ? 07777 : 0755);
+    }
+    return file;
+}
+
+// Gives the temporary file its owner, group and bits, before it holds anything. A group the user
+// cannot give it (one he is not in) goes, and with it its rights: the group the file has then
+// gets no more than others had. False where the file cannot be given an owner root gives it, or
+// its bits.
+bool GiveOwnerAndBits(int fd, const NewFile& file)
+{
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) return false;
+    const uid_t owner = file.owner == made.st_uid ? uid_t(-1) : file.owner;
+    const gid_t group = file.group == made.st_gid ? gid_t(-1) : file.group;
+    mode_t mode = file.mode;
+    if ((owner != uid_t(-1) || group != gid_t(-1)) && Calls().fchown(fd, owner, group) != 0) {
+        if (owner != uid_t(-1)) return false;
+        mode &= ~mode_t(S_IRWXG) | ((mode & S_IRWXO) << 3);
+    }
+    return Calls().fchmod(fd, mode) == 0;
+}
+
+// Gives the folder just made (`name` in `folder`) to the owner and group of the folder it was made
+// in, where root made it: root makes folders for the folder's owner, as it makes files. Only a
+// folder of root's is given (one put in its place meanwhile is not root's to give). A folder that
+// cannot be given is removed: false then.
+bool GiveMadeFolderToOwner(int folder, const QByteArray& name)
+{
+    if (::geteuid() != 0) return true;
+    struct stat above {}, made {};
+    const Descriptor fd(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (::fstat(folder, &above) == 0 && fd.Valid() && ::fstat(fd.Get(), &made) == 0 &&
+        (made.st_uid != 0 || (above.st_uid == made.st_uid && above.st_gid == made.st_gid) ||
+         Calls().fchown(fd.Get(), above.st_uid, above.st_gid) == 0))
+        return true;
+    const int error = errno;
+    ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
+    errno = error;
+    return false;
+}
+
 bool WriteThroughTemporary(const QString& path, const QByteArray& bytes, FileOwners owners)
 {
     const Found found = Find(QFile::encodeName(path), owners);
@@ -469,15 +662,30 @@ bool WriteThroughTemporary(const QString& path, const QByteArray& bytes, FileOwn
         errno = found.error != 0 ? found.error : EEXIST;
         return false;
     }
+    // What is set aside where the new file cannot take its place (a sticky folder: the system
+    // lets only its owner, the folder's, or root replace it) is not written.
+    if (target == Target::Foreign && !MayReplace(found)) {
+        errno = EPERM;
+        return false;
+    }
     const int folder = found.folder.Get();
     const QByteArray& leaf = found.leaf;
-    // A file its owner made read-only stays as it is.
-    if (target == Target::Regular && ::faccessat(folder, leaf.constData(), W_OK, AT_EACCESS) != 0) return false;
+    // A file its owner made read-only stays as it is; one the user named, also where he may not
+    // write into it.
+    if (target == Target::Regular &&
+        (!(found.status.st_mode & S_IWUSR) ||
+         (owners == FileOwners::Any && ::faccessat(folder, leaf.constData(), W_OK, AT_EACCESS) != 0))) {
+        errno = EACCES;
+        return false;
+    }
+    const NewFile file = NewFileFor(found, target, owners);
 
     const QByteArray prefix = TemporaryPrefix(leaf);
     RemoveLeftovers(folder, prefix);
     QByteArray temp;
-    Descriptor fd(CreateTemporary(folder, prefix, 0666, temp), Calls().close);
+    // Made with no more rights than the owner's (and no more than the file is to have): nobody
+    // else can open it, whatever it is to be, before it has its owner and bits.
+    Descriptor fd(CreateTemporary(folder, prefix, file.mode & 0600, temp), Calls().close);
     if (fd.Get() < 0) return false;
     const auto fail = [folder, &temp] {
         const int error = errno;
@@ -489,10 +697,9 @@ bool WriteThroughTemporary(const QString& path, const QByteArray& bytes, FileOwn
     // every descriptor of the write it is closed in a program this one starts meanwhile.
     const Descriptor lockHolder(::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0));
     if (!lockHolder.Valid()) return fail();
-    // The new file gets the old one's permission bits before it holds anything; a file that
-    // cannot get them (it would be open to more than the old one) does not replace it. What is
-    // not taken gives none: the new file has those the process gives new files.
-    if (target == Target::Regular && Calls().fchmod(fd.Get(), found.status.st_mode & 07777) != 0) return fail();
+    // A file that cannot get its owner or bits (it would be open to more than the old one, or be
+    // the wrong user's) does not replace the old one.
+    if (!GiveOwnerAndBits(fd.Get(), file)) return fail();
     if (!WriteAll(fd.Get(), bytes) || Calls().fsync(fd.Get()) != 0) return fail();
     if (fd.Close() != 0) return fail();
     if (!StillReplaceable(folder, leaf, owners)) {
@@ -533,6 +740,7 @@ const WriteCalls kSystemCalls = {
     [](int folder, const char* from, const char* to) { return ::renameat(folder, from, folder, to); },
     [](int folder, const char* name) { return ::unlinkat(folder, name, 0); },
     [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
+    [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); },
 };
 
 }  // namespace
@@ -596,7 +804,11 @@ bool MakeFolder(const QString& path, FileOwners owners)
             return S_ISDIR(found.status.st_mode);
         case Found::Missing:
             // Where a link of the user's own leads nowhere, the folder is made where it points.
-            if (::mkdirat(found.folder.Get(), found.leaf.constData(), 0777) != 0 && errno != EEXIST) return false;
+            if (::mkdirat(found.folder.Get(), found.leaf.constData(), 0777) == 0) {
+                if (!GiveMadeFolderToOwner(found.folder.Get(), found.leaf)) return false;
+            } else if (errno != EEXIST) {
+                return false;
+            }
             return ::fstatat(found.folder.Get(), found.leaf.constData(), &made, AT_SYMLINK_NOFOLLOW) == 0 &&
                    S_ISDIR(made.st_mode);
         case Found::NoFolder: {
@@ -613,12 +825,31 @@ bool MakeFolder(const QString& path, FileOwners owners)
     return false;
 }
 
-QString SetAsideText(const QString& path, uid_t owner, bool link, bool onTheWay)
+QString SetAsideText(const QString& path, uid_t owner, bool link, SetAsideFate fate)
 {
+    QString what;
+    switch (fate) {
+    case SetAsideFate::Replaced:
+        what = QStringLiteral("保存するときは新しいファイルに置き換えます。");
+        break;
+    case SetAsideFate::NotSaved:
+        what = QStringLiteral("このファイルはここには保存できません。");
+        break;
+    case SetAsideFate::OnTheWay:
+        what = QStringLiteral("その先のファイルは読み書きしません。");
+        break;
+    }
     return QDir::toNativeSeparators(path) + QStringLiteral(" は他のユーザー（ユーザーID ") + QString::number(owner) +
            (link ? QStringLiteral("）のリンクのため、たどりません。") : QStringLiteral("）のファイルのため、読み込みません。")) +
-           (onTheWay ? QStringLiteral("その先のファイルは読み書きしません。")
-                     : QStringLiteral("保存するときは新しいファイルに置き換えます。"));
+           what;
+}
+
+bool IsSetAside(const QString& path)
+{
+    if (path.isEmpty()) return false;
+    const Found found = Find(QFile::encodeName(path), FileOwners::ByFolder);
+    TellSetAside(found);
+    return found.kind == Found::Foreign;
 }
 
 void SetSetAsideTeller(std::function<void(const QString& line)> tell) { Teller() = std::move(tell); }

@@ -2,19 +2,33 @@
 // How the programs open their files: the one check every read goes through, the one write every
 // save goes through, and the files a run leaves as they are.
 //
-// Whose files are taken. The programs' own files lie in folders other users may write into too
-// (a data folder shared with a group, 0777, 1777 or 2775; a program folder of a shared install),
-// where another user can put a file of theirs, a hard link of one, or a link in a file's place,
-// or a link in a folder's on the way to it, before the start or while the program runs. Of the
-// programs' own files (FileOwners::UserOrRoot) only what the user (the process's effective user)
-// or the system (root, whose files no other user can make) owns is taken: another user's file (of
-// any kind but a folder) or link in a file's place reads as a missing file, decides nothing and
-// gives the file that replaces it nothing (no permission bits); a write never goes into it or
-// through it, but puts the new file in its place. Another user's link on the way to a file is not
-// followed either: the file behind it reads as missing and is not written, and no folder is made
-// behind it (MakeFolder). Folders on the way are taken whoever owns them (/home is root's, a
-// shared program folder another user's): only what is in them is asked. Each such file or link
-// is told once a run, on standard error (SetSetAsideTeller), when a read or a write first meets it.
+// Whose files are taken. Of the programs' own files (FileOwners::ByFolder) the folder that holds
+// a file decides, by who could have put the file there:
+// - In a folder no one but its user and root may write into, every file and link was put there by
+//   one of them, and is taken whoever owns it: a file copied in by root keeping its owner, one
+//   restored from a backup or another machine with other ids, one left by a change of the
+//   user's id. The folder's user is the process's effective user; in a run as root, the
+//   folder's owner, for whom root works there (root given a user's home). Another may write into
+//   the folder where it is owned by neither its user nor root, or lets others write (0777,
+//   1777), or lets its group write (0775, 2775) unless the group is its owner's own: named as
+//   the owner, the owner's primary group, listing no other member, and no ACL on the folder that
+//   could name others (a group the user database cannot tell of counts as shared). This is asked
+//   of the folder itself, opened, by its status.
+// - In a folder others may write into too, where another user can put a file of theirs, a hard
+//   link of one, or a link in a file's place, or a link in a folder's on the way to it, before
+//   the start or while the program runs, the file's owner decides: only the user's own and
+//   root's are taken. Root's with more than one link is not root's own (another user may link a
+//   root file they can read and write into a folder of theirs) and is another user's there.
+// Another user's file (of any kind but a folder) or link in a file's place reads as a missing
+// file, decides nothing and gives the file that replaces it nothing (no permission bits); a write
+// never goes into it or through it, but puts the new file in its place where the system lets it
+// (in a sticky folder, as /tmp, only the owner of a file, of the folder, or root may replace it:
+// there the file is not written). Another user's link on the way to a file is not followed
+// either: the file behind it reads as missing and is not written, and no folder is made behind
+// it (MakeFolder). Folders on the way are taken whoever owns them (/home is root's, a shared
+// program folder another user's): only what is in them is asked. Each such file or link is told
+// once a run, on standard error (SetSetAsideTeller), when a read or a write first meets it, with
+// what becomes of it (SetAsideFate).
 //
 // A name is looked up one part at a time, each part opened without following a link and asked
 // who owns it (a name with no link on the way to its folder, as most are, has the folder opened
@@ -38,10 +52,21 @@
 // Writing. A write replaces a regular file or creates a missing one, and nothing else. A link
 // followed leads only to a regular file, which is then replaced while the link stays; a link to
 // anything else (a device, a pipe, a folder), a link that leads nowhere and a loop of links are
-// left as they are, as are a folder, a device, a pipe or a socket of the name itself. What is not
-// taken in the file's place (another user's file or link) is replaced by the new file, which
-// gets the permission bits the process gives new files (never written into, nor through); a link
-// not followed on the way to it leaves the file unwritten.
+// left as they are, as are a folder, a device, a pipe or a socket of the name itself. A file its
+// owner made read-only (no write bit for its owner) stays as it is. What is not taken in the
+// file's place (another user's file or link) is replaced by the new file (never written into,
+// nor through); a link not followed on the way to it leaves the file unwritten.
+//
+// The new file's owner and bits. A file replaced keeps its permission bits, but a file of the
+// user's takes from one that was not his no right of others to write into it, nor a set-id bit;
+// its group too where the user may give it that group, else that group's rights go, and the group
+// the file has then gets no more than others had. A new file, and one in the place of what is not
+// taken, gets the bits the process gives new files (0666 less the umask). A run as root works
+// for the folder's user: a file replaced keeps its owner, group and bits; a new file, and a new
+// folder (MakeFolder), gets the owner and group of the folder it is made in; so the user's own
+// next run reads and saves them. The temporary file is made with no more than the owner's
+// rights, and no more than the file is to have, and gets its owner and bits before it holds
+// anything: at no moment can anyone else read what is written.
 //
 // The file is written whole into a temporary file beside it, synced, renamed over the old one,
 // and the folder synced: the file is then either the old one, byte for byte, or the new one
@@ -87,37 +112,47 @@ enum class FileState {
 
 // Whose files and links a read or a write takes (see Whose files are taken above).
 enum class FileOwners {
-    UserOrRoot,  // the user's and root's: every file of the programs' own
-    Any,         // anyone's: a file the user named himself
+    ByFolder,  // as the folder has it: every file of the programs' own
+    Any,       // anyone's: a file the user named himself
 };
 
 // Opens the file as every read does and tells what a read would find, reading nothing.
 FileState ProbeFile(const QString& path, qint64 maxBytes = MaxReadFileBytes,
-                    FileOwners owners = FileOwners::UserOrRoot);
+                    FileOwners owners = FileOwners::ByFolder);
 
 // The bytes of the file, read after the check above; nullopt when it is missing or refused
 // (`state`, when given, tells which). `headBytes` >= 0 reads no more than that many bytes.
 std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes = MaxReadFileBytes,
                                         FileState* state = nullptr, qint64 headBytes = -1,
-                                        FileOwners owners = FileOwners::UserOrRoot);
+                                        FileOwners owners = FileOwners::ByFolder);
 
 // Writes the file as described above. False, with the old file as it was, when the file may not
 // be written (left as it is, read-only, not a regular file, a link to anything but a regular
 // file), when its folder is missing, or when any step up to the rename fails. An existing file
 // that is taken keeps its permission bits; a new one, and one in place of what is not taken, gets
 // those the process gives new files.
-bool WriteFileAtomic(const QString& path, const QByteArray& bytes, FileOwners owners = FileOwners::UserOrRoot);
+bool WriteFileAtomic(const QString& path, const QByteArray& bytes, FileOwners owners = FileOwners::ByFolder);
 
 // Makes the folder, and the folders on the way to it that are missing (each with the permission
 // bits the process gives new folders), looking the name up as a read does: behind a link that is
 // not followed (another user's, in the folder's place or on the way to it) nothing is made, and
 // the link is told. True when the folder is there afterwards.
-bool MakeFolder(const QString& path, FileOwners owners = FileOwners::UserOrRoot);
+bool MakeFolder(const QString& path, FileOwners owners = FileOwners::ByFolder);
 
-// The line that tells of another user's file or link set aside (`link`), in the place of one of
-// the programs' files, or of a folder on the way to them (`onTheWay`): its path, whose it is and
-// what becomes of it, in the programs' words.
-QString SetAsideText(const QString& path, uid_t owner, bool link, bool onTheWay);
+// What becomes of another user's file or link that is set aside.
+enum class SetAsideFate {
+    Replaced,  // in a file's place: a save puts the user's file there
+    NotSaved,  // in a file's place where the user's cannot take its place (a sticky folder, or
+               // one the process may not write into): that file is not saved there
+    OnTheWay,  // in a folder's place on the way to the programs' files: they are neither read nor
+               // written
+};
+// The line that tells of another user's file or link set aside (`link`): its path, whose it is
+// and what becomes of it, in the programs' words.
+QString SetAsideText(const QString& path, uid_t owner, bool link, SetAsideFate fate);
+// Whether the name stands for another user's file or link that is set aside (and tells of it as
+// a read does): a write that need not be made where the file reads as missing leaves it so.
+bool IsSetAside(const QString& path);
 // Gives the one that says each line; without one, each goes to standard error, after the
 // application's name. The programs give theirs at their start (shell/ProgramEnd.h), which holds
 // the line while a save nobody attends runs.
@@ -180,6 +215,7 @@ struct WriteCalls {
     int (*rename)(int folder, const char* from, const char* to);
     int (*unlink)(int folder, const char* name);
     int (*fchmod)(int fd, mode_t mode);
+    int (*fchown)(int fd, uid_t owner, gid_t group);
 };
 
 // The table in use, which a test may change.

@@ -16,7 +16,7 @@ QString DecodeFileText(const QByteArray& bytes);
 // refused by the read check of FileAccess.h (`maxBytes` is its size limit; `state`, when given,
 // tells which; `owners` says whose files and links are taken).
 std::optional<QStringList> ReadTextLines(const QString& path, qint64 maxBytes = MaxReadFileBytes,
-                                         FileState* state = nullptr, FileOwners owners = FileOwners::UserOrRoot);
+                                         FileState* state = nullptr, FileOwners owners = FileOwners::ByFolder);
 // The same split of a text already read.
 QStringList SplitTextLines(const QString& text);
 

@@ -751,8 +751,8 @@ TEST_F(CompanionWindowTest, AnotherUsersSettingsFilesAreNotTheUsers)
             EXPECT_EQ(ReadText(path).contains(QStringLiteral("lanted")), !setAside);
         }
         EXPECT_TRUE(Entries(ini).contains(QString::fromLatin1(c.saved))) << Entries(ini).toStdString();
-        EXPECT_EQ(told, setAside ? QStringList({platform::SetAsideText(ini, other->uid, false, false),
-                                                platform::SetAsideText(positions, other->uid, false, false)})
+        EXPECT_EQ(told, setAside ? QStringList({platform::SetAsideText(ini, other->uid, false, platform::SetAsideFate::Replaced),
+                                                platform::SetAsideText(positions, other->uid, false, platform::SetAsideFate::Replaced)})
                                  : QStringList());
     }
 }

@@ -691,8 +691,8 @@ TEST_F(ProfileTest, WhatIsNoRegularFileIsNeitherReadNorReplaced)
               QStringList({"Dangling.ini", "Loop.ini", "Loop2.ini", "Node.ini", "Test.ini", "Zero.ini", "node"}));
 }
 
-// A link another user put in the file's place, before the file is first read or while the process
-// runs with the file's text kept, is a missing file: its keys read as the defaults, and the next
+// A link another user put in the file's place (in a folder others may write into), before the file
+// is first read or while the process runs with the file's text kept, is a missing file: its keys read as the defaults, and the next
 // write, of a key or of a batch anew, puts the file in the link's place. The file the link leads
 // to (one of the user's) keeps every byte. The user's own link is read and written through, as a
 // settings file linked into a folder of dotfiles is. (Another user's links are made as root.)
@@ -700,6 +700,7 @@ TEST_F(ProfileTest, AnotherUsersLinkInTheFilesPlaceIsAMissingFile)
 {
     const std::optional<OtherUserIds> other = AnotherUser();
     const QByteArray mine = "[A]\r\nOne=1\r\nSecret=the user's own\r\n";
+    ASSERT_TRUE(OpenToOthers(dir_.Folder()));
     ASSERT_TRUE(QDir().mkpath(dir_.Path("mine")));
     const QString secret = dir_.Path("mine/secret.ini");
     const struct Case {
@@ -755,6 +756,7 @@ TEST_F(ProfileTest, AnotherUsersFileInTheFilesPlaceIsAMissingFile)
     if (!scene.Unavailable().empty()) GTEST_SKIP() << scene.Unavailable();
     const std::optional<OtherUserIds> other = scene.Other();
     QStringList& told = scene.told;
+    ASSERT_TRUE(OpenToOthers(dir_.Folder()));
     const QByteArray planted = "[A]\r\nOne=1\r\nSecret=planted\r\n";
     const struct Case {
         const char* name;
@@ -788,7 +790,7 @@ TEST_F(ProfileTest, AnotherUsersFileInTheFilesPlaceIsAMissingFile)
         EXPECT_EQ(Bytes(), c.after);
         EXPECT_EQ(OwnerAndMode(path_), std::make_pair(kActingUser, c.bits));
         EXPECT_EQ(Int("A", "Two"), 2);
-        EXPECT_EQ(told, setAside ? QStringList{SetAsideText(path_, other->uid, false, false)} : QStringList());
+        EXPECT_EQ(told, setAside ? QStringList{SetAsideText(path_, other->uid, false, SetAsideFate::Replaced)} : QStringList());
         // Told once a run, and the name is the user's own file now.
         told.clear();
         ASSERT_TRUE(PlantFile(path_, planted, c.mode, c.owner));

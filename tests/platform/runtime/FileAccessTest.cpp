@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <tuple>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -222,6 +224,7 @@ TEST_F(FileAccessTest, AnotherUsersLinkIsNeverFollowed)
 {
     const std::optional<OtherUserIds> other = AnotherUser();
     const std::optional<OtherUserIds> own;
+    ASSERT_TRUE(OpenToOthers(Folder()));
     ASSERT_TRUE(QDir().mkpath(Path("mine")));
     QStringList told;
     SetSetAsideTeller([&told](const QString& line) { told << line; });
@@ -238,25 +241,25 @@ TEST_F(FileAccessTest, AnotherUsersLinkIsNeverFollowed)
     } cases[] = {
         {"another user's link to a file of the user's", "f.dat",
          [&](const TempFolder& f) { return PlantLink(f.Path("mine/secret.dat"), f.Path("f.dat"), other); }, true,
-         FileOwners::UserOrRoot, FileState::Missing, true, kOld, "file"},
+         FileOwners::ByFolder, FileState::Missing, true, kOld, "file"},
         {"another user's link that leads nowhere", "f.dat",
          [&](const TempFolder& f) { return PlantLink(f.Path("mine/gone.dat"), f.Path("f.dat"), other); }, true,
-         FileOwners::UserOrRoot, FileState::Missing, true, kOld, "file"},
+         FileOwners::ByFolder, FileState::Missing, true, kOld, "file"},
         {"another user's link to a folder on the way", "way/secret.dat",
          [&](const TempFolder& f) { return PlantLink(f.Path("mine"), f.Path("way"), other); }, true,
-         FileOwners::UserOrRoot, FileState::Missing, false, kOld, "file"},
+         FileOwners::ByFolder, FileState::Missing, false, kOld, "file"},
         {"the user's own link to another user's link to a file of the user's", "f.dat",
          [&](const TempFolder& f) {
              return PlantLink(f.Path("mine/secret.dat"), f.Path("theirs.dat"), other) &&
                     PlantLink(f.Path("theirs.dat"), f.Path("f.dat"), own);
          },
-         true, FileOwners::UserOrRoot, FileState::Missing, true, kOld, "link"},
+         true, FileOwners::ByFolder, FileState::Missing, true, kOld, "link"},
         {"the user's own link to a file", "f.dat",
          [&](const TempFolder& f) { return PlantLink(f.Path("mine/secret.dat"), f.Path("f.dat"), own); }, false,
-         FileOwners::UserOrRoot, FileState::Readable, true, "new", "link"},
+         FileOwners::ByFolder, FileState::Readable, true, "new", "link"},
         {"the user's own link to a folder on the way", "way/secret.dat",
          [&](const TempFolder& f) { return PlantLink(f.Path("mine"), f.Path("way"), own); }, false,
-         FileOwners::UserOrRoot, FileState::Readable, true, "new", "file"},
+         FileOwners::ByFolder, FileState::Readable, true, "new", "file"},
         {"another user's link to a file the user named", "f.dat",
          [&](const TempFolder& f) { return PlantLink(f.Path("mine/secret.dat"), f.Path("f.dat"), other); }, true,
          FileOwners::Any, FileState::Readable, true, "new", "link"},
@@ -286,9 +289,9 @@ TEST_F(FileAccessTest, AnotherUsersLinkIsNeverFollowed)
     // Each link of another user's is told once, the first time it is met (f.dat: of the first
     // case; a link later put in the same place is not told again).
     if (other) {
-        EXPECT_EQ(told, QStringList({SetAsideText(Path("f.dat"), other->uid, true, false),
-                                     SetAsideText(Path("way"), other->uid, true, true),
-                                     SetAsideText(Path("theirs.dat"), other->uid, true, false)}));
+        EXPECT_EQ(told, QStringList({SetAsideText(Path("f.dat"), other->uid, true, SetAsideFate::Replaced),
+                                     SetAsideText(Path("way"), other->uid, true, SetAsideFate::OnTheWay),
+                                     SetAsideText(Path("theirs.dat"), other->uid, true, SetAsideFate::Replaced)}));
     }
 }
 
@@ -305,6 +308,7 @@ TEST_F(FileAccessTest, AnotherUsersPlainFileIsSetAside)
     if (!scene.Unavailable().empty()) GTEST_SKIP() << scene.Unavailable();
     const std::optional<OtherUserIds> other = scene.Other();
     QStringList& told = scene.told;
+    ASSERT_TRUE(OpenToOthers(Folder()));
     ASSERT_TRUE(QDir().mkpath(Path("theirs")));
     enum class Kind { File, HardLink, Pipe };
     const struct Case {
@@ -316,13 +320,13 @@ TEST_F(FileAccessTest, AnotherUsersPlainFileIsSetAside)
         FileState read;
         mode_t after;  // the bits of the file written
     } cases[] = {
-        {"another user's file, 0666", other, Kind::File, 0666, FileOwners::UserOrRoot, FileState::Missing, 0600},
-        {"another user's file, 06777", other, Kind::File, 06777, FileOwners::UserOrRoot, FileState::Missing, 0600},
-        {"another user's hard link", other, Kind::HardLink, 0666, FileOwners::UserOrRoot, FileState::Missing, 0600},
-        {"another user's pipe", other, Kind::Pipe, 0666, FileOwners::UserOrRoot, FileState::Missing, 0600},
-        {"root's file", Root(), Kind::File, 0644, FileOwners::UserOrRoot, FileState::Readable, 0644},
-        {"the user's own file", std::nullopt, Kind::File, 0640, FileOwners::UserOrRoot, FileState::Readable, 0640},
-        {"the user's own hard link", std::nullopt, Kind::HardLink, 0604, FileOwners::UserOrRoot, FileState::Readable,
+        {"another user's file, 0666", other, Kind::File, 0666, FileOwners::ByFolder, FileState::Missing, 0600},
+        {"another user's file, 06777", other, Kind::File, 06777, FileOwners::ByFolder, FileState::Missing, 0600},
+        {"another user's hard link", other, Kind::HardLink, 0666, FileOwners::ByFolder, FileState::Missing, 0600},
+        {"another user's pipe", other, Kind::Pipe, 0666, FileOwners::ByFolder, FileState::Missing, 0600},
+        {"root's file", Root(), Kind::File, 0644, FileOwners::ByFolder, FileState::Readable, 0644},
+        {"the user's own file", std::nullopt, Kind::File, 0640, FileOwners::ByFolder, FileState::Readable, 0640},
+        {"the user's own hard link", std::nullopt, Kind::HardLink, 0604, FileOwners::ByFolder, FileState::Readable,
          0604},
         {"another user's file the user named", other, Kind::File, 0666, FileOwners::Any, FileState::Readable, 0666},
     };
@@ -359,16 +363,314 @@ TEST_F(FileAccessTest, AnotherUsersPlainFileIsSetAside)
         if (c.kind == Kind::HardLink) {
             EXPECT_EQ(Bytes(QStringLiteral("theirs/") + name), kOld);
         }
-        const bool setAside = c.owner && c.owner->uid == other->uid && c.owners == FileOwners::UserOrRoot;
-        EXPECT_EQ(told, setAside ? QStringList{SetAsideText(path, other->uid, false, false)} : QStringList());
+        const bool setAside = c.owner && c.owner->uid == other->uid && c.owners == FileOwners::ByFolder;
+        EXPECT_EQ(told, setAside ? QStringList{SetAsideText(path, other->uid, false, SetAsideFate::Replaced)}
+                                 : QStringList());
     }
     EXPECT_EQ(Files(), QStringList({"f1.dat", "f2.dat", "f3.dat", "f4.dat", "f5.dat", "f6.dat", "f7.dat", "f8.dat"}));
 }
 
+namespace {
+
+// Whose a file is in the table below.
+enum class Who { User, Root, Other };
+// What is said of a file.
+enum class Told { Nothing, Replaced, NotSaved };
+// What becomes of one file in one folder, read and then written by one process.
+struct Outcome {
+    bool read;    // taken: read as it is (else it reads as missing)
+    Told told;    // what is said of it
+    bool saved;   // the write came about
+    Who owner;    // whose the file in its place is afterwards
+    mode_t mode;  // and its bits
+};
+constexpr Outcome Taken(Who owner, mode_t mode) { return {true, Told::Nothing, true, owner, mode}; }
+// Taken, but the system lets the process put no file in its place.
+constexpr Outcome Unwritable(Who owner, mode_t mode) { return {true, Told::Nothing, false, owner, mode}; }
+constexpr Outcome Aside(Told told, Who owner, mode_t mode) { return {false, told, told == Told::Replaced, owner, mode}; }
+
+}  // namespace
+
+// Whose files are taken follows who could have put them where they are. A table of folders (the
+// user's 0700 and 0755, the user's 2775 of his own group, the user's 2775 of a shared group, the
+// user's 0777, root's 1777, another user's 0755) holding files of the user (0660), of root
+// (0666), of another user (0666) and of root with a second link elsewhere (0666), each read and
+// then written by a process of the user (none of root's rights, umask 022) and by one of root
+// given that folder. Where no one but the folder's user (the process's, or for root the folder's
+// owner) and root may write into the folder, every file is taken: read, and replaced by a file of
+// the user's that takes no right of others to write into it from one that was not his (root's run
+// leaves each file its owner, group and bits). Elsewhere the owner decides: the user's and root's
+// are taken (root's with two links is not root's own), another user's file reads as missing and
+// is told once; the user's file takes its place where the system lets it, with the bits the umask
+// gives (root's run gives it to the folder's owner and group), and where it does not (a sticky
+// folder, or one the user may not write into) the line says the file is not saved there. A file
+// that is not replaced keeps every byte, and so does the second link.
+TEST_F(FileAccessTest, WhoseFilesAreTakenFollowsWhoMayWriteTheFolder)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "not run as root: no folder or file of another user's can be made";
+    const std::optional<OtherUserIds> ownGroupUser = UserOfHisOwnGroup();
+    if (!ownGroupUser) std::printf("[ note     ] no user of his own group: his 2775 folder is not tried\n");
+    const OtherUserIds user = ownGroupUser.value_or(OtherUserIds{kActingUser, kActingUser});
+    const OtherUserIds other{4321, 4321};
+    const gid_t sharedGroup = 4343;
+    const auto idOf = [&](Who who) { return who == Who::User ? user : who == Who::Root ? Root() : other; };
+    ASSERT_TRUE(OpenToOthers(Folder(), 0755));
+    ASSERT_TRUE(QDir().mkpath(Path("links")));
+    const struct File {
+        const char* name;
+        Who owner;
+        mode_t mode;
+        bool secondLink;
+    } files[] = {
+        {"user.dat", Who::User, 0660, false},
+        {"root.dat", Who::Root, 0666, false},
+        {"other.dat", Who::Other, 0666, false},
+        {"linked.dat", Who::Root, 0666, true},
+    };
+    constexpr Told R = Told::Replaced, N = Told::NotSaved;
+    constexpr Who U = Who::User, Z = Who::Root, O = Who::Other;
+    const struct Shared {
+        const char* name;
+        Who owner;
+        gid_t group;  // 0: the owner's
+        mode_t mode;
+        Outcome asUser[4];  // for each of `files`
+        Outcome asRoot[4];
+    } folders[] = {
+        {"the user's 0700", U, 0, 0700,
+         {Taken(U, 0660), Taken(U, 0644), Taken(U, 0644), Taken(U, 0644)},
+         {Taken(U, 0660), Taken(Z, 0666), Taken(O, 0666), Taken(Z, 0666)}},
+        {"the user's 0755", U, 0, 0755,
+         {Taken(U, 0660), Taken(U, 0644), Taken(U, 0644), Taken(U, 0644)},
+         {Taken(U, 0660), Taken(Z, 0666), Taken(O, 0666), Taken(Z, 0666)}},
+        {"the user's 2775 of his own group", U, 0, 02775,
+         {Taken(U, 0660), Taken(U, 0644), Taken(U, 0644), Taken(U, 0644)},
+         {Taken(U, 0660), Taken(Z, 0666), Taken(O, 0666), Taken(Z, 0666)}},
+        {"the user's 2775 of a shared group", U, sharedGroup, 02775,
+         {Taken(U, 0660), Taken(U, 0644), Aside(R, U, 0644), Aside(R, U, 0644)},
+         {Taken(U, 0660), Taken(Z, 0666), Aside(R, U, 0644), Aside(R, U, 0644)}},
+        {"the user's 0777", U, 0, 0777,
+         {Taken(U, 0660), Taken(U, 0644), Aside(R, U, 0644), Aside(R, U, 0644)},
+         {Taken(U, 0660), Taken(Z, 0666), Aside(R, U, 0644), Aside(R, U, 0644)}},
+        {"root's 1777", Z, 0, 01777,
+         {Taken(U, 0660), Unwritable(Z, 0666), Aside(N, O, 0666), Aside(N, Z, 0666)},
+         {Aside(R, Z, 0644), Taken(Z, 0666), Aside(R, Z, 0644), Aside(R, Z, 0644)}},
+        {"another user's 0755", O, 0, 0755,
+         {Unwritable(U, 0660), Unwritable(Z, 0666), Aside(N, O, 0666), Aside(N, Z, 0666)},
+         {Taken(U, 0660), Taken(Z, 0666), Taken(O, 0666), Taken(Z, 0666)}},
+    };
+    int n = 0;
+    for (const Shared& f : folders) {
+        if (!ownGroupUser && f.group == 0 && f.mode == 02775) continue;
+        for (const bool asRoot : {false, true}) {
+            SCOPED_TRACE(std::string(f.name) + (asRoot ? ", run as root" : ", run as the user"));
+            const QString folder = Path(QStringLiteral("f%1").arg(++n));
+            const OtherUserIds owner = idOf(f.owner);
+            const gid_t folderGroup = f.group != 0 ? f.group : owner.gid;
+            const QByteArray native = QFile::encodeName(folder);
+            ASSERT_TRUE(QDir().mkdir(folder));
+            ASSERT_EQ(::chown(native.constData(), owner.uid, folderGroup), 0);
+            ASSERT_TRUE(OpenToOthers(folder, f.mode));
+            for (const File& file : files) {
+                const QString path = folder + u'/' + QString::fromLatin1(file.name);
+                const OtherUserIds fileOwner = idOf(file.owner);
+                if (file.secondLink) {
+                    const QString linked = Path(QStringLiteral("links/%1").arg(n));
+                    ASSERT_TRUE(PlantFile(linked, kOld, file.mode, fileOwner));
+                    ASSERT_EQ(::link(QFile::encodeName(linked).constData(), QFile::encodeName(path).constData()), 0);
+                } else {
+                    ASSERT_TRUE(PlantFile(path, kOld, file.mode, fileOwner));
+                }
+            }
+            for (size_t i = 0; i < std::size(files); ++i) {
+                const File& file = files[i];
+                const Outcome& expected = asRoot ? f.asRoot[i] : f.asUser[i];
+                SCOPED_TRACE(file.name);
+                const QString path = folder + u'/' + QString::fromLatin1(file.name);
+                const ChildResult child = RunAsUser(asRoot ? 0 : user.uid, user.gid, 022, [&path](int out) {
+                    SetSetAsideTeller([out](const QString& line) {
+                        const QByteArray said = (line + u'\n').toUtf8();
+                        (void)!::write(out, said.constData(), size_t(said.size()));
+                    });
+                    const bool read = ReadFileBytes(path) == std::optional<QByteArray>(kOld);
+                    const bool written = WriteFileAtomic(path, "new");
+                    return (read ? 1 : 0) | (written ? 2 : 0);
+                });
+                ASSERT_GE(child.status, 0);
+                EXPECT_EQ((child.status & 1) != 0, expected.read);
+                EXPECT_EQ((child.status & 2) != 0, expected.saved);
+                EXPECT_EQ(Bytes(path.mid(Folder().size() + 1)), expected.saved ? QByteArray("new") : kOld);
+                const OtherUserIds after = idOf(expected.owner);
+                EXPECT_EQ(OwnerAndMode(path), std::make_pair(after.uid, expected.mode));
+                // Root's run leaves a file it takes its group, and gives a new one the folder's.
+                struct stat st {};
+                if (asRoot && expected.saved && ::lstat(QFile::encodeName(path).constData(), &st) == 0) {
+                    EXPECT_EQ(st.st_gid, expected.read ? idOf(file.owner).gid : folderGroup);
+                }
+                const SetAsideFate fate = expected.told == Told::Replaced ? SetAsideFate::Replaced : SetAsideFate::NotSaved;
+                EXPECT_EQ(QString::fromUtf8(child.said),
+                          expected.told == Told::Nothing
+                              ? QString()
+                              : SetAsideText(path, idOf(file.owner).uid, false, fate) + u'\n');
+                if (file.secondLink) {
+                    const QString linked = Path(QStringLiteral("links/%1").arg(n));
+                    EXPECT_EQ(Bytes(QStringLiteral("links/%1").arg(n)), kOld);
+                    EXPECT_EQ(OwnerAndMode(linked), std::make_pair(uid_t(0), file.mode));
+                }
+            }
+            QStringList names;
+            for (const File& file : files) names << QString::fromLatin1(file.name);
+            names.sort();
+            EXPECT_EQ(FolderEntries(folder), names);  // no temporary file is left
+        }
+    }
+}
+
+namespace {
+
+// The bits of the temporary file at each step of the writes while a BitsWatch lives.
+std::vector<mode_t>& SeenBits()
+{
+    static std::vector<mode_t> seen;
+    return seen;
+}
+
+void NoteBits(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) SeenBits().push_back(st.st_mode & 07777);
+}
+
+// Notes the temporary file's bits at every step of a write: made, given its owner and bits (before
+// and after), written, synced, and just before its rename.
+class BitsWatch {
+public:
+    BitsWatch()
+    {
+        SeenBits().clear();
+        WriteCalls& calls = FileWriteCalls();
+        calls.open = [](int folder, const char* name, int flags, mode_t mode) {
+            const int fd = SystemWriteCalls().open(folder, name, flags, mode);
+            if (fd >= 0 && (flags & O_CREAT)) NoteBits(fd);
+            return fd;
+        };
+        calls.fchown = [](int fd, uid_t owner, gid_t group) {
+            NoteBits(fd);
+            const int result = ::fchown(fd, owner, group);
+            NoteBits(fd);
+            return result;
+        };
+        calls.fchmod = [](int fd, mode_t mode) {
+            NoteBits(fd);
+            const int result = ::fchmod(fd, mode);
+            NoteBits(fd);
+            return result;
+        };
+        calls.write = [](int fd, const void* data, size_t size) {
+            NoteBits(fd);
+            return ::write(fd, data, size);
+        };
+        calls.fsync = [](int fd) {
+            NoteBits(fd);
+            return ::fsync(fd);
+        };
+        calls.rename = [](int folder, const char* from, const char* to) {
+            struct stat st {};
+            if (::fstatat(folder, from, &st, AT_SYMLINK_NOFOLLOW) == 0) SeenBits().push_back(st.st_mode & 07777);
+            return SystemWriteCalls().rename(folder, from, to);
+        };
+    }
+    ~BitsWatch() { FileWriteCalls() = SystemWriteCalls(); }
+    BitsWatch(const BitsWatch&) = delete;
+    BitsWatch& operator=(const BitsWatch&) = delete;
+};
+
+}  // namespace
+
+// A save's temporary file is made with no more rights than its owner's and the file's own, and
+// is never open to more than the file it becomes, at any step of the write: the user's 0600 file
+// under the umask 022 is at no moment readable by others, as it was while a temporary file of
+// 0644 waited for its bits; a new file gets the bits of the umask only once it is made.
+TEST_F(FileAccessTest, ASaveIsNeverOpenToMoreThanTheFileItBecomes)
+{
+    const mode_t before = ::umask(022);
+    const struct Case {
+        const char* name;
+        int existing;  // the bits of the file there before; -1: none
+        mode_t umask;
+        mode_t after;
+    } cases[] = {
+        {"the user's 0600 file, umask 022", 0600, 022, 0600},
+        {"the user's 0640 file, umask 022", 0640, 022, 0640},
+        {"the user's 0644 file, umask 077", 0644, 077, 0644},
+        {"a new file, umask 022", -1, 022, 0644},
+        {"a new file, umask 077", -1, 077, 0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Path("f.dat"));
+        if (c.existing >= 0) {
+            ASSERT_TRUE(PlantFile(Path("f.dat"), kOld, mode_t(c.existing)));
+        }
+        ::umask(c.umask);
+        {
+            const BitsWatch watch;
+            ASSERT_TRUE(WriteFileAtomic(Path("f.dat"), kNew));
+        }
+        ASSERT_GE(SeenBits().size(), 5u);  // made, given its bits, written, synced, renamed
+        EXPECT_EQ(SeenBits().front() & ~mode_t(0600), 0u) << std::oct << SeenBits().front();
+        for (const mode_t bits : SeenBits()) EXPECT_EQ(bits & ~c.after, 0u) << std::oct << bits;
+        EXPECT_EQ(SeenBits().back(), c.after);
+        EXPECT_EQ(OwnerAndMode(Path("f.dat")), std::make_pair(::geteuid(), c.after));
+    }
+    ::umask(before);
+}
+
+// A run as root makes what it makes for the owner of the folder it makes it in: the data folder
+// and the folders on the way to it in a user's home are his, with his group, and so is each file
+// saved there. A file that cannot be given to him is not saved: the old one stays, his.
+TEST_F(FileAccessTest, ARunAsRootMakesFoldersAndFilesForTheFoldersOwner)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "not run as root";
+    const mode_t before = ::umask(022);
+    const OtherUserIds user{kActingUser, kActingUser + 1};
+    const QString home = Path("home");
+    ASSERT_TRUE(QDir().mkdir(home));
+    ASSERT_EQ(::chown(QFile::encodeName(home).constData(), user.uid, user.gid), 0);
+    ASSERT_TRUE(OpenToOthers(home, 0700));
+    const QString data = home + QStringLiteral("/.local/share/ZolveCal");
+    EXPECT_TRUE(MakeFolder(data));
+    for (const QString& folder : {home + QStringLiteral("/.local"), home + QStringLiteral("/.local/share"), data}) {
+        SCOPED_TRACE(folder.toStdString());
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_uid, user.uid);
+        EXPECT_EQ(st.st_gid, user.gid);
+        EXPECT_EQ(st.st_mode & 07777, 0755u);
+    }
+    const QString file = data + QStringLiteral("/Zolvecal.ini");
+    ASSERT_TRUE(WriteFileAtomic(file, "x"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(std::make_tuple(st.st_uid, st.st_gid, st.st_mode & 07777), std::make_tuple(user.uid, user.gid, 0644u));
+    {
+        WriteFault fault(WriteStep::Chown, 1, EPERM);
+        EXPECT_FALSE(WriteFileAtomic(file, "y"));
+        EXPECT_TRUE(WriteFault::Happened());
+    }
+    EXPECT_EQ(OwnerAndMode(file), std::make_pair(user.uid, mode_t(0644)));
+    EXPECT_EQ(FolderEntries(data), QStringList{"Zolvecal.ini"});
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "x");
+    ::umask(before);
+}
+
 // The data folder is made with the folders on the way to it that are missing, and where a link
-// of the user's own leads; behind a link of another user's, in its place or above it, nothing is
-// made (the folder the link leads to stays empty) and the link is told once; another user's file
-// in its place is no folder.
+// of the user's own leads; behind a link of another user's (in a folder others may write into), in
+// its place or above it, nothing is made (the folder the link leads to stays empty) and the link is
+// told once; another user's file in its place is no folder.
 TEST_F(FileAccessTest, AFolderIsMadeOnlyWhereALinkOfTheUsersOwnLeads)
 {
     const std::optional<OtherUserIds> other = AnotherUser();
@@ -390,14 +692,14 @@ TEST_F(FileAccessTest, AFolderIsMadeOnlyWhereALinkOfTheUsersOwnLeads)
          false, true, "mine/ZolveCal", ""},
         {"another user's link above it", "c/share/ZolveCal",
          [&](const TempFolder& f) {
-             return QDir().mkpath(f.Path("c")) && PlantLink(f.Path("mine"), f.Path("c/share"), other);
+             return QDir().mkpath(f.Path("c")) && OpenToOthers(f.Path("c")) && PlantLink(f.Path("mine"), f.Path("c/share"), other);
          },
          true, false, "mine/ZolveCal", "c/share"},
         {"another user's link in its place", "d/ZolveCal",
-         [&](const TempFolder& f) { return QDir().mkpath(f.Path("d")) && PlantLink(f.Path("mine"), f.Path("d/ZolveCal"), other); },
+         [&](const TempFolder& f) { return QDir().mkpath(f.Path("d")) && OpenToOthers(f.Path("d")) && PlantLink(f.Path("mine"), f.Path("d/ZolveCal"), other); },
          true, false, "mine/ZolveCal", "d/ZolveCal"},
         {"another user's file in its place", "e/ZolveCal",
-         [&](const TempFolder& f) { return QDir().mkpath(f.Path("e")) && PlantFile(f.Path("e/ZolveCal"), kOld, 0666, other); },
+         [&](const TempFolder& f) { return QDir().mkpath(f.Path("e")) && OpenToOthers(f.Path("e")) && PlantFile(f.Path("e/ZolveCal"), kOld, 0666, other); },
          true, false, "e/ZolveCal", "e/ZolveCal"},
     };
     for (const Case& c : cases) {
@@ -417,7 +719,7 @@ TEST_F(FileAccessTest, AFolderIsMadeOnlyWhereALinkOfTheUsersOwnLeads)
         if (*c.setAside) {
             const QString path = Path(QString::fromLatin1(c.setAside));
             const bool link = KindOf(path) == "link";
-            EXPECT_EQ(told, QStringList{SetAsideText(path, other->uid, link, true)});
+            EXPECT_EQ(told, QStringList{SetAsideText(path, other->uid, link, SetAsideFate::OnTheWay)});
         } else {
             EXPECT_EQ(told, QStringList());
         }
@@ -454,6 +756,8 @@ TEST_F(FileAccessTest, AFailedWriteGoesIntoTheInnermostLogOnce)
 // as it is.
 TEST_F(FileAccessTest, ANameThatTurnsIntoSomethingElseDuringTheWriteIsLeftAlone)
 {
+    // A folder others may write into, where another user's link is not the user's.
+    ASSERT_TRUE(OpenToOthers(Folder()));
     ASSERT_TRUE(QDir().mkpath(Path("sub")));
     Put("sub/plain.dat", kOld);
     struct Case {
@@ -539,7 +843,8 @@ TEST_F(FileAccessTest, AWriteLeavesNoDescriptorToAProgramStartedMeanwhile)
     EXPECT_EQ(inherited, QList<int>());
 }
 
-// A file its owner made read-only stays as it is; an existing file keeps its permission bits.
+// A file its owner made read-only stays as it is, also in a run as root; an existing file keeps its
+// permission bits.
 TEST_F(FileAccessTest, AWriteKeepsPermissionsAndReadOnlyFiles)
 {
     Put("mode.dat", kOld);
@@ -548,12 +853,10 @@ TEST_F(FileAccessTest, AWriteKeepsPermissionsAndReadOnlyFiles)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(Path("mode.dat")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    if (::geteuid() != 0) {
-        Put("ro.dat", kOld);
-        ASSERT_EQ(::chmod(QFile::encodeName(Path("ro.dat")).constData(), 0440), 0);
-        EXPECT_FALSE(WriteFileAtomic(Path("ro.dat"), "x"));
-        EXPECT_EQ(Bytes("ro.dat"), kOld);
-    }
+    Put("ro.dat", kOld);
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("ro.dat")).constData(), 0440), 0);
+    EXPECT_FALSE(WriteFileAtomic(Path("ro.dat"), "x"));
+    EXPECT_EQ(Bytes("ro.dat"), kOld);
 }
 
 // A name as long as the system allows, and every length up to it, is written and written again:

@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""What the user put in his own folder is his, whoever owns it, and a run as root leaves it his.
+
+zolvecal runs from a program folder of the case's own (a copy of it), under the umask 022, as a
+user who is not root (uid 4242, started through setpriv with none of root's rights, in a home of
+his own) or as root. In each scene digits are typed on its keypad and SIGTERM sent; it must end
+with status 0.
+
+1. The user's data folder is his own (0700) and holds a Zolvecal.ini of another uid's (4321,
+   0644: copied in keeping its owner, or restored from a backup), [STATE] RegInp=555. 42 typed:
+   55542 is saved, in a file of the user's that others may not write into, and nothing is said
+   of the file.
+2. Root is given that user's home (HOME and XDG_DATA_HOME his, as sudo -E gives them); his files
+   hold RegInp=555 and a memo. 42 typed: 55542 is saved, and every file and folder in his data
+   folder is still his (his uid and group). Then his own run, 9 typed: 555429 is saved.
+3. The user's data folder is open to every user (0777), and another user has hard-linked a file
+   of root's open to all (0666, RegInp=777) into it as Zolvecal.ini. 42 typed: 42 is saved (not
+   77742) in a file of the user's that others may not write into, the program says once that it
+   set root's file aside, and root's file keeps every byte and its bits.
+
+Another user's file and a run as another user can only be made by the super-user: elsewhere the
+case is skipped (77).
+"""
+
+import os
+import shutil
+import signal
+import stat
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import (MAIN_TITLES, CaseFailure, case_arguments, read_ini, run_case,  # noqa: E402
+                     session_runtime, signal_text, start_in_session, wait_for)
+
+SKIPPED = 77
+USER = 4242   # the user, with a group of the same number
+OTHER = 4321  # another uid, whose file the user's folder holds
+# What the program says of a file it sets aside (after its path and the owner's id).
+SET_ASIDE = " は他のユーザー（ユーザーID %d）のファイルのため、読み込みません。保存するときは新しいファイルに置き換えます。"
+
+
+def make_home(desk, name, data_mode):
+    """A home of the user's (0700) with his data folder in it (`data_mode`); gives the home and
+    the data folder."""
+    home = os.path.join(desk.home, name)
+    data = os.path.join(home, ".local", "share", "ZolveCal")
+    os.makedirs(data)
+    for folder in (home, os.path.join(home, ".local"), os.path.join(home, ".local", "share"), data,
+                   os.path.join(home, "runtime")):
+        os.makedirs(folder, exist_ok=True)
+        os.chown(folder, USER, USER)
+        os.chmod(folder, 0o700)
+    os.chmod(data, data_mode)
+    return home, data
+
+
+def put(path, text, owner, mode):
+    """A file holding `text` at `path`, of the owner given (uid, gid), with the bits `mode`."""
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    os.chown(path, *owner)
+    os.chmod(path, mode)
+
+
+def start_as_user(desk, wrapper, home):
+    """Starts zolvecal as the user, in his home."""
+    return start_in_session(desk, wrapper, [], os.path.join(home, ".local", "share"),
+                            os.path.join(home, "runtime"),
+                            {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+                             "XDG_CACHE_HOME": os.path.join(home, ".cache")})
+
+
+def type_and_end(desk, app, keys, what, problems):
+    """Types `keys` on the program's keypad, takes a screenshot, sends SIGTERM and waits for
+    the end; notes a status other than 0."""
+    win = app.settled(MAIN_TITLES["zolvecal"]).win
+    desk.activate(win)
+    wait_for("zolvecal to get the keyboard", lambda: desk.focus() == win, guard=app.alive)
+    desk.keys(*keys)
+    desk.round_trip(win, guard=app.alive)
+    desk.screenshot(what)
+    app.proc.send_signal(signal.SIGTERM)
+    wait_for("zolvecal (%s) to end" % what, lambda: app.proc.poll() is not None)
+    if app.proc.returncode != 0:
+        problems.append("%s: zolvecal %s" % (what, signal_text(app.proc.returncode)))
+
+
+def saved_entry(path, what, wanted, problems):
+    """Notes when the settings file does not hold RegInp=`wanted`."""
+    entry = read_ini(path).get("STATE", {}).get("RegInp")
+    print("%s: RegInp=%s saved" % (what, entry))
+    if entry != wanted:
+        problems.append("%s: RegInp=%s saved, not %s" % (what, entry, wanted))
+
+
+def users_file_problems(path, what):
+    """What is wrong with a file the user saved: not a regular file of his alone, or one others
+    may write into."""
+    info = os.lstat(path)
+    if (not stat.S_ISREG(info.st_mode) or info.st_uid != USER or info.st_nlink != 1
+            or info.st_mode & (stat.S_IWGRP | stat.S_IWOTH)):
+        return ["%s: %s is %o of user %d with %d links" % (what, path, info.st_mode, info.st_uid,
+                                                           info.st_nlink)]
+    return []
+
+
+def said_lines(app):
+    """The lines the program said of files it set aside."""
+    with open(app.log_path, encoding="utf-8", errors="replace") as f:
+        return [line for line in f.read().splitlines() if "他のユーザー" in line]
+
+
+def main():
+    args = case_arguments(__doc__)
+    if os.geteuid() != 0:
+        print("SKIP OwnFolderFiles: only the super-user can make another user's file or run as another user")
+        sys.exit(SKIPPED)
+    if shutil.which("setpriv") is None:
+        print("SKIP OwnFolderFiles: no setpriv to run the program as another user")
+        sys.exit(SKIPPED)
+
+    def body(desk):
+        os.umask(0o022)
+        problems = []
+        os.chmod(desk.home, 0o755)
+        program = os.path.join(desk.home, "program")
+        os.mkdir(program, 0o755)
+        exe = os.path.join(program, "zolvecal")
+        shutil.copy2(args.zolvecal, exe)
+        # The program started as the user: a start of its own name that drops every right of
+        # root's and becomes the program.
+        wrappers = os.path.join(desk.home, "as-user")
+        os.mkdir(wrappers, 0o755)
+        wrapper = os.path.join(wrappers, "zolvecal")
+        with open(wrapper, "w") as f:
+            f.write("#!/bin/sh\nexec setpriv --reuid=%d --regid=%d --clear-groups --inh-caps=-all -- %s \"$@\"\n"
+                    % (USER, USER, exe))
+        os.chmod(wrapper, 0o755)
+
+        # 1. Another uid's file in the user's own folder.
+        home, data = make_home(desk, "user1", 0o700)
+        ini = os.path.join(data, "Zolvecal.ini")
+        put(ini, "[STATE]\nRegInp=555\n", (OTHER, OTHER), 0o644)
+        app = start_as_user(desk, wrapper, home)
+        type_and_end(desk, app, ("4", "2"), "own-folder", problems)
+        saved_entry(ini, "another uid's file in the user's own folder", "55542", problems)
+        problems += users_file_problems(ini, "another uid's file in the user's own folder")
+        if said_lines(app):
+            problems.append("the user's run said %s" % said_lines(app))
+
+        # 2. Root given the user's home, then the user's own run.
+        home, data = make_home(desk, "user2", 0o700)
+        ini = os.path.join(data, "Zolvecal.ini")
+        put(ini, "[STATE]\nRegInp=555\n", (USER, USER), 0o600)
+        put(os.path.join(data, "Qx_Memo.dat"), "his memo\r\n", (USER, USER), 0o600)
+        app = start_in_session(desk, exe, [], os.path.join(home, ".local", "share"), session_runtime(desk),
+                               {"HOME": home})
+        type_and_end(desk, app, ("4", "2"), "root-for-user", problems)
+        saved_entry(ini, "root given the user's home", "55542", problems)
+        for name in [data] + [os.path.join(data, n) for n in sorted(os.listdir(data))]:
+            info = os.lstat(name)
+            print("root given the user's home: %s %o %d:%d" % (name, stat.S_IMODE(info.st_mode), info.st_uid,
+                                                               info.st_gid))
+            if (info.st_uid, info.st_gid) != (USER, USER):
+                problems.append("root given the user's home left %s of %d:%d" % (name, info.st_uid, info.st_gid))
+        with open(os.path.join(data, "Qx_Memo.dat"), encoding="utf-8", newline="") as f:
+            memo = f.read()
+        if memo != "his memo\r\n":
+            problems.append("root given the user's home saved the memo %r, not his" % memo)
+        app = start_as_user(desk, wrapper, home)
+        type_and_end(desk, app, ("9",), "user-after-root", problems)
+        saved_entry(ini, "the user's run after root's", "555429", problems)
+        problems += users_file_problems(ini, "the user's run after root's")
+
+        # 3. Another user's hard link of root's file open to all, in a folder open to all.
+        home, data = make_home(desk, "user3", 0o777)
+        system = os.path.join(desk.home, "system")
+        os.mkdir(system, 0o755)
+        roots = os.path.join(system, "settings.ini")
+        put(roots, "[STATE]\nRegInp=777\n", (0, 0), 0o666)
+        ini = os.path.join(data, "Zolvecal.ini")
+        os.link(roots, ini)
+        app = start_as_user(desk, wrapper, home)
+        type_and_end(desk, app, ("4", "2"), "linked-roots-file", problems)
+        saved_entry(ini, "root's file linked in", "42", problems)
+        problems += users_file_problems(ini, "root's file linked in")
+        info = os.lstat(roots)
+        with open(roots, encoding="utf-8") as f:
+            if f.read() != "[STATE]\nRegInp=777\n" or info.st_uid != 0 or stat.S_IMODE(info.st_mode) != 0o666:
+                problems.append("root's file changed")
+        told = "zolvecal: %s%s" % (ini, SET_ASIDE % 0)
+        said = said_lines(app)
+        print("root's file linked in: said %s" % said)
+        if said != [told]:
+            problems.append("root's file linked in: said %s, not once %s" % (said, told))
+        if problems:
+            raise CaseFailure("; ".join(problems))
+
+    run_case("OwnFolderFiles", args, body)
+
+
+if __name__ == "__main__":
+    main()
