@@ -18,6 +18,8 @@ packages=(
   # session bus of their own; metacity and icewm only take over from another), the X tools that
   # drive and read the windows, and python3 for its scripts.
   openbox fluxbox xfwm4 twm metacity icewm dbus-daemon xdotool x11-utils wmctrl imagemagick python3
+  # The notification area (system tray) of the desktop cases that keep the companion resident.
+  trayer
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -101,6 +101,15 @@ WINDOW_MANAGERS = {
     "icewm": (["icewm"], False, {}, True),
 }
 
+# The notification area (the system tray) of the cases that need one (Desktop.start_tray): trayer, a
+# panel docked at the top right of the screen that holds the icons programs put there (the XEmbed
+# system-tray protocol), as wide as they ask. Started beside the window manager, as a desktop's
+# panel is; fluxbox keeps a notification area of its own in its toolbar, so the cases with a tray
+# name other managers.
+TRAY = ["trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
+        "--SetDockType", "true", "--SetPartialStrut", "true"]
+TRAY_SELECTION = "_NET_SYSTEM_TRAY_S0"
+
 
 class CaseFailure(Exception):
     pass
@@ -600,6 +609,7 @@ class Desktop:
         self.programs_display = None  # the programs' own display name (limit_programs_server)
         self.bus = None
         self.wm = None
+        self.tray = None  # the notification area's process, once start_tray ran
         self.former_wms = []  # window managers replaced or killed by the case
         self.bus_address = None
         self.last_probe = None
@@ -667,6 +677,59 @@ class Desktop:
         wait_for("%s to let the window go" % self.wm_name,
                  lambda: self.last_probe not in self._managed_windows(), guard=self._wm_alive)
 
+    def start_tray(self):
+        """Starts the notification area (TRAY) as a desktop's panel starts beside the window
+        manager, and waits until it holds the screen's tray selection, where programs look for
+        it, and its panel is shown."""
+        if shutil.which(TRAY[0]) is None:
+            raise CaseFailure("missing tools: %s (scripts/setup.sh installs them)" % TRAY[0])
+        if self.conn.selection_owner(TRAY_SELECTION):
+            raise CaseFailure("%s keeps a notification area of its own: no place for %s" % (
+                self.wm_name, TRAY[0]))
+        self.tray = subprocess.Popen(TRAY, env=self.base_env(), stdout=subprocess.DEVNULL,
+                                     stderr=self._log(TRAY[0]))
+        wait_for("%s to hold the notification area" % TRAY[0],
+                 lambda: self.conn.selection_owner(TRAY_SELECTION)
+                 and self.conn.windows(self.tray.pid, viewable=True),
+                 limit=WM_START_LIMIT, guard=self._tray_alive)
+
+    def _tray_alive(self):
+        if self.tray.poll() is not None:
+            raise Ended("%s %s" % (TRAY[0], signal_text(self.tray.returncode)))
+
+    def tray_icons(self, pid):
+        """The icons that a process shows in the notification area (start_tray): its windows
+        inside the tray's panel that are shown."""
+        return sorted(w for top in self.conn.windows(self.tray.pid)
+                      for w in self.conn.descendants(top)
+                      if self.conn.pid(w) == pid and (self.info(w) or {}).get("viewable"))
+
+    def menu_items(self, win):
+        """The items of an open menu (a popup menu's window, or a menu opened from a menu bar),
+        top to bottom, as the points of its window to click them at: the rows of its text, told
+        from the separator lines between them (a few pixels tall) and from the menu's frame
+        (its outermost pixels) by their height. A disabled item counts too."""
+        width, height, rgb = self.pixels(win)
+        margin = 3
+        counts = collections.Counter(rgb[i:i + 3] for i in range(0, len(rgb), 3))
+        back = counts.most_common(1)[0][0]
+
+        def marked(y):
+            row = rgb[y * width * 3:(y + 1) * width * 3]
+            return any(sum(abs(a - b) for a, b in zip(row[x * 3:x * 3 + 3], back)) > 96
+                       for x in range(margin, width - margin))
+
+        items, start = [], None
+        for y in range(margin, height - margin + 1):
+            inked = y < height - margin and marked(y)
+            if inked and start is None:
+                start = y
+            elif not inked and start is not None:
+                if y - start >= 5:  # a line of text; a separator is a line or two
+                    items.append((width // 2, (start + y) // 2))
+                start = None
+        return items
+
     def kill_window_manager(self):
         """Kills the window manager (SIGKILL), as a crash ends it: it leaves its properties on
         the root window and on the windows it managed, which the X server gives back to the
@@ -698,6 +761,8 @@ class Desktop:
             app.kill()
         for own in self.own_windows:
             own.destroy()
+        if self.tray:
+            self._end(self.tray)
         if self.map_requests:
             self.map_requests.stop()
         if self.conn:
@@ -1055,10 +1120,11 @@ class Desktop:
     def key_up(self, name):
         self.x(["xdotool", "keyup", name], check=True)
 
-    def click(self, win, x, y):
-        """A left click at (x, y) of a window's client area: the pointer is moved there, and the
-        click made once the X server shows it there (xdotool's own --sync waits for a motion from
-        where the pointer stood, which need not come)."""
+    def click(self, win, x, y, button=1):
+        """A click (left, or the button given: 3 the right one) at (x, y) of a window's client
+        area: the pointer is moved there, and the click made once the X server shows it there
+        (xdotool's own --sync waits for a motion from where the pointer stood, which need not
+        come)."""
         where = self.conn.info(win)
         if where is None:
             raise CaseFailure("window 0x%x is gone: no click on it" % win)
@@ -1066,7 +1132,7 @@ class Desktop:
         self.x(["xdotool", "mousemove", str(target[0]), str(target[1])], check=True)
         wait_for("the pointer at (%d,%d)" % target, lambda: self.conn.pointer() == target,
                  detail=self.conn.pointer)
-        self.x(["xdotool", "click", "1"], check=True)
+        self.x(["xdotool", "click", str(button)], check=True)
 
     def drag(self, start, end, steps=8):
         """Presses the left button at a point of the screen, moves the pointer to another in a few
@@ -1227,7 +1293,7 @@ class Desktop:
                 pass
         # What the X server, the session bus and the window managers said (a manager that ended
         # says why there).
-        for what in ["xvfb", "dbus"] + sorted(set(WINDOW_MANAGERS)):
+        for what in ["xvfb", "dbus", TRAY[0]] + sorted(set(WINDOW_MANAGERS)):
             said = os.path.join(self.home, what + ".log")
             try:
                 if os.path.getsize(said) == 0:
@@ -1377,6 +1443,50 @@ class App:
             what = "%s's window \"%s\" to be shown as expected" % (self.program, title)
             time.sleep(POLL)
 
+    def choose_from_menu(self, opener, item, count=None, tag=None):
+        """Opens a menu (`opener()` makes the click that opens it), waits until it is drawn and
+        clicks one of its items: `item` counts from the top (negative from the bottom), disabled
+        items included, separators not (Desktop.menu_items). `count`, where given, is how many
+        items the menu must show. The screen is kept as <tag>.png once the menu is drawn, where a
+        tag is given. Returns once the menu has gone."""
+        before = set(self.visible_windows())
+        opener()
+
+        def opened():
+            # A window of the program that was not shown before the click, other than the small
+            # ones a program shows with a menu (a resident holder's, off the screen).
+            return next((w for w in sorted(set(self.visible_windows()) - before)
+                         if (self.desk.info(w) or {}).get("width", 0) > 40
+                         and (self.desk.info(w) or {}).get("height", 0) > 40), None)
+
+        menu = wait_for("%s to show a menu" % self.program, opened, guard=self.alive)
+        self.desk.drawn(menu)
+        items = self.desk.menu_items(menu)
+        if tag:
+            self.desk.screenshot(tag)
+        if not items or (count is not None and len(items) != count):
+            raise CaseFailure("the menu 0x%x shows %d items, expected %s" % (
+                menu, len(items), count if count is not None else "some"))
+        self.desk.click(menu, *items[item])
+        self.window_gone(menu)
+
+    def tray_icon(self):
+        """Waits for the program's one icon in the notification area (Desktop.start_tray) and
+        returns its window."""
+        def one():
+            found = self.desk.tray_icons(self.proc.pid)
+            return found[0] if len(found) == 1 else None
+        return wait_for("%s's icon in the notification area" % self.program, one, guard=self.alive)
+
+    def choose_from_tray(self, item, tag=None):
+        """Right-clicks the companion's icon in the notification area and chooses an item of
+        its menu (COMPANION_TRAY_ITEMS) with a left click, as a user does."""
+        icon = self.tray_icon()
+        where = self.desk.info(icon)
+        self.choose_from_menu(
+            lambda: self.desk.click(icon, where["width"] // 2, where["height"] // 2, button=3),
+            COMPANION_TRAY_ITEMS.index(item), count=len(COMPANION_TRAY_ITEMS), tag=tag)
+
     def window_gone(self, win):
         wait_for("window 0x%x to go away" % win,
                  lambda: (self.desk.info(win) or {"viewable": False})["viewable"] is False,
@@ -1430,6 +1540,9 @@ class App:
 # ---- several starts of one program (single instance) ----
 
 MAIN_TITLES = {"zolvecal": "ゾルベ電卓", "zolvecm": "ゾルベ電卓Ｍ"}
+# The items of the companion's icon menu, top to bottom (App.choose_from_tray): Ｍ起動, Ｍ終了,
+# ｸﾘｯﾌﾟﾎﾞｰﾄﾞ起動, ｿﾞﾙﾍﾞ電卓起動, Ｍ常駐終了, ｷｬﾝｾﾙ.
+COMPANION_TRAY_ITEMS = ("show", "close", "clipboard", "zolvecal", "end", "cancel")
 SETTINGS_FILES = {"zolvecal": "Zolvecal.ini", "zolvecm": "Qxm.ini"}
 
 

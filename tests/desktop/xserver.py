@@ -101,6 +101,8 @@ _x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctype
                             ctypes.c_void_p]
 _x11.XCheckTypedWindowEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
                                         ctypes.c_void_p]
+_x11.XGetSelectionOwner.restype = ctypes.c_ulong
+_x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 _x11.XGetImage.restype = ctypes.c_void_p
 _x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
                            ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
@@ -486,6 +488,20 @@ class Connection:
                                  self.atom("WM_SIZE_HINTS"), 32, _PROP_MODE_REPLACE, hints, 18)
         _x11.XFlush(self.handle)
         return OwnWindow(self, win)
+
+    def selection_owner(self, name):
+        """The window that owns a selection (such as _NET_SYSTEM_TRAY_S0, the notification area of
+        the first screen); 0 while no client owns it."""
+        return _x11.XGetSelectionOwner(self.handle, self.atom(name))
+
+    def descendants(self, win):
+        """Every window inside a window, at any depth (the window itself not included)."""
+        found, todo = [], self.children(win)
+        while todo:
+            child = todo.pop()
+            found.append(child)
+            todo.extend(self.children(child))
+        return found
 
     def focus(self):
         win, revert = ctypes.c_ulong(), ctypes.c_int()

@@ -69,6 +69,9 @@ struct EndState {
     bool quitRun = false;      // the quit of an end nobody attends has run, or runs: it ends the program
     bool quitRunning = false;  // the quit runs now (the program's own may be called off)
     bool exitSaved = false;
+    // The save made while a popup was open (step 1 of the order of an end) has run: the later
+    // turns of the end, while that popup has not closed yet, make no other.
+    bool popupSaved = false;
     bool orderly = false;      // main() returns
     bool exiting = false;      // an exit() under the windows runs
     SessionSave session = SessionSave::None;  // the session manager's save runs
@@ -248,10 +251,15 @@ void GoOnWithEnd(bool fromLoop)
         // keyboard back, which waits for the X server, and the quit waits for the loop of a menu
         // the program waits on; a stopped server, or one held by another client, answers neither.
         // What the program keeps is saved as the session manager's save does it (the run as it
-        // is; the quit's exit save follows), once: the popup closes next. Not once the quit of
-        // the end has run, nor while a save the session manager asked for runs.
-        if (unattended && !s.quitRun && s.session == SessionSave::None && s.actions.saveForSession && PopupOpen())
+        // is; the quit's exit save follows), once for the end: the popup closes next, and the
+        // turns that find it still open (its close not handled yet, or refused) save nothing
+        // again. Not once the quit of the end has run, nor while a save the session manager
+        // asked for runs.
+        if (unattended && !s.quitRun && !s.popupSaved && s.session == SessionSave::None &&
+            s.actions.saveForSession && PopupOpen()) {
+            s.popupSaved = true;
             s.actions.saveForSession();
+        }
         // 2. What waits for a user closes: a user's quit under way that waits for an answer or
         // shows its message is cut short too (the quit then runs unattended); during the start
         // its message boxes go, and the start goes on to the point where it installs the quit.
@@ -950,6 +958,7 @@ void ResetEnd()
     s.actions = {};
     s.cause = EndCause::None;
     s.exitSaved = false;
+    s.popupSaved = false;
     s.quitRun = false;
     s.quitRunning = false;
     s.orderly = false;

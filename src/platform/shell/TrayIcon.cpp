@@ -1,5 +1,6 @@
 #include "platform/shell/TrayIcon.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QSystemTrayIcon>
@@ -72,11 +73,19 @@ bool NotifyIcon::Add(const std::vector<Bitmap>& pictures, const QString& tip)
     }
     icon_ = std::make_unique<QSystemTrayIcon>(icon);
     icon_->setToolTip(tip);
-    QObject::connect(icon_.get(), &QSystemTrayIcon::activated, icon_.get(),
-                     [this](QSystemTrayIcon::ActivationReason reason) {
-                         if (const int message = MessageOfReason(reason))
-                             Deliver(message);
-                     });
+    // The toolkit tells of a click while the icon's own window handles its mouse press, and goes
+    // on with that window once its owner has handled the message. The owner's handling may
+    // outlast the window: the icon's menu runs there, and its end of residence takes the icon
+    // away, which destroys that window at once. So the message reaches the owner from the event
+    // loop, once the icon's window has handled its press, as the desktop's messages to a window
+    // come; a message of an icon taken away meanwhile reaches no one.
+    QObject::connect(
+        icon_.get(), &QSystemTrayIcon::activated, icon_.get(),
+        [this](QSystemTrayIcon::ActivationReason reason) {
+            if (const int message = MessageOfReason(reason))
+                Deliver(message);
+        },
+        Qt::QueuedConnection);
     icon_->show();
     shown_ = true;
     return true;
@@ -94,6 +103,8 @@ void NotifyIcon::Remove()
         return;
     }
     if (icon_) {
+        // Its messages not delivered yet reach no one.
+        QCoreApplication::removePostedEvents(icon_.get(), QEvent::MetaCall);
         icon_->hide();
         icon_.release()->deleteLater();
     }

@@ -2,7 +2,9 @@
 // An icon in the desktop's notification area (the system tray). Its owner adds and removes it
 // and hears the mouse on it as the mouse message numbers the program expects: 513 a left press,
 // 515 a left double click (which follows the left press of its first click) and 516 a right
-// press. Desktops report no right double click, so 518 never arrives.
+// press. Desktops report no right double click, so 518 never arrives. A message reaches the
+// owner from the event loop, once the icon has handled the click, so that the owner may take the
+// icon away while it handles the message (its menu's end of residence does).
 //
 // Tests and sessions without a desktop use a stand-in (TrayDouble) instead of the real icon: it
 // says whether a notification area exists, records what is added and removed, and sends mouse

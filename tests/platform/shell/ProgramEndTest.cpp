@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -269,6 +270,64 @@ TEST_F(ProgramEndTest, APopupOpenAtTheSignalIsClosedOnlyAfterASaveAndTheQuitRuns
             QCoreApplication::processEvents();
         EXPECT_EQ(savesWithPopupOpen.size(), 1u);
     }
+}
+
+// A popup whose close takes several turns of the event loop (a combo box's list flashes its item
+// in a loop of its own before it goes; a server that is slow to answer): the end tries again at
+// each turn while it stays open, and the save it made with the popup open is not made again.
+TEST_F(ProgramEndTest, APopupThatStaysOpenForSeveralTurnsOfTheEndIsSavedForOnce)
+{
+    // Refuses every close until the end has asked it to close in three turns of the event loop:
+    // closes asked within one turn (before a zero timer posted at the first of them has run) are
+    // one request.
+    class SlowToClose final : public QMenu {
+    public:
+        int turnsAsked = 0;
+
+    protected:
+        void closeEvent(QCloseEvent* event) override
+        {
+            if (!turnPending_) {
+                turnPending_ = true;
+                ++turnsAsked;
+                QTimer::singleShot(0, this, [this] { turnPending_ = false; });
+            }
+            if (turnsAsked < 3)
+                event->ignore();
+            else
+                QMenu::closeEvent(event);
+        }
+
+    private:
+        bool turnPending_ = false;
+    };
+
+    int saves = 0;
+    int savesWithPopupOpen = 0;
+    QuitLog log;
+    EndActions actions = log.Actions();
+    actions.saveForSession = [&] {
+        ++saves;
+        if (QApplication::activePopupWidget() != nullptr)
+            ++savesWithPopupOpen;
+    };
+    InstallEndRequests(actions);
+    SlowToClose popup;
+    popup.addAction(QStringLiteral("a"));
+    QEventLoop program;  // the program's own loop, round the popup's
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [] { QTimer::singleShot(0, [] { std::raise(SIGTERM); }); });
+        // A bound for a menu the signal never closes.
+        QTimer::singleShot(kWaitLimitMs, &popup, [&] { popup.hide(); });
+        popup.exec(QPoint(10, 10));
+        ProcessUntil([&] { return log.runs > 0; });
+        program.quit();
+    });
+    program.exec();
+    EXPECT_GE(popup.turnsAsked, 3);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(savesWithPopupOpen, 1);
+    EXPECT_EQ(log.runs, 1);
 }
 
 // A signal while the program starts ends the process there and then, in the signal handler, with
