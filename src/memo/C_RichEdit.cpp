@@ -306,6 +306,7 @@ void C_RichEdit::ApplyStoredFont()
 {
     if (!Gate())
         return;
+    PutHeldRichText();  // the font goes over what the rewrite wrote so far
     // The font record: the height as given (a cell height, or a character height when
     // negative), bold as weight 700, italic from the flag's low byte, the face name cut to 30
     // bytes of the code page.
@@ -470,6 +471,8 @@ std::optional<QString> C_RichEdit::TextRTF() const
 {
     if (!Gate())
         return std::nullopt;
+    if (held_)
+        return held_;
     if (box_->TextLength() < 1)
         return QString();
     const QString rtf = TrimBlanks(box_->TextRtf());
@@ -480,8 +483,41 @@ std::optional<QString> C_RichEdit::TextRTF() const
 
 void C_RichEdit::SetTextRTF(const QString& strRTF)
 {
-    if (Gate())
+    if (!Gate())
+        return;
+    if (rewriting_ == 0) {
         box_->SetTextRtf(strRTF);
+        return;
+    }
+    // Held as TextRTF would read it from the box: "" for an empty memo.
+    const platform::rtf::Document content = box_->DocumentFrom(strRTF);
+    held_ = content.PlainText().isEmpty() ? QString() : TrimBlanks(platform::rtf::Write(content));
+}
+
+void C_RichEdit::BeginOwnRewrite()
+{
+    if (!box_ || rewriting_++ > 0)
+        return;
+    box_->BeginProgramChanges();
+}
+
+void C_RichEdit::EndOwnRewrite()
+{
+    if (!box_ || rewriting_ == 0 || --rewriting_ > 0)
+        return;
+    PutHeldRichText();
+    box_->EndProgramChanges();
+}
+
+void C_RichEdit::PutHeldRichText()
+{
+    if (!held_)
+        return;
+    const QString rtf = *held_;
+    held_.reset();
+    // A rewrite that comes back to the content changes nothing.
+    if (Gate() && TextRTF() != rtf)
+        box_->SetTextRtf(rtf);
 }
 
 // ---- The edit-target interface ----

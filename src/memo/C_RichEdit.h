@@ -191,6 +191,13 @@ public:
     std::optional<QString> TextRTF() const;
     // Replaces the content by the RTF text (a text that is not RTF goes in as plain text).
     void SetTextRTF(const QString& strRTF);
+    // The program's own rewrite of the rich text (the colouring): between these two calls the
+    // RTF given to SetTextRTF is held, not put in, and TextRTF reads it back as the box would
+    // give it; the end puts the last one in where it differs from the content. What changes is
+    // no edit of the user's: it joins the user's last step of the undo history and leaves the
+    // document's state as it was (the box's own changes, RichTextBox::BeginProgramChanges).
+    void BeginOwnRewrite();
+    void EndOwnRewrite();
 
     // ---- The edit-target interface ----
     int16_t IsRichEdit() const override { return 1; }
@@ -206,6 +213,8 @@ public:
 
 private:
     bool Gate() const;
+    // Puts the rich text held by the rewrite into the box, when it differs.
+    void PutHeldRichText();
     // Sets the parts of a character format named by the mask, on the selection or the whole text.
     void ApplyFormat(uint32_t mask, const std::function<void(platform::rtf::CharFormat&)>& set, bool wholeText);
     void ApplyStoredFont();
@@ -220,6 +229,8 @@ private:
     int32_t fontSize_ = 20;
     QString fontName_ = QStringLiteral("ＭＳ 明朝");
     bool loaded_ = false;  // a load not yet painted (Change_Flag -1)
+    int rewriting_ = 0;
+    std::optional<QString> held_;  // the rich text written during the rewrite
     int16_t hideSelection_ = -1;
     int16_t enabled_ = -1;
     int16_t locked_ = 0;

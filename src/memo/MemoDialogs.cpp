@@ -32,10 +32,12 @@ void MemoFontDialog()
         if (ChooseFontDialog(lf) != 1)
             return;
         memo->FontEffect_Flag = 1;
+        memo->BeginUndoGroup();  // one choice, one step of the undo history
         memo->SetSelFontSize(lf.lfHeight);
         memo->SetSelFont(TrimBlanks(platform::LogFontFaceName(lf)));
         memo->SetSelItalic(lf.lfItalic != 0 ? -1 : 0);
         memo->SetSelBold(lf.lfWeight == 700 ? -1 : 0);
+        memo->EndUndoGroup();
         memo->SetChange_Flag(1);
         return;
     }
@@ -43,15 +45,15 @@ void MemoFontDialog()
     if (ChooseFontDialog(lf) != 1)
         return;
     memo->FontEffect_Flag = 1;
+    memo->BeginUndoGroup();
     memo->SetSize(lf.lfHeight);
     memo->SetItalic(lf.lfItalic != 0 ? -1 : 0);
     memo->SetBold(lf.lfWeight == 700 ? -1 : 0);
     memo->SetFont(TrimBlanks(platform::LogFontFaceName(lf)));
+    memo->EndUndoGroup();
     memo->SetChange_Flag(1);
-    if (ColorMode == 1) {
-        SyntaxColor(0, 0);
-        SyntaxColor(1, 0);
-    }
+    if (ColorMode == 1)
+        SyntaxColorAfresh(0);
 }
 
 namespace {

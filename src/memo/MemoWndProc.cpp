@@ -144,8 +144,7 @@ bool MemoWndProc(uint32_t msg, int32_t& wParam)
         if (memo->Change_Flag() == -1)
             memo->SetChange_Flag(0);
         if (memo->Draw_Flag == 1 && memo->Syntax_Color == 1) {
-            SyntaxColor(0, 0);
-            SyntaxColor(1, 0);
+            SyntaxColorAfresh(0);
             memo->Draw_Flag = 0;
         }
         return false;
@@ -159,8 +158,7 @@ bool MemoWndProc(uint32_t msg, int32_t& wParam)
     case WM_LBUTTONDOWN:
         if (memo->RePaint_Flag == 1 && memo->Syntax_Color == 1) {
             memo->RePaint_Flag = 0;
-            SyntaxColor(0, 1);
-            SyntaxColor(1, 1);
+            SyntaxColorAfresh(1);
         }
         SaveCaretPos(*memo);
         return false;

@@ -1,6 +1,7 @@
 #include "memo/SyntaxColor.h"
 
 #include <cstdlib>
+#include <functional>
 
 #include "common/TextHelpers.h"
 #include "memo/C_RichEdit.h"
@@ -180,17 +181,36 @@ void Recolour(C_RichEdit* memo, int16_t mode, int16_t scope)
 
 }  // namespace
 
-void SyntaxColor(int16_t mode, int16_t scope)
+namespace {
+
+// The colours are the program's own work, not the user's edit: the memo takes what the rewrites
+// come to at once, only where it differs from what it holds, as part of the user's last step of
+// the undo history; a document unchanged before them stays unchanged.
+void OwnRewrite(const std::function<void(C_RichEdit*)>& rewrite)
 {
     C_RichEdit* memo = MemoRichEdit;
     if (!memo)
         return;
-    // The colours are the program's own work, not the user's edit: a document unchanged before
-    // them stays unchanged (and one changed stays changed).
-    const int16_t before = memo->Change_Flag();
-    Recolour(memo, mode, scope);
-    if (before != 1)
-        memo->SetChange_Flag(before);
+    memo->BeginOwnRewrite();
+    rewrite(memo);
+    memo->No_Paint = 1;
+    memo->EndOwnRewrite();
+    memo->No_Paint = 0;
+}
+
+}  // namespace
+
+void SyntaxColor(int16_t mode, int16_t scope)
+{
+    OwnRewrite([&](C_RichEdit* memo) { Recolour(memo, mode, scope); });
+}
+
+void SyntaxColorAfresh(int16_t scope)
+{
+    OwnRewrite([&](C_RichEdit* memo) {
+        Recolour(memo, 0, scope);
+        Recolour(memo, 1, scope);
+    });
 }
 
 void ApplyColorMode(bool removeWhenOff)
@@ -199,8 +219,7 @@ void ApplyColorMode(bool removeWhenOff)
         return;
     if (ColorMode == 1) {
         MemoRichEdit->Syntax_Color = 1;
-        SyntaxColor(0, 0);
-        SyntaxColor(1, 0);
+        SyntaxColorAfresh(0);
         return;
     }
     MemoRichEdit->Syntax_Color = 0;

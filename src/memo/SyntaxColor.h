@@ -21,8 +21,12 @@ void StripColorCodes(QString& text, int16_t n);
 void ColorTokens(QString& text, int16_t inRegion);
 // Mode 0 takes the colouring off, 1 colours; Scope 0 the whole text, 1 the paragraphs around
 // the caret. A memo whose rich text cannot be had is left as it is. The colouring is no change
-// of the document: an unchanged one stays unchanged.
+// of the document: an unchanged one stays unchanged, and no step of the undo history comes of
+// it (what it changes goes with the user's last step).
 void SyntaxColor(int16_t mode, int16_t scope);
+// SyntaxColor(0, scope) then SyntaxColor(1, scope), the memo changed once by what the two come to:
+// colours that are right already stay untouched.
+void SyntaxColorAfresh(int16_t scope);
 // Puts the memo's colouring in line with ColorMode: colours the whole text afresh while it is
 // 1; otherwise switches it off, also taking the colours out of the text when `removeWhenOff`.
 void ApplyColorMode(bool removeWhenOff);

@@ -18,14 +18,23 @@ With --edit overtyped (zolvecal's メモ only) the memo's document, holding `abc
 (ﾌｧｲﾙ 読み込み, whose chooser comes with the document named in Qx_pos.ini: Return), and the keys
 overtype its first character: Home, Shift+Right, `x` (abc becomes xbc, the same length).
 
+With --edit undone (zolvecal's メモ only, nothing stopped) the memo's formulas are coloured first
+(設定 構文強調表示: Alt+E opens 編集, Right goes on to 設定, Return takes its one item), `1+2` is
+typed and its + shown blue, and the key typed before the close is アンドゥ (Ctrl+U), which takes
+the typing back: the memo is empty again, shows no blue, and its close asks nothing.
+
 The close asked (--close) is the one a task bar asks (request: _NET_CLOSE_WINDOW; under twm, which
 takes no such request, the one its menu sends, WM_DELETE_WINDOW straight to the window), or the
 window manager's own binding (keys: Alt+F4, which the program sees the Alt of). The keys are `a`, and
 for zolvecm's メモ `x` Return (Return keeps the memo's text and closes it; its close box keeps
 nothing).
 
+The choosers are known by their titles ("ファイルを開く", "名前を付けて保存"), whatever other
+window the program maps meanwhile.
+
 The keys reached the window before its close, so:
-- zolvecal's メモ holds text not saved when it closes: its question comes (" 保存"). The case
+- zolvecal's メモ holds text not saved when it closes: its question comes (" 保存"); after
+  --edit undone it closes without one. The case
   answers it (--answer no: いいえ, and the memo closes; --answer yes: はい, the save chooser comes
   with the memo's document, a file of the data folder named in Qx_pos.ini, Return saves it, and
   the file must hold the `a`; the overtyped document is saved over, after the question whether
@@ -55,6 +64,8 @@ WINDOWS = {
     "companion-memo": ("zolvecm", "メモ", ("F12",), (100, 12), ("x", "Return")),
 }
 QUESTION = " 保存"
+OPEN_CHOOSER = "ファイルを開く"
+SAVE_CHOOSER = "名前を付けて保存"
 MARK = "_ZOLVE_INPUT_MARK"
 DOCUMENT = "memo.txt"
 
@@ -66,8 +77,9 @@ def arguments(parser):
                         help="the close a task bar asks, or the manager's Alt+F4")
     parser.add_argument("--answer", choices=("no", "yes"), default="no",
                         help="the answer to zolvecal's メモ's question")
-    parser.add_argument("--edit", choices=("typed", "overtyped"), default="typed",
-                        help="keys typed into the empty window, or a loaded document overtyped")
+    parser.add_argument("--edit", choices=("typed", "overtyped", "undone"), default="typed",
+                        help="keys typed into the empty window, a loaded document overtyped, or "
+                             "coloured typing taken back")
 
 
 def marked_windows(desk, app):
@@ -89,23 +101,49 @@ def saved_document(path):
         return f.read()
 
 
-def load_document(desk, app, shown):
+def load_document(desk, app):
     """Loads the document named in Qx_pos.ini into メモ: ﾌｧｲﾙ 読み込み, Return in the chooser."""
     desk.keys("alt+f", "o")
-    chooser = wait_for("the open chooser", lambda: [
-        w for w in app.visible_windows() if w not in shown], guard=app.alive)[0]
+    chooser = app.window(OPEN_CHOOSER)
     desk.activate(chooser)
     desk.keys("Return")
     app.window_gone(chooser)
 
 
+def blue_shown(picture):
+    """Whether a capture shows the blue the memo gives + (0, 0, 255), in a few pixels at least."""
+    width, height, rgb = picture
+    blue = 0
+    for i in range(0, len(rgb), 3):
+        if rgb[i] < 64 and rgb[i + 1] < 64 and rgb[i + 2] > 192:
+            blue += 1
+            if blue >= 4:
+                return True
+    return False
+
+
+def coloured_typing(desk, app, win):
+    """設定 構文強調表示 in メモ, then 1+2 typed: returns once its + shows blue."""
+    desk.keys("alt+e", "Right", "Return")
+    desk.keys("1", "plus", "2")
+    desk.read_by(win, guard=app.alive)
+    if not blue_shown(desk.drawn(win, lambda picture: None if blue_shown(picture) else "no blue")):
+        desk.screenshot("uncoloured")
+        raise CaseFailure("メモ shows 1+2 typed with 構文強調表示 on without its + in blue")
+    desk.screenshot("coloured")
+
+
 def main():
     args = case_arguments(__doc__, arguments)
     program, title, opening, text_box, typed = WINDOWS[args.window]
+    if args.edit != "typed" and args.window != "memo":
+        raise SystemExit("--edit %s is メモ's" % args.edit)
     if args.edit == "overtyped":
-        if args.window != "memo":
-            raise SystemExit("--edit overtyped is メモ's")
         typed = ("Home", "shift+Right", "x")
+    elif args.edit == "undone":
+        if args.stall != "none" or args.answer != "no":
+            raise SystemExit("--edit undone is typed with nothing stopped and asks nothing")
+        typed = ("ctrl+u",)
 
     def body(desk):
         data = fresh_data_home(desk, program)
@@ -128,8 +166,10 @@ def main():
         if args.window == "userfun":
             desk.click(win, *text_box)
         if args.edit == "overtyped":
-            load_document(desk, app, (main_win, win))
+            load_document(desk, app)
             desk.activate(win)
+        elif args.edit == "undone":
+            coloured_typing(desk, app, win)
         desk.round_trip(win, guard=app.alive)
         stopped = {"program": (app.proc, program), "manager": (desk.wm, desk.wm_name)}.get(args.stall)
         if stopped:
@@ -154,8 +194,14 @@ def main():
             shown = wait_for("メモ's question, or メモ gone", lambda: (
                 app.windows(QUESTION) or [None])[0] or (not app.windows(title) and "gone"),
                 guard=app.alive)
-            if shown == "gone":
+            if args.edit == "undone":
+                if shown != "gone":
+                    desk.screenshot("question")
+                    raise CaseFailure("メモ asks about its text after 1+2 typed with 構文強調表示 "
+                                      "on and taken back by アンドゥ")
+            elif shown == "gone":
                 raise CaseFailure("メモ closed without its question after " + made)
+        if args.window == "memo" and args.edit != "undone":
             desk.screenshot("question")
             if desk.conn.prop(win, MARK) is not None:
                 problems.append("%s stays on メモ once its close has come" % MARK)
@@ -164,9 +210,7 @@ def main():
                 desk.keys("alt+n")  # いいえ(&N)
             else:
                 desk.keys("alt+y")  # はい(&Y)
-                chooser = wait_for("the save chooser", lambda: [
-                    w for w in app.visible_windows() if w not in (main_win, win, shown)],
-                    guard=app.alive)[0]
+                chooser = app.window(SAVE_CHOOSER)
                 desk.activate(chooser)
                 desk.keys("Return")
                 if args.edit == "overtyped":
@@ -180,6 +224,8 @@ def main():
                          guard=app.alive)
         app.window_gone(win)
         desk.round_trip(main_win, guard=app.alive)
+        if args.edit == "undone":
+            desk.screenshot("closed")
         marked = marked_windows(desk, app)
         if marked:
             problems.append("%s stays on the program's windows %s" % (MARK, [hex(w) for w in marked]))
@@ -203,7 +249,7 @@ def main():
             raise CaseFailure("; ".join(problems))
 
     run_case("KeysBeforeClose.%s%s.%s%s%s" % (
-        args.window, ".overtyped" if args.edit == "overtyped" else "", args.stall,
+        args.window, "" if args.edit == "typed" else "." + args.edit, args.stall,
         ".alt-f4" if args.close == "keys" else "",
         ".yes" if args.answer == "yes" else ""), args, body)
 

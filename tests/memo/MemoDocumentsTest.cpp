@@ -35,6 +35,16 @@ QStringList Messages()
     return out;
 }
 
+// Whether some character of the document has a colour of its own.
+bool Coloured(const platform::rtf::Document& document)
+{
+    for (const platform::rtf::Paragraph& paragraph : document.paragraphs)
+        for (const platform::rtf::Run& run : paragraph)
+            if (run.format.color)
+                return true;
+    return false;
+}
+
 int Count(answers::Kind kind)
 {
     int n = 0;
@@ -57,6 +67,24 @@ protected:
         answers::PushOpenFile(FileChoice{path, 1});
         memo.MnuLoad.Click.Raise();
         Paint();
+    }
+    // Asks the memo to close, as its close box does, and answers Cancel to its question, if any:
+    // the memo stays with its text.
+    static void CloseCancelled(F_RichMemo& memo)
+    {
+        answers::Clear();
+        answers::PushMsgBox(vbCancel);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(memo.Widget(), &close);
+    }
+    // Closes the memo, which must ask nothing, and opens it afresh.
+    F_RichMemo& ClosedUnaskedAndOpened(F_RichMemo& memo)
+    {
+        answers::Clear();
+        EXPECT_TRUE(platform::Unload(memo));
+        EXPECT_TRUE(answers::Log().empty());
+        platform::DestroyUnloadedForms();
+        return Open();
     }
 };
 
@@ -445,10 +473,7 @@ TEST_F(MemoDocuments, EveryEditOfALoadedDocumentIsAChange)
                 EXPECT_NE(Memo().Box()->Document(), loaded);
             }
             // The close asks; Cancel keeps the memo with its edit.
-            answers::Clear();
-            answers::PushMsgBox(vbCancel);
-            QCloseEvent close;
-            QCoreApplication::sendEvent(memo->Widget(), &close);
+            CloseCancelled(*memo);
             EXPECT_EQ(Messages(), QStringList{QStringLiteral(" 保存|[ ") + document + QStringLiteral(" ]\r\n") +
                                               U(u"データが変更されました。保存しますか？")});
             ASSERT_TRUE(F_RichMemoForm.Loaded());
@@ -457,11 +482,7 @@ TEST_F(MemoDocuments, EveryEditOfALoadedDocumentIsAChange)
             SaveAs(*memo, copy, 1);
             EXPECT_EQ(Bytes(copy), QByteArray(c.text) + "\r\n");
             EXPECT_EQ(Memo().Change_Flag(), 0);
-            answers::Clear();
-            EXPECT_TRUE(platform::Unload(*memo));
-            EXPECT_TRUE(answers::Log().empty());
-            platform::DestroyUnloadedForms();
-            memo = &Open();
+            memo = &ClosedUnaskedAndOpened(*memo);
         }
     }
 }
@@ -510,4 +531,137 @@ TEST_F(MemoDocuments, AnUndoBackToTheSavedDocumentIsNoChange)
     EXPECT_EQ(Memo().Change_Flag(), 1);
     memo.MnuUndo.Click.Raise();
     EXPECT_EQ(Memo().Change_Flag(), 0);
+}
+
+// Undo and redo step through the user's edits alike with the colouring on and off: the colours
+// the memo gives the text are no step of their own and push none out of reach, they come back
+// with the text, and the close asks exactly when the text differs from what the memo started with.
+TEST_F(MemoDocuments, UndoStepsThroughTheUsersEditsWithTheColouringOnAndOff)
+{
+    const QString document = DataFile(QStringLiteral("start.txt"));
+    QFile file(document);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("7-1\r\n");
+    file.close();
+    const auto ctrlV = [] { Key(Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16")); };
+    const auto enter = [] { Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); };
+    const auto backspace = [] { Key(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b")); };
+    const struct {
+        const char* name;
+        bool loaded;  // the document holding 7-1 loaded first, else the memo as it opens
+        std::function<void()> edit;
+        // The text after the edits, then after each undo back to the start.
+        std::vector<const char*> texts;
+    } cases[] = {
+        {"1+2 typed, + with Shift", false, [] {
+             Type(QStringLiteral("1"));
+             ShiftKey(Qt::Key_Plus, QStringLiteral("+"));
+             Type(QStringLiteral("2"));
+         }, {"1+2", ""}},
+        {"typed after the document", true, [] {
+             Key(Qt::Key_End);
+             Type(QStringLiteral("*(2+3)"));
+         }, {"7-1*(2+3)", "7-1"}},
+        {"typed on two lines, a comment", false, [&] {
+             Type(QStringLiteral("1+2 'sum"));
+             enter();
+             Type(QStringLiteral("3*4"));
+         }, {"1+2 'sum\r\n3*4", "1+2 'sum\r\n", "1+2 'sum", ""}},
+        {"a paste", true, [&] {
+             Key(Qt::Key_End);
+             Type(QStringLiteral("+("));
+             QApplication::clipboard()->setText(QStringLiteral("2,3)/4"));
+             ctrlV();
+         }, {"7-1+(2,3)/4", "7-1+(", "7-1"}},
+        {"deleted back", false, [&] {
+             Type(QStringLiteral("1+2*3"));
+             backspace();
+             backspace();
+         }, {"1+2", "1+2*3", ""}},
+        {"deleted forward, then typed", true, [] {
+             Key(Qt::Key_Home);
+             Key(Qt::Key_Delete);
+             Key(Qt::Key_Delete);
+             Type(QStringLiteral("(8)/"));
+         }, {"(8)/1", "1", "7-1"}},
+        {"overtyped", true, [] {
+             Key(Qt::Key_Home);
+             Key(Qt::Key_Right, Qt::ShiftModifier);
+             Type(QStringLiteral("[6]"));
+         }, {"[6]-1", "7-1"}},
+    };
+    const struct {
+        const char* name;
+        std::function<void()> undo;
+        std::function<void()> redo;
+    } keys[] = {
+        {"アンドゥ (Ctrl+U)",
+         [] { Key(Qt::Key_U, Qt::ControlModifier, QStringLiteral("\x15")); },
+         [] { Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("\x1a")); }},
+        {"Ctrl+Z",
+         [] { Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a")); },
+         [] { Key(Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19")); }},
+    };
+    F_RichMemo* memo = &Open();
+    for (const int16_t colour : {0, 1}) {
+        for (const auto& k : keys) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + ", " + k.name + (colour ? ", colouring on" : ""));
+                if (ColorMode != colour)
+                    memo->MnuColorMode.Click.Raise();
+                if (c.loaded)
+                    LoadFrom(*memo, document);
+                Memo().SetFocus();
+                const platform::rtf::Document start = Memo().Box()->Document();
+                c.edit();
+                const platform::rtf::Document edited = Memo().Box()->Document();
+                EXPECT_EQ(Coloured(edited), colour == 1);
+                EXPECT_EQ(Memo().Text(), QString::fromUtf8(c.texts.front()));
+                EXPECT_EQ(Memo().Change_Flag(), 1);
+                // Back step by step, and no further than the start.
+                for (size_t i = 1; i <= c.texts.size(); ++i) {
+                    k.undo();
+                    EXPECT_EQ(Memo().Text(), QString::fromUtf8(c.texts[std::min(i, c.texts.size() - 1)]))
+                        << "after undo " << i;
+                }
+                EXPECT_EQ(Memo().Box()->Document(), start);  // the colours too
+                EXPECT_EQ(Memo().Change_Flag(), 0);
+                // Forward again to the edited text in its colours, which asks at the close.
+                for (size_t i = c.texts.size() - 1; i-- > 0;) {
+                    k.redo();
+                    EXPECT_EQ(Memo().Text(), QString::fromUtf8(c.texts[i])) << "after redo to " << i;
+                }
+                EXPECT_EQ(Memo().Box()->Document(), edited);
+                CloseCancelled(*memo);
+                EXPECT_EQ(Count(answers::Kind::MessageBox), 1);
+                ASSERT_TRUE(F_RichMemoForm.Loaded());
+                // Taken back once more: the close asks nothing.
+                for (size_t i = 1; i < c.texts.size(); ++i)
+                    k.undo();
+                EXPECT_EQ(Memo().Text(), QString::fromUtf8(c.texts.back()));
+                memo = &ClosedUnaskedAndOpened(*memo);
+            }
+        }
+    }
+}
+
+// A font chosen in 装飾 フォント for the selection is one step of the undo history.
+TEST_F(MemoDocuments, AFontChosenIsOneStep)
+{
+    F_RichMemo& memo = Open();
+    memo.MnuColorMode.Click.Raise();
+    Type(QStringLiteral("1+2 'sum"));
+    Memo().SetSelStart(0);
+    Memo().SetSelLength(3);
+    const platform::rtf::Document before = Memo().Box()->Document();
+    platform::Font bold;
+    bold.name = U(u"ＭＳ ゴシック");
+    bold.size = 14;
+    bold.bold = true;
+    answers::PushFont(bold);
+    memo.MnuFont.Click.Raise();
+    Paint();
+    EXPECT_NE(Memo().Box()->Document(), before);
+    memo.MnuUndo.Click.Raise();
+    EXPECT_EQ(Memo().Box()->Document(), before);
 }

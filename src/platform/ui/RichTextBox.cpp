@@ -3,7 +3,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -192,7 +194,41 @@ protected:
             e->accept();
             return;
         }
-        QTextEdit::keyPressEvent(e);
+        // A walk through the history, no step of it.
+        if (e->matches(QKeySequence::Undo)) {
+            QTextEdit::keyPressEvent(e);
+            return;
+        }
+        if (e->matches(QKeySequence::Redo)) {
+            box_->Redo();
+            e->accept();
+            return;
+        }
+        const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        const bool selected = textCursor().hasSelection();
+        using Kind = RichTextBox::EditKind;
+        Kind kind = Kind::Other;
+        if (typed)
+            kind = Kind::Insert;
+        else if (plain && !selected && e->key() == Qt::Key_Backspace)
+            kind = Kind::Backspace;
+        else if (plain && !selected && e->key() == Qt::Key_Delete)
+            kind = Kind::Delete;
+        box_->UserEdit(kind, [&] { QTextEdit::keyPressEvent(e); });
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override
+    {
+        if (e->commitString().isEmpty() && e->replacementLength() == 0) {
+            QTextEdit::inputMethodEvent(e);  // only what is being composed: the text stays
+            return;
+        }
+        const RichTextBox::EditKind kind =
+            e->replacementLength() == 0 ? RichTextBox::EditKind::Insert : RichTextBox::EditKind::Other;
+        box_->UserEdit(kind, [&] { QTextEdit::inputMethodEvent(e); });
+    }
+    void dropEvent(QDropEvent* e) override
+    {
+        box_->UserEdit(RichTextBox::EditKind::Other, [&] { QTextEdit::dropEvent(e); });
     }
     QMimeData* createMimeDataFromSelection() const override
     {
@@ -200,7 +236,7 @@ protected:
         auto* mime = new QMimeData;
         if (!c.hasSelection())
             return mime;
-        const rtf::Document doc = box_->DocumentOf(c.selectionStart(), c.selectionEnd());
+        const rtf::Document doc = box_->DocumentOf(document(), c.selectionStart(), c.selectionEnd());
         const QByteArray rtf = rtf::Write(doc).toLatin1();
         for (const char* type : kRtfMimeTypes)
             mime->setData(QString::fromLatin1(type), rtf);
@@ -259,6 +295,13 @@ RichTextBox::RichTextBox(Container* container, const QString& name) : Control(co
     edit_->setLineWrapMode(QTextEdit::WidgetWidth);
     defaultFont_.name = QString();
     defaultFont_.size = 9.0;
+    // Any change of the content but the step typed last, and the program's own changes joined
+    // to it, ends that step.
+    QObject::connect(edit_->document(), &QTextDocument::contentsChange, edit_, [this](int, int, int) {
+        ++changes_;
+        if (!keepStep_)
+            stepKind_ = EditKind::None;
+    });
     AttachControlWidget(edit_);
     WatchWidget(edit_->viewport());
 }
@@ -304,7 +347,7 @@ QString RichTextBox::Text() const
 
 int32_t RichTextBox::TextLength() const { return static_cast<int32_t>(Text().size()); }
 
-void RichTextBox::InsertPlain(QTextCursor& cursor, const QString& text)
+void RichTextBox::InsertPlain(QTextCursor& cursor, const QString& text) const
 {
     const QStringList parts = SplitParagraphs(text);
     for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -318,6 +361,7 @@ void RichTextBox::InsertPlain(QTextCursor& cursor, const QString& text)
 void RichTextBox::SetText(const QString& text)
 {
     QTextDocument* doc = edit_->document();
+    ForgetSteps();
     doc->setUndoRedoEnabled(false);
     doc->clear();
     doc->setDefaultFont(ToQFont(defaultFont_));
@@ -362,22 +406,28 @@ QString RichTextBox::SelText() const
 
 void RichTextBox::ReplaceSel(const QString& text, bool canUndo)
 {
-    QTextDocument* doc = edit_->document();
-    if (!canUndo)
-        doc->setUndoRedoEnabled(false);
-    QTextCursor c = edit_->textCursor();
-    c.beginEditBlock();
-    if (c.hasSelection()) {
-        // The new text takes the format of the selection's first character.
-        const QTextCharFormat format = FirstSelectedFormat();
-        c.removeSelectedText();
-        c.setCharFormat(format);
+    const auto replace = [&] {
+        QTextCursor c = edit_->textCursor();
+        c.beginEditBlock();
+        if (c.hasSelection()) {
+            // The new text takes the format of the selection's first character.
+            const QTextCharFormat format = FirstSelectedFormat();
+            c.removeSelectedText();
+            c.setCharFormat(format);
+        }
+        InsertPlain(c, text);
+        c.endEditBlock();
+        edit_->setTextCursor(c);
+    };
+    if (canUndo) {
+        UserEdit(EditKind::Other, replace);
+        return;
     }
-    InsertPlain(c, text);
-    c.endEditBlock();
-    edit_->setTextCursor(c);
-    if (!canUndo)
-        doc->setUndoRedoEnabled(true);
+    QTextDocument* doc = edit_->document();
+    ForgetSteps();
+    doc->setUndoRedoEnabled(false);
+    replace();
+    doc->setUndoRedoEnabled(true);
 }
 
 void RichTextBox::SetMaxLength(int32_t length) { maxLength_ = length < 0 ? 0 : length; }
@@ -528,17 +578,27 @@ int32_t RichTextBox::DigitHeight() const
 // ---------------------------------------------------------------------------------------------
 // Commands.
 
-void RichTextBox::Cut() { edit_->cut(); }
+void RichTextBox::Cut()
+{
+    UserEdit(EditKind::Other, [this] { edit_->cut(); });
+}
+
 void RichTextBox::Copy() { edit_->copy(); }
-void RichTextBox::Paste() { edit_->paste(); }
+
+void RichTextBox::Paste()
+{
+    UserEdit(EditKind::Other, [this] { edit_->paste(); });
+}
 
 void RichTextBox::Clear()
 {
     QTextCursor c = edit_->textCursor();
     if (!c.hasSelection())
         return;
-    c.removeSelectedText();
-    edit_->setTextCursor(c);
+    UserEdit(EditKind::Other, [&] {
+        c.removeSelectedText();
+        edit_->setTextCursor(c);
+    });
 }
 
 bool RichTextBox::Undo()
@@ -549,24 +609,63 @@ bool RichTextBox::Undo()
     return true;
 }
 
+bool RichTextBox::Redo()
+{
+    QTextDocument* doc = edit_->document();
+    if (!doc->isRedoAvailable())
+        return false;
+    doc->redo();
+    const auto noted = caretAfterStep_.find(doc->availableUndoSteps());
+    if (noted != caretAfterStep_.end()) {
+        QTextCursor c(doc);
+        c.setPosition(std::clamp(noted->second, 0, doc->characterCount() - 1));
+        edit_->setTextCursor(c);
+    }
+    edit_->ensureCursorVisible();
+    return true;
+}
+
+void RichTextBox::NoteStepEnd()
+{
+    const int steps = edit_->document()->availableUndoSteps();
+    // A step made here replaced every one that could have been done again.
+    caretAfterStep_.erase(caretAfterStep_.upper_bound(steps), caretAfterStep_.end());
+    caretAfterStep_[steps] = edit_->textCursor().position();
+}
+
+void RichTextBox::ForgetSteps()
+{
+    caretAfterStep_.clear();
+    stepKind_ = EditKind::None;
+}
+
 bool RichTextBox::CanUndo() const { return edit_->document()->isUndoAvailable(); }
 
 // The document's own modified state: it compares its place in the undo history with the place
 // where it was last set unchanged, so that an undo back there makes it unchanged again.
 bool RichTextBox::IsModified() const { return edit_->document()->isModified(); }
 
-void RichTextBox::SetModified(bool modified)
+namespace {
+// The document notes its place in the undo history as the unchanged one (or, changed, none) only
+// when its state flips: the other state first, whatever it holds.
+void NoteModified(QTextDocument* doc, bool modified)
 {
-    // The document notes its place in the undo history as the unchanged one (or, changed, none)
-    // only when its state flips: the other state first, whatever it holds.
-    QTextDocument* doc = edit_->document();
     doc->setModified(!modified);
     doc->setModified(modified);
+}
+}  // namespace
+
+void RichTextBox::SetModified(bool modified)
+{
+    // What is typed next is a step of its own: an undo comes back to this place.
+    stepKind_ = EditKind::None;
+    NoteModified(edit_->document(), modified);
 }
 
 void RichTextBox::ForgetUndo()
 {
     const bool modified = IsModified();
+    ForgetSteps();
     edit_->document()->clearUndoRedoStacks();
     SetModified(modified);
 }
@@ -575,7 +674,8 @@ void RichTextBox::ForgetUndo()
 // single undo command, whichever cursor makes the change.
 void RichTextBox::BeginUndoGroup()
 {
-    ++undoGroupDepth_;
+    if (undoGroupDepth_++ == 0)
+        groupChanges_ = changes_;
     QTextCursor(edit_->document()).beginEditBlock();
 }
 
@@ -585,6 +685,70 @@ void RichTextBox::EndUndoGroup()
         return;
     --undoGroupDepth_;
     QTextCursor(edit_->document()).endEditBlock();
+    if (undoGroupDepth_ == 0 && changes_ != groupChanges_)
+        NoteStepEnd();
+}
+
+void RichTextBox::UserEdit(EditKind kind, const std::function<void()>& edit)
+{
+    QTextCursor block = edit_->textCursor();
+    const bool goesOn = kind != EditKind::Other && kind == stepKind_ && !block.hasSelection() &&
+                        block.position() == stepCaret_ && programDepth_ == 0 && undoGroupDepth_ == 0;
+    if (goesOn)
+        block.joinPreviousEditBlock();
+    else
+        block.beginEditBlock();  // the caret's place noted: an undo puts it back there
+    const bool kept = keepStep_;
+    keepStep_ = true;
+    const unsigned changes = changes_;
+    edit();
+    block.endEditBlock();
+    keepStep_ = kept;
+    if (changes_ == changes)
+        return;  // a key that changed nothing (Shift, an arrow): the caret tells whether typing goes on
+    const QTextCursor after = edit_->textCursor();
+    stepKind_ = after.hasSelection() ? EditKind::None : kind;
+    stepCaret_ = after.position();
+    NoteStepEnd();
+}
+
+void RichTextBox::BeginProgramChanges()
+{
+    if (programDepth_++ > 0)
+        return;
+    QTextDocument* doc = edit_->document();
+    programJoined_ = doc->isUndoAvailable();
+    programWasModified_ = IsModified();
+    programChanges_ = changes_;
+    programKeptStep_ = keepStep_;
+    keepStep_ = true;
+    QTextCursor(doc).joinPreviousEditBlock();
+}
+
+void RichTextBox::EndProgramChanges()
+{
+    if (programDepth_ == 0)
+        return;
+    if (programDepth_ > 1) {
+        --programDepth_;
+        return;
+    }
+    QTextDocument* doc = edit_->document();
+    QTextCursor(doc).endEditBlock();  // the document tells its change here
+    programDepth_ = 0;
+    keepStep_ = programKeptStep_;
+    if (changes_ == programChanges_)
+        return;
+    if (programJoined_) {
+        NoteStepEnd();
+    } else {
+        const bool modified = IsModified();
+        caretAfterStep_.clear();
+        doc->clearUndoRedoStacks();
+        NoteModified(doc, modified);
+    }
+    if (!programWasModified_)
+        NoteModified(doc, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -656,18 +820,18 @@ void RichTextBox::ApplyCharFormat(uint32_t mask, const rtf::CharFormat& values, 
         from = 0;
         to = doc->characterCount() - 1;
     }
-    QTextCursor c(doc);
-    c.beginEditBlock();
-    for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
-        ForEachFragment(b, from, to, [&](const QTextFragment& frag, int s, int e) {
-            QTextCharFormat f = frag.charFormat();
-            ApplyMask(f, mask, values);
-            c.setPosition(s);
-            c.setPosition(e, QTextCursor::KeepAnchor);
-            c.setCharFormat(f);
-        });
-    }
-    c.endEditBlock();
+    UserEdit(EditKind::Other, [&] {
+        QTextCursor c(doc);
+        for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
+            ForEachFragment(b, from, to, [&](const QTextFragment& frag, int s, int e) {
+                QTextCharFormat f = frag.charFormat();
+                ApplyMask(f, mask, values);
+                c.setPosition(s);
+                c.setPosition(e, QTextCursor::KeepAnchor);
+                c.setCharFormat(f);
+            });
+        }
+    });
     if (!sel.hasSelection() || wholeText) {
         // The format of what is typed next.
         QTextCharFormat f = sel.charFormat();
@@ -695,11 +859,10 @@ void RichTextBox::SetWordBreakNone() { edit_->setWordWrapMode(QTextOption::WrapA
 // ---------------------------------------------------------------------------------------------
 // Rich text.
 
-rtf::Document RichTextBox::DocumentOf(int from, int to) const
+rtf::Document RichTextBox::DocumentOf(const QTextDocument* doc, int from, int to) const
 {
     rtf::Document out;
     out.defaultFont = defaultFont_.name;
-    const QTextDocument* doc = edit_->document();
     for (QTextBlock b = doc->findBlock(from); b.isValid(); b = b.next()) {
         if (b.position() > to)
             break;
@@ -716,12 +879,27 @@ rtf::Document RichTextBox::DocumentOf(int from, int to) const
 
 rtf::Document RichTextBox::Document() const
 {
-    return DocumentOf(0, edit_->document()->characterCount() - 1);
+    return DocumentOf(edit_->document(), 0, edit_->document()->characterCount() - 1);
+}
+
+rtf::Document RichTextBox::DocumentFrom(const QString& rtfText) const
+{
+    QTextDocument scratch;
+    scratch.setUndoRedoEnabled(false);
+    scratch.setDefaultFont(ToQFont(defaultFont_));
+    QTextCursor c(&scratch);
+    if (const std::optional<rtf::Document> target = rtf::Read(rtfText)) {
+        InsertDocument(c, *target);
+    } else {
+        c.setCharFormat(QTextCharFormat());
+        InsertPlain(c, rtfText);
+    }
+    return DocumentOf(&scratch, 0, scratch.characterCount() - 1);
 }
 
 QString RichTextBox::TextRtf() const { return rtf::Write(Document()); }
 
-void RichTextBox::InsertDocument(QTextCursor& cursor, const rtf::Document& document)
+void RichTextBox::InsertDocument(QTextCursor& cursor, const rtf::Document& document) const
 {
     for (size_t i = 0; i < document.paragraphs.size(); ++i) {
         if (i > 0)
@@ -796,6 +974,7 @@ void RichTextBox::SetTextRtf(const QString& rtfText)
         c.endEditBlock();
         return;
     }
+    ForgetSteps();
     doc->setUndoRedoEnabled(false);
     doc->clear();
     doc->setDefaultFont(ToQFont(defaultFont_));
@@ -818,12 +997,13 @@ void RichTextBox::DefaultCharAction(int16_t keyAscii)
     if (detail::EditControlCharacter(*this, keyAscii, true))
         return;
     switch (keyAscii) {
-    case 8: {
-        QTextCursor c = edit_->textCursor();
-        c.deletePreviousChar();
-        edit_->setTextCursor(c);
+    case 8:
+        UserEdit(EditKind::Other, [this] {
+            QTextCursor c = edit_->textCursor();
+            c.deletePreviousChar();
+            edit_->setTextCursor(c);
+        });
         return;
-    }
     case 13:
     case 10:
         InsertTyped(QStringLiteral("\r"));
@@ -842,12 +1022,14 @@ void RichTextBox::DefaultCharAction(int16_t keyAscii)
 void RichTextBox::DefaultKeyAction(int16_t keyCode, int16_t shift)
 {
     if (keyCode == 8) {
-        QTextCursor c = edit_->textCursor();
-        if (c.hasSelection())
-            c.removeSelectedText();
-        else
-            c.deletePreviousChar();
-        edit_->setTextCursor(c);
+        UserEdit(EditKind::Other, [this] {
+            QTextCursor c = edit_->textCursor();
+            if (c.hasSelection())
+                c.removeSelectedText();
+            else
+                c.deletePreviousChar();
+            edit_->setTextCursor(c);
+        });
         return;
     }
     Control::DefaultKeyAction(keyCode, shift);

@@ -17,9 +17,17 @@
 //
 // A window procedure is a Qt event filter given to InstallMessageFilter: it sees the box's key,
 // character, mouse and paint events before the box does.
+//
+// The undo history holds the user's steps: each edit by a key, a paste, a cut, a drop or a command
+// is one step, and characters typed one after another at the caret (or Backspace or Delete pressed
+// one after another) make one step together, while the caret stays where the last one left it and
+// nothing else changes the content. Changes the program makes of its own (BeginProgramChanges)
+// join the step before them.
 #include <QPoint>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <map>
 
 #include "platform/gdi/Fonts.h"
 #include "platform/runtime/Rtf.h"
@@ -28,6 +36,7 @@
 class QObject;
 class QTextCharFormat;
 class QTextCursor;
+class QTextDocument;
 
 namespace platform {
 
@@ -106,6 +115,8 @@ public:
     void Clear();
     bool Undo();
     bool CanUndo() const;
+    // Does the step undone last again; the caret goes where that step left it.
+    bool Redo();
     // Whether the content (its text or its formats) changed since it was last set unchanged: every
     // edit sets it, SetText too, and SetTextRtf when it changes anything; an undo or redo that
     // comes back to that content clears it again.
@@ -118,6 +129,12 @@ public:
     // Edits made between these two calls are one step of the undo history.
     void BeginUndoGroup();
     void EndUndoGroup();
+    // Changes made between these two calls are the program's own, not the user's (the colours it
+    // gives the text): they join the last step of the undo history, so that its undo takes them
+    // back with it, or leave nothing to undo when there is no step before them; the modified
+    // state stays unchanged when it was, and typing goes on in the same step.
+    void BeginProgramChanges();
+    void EndProgramChanges();
 
     // ---- Formats ----
     // The font of the whole text (name as the program names it; size as a font record gives it).
@@ -145,6 +162,8 @@ public:
     // the undo history stay. Otherwise the undo history is emptied and the caret goes to the
     // start.
     void SetTextRtf(const QString& rtf);
+    // The content SetTextRtf would give the box from this RTF text, the box left as it is.
+    rtf::Document DocumentFrom(const QString& rtf) const;
 
     // ---- Window procedure ----
     void InstallMessageFilter(QObject* filter);
@@ -165,19 +184,47 @@ protected:
 
 private:
     friend class detail::RichEdit;
+    // What a user's edit does, as far as steps of the undo history go on.
+    enum class EditKind { None, Other, Insert, Backspace, Delete };
+    // Runs a user's edit as a step of the undo history: the step typed last goes on when the edit
+    // is of its kind (Insert, Backspace, Delete) and the caret stands where that step left it,
+    // with nothing selected and nothing else changed since; otherwise the edit is a step of its
+    // own. An edit that changes nothing (a key such as Shift or an arrow) leaves the step as it is.
+    void UserEdit(EditKind kind, const std::function<void()>& edit);
+    // Notes where the step just ended leaves the caret, for its redo.
+    void NoteStepEnd();
+    // The undo history is gone: so are the places noted.
+    void ForgetSteps();
     rtf::CharFormat DefaultFormat() const;
     // The format of the first selected character, or the insertion format at the caret.
     QTextCharFormat FirstSelectedFormat() const;
     rtf::CharFormat ModelOf(const QTextCharFormat& format) const;
-    rtf::Document DocumentOf(int from, int to) const;
-    void InsertDocument(QTextCursor& cursor, const rtf::Document& document);
-    void InsertPlain(QTextCursor& cursor, const QString& text);
+    rtf::Document DocumentOf(const QTextDocument* doc, int from, int to) const;
+    void InsertDocument(QTextCursor& cursor, const rtf::Document& document) const;
+    void InsertPlain(QTextCursor& cursor, const QString& text) const;
     // Typed or pasted text within MaxLength; false (with a beep) when nothing fits.
     bool InsertTyped(const QString& text);
     int32_t RoomForInsert() const;
 
     detail::RichEdit* edit_ = nullptr;
     int undoGroupDepth_ = 0;
+    // The step typed last, while it may go on: its kind and where it left the caret. Any other
+    // change of the content ends it (keepStep_ holds it through the edit and the program's own
+    // changes).
+    EditKind stepKind_ = EditKind::None;
+    int stepCaret_ = -1;
+    bool keepStep_ = false;
+    // Where each step left the caret, by the number of undo commands up to its end: Qt's own
+    // redo places the caret past the step's end when the step ends in a format change where its
+    // typing ended (the colours given to what was typed last).
+    std::map<int, int> caretAfterStep_;
+    int programDepth_ = 0;
+    bool programJoined_ = false;       // there was a step for the program's changes to join
+    bool programWasModified_ = false;
+    bool programKeptStep_ = false;
+    unsigned programChanges_ = 0;  // changes_ when they began
+    unsigned groupChanges_ = 0;    // changes_ when the undo group began
+    unsigned changes_ = 0;         // the changes of the content so far
     Font defaultFont_;
     int32_t maxLength_ = 0;
 };

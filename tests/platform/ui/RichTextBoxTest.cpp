@@ -264,3 +264,148 @@ TEST(RichTextBox, ModifiedFollowsTheUndoHistory)
     Type(w, Qt::Key_Q, QStringLiteral("q"));
     EXPECT_TRUE(f.Box.IsModified());
 }
+
+// The steps of the undo history: characters typed one after another at the caret are one step,
+// and so are Backspaces pressed one after another, until the caret moves or another edit comes
+// (a key that changes nothing between them, as Shift, ends nothing); a redo puts the caret where
+// the step left it.
+TEST(RichTextBox, TypedCharactersAreOneStepUntilTheCaretMoves)
+{
+    RichForm f;
+    QWidget* w = f.Box.Widget();
+    const auto type = [&](const QString& text) {
+        for (const QChar c : text)
+            Type(w, c.toUpper().unicode(), QString(c));
+    };
+    const auto undo = [&] { Type(w, Qt::Key_Z, QStringLiteral("\x1a"), Qt::ControlModifier); };
+    const auto redo = [&] { Type(w, Qt::Key_Y, QStringLiteral("\x19"), Qt::ControlModifier); };
+    type(QStringLiteral("ab"));
+    Type(w, Qt::Key_Shift, QString(), Qt::ShiftModifier);  // a key that changes nothing
+    type(QStringLiteral("c"));
+    Type(w, Qt::Key_Left, QString());
+    type(QStringLiteral("xy"));
+    Type(w, Qt::Key_End, QString());
+    Type(w, Qt::Key_Backspace, QStringLiteral("\b"));
+    Type(w, Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(f.Box.Text(), QStringLiteral("abx"));
+    const char* const back[] = {"abxyc", "abc", ""};
+    for (const char* text : back) {
+        undo();
+        EXPECT_EQ(f.Box.Text(), QString::fromLatin1(text));
+    }
+    EXPECT_FALSE(f.Box.CanUndo());
+    const struct {
+        const char* text;
+        int caret;
+    } forward[] = {{"abc", 3}, {"abxyc", 4}, {"abx", 3}};
+    for (const auto& step : forward) {
+        redo();
+        EXPECT_EQ(f.Box.Text(), QString::fromLatin1(step.text));
+        EXPECT_EQ(f.Box.SelStart(), step.caret) << step.text;
+    }
+    // Set unchanged in the middle of typing: what comes after is a step of its own.
+    type(QStringLiteral("1"));
+    f.Box.SetModified(false);
+    type(QStringLiteral("2"));
+    EXPECT_TRUE(f.Box.Undo());
+    EXPECT_EQ(f.Box.Text(), QStringLiteral("abx1"));
+    EXPECT_FALSE(f.Box.IsModified());
+}
+
+// The program's own changes join the step before them: its undo takes them back with it, its
+// redo brings them again, typing goes on in the same step, and the modified state is as the
+// user's edits make it. Without a step before them they leave nothing to undo, and a change
+// that comes to nothing keeps what may be done again.
+TEST(RichTextBox, TheProgramsOwnChangesJoinTheStepBeforeThem)
+{
+    RichForm f;
+    QWidget* w = f.Box.Widget();
+    RichForm blue;  // the same text, its + blue, as RTF
+    blue.Box.SetText(QStringLiteral("1+2"));
+    blue.Box.SetSel(1, 2);
+    rtf::CharFormat v;
+    v.color = 0xFF0000;
+    blue.Box.ApplyCharFormat(CharFormatMask::Color, v, false);
+    const QString blueRtf = blue.Box.TextRtf();
+    const rtf::Document blueDocument = blue.Box.Document();
+
+    f.Box.SetModified(false);
+    for (const char* c : {"1", "+", "2"})
+        Type(w, c[0], QString::fromLatin1(c));
+    f.Box.BeginProgramChanges();
+    f.Box.SetTextRtf(blueRtf);
+    f.Box.EndProgramChanges();
+    EXPECT_EQ(f.Box.SelStart(), 3);
+    Type(w, Qt::Key_3, QStringLiteral("3"));
+    const rtf::Document typed = f.Box.Document();
+    EXPECT_TRUE(f.Box.IsModified());
+    EXPECT_TRUE(f.Box.Undo());
+    EXPECT_EQ(f.Box.Text(), QString());
+    EXPECT_FALSE(f.Box.CanUndo());
+    EXPECT_FALSE(f.Box.IsModified());
+    // Done again: the colour with it, the caret behind the 3.
+    Type(w, Qt::Key_Y, QStringLiteral("\x19"), Qt::ControlModifier);
+    EXPECT_EQ(f.Box.Document(), typed);
+    EXPECT_EQ(f.Box.SelStart(), 4);
+    EXPECT_TRUE(f.Box.IsModified());
+
+    // Unchanged here: the program's change leaves it so, and is taken back with the step before.
+    f.Box.SetModified(false);
+    blue.Box.SetSel(3, 3);
+    blue.Box.ReplaceSel(QStringLiteral("3"), true);
+    blue.Box.SetSel(3, 4);
+    v.color = 0x0000FF;
+    blue.Box.ApplyCharFormat(CharFormatMask::Color, v, false);  // the 3 red
+    f.Box.BeginProgramChanges();
+    f.Box.SetTextRtf(blue.Box.TextRtf());
+    f.Box.EndProgramChanges();
+    EXPECT_NE(f.Box.Document(), typed);
+    EXPECT_FALSE(f.Box.IsModified());
+    EXPECT_TRUE(f.Box.Undo());
+    EXPECT_EQ(f.Box.Text(), QString());
+    EXPECT_TRUE(f.Box.IsModified());
+
+    // Nothing before them: nothing to undo after them, and the modified state as it was.
+    RichForm g;
+    g.Box.SetText(QStringLiteral("1+2"));
+    g.Box.SetModified(false);
+    g.Box.BeginProgramChanges();
+    g.Box.SetTextRtf(blueRtf);
+    g.Box.EndProgramChanges();
+    EXPECT_EQ(g.Box.Document(), blueDocument);
+    EXPECT_FALSE(g.Box.CanUndo());
+    EXPECT_FALSE(g.Box.IsModified());
+
+    // A change that comes to nothing: the step undone can be done again.
+    Type(g.Box.Widget(), Qt::Key_End, QString(), Qt::ControlModifier);
+    Type(g.Box.Widget(), Qt::Key_4, QStringLiteral("4"));
+    EXPECT_TRUE(g.Box.Undo());
+    g.Box.BeginProgramChanges();
+    g.Box.SetTextRtf(g.Box.TextRtf());
+    g.Box.EndProgramChanges();
+    EXPECT_TRUE(g.Box.Redo());
+    EXPECT_EQ(g.Box.Text(), QStringLiteral("1+24"));
+}
+
+// The content SetTextRtf would give, read without changing the box.
+TEST(RichTextBox, DocumentFromIsWhatSetTextRtfGives)
+{
+    RichForm f;
+    f.Box.SetText(QStringLiteral("1+2 'メモ\r\n次の行"));
+    f.Box.SetSel(2, 3);
+    rtf::CharFormat v;
+    v.bold = true;
+    v.color = 0x0000FF;
+    f.Box.ApplyCharFormat(CharFormatMask::Bold | CharFormatMask::Color, v, false);
+    const QString rtf = f.Box.TextRtf();
+    const rtf::Document before = f.Box.Document();
+    const QString plain = QStringLiteral("just {text}\r\nand more");
+    for (const QString& given : {rtf, QString(rtf).replace(QStringLiteral("\\b "), QString()), plain, QString()}) {
+        RichForm g;
+        g.Box.SetText(QStringLiteral("1+2 'メモ\r\n次の行"));
+        const rtf::Document from = f.Box.DocumentFrom(given);
+        EXPECT_EQ(f.Box.Document(), before);
+        g.Box.SetTextRtf(given);
+        EXPECT_EQ(from, g.Box.Document()) << given.toStdString();
+    }
+}
