@@ -55,6 +55,9 @@ constexpr KeyPair kOemKeys[] = {
     {Qt::Key_At, Vk::Oem3},             {Qt::Key_QuoteLeft, Vk::Oem3},
     {Qt::Key_BracketLeft, Vk::Oem4},    {Qt::Key_BraceLeft, Vk::Oem4},
     {Qt::Key_yen, Vk::Oem5},            {Qt::Key_Bar, Vk::Oem5},
+    // The Japanese layout types a backslash with the yen key and with the ro key: both are the yen
+    // key's (the ro key is its own only with Shift, as "_"), and so is the US layout's.
+    {Qt::Key_Backslash, Vk::Oem5},
     {Qt::Key_BracketRight, Vk::Oem6},   {Qt::Key_BraceRight, Vk::Oem6},
     {Qt::Key_AsciiCircum, Vk::Oem7},    {Qt::Key_AsciiTilde, Vk::Oem7},
     {Qt::Key_Underscore, Vk::Oem102},
@@ -74,9 +77,6 @@ constexpr KeyPair kPadKeys[] = {
     {Qt::Key_Equal, Vk::OemNecEqual}, {Qt::Key_Enter, Vk::Return},
     {Qt::Key_Return, Vk::Return},
 };
-
-// X11 key code of the ro key, which gives a backslash on the Japanese layout like the yen key.
-constexpr quint32 kScanRoKey = 97;
 
 int16_t Lookup(const KeyPair* begin, const KeyPair* end, int key)
 {
@@ -152,8 +152,6 @@ int16_t VirtualKeyOf(const QKeyEvent& event)
         return static_cast<int16_t>(Vk::Key0 + (key - Qt::Key_0));
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return static_cast<int16_t>(Vk::F1 + (key - Qt::Key_F1));
-    if (key == Qt::Key_Backslash)
-        return event.nativeScanCode() == kScanRoKey ? Vk::Oem102 : Vk::Oem5;
     if (const int16_t vk = Lookup(std::begin(kFixedKeys), std::end(kFixedKeys), key))
         return vk;
     if (const int16_t vk = Lookup(std::begin(kOemKeys), std::end(kOemKeys), key))

@@ -26,6 +26,7 @@ TEST(KeyCodes, VirtualKeysOfTheJapaneseKeyboard)
         {Qt::Key_Comma, Qt::NoModifier, 188},     {Qt::Key_Minus, Qt::NoModifier, 189},
         {Qt::Key_Equal, Qt::ShiftModifier, 189},  {Qt::Key_At, Qt::NoModifier, 192},
         {Qt::Key_yen, Qt::NoModifier, 220},       {Qt::Key_Bar, Qt::ShiftModifier, 220},
+        {Qt::Key_Backslash, Qt::NoModifier, 220},
         {Qt::Key_AsciiCircum, Qt::NoModifier, 222}, {Qt::Key_Underscore, Qt::ShiftModifier, 226},
         {Qt::Key_F1, Qt::NoModifier, 112},        {Qt::Key_F12, Qt::NoModifier, 123},
         {Qt::Key_Menu, Qt::NoModifier, 93},       {Qt::Key_Alt, Qt::AltModifier, 18},
@@ -35,6 +36,29 @@ TEST(KeyCodes, VirtualKeysOfTheJapaneseKeyboard)
     for (const Case& c : cases) {
         QKeyEvent e(QEvent::KeyPress, c.key, c.mods);
         EXPECT_EQ(VirtualKeyOf(e), c.vk) << std::hex << c.key;
+    }
+}
+
+// A backslash is the yen key's, whichever key types it: on the Japanese layout both the yen key and
+// the ro key beside the right Shift do, on the US layout the key above Return. So the commands of
+// the yen key ("\", integer division) are the backslash's everywhere; the ro key keeps its own
+// code with Shift, where it types "_".
+TEST(KeyCodes, ABackslashIsTheYenKeysWhicheverKeyTypesIt)
+{
+    const struct {
+        quint32 scan;  // the X key code
+        int key;
+        Qt::KeyboardModifiers mods;
+        int16_t vk;
+    } cases[] = {
+        {97, Qt::Key_Backslash, Qt::NoModifier, 220},      // jp: the ro key
+        {97, Qt::Key_Underscore, Qt::ShiftModifier, 226},  // jp: the ro key with Shift
+        {132, Qt::Key_Backslash, Qt::NoModifier, 220},     // jp: the yen key
+        {51, Qt::Key_Backslash, Qt::NoModifier, 220},      // us
+    };
+    for (const auto& c : cases) {
+        QKeyEvent e(QEvent::KeyPress, c.key, c.mods, c.scan, 0, 0);
+        EXPECT_EQ(VirtualKeyOf(e), c.vk) << "X key code " << c.scan;
     }
 }
 
