@@ -39,7 +39,7 @@ protected:
     // A key as the layer gives it to the key catcher, known by its code.
     static platform::KeyStroke Stroke(int16_t code, int16_t shift)
     {
-        return platform::KeyStroke{code, shift, platform::KeyOfCode(code), false};
+        return platform::KeyStroke{code, shift, platform::KeyOfCode(code), false, shift};
     }
 };
 
