@@ -13,10 +13,10 @@
 
 #include "common/services/CalcState.h"
 #include "common/services/FaceServices.h"
+#include "common/services/KeyCatcherKeys.h"
 #include "dialogs/QXClip.h"
 #include "dialogs/QXEnv.h"
 #include "face/engine/FaceButton.h"
-#include "mainwin/KeyCatcherKeys.h"
 #include "mainwin/MainWindowFixture.h"
 #include "mainwin/ZolveCalc.h"
 #include "platform/ui/Image.h"

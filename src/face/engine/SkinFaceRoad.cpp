@@ -10,6 +10,7 @@
 #include "common/services/EditKeyState.h"
 #include "common/services/EditingServices.h"
 #include "common/services/FaceServices.h"
+#include "common/services/KeyCatcherKeys.h"
 #include "common/services/MainWindowServices.h"
 #include "face/engine/FaceInputState.h"
 #include "face/engine/Pointers.h"
@@ -19,7 +20,6 @@
 #include "face/engine/SkinPictures.h"
 #include "keypad/Keypad.h"
 #include "mainwin/EditTarget.h"
-#include "mainwin/KeyCatcherKeys.h"
 #include "mainwin/MainWindowState.h"
 #include "mainwin/N_ZolveCalc.h"
 

@@ -1,8 +1,9 @@
 #pragma once
-// The keys of the key catcher GetKey: which are down, in the order pressed, and which of them the
-// face shows pressed. It is the one record of what the keyboard holds of the face: whether a key
-// drives the face (KeyDownState), whether a character belongs to a key already looked up, and
-// whether a press repeats a key held here, are all read from it.
+// The keys of the main window's key catcher GetKey: which are down, in the order pressed, and
+// which of them the face shows pressed. It is the one record of what the keyboard holds of the
+// face: whether a key drives the face (KeyDownState, which the face's mouse procedures and the
+// keypad read too), whether a character belongs to a key already looked up, and whether a press
+// repeats a key held here, are all read from it. The key catcher keeps it.
 //
 // A key is known by its physical key (platform::KeyStroke::Key), whatever Shift does between its
 // press and its release.

@@ -1,4 +1,4 @@
-#include "mainwin/KeyCatcherKeys.h"
+#include "common/services/KeyCatcherKeys.h"
 
 #include "platform/runtime/FreshStart.h"
 #include "platform/ui/KeyCodes.h"
