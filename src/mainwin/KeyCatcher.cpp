@@ -8,7 +8,8 @@
 // its release runs it at its release, or, when the next key goes down first, before that key acts:
 // keys act in the order pressed. The keyboard's auto-repeat of a key held down (which the layer
 // tells from a new press) runs it again only where the user asked for repeats (KeyRepeat 1), or
-// with Shift, Ctrl or Alt held. Which keys are down, and which the face shows, is CatcherKeys's.
+// while Shift, Ctrl or Alt is held as it repeats: a key pressed with Shift and held after Shift was
+// let go acts once. Which keys are down, and which the face shows, is CatcherKeys's.
 #include "common/CalcWindow.h"
 #include "common/Settings.h"
 #include "common/Startup.h"
@@ -123,7 +124,8 @@ void MainWindowBase::GetKey_KeyDown(int16_t& keyCode, int16_t shift, const platf
         MainWindowHooks().HideHint();
     }
     const bool repeat = key.Repeats && CatcherKeys.IsDown(key.Key);
-    const bool acts = !repeat || shift != 0 || KeyRepeat == 1;
+    // A repeat is looked up with a modifier held down now, not with one its press had.
+    const bool acts = !repeat || key.Held != 0 || KeyRepeat == 1;
     const uint32_t shown = CatcherKeys.Shown();
     if (keyCode != Vk::Apps)
         CatcherKeys.Press(key.Key, keyCode);
@@ -143,7 +145,7 @@ void MainWindowBase::GetKey_KeyDown(int16_t& keyCode, int16_t shift, const platf
     }
     NoteKeyboardPress(GetKey);
     // A key pressed acts whatever is still down; the auto-repeat of a key held acts where repeats
-    // are asked for, and is looked up anyway with Shift, Ctrl or Alt.
+    // are asked for, and is looked up anyway while Shift, Ctrl or Alt is held.
     if (acts) {
         SetLastKey(shift, keyCode);
         LookUpKeyDown(keyCode, key.Key);

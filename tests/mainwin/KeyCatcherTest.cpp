@@ -2,7 +2,8 @@
 // the calculator reaches it, also the first one after a dialog that a shortcut opened has been
 // closed with the mouse, or left open while the user went back to the main window; and every key
 // pressed before the last was let go acts, in order, while a key held down acts once (or repeats
-// where the user asked for it) and the face shows the key pressed last.
+// where the user asked for it, or while a modifier is held as it repeats) and the face shows the
+// key pressed last.
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include "common/services/CalcState.h"
 #include "common/services/FaceServices.h"
 #include "common/services/KeyCatcherKeys.h"
+#include "common/services/KeypadServices.h"
 #include "dialogs/QXClip.h"
 #include "dialogs/QXEnv.h"
 #include "face/engine/FaceButton.h"
@@ -195,12 +197,16 @@ protected:
         }
     }
 
-    // The face typed on, kept as it looks before any key is pressed.
-    CalcWindow& StartFace(bool fixed)
+    // The face typed on (in the number base given: CalcMode), kept as it looks before any key is
+    // pressed.
+    CalcWindow& StartFace(bool fixed, int16_t base = 2)
     {
         fixed_ = fixed;
         CalcWindow& w = Start(fixed);
         window_ = &w;
+        if (CalcMode != base)
+            KeypadHooks().RunKeyCommand(int16_t(98 + base));
+        EXPECT_EQ(CalcMode, base);
         for (const FaceButton& key : PanelKeys[FacePanels::KeypadOf(CalcMode)])
             if (key.Control)
                 resting_[key.Control] = Look(Spot{key.Control, {}});
@@ -389,6 +395,60 @@ INSTANTIATE_TEST_SUITE_P(BothFaces, ReleaseKeysTest,
                          ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kReleaseKeys)),
                          [](const auto& info) {
                              return FaceAndRow<std::size(kReleaseKeys)>(std::get<0>(info.param), info.index);
+                         });
+
+// A key held with a modifier: its repeats act while the modifier is held as they come, or where
+// the user asked for repeats (KeyRepeat 1); with the modifier let go before the repeats, the key
+// acts once. The keys are those whose repeats change the result: Shift+1 the logarithm, Shift+F
+// the sign, Ctrl+0 the digits 00, Alt+Left (in HEX) the shift by one bit.
+struct HeldKey {
+    int16_t base;  // CalcMode
+    const char* keys;
+    int16_t repeat;  // KeyRepeat
+    const char* entry;
+};
+const HeldKey kHeldKeys[] = {
+    // Shift let go before the repeats, after one, after the key.
+    {2, "+3 -3 +S +1 -S *1 *1 -1", 0, "0.477121254719662"},
+    {2, "+3 -3 +S +1 *1 -S *1 *1 -1", 0, "-0.321371236130543"},
+    {2, "+3 -3 +S +1 *1 -1 -S", 0, "-0.321371236130543"},
+    {2, "+3 -3 +S +f -S *f *f -f", 0, "-3"},
+    {2, "+3 -3 +S +f *f -S *f -f", 0, "3"},
+    {2, "+3 -3 +S +f *f *f -f -S", 0, "-3"},
+    // Repeats asked for: every repeat acts, as the key was pressed.
+    {2, "+3 -3 +S +1 -S *1 -1", 1, "-0.321371236130543"},
+    // Ctrl.
+    {2, "+1 -1 +C +0 -C *0 *0 -0", 0, "100"},
+    {2, "+1 -1 +C +0 *0 -C *0 -0", 0, "10000"},
+    {2, "+1 -1 +C +0 *0 *0 -0 -C", 0, "1000000"},
+    // Alt.
+    {3, "+3 -3 +A +Left -A *Left *Left -Left", 0, "6"},
+    {3, "+3 -3 +A +Left *Left -A *Left -Left", 0, "C"},
+    {3, "+3 -3 +A +Left *Left *Left -Left -A", 0, "18"},
+};
+
+void PrintTo(const HeldKey& row, std::ostream* os) { *os << row.keys << " (KeyRepeat " << row.repeat << ")"; }
+
+class HeldKeysTest : public RolledKeysTest, public ::testing::WithParamInterface<std::tuple<bool, HeldKey>> {};
+
+TEST_P(HeldKeysTest, AHeldKeyRepeatsWhileAModifierIsHeldAsItRepeats)
+{
+    const auto& [fixed, row] = GetParam();
+    const std::string what =
+        FaceName(fixed) + " face, KeyRepeat " + std::to_string(row.repeat) + ": " + row.keys;
+    StartFace(fixed, row.base);
+    KeyRepeat = row.repeat;
+    keyboard_.Play(QLatin1String(row.keys));
+    EXPECT_EQ(Entry(), QLatin1String(row.entry)) << what;
+    EXPECT_EQ(KeyDownState(), 0) << what;
+    EXPECT_EQ(FaceInput.ButtonHeld, 0) << what;
+    ExpectKeypadAtRest(what);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFaces, HeldKeysTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kHeldKeys)),
+                         [](const auto& info) {
+                             return FaceAndRow<std::size(kHeldKeys)>(std::get<0>(info.param), info.index);
                          });
 
 // Keys whose character Shift changes on the X server's default layout (US): "=" gives "+" with
