@@ -5,8 +5,9 @@
 //
 // A quick typist presses the next key before letting go of the last: every key pressed acts, in
 // order, whatever is still down. The face shows the key pressed last. A key whose command acts on
-// its release runs it at its release, or, when the next key goes down first, before that key acts:
-// keys act in the order pressed. The keyboard's auto-repeat of a key held down (which the layer
+// its release runs it at its release, at the release of a modifier (any key let go ends a press;
+// only a key rolled over to the next leaves the next one's alone), or, when the next key goes down
+// first, before that key acts: keys act in the order pressed. The keyboard's auto-repeat of a key held down (which the layer
 // tells from a new press) runs it again only where the user asked for repeats (KeyRepeat 1), or
 // while Shift, Ctrl or Alt is held as it repeats: a key pressed with Shift and held after Shift was
 // let go acts once. Which keys are down, and which the face shows, is CatcherKeys's.
@@ -186,16 +187,19 @@ void MainWindowBase::GetKey_KeyPress(int16_t& keyAscii)
     ReleaseKeyboardPress(false);
 }
 
-void MainWindowBase::GetKey_KeyUp(int16_t&, int16_t, const platform::KeyStroke& key)
+void MainWindowBase::GetKey_KeyUp(int16_t& keyCode, int16_t, const platform::KeyStroke& key)
 {
     FaceInput.PressMode = 1;
     KeyShiftState = 0;
     MarkPopupPending = 0;
     const bool shown = key.Key == CatcherKeys.Shown();
     CatcherKeys.Release(key.Key);
-    // The press the face shows goes up with its own key, and with the last key.
-    if (shown || !CatcherKeys.AnyDown())
+    // The press the face shows goes up with its own key, with a modifier (held with the key it
+    // modifies: no key rolled over), and with the last key.
+    if (shown || platform::IsModifierKey(keyCode) || !CatcherKeys.AnyDown()) {
+        CatcherKeys.Show(0);
         ReleaseKeyboardPress(true);
+    }
 }
 
 void MainWindowBase::ReleaseKeyboardPress(bool restoreEchoKey)

@@ -338,28 +338,31 @@ INSTANTIATE_TEST_SUITE_P(BothFaces, FacePressTest, ::testing::Bool(),
 // F1 and F2 are memory keys, which act on their release: with 12 on the display and the memory
 // empty, the key puts the display into its memory (a second time it would add it again). Held
 // alone, such a key acts at its release; when the next key goes down first, it acts then, before
-// that key: keys act in the order pressed.
+// that key: keys act in the order pressed. A modifier let go meanwhile ends its press as any key
+// let go does (only a key rolled over to the next leaves the next one's press alone).
 struct ReleaseKeys {
     const char* keys;
     const char* beforeFirstRelease;  // memory 1 once every key pressed before the first release is down
+    const char* afterFirstRelease;   // memory 1 right after the first release
     const char* memory1;
     const char* memory2;
     const char* entry;
 };
 const ReleaseKeys kReleaseKeys[] = {
     // Alone: at its release, also held until the keyboard repeats it.
-    {"+F1 -F1", " ", "12", " ", "12"},
-    {"+F1 *F1 *F1 -F1", " ", "12", " ", "12"},
+    {"+F1 -F1", " ", "12", "12", " ", "12"},
+    {"+F1 *F1 *F1 -F1", " ", "12", "12", " ", "12"},
     // Another key pressed while F1 is held: F1 acts first, whichever is let go first.
-    {"+F1 +3 -3 -F1", "12", "12", " ", "123"},
-    {"+F1 +3 -F1 -3", "12", "12", " ", "123"},
+    {"+F1 +3 -3 -F1", "12", "12", "12", " ", "123"},
+    {"+F1 +3 -F1 -3", "12", "12", "12", " ", "123"},
     // F1 pressed while another key is held: the other key's release does not run it.
-    {"+3 +F1 -3 -F1", " ", "123", " ", "123"},
+    {"+3 +F1 -3 -F1", " ", " ", "123", " ", "123"},
     // Two keys acting on their release, rolled over: each once, in the order pressed.
-    {"+F1 +F2 -F1 -F2", "12", "12", "12", "12"},
-    {"+F1 +F2 -F2 -F1", "12", "12", "12", "12"},
-    // A modifier pressed meanwhile is no next key.
-    {"+F1 +Ctrl -F1 -Ctrl", " ", "12", " ", "12"},
+    {"+F1 +F2 -F1 -F2", "12", "12", "12", "12", "12"},
+    {"+F1 +F2 -F2 -F1", "12", "12", "12", "12", "12"},
+    // A modifier pressed meanwhile is no next key; let go, it ends the press.
+    {"+F1 +Ctrl -F1 -Ctrl", " ", "12", "12", " ", "12"},
+    {"+F1 +Ctrl -Ctrl *F1 -F1", " ", "12", "12", " ", "12"},
 };
 
 void PrintTo(const ReleaseKeys& row, std::ostream* os) { *os << row.keys; }
@@ -382,7 +385,9 @@ TEST_P(ReleaseKeysTest, AKeyThatActsOnItsReleaseActsOnceBeforeTheNextKey)
         ++firstRelease;
     Play(words.mid(0, firstRelease).join(u' '));
     EXPECT_EQ(Memory(1), QLatin1String(row.beforeFirstRelease)) << what;
-    Play(words.mid(firstRelease).join(u' '));
+    Play(words.at(firstRelease));
+    EXPECT_EQ(Memory(1), QLatin1String(row.afterFirstRelease)) << what;
+    Play(words.mid(firstRelease + 1).join(u' '));
     EXPECT_EQ(Memory(1), QLatin1String(row.memory1)) << what;
     EXPECT_EQ(Memory(2), QLatin1String(row.memory2)) << what;
     EXPECT_EQ(Entry(), QLatin1String(row.entry)) << what;
