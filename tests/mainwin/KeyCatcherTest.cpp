@@ -3,10 +3,12 @@
 // closed with the mouse, or left open while the user went back to the main window; and every key
 // pressed before the last was let go acts, in order, while a key held down acts once (or repeats
 // where the user asked for it, or while a modifier is held as it repeats) and the face shows the
-// key pressed last.
+// key pressed last; a key waiting for its release acts before the next key, and before a key of
+// the face clicked.
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStringList>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -20,8 +22,10 @@
 #include "dialogs/QXEnv.h"
 #include "face/engine/FaceButton.h"
 #include "mainwin/MainWindowFixture.h"
+#include "mainwin/N_ZolveCalc.h"
 #include "mainwin/ZolveCalc.h"
 #include "platform/ui/Image.h"
+#include "resources/FixedFaceTables.h"
 #include "support/UsKeyboard.h"
 
 namespace {
@@ -218,6 +222,7 @@ protected:
     static QString Memory(int n) { return CalcStates[0].MemReg[n - 1]; }
 
     CalcWindow* window_ = nullptr;
+    bool fixed_ = false;
     UsKeyboard keyboard_;
 
 private:
@@ -231,7 +236,6 @@ private:
     }
 
     bool ctrl_ = false;
-    bool fixed_ = false;
     std::map<platform::Control*, QImage> resting_;
     QImage restingWindow_;
 };
@@ -455,6 +459,74 @@ INSTANTIATE_TEST_SUITE_P(BothFaces, HeldKeysTest,
                          [](const auto& info) {
                              return FaceAndRow<std::size(kHeldKeys)>(std::get<0>(info.param), info.index);
                          });
+
+// The mouse presses a key of the face while a key held on the keyboard drives it: a command
+// waiting for that key's release acts first, as before a key typed, and the mouse's key acts; the
+// key's repeats and its release do nothing more. 42, F1 (memory 1, acting on its release) held,
+// the face's 7 clicked, F1 let go: memory 1 holds 42, the entry is 427. The click comes as the
+// window system brings it: the widget clicked, or the first one under it that takes the focus on a
+// click (a panel of the skinned face, which gives it back to the key catcher), gets the focus
+// first. Words as in Play; "+M" the mouse pressed on the 7, "-M" let go.
+class ClickWhileKeyHeldTest : public RolledKeysTest,
+                              public ::testing::WithParamInterface<std::tuple<bool, const char*>> {
+protected:
+    void Mouse(QEvent::Type type)
+    {
+        QWidget* widget = window_->ClientArea();
+        QPointF at;
+        if (fixed_) {
+            for (const fixedface::FaceKey& k : fixedface::KeypadKeys(2))
+                if (k.Code == 7)
+                    at = QPointF(PanelOrigin[1][1] + k.Left + k.Width / 2, PanelOrigin[1][0] + k.Top + k.Height / 2);
+        } else {
+            widget = static_cast<N_ZolveCalc*>(window_)->ImgButton_F1[7].Widget();
+            at = QPointF(widget->width() / 2.0, widget->height() / 2.0);
+        }
+        if (type == QEvent::MouseButtonPress) {
+            for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+                if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+                    w->setFocus(Qt::MouseFocusReason);
+                    break;
+                }
+            QCoreApplication::processEvents();
+        }
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent e(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &e);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_P(ClickWhileKeyHeldTest, AKeyWaitingForItsReleaseActsBeforeTheClickedKey)
+{
+    const auto& [fixed, keys] = GetParam();
+    const std::string what = FaceName(fixed) + " face: 42 " + keys;
+    StartFace(fixed);
+    KeyRepeat = 0;
+    Play(QStringLiteral("+4 -4 +2 -2"));
+    for (const QString& word : QString::fromLatin1(keys).split(u' ')) {
+        if (word == QLatin1String("+M"))
+            Mouse(QEvent::MouseButtonPress);
+        else if (word == QLatin1String("-M"))
+            Mouse(QEvent::MouseButtonRelease);
+        else
+            Play(word);
+    }
+    EXPECT_EQ(Memory(1), QStringLiteral("42")) << what;
+    EXPECT_EQ(Entry(), QStringLiteral("427")) << what;
+    EXPECT_EQ(KeyDownState(), 0) << what;
+    EXPECT_EQ(FaceInput.ButtonHeld, 0) << what;
+    ExpectKeypadAtRest(what);
+    // The keyboard drives the face again.
+    Play(QStringLiteral("+F1 -F1"));
+    EXPECT_EQ(Memory(1), QStringLiteral("427")) << what;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFaces, ClickWhileKeyHeldTest,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values("+F1 +M -M -F1", "+F1 +M -M *F1 *F1 -F1",
+                                                              "+F1 +M -F1 -M", "+F1 *F1 +M *F1 -M -F1")),
+                         [](const auto& info) { return FaceName(std::get<0>(info.param)) + std::to_string(info.index % 4); });
 
 // Keys whose character Shift changes on the X server's default layout (US): "=" gives "+" with
 // Shift, "8" "*", "9" "(", "0" ")", "6" "^", ";" ":". The toolkit names such a key by what it
