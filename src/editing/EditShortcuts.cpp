@@ -81,11 +81,6 @@ bool ToggleApplies(const OptionToggle& toggle, int16_t key, int16_t shift, bool 
     return shift == kCtrlShift && key == toggle.Key && !(toggle.OutsideMemoOnly && inMemo);
 }
 
-bool IsModifierKey(int16_t key)
-{
-    return key == platform::Vk::Shift || key == platform::Vk::Control || key == platform::Vk::Menu;
-}
-
 void SetKeyCatcherTabStop(bool on)
 {
     if (platform::Control* key = Editors().GetKey)
@@ -125,9 +120,9 @@ void EditKeyDown(FormulaBoxAccess& box, int16_t& keyCode, int16_t shift, int16_t
     ShiftEnter = 0;
     if (editorFlag == 1) {
         EditorKeyChange = 1;
-        // Shift, Ctrl or Alt going down on its own types nothing: the error stays shown, so that
-        // Ctrl+R can still jump to it.
-        if (!IsModifierKey(k))
+        // A modifier (Shift, Ctrl, Alt, a Windows key) going down on its own types nothing: the
+        // error stays shown, so that Ctrl+R can still jump to it.
+        if (!platform::IsModifierKey(k))
             ClearEditorError();
     }
     if (k == 37 || k == 39) {

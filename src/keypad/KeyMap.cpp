@@ -6,9 +6,9 @@
 #include "common/Settings.h"
 #include "common/Startup.h"
 #include "common/services/FaceServices.h"
+#include "common/services/KeyCatcherKeys.h"
 #include "common/services/MainWindowServices.h"
 #include "keypad/Keypad.h"
-#include "mainwin/KeyCatcherKeys.h"
 #include "platform/runtime/FreshStart.h"
 
 KeyAssign KeyMap1[191];

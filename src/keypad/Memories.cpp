@@ -9,11 +9,11 @@
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
 #include "common/services/FaceServices.h"
+#include "common/services/KeyCatcherKeys.h"
 #include "common/services/MainWindowServices.h"
 #include "formula/Literals.h"
 #include "keypad/Keypad.h"
 #include "keypad/KeypadInternal.h"
-#include "mainwin/KeyCatcherKeys.h"
 
 using namespace keypad_detail;
 

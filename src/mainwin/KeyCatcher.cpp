@@ -5,10 +5,13 @@
 //
 // A quick typist presses the next key before letting go of the last: every key pressed acts, in
 // order, whatever is still down. The face shows the key pressed last. A key whose command acts on
-// its release runs it at its release, or, when the next key goes down first, before that key acts:
-// keys act in the order pressed. The keyboard's auto-repeat of a key held down (which the layer
-// tells from a new press) runs it again only where the user asked for repeats (KeyRepeat 1), or
-// with Shift, Ctrl or Alt held. Which keys are down, and which the face shows, is CatcherKeys's.
+// its release runs it at its release, at the release of a modifier (any key let go ends a press;
+// only a key rolled over to the next leaves the next one's alone), or, when the next key goes down
+// or the mouse presses a key of the face first, before that key acts: keys act in the order
+// pressed. The keyboard's auto-repeat of a key held down (which the layer tells from a new press)
+// runs it again only where the user asked for repeats (KeyRepeat 1), or while Shift, Ctrl or Alt
+// is held as it repeats: a key pressed with Shift and held after Shift was let go acts once. Which
+// keys are down, and which the face shows, is CatcherKeys's.
 #include "common/CalcWindow.h"
 #include "common/Settings.h"
 #include "common/Startup.h"
@@ -16,10 +19,10 @@
 #include "common/services/EditKeyState.h"
 #include "common/services/EditingServices.h"
 #include "common/services/FaceServices.h"
+#include "common/services/KeyCatcherKeys.h"
 #include "common/services/KeypadServices.h"
 #include "common/services/MainWindowServices.h"
 #include "mainwin/EditTarget.h"
-#include "mainwin/KeyCatcherKeys.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/MainWindowState.h"
 #include "platform/ui/KeyCodes.h"
@@ -122,10 +125,14 @@ void MainWindowBase::GetKey_KeyDown(int16_t& keyCode, int16_t shift, const platf
         HintOwner = -1;
         MainWindowHooks().HideHint();
     }
-    const bool repeat = key.Repeats && CatcherKeys.IsDown(key.Key);
-    const bool acts = !repeat || shift != 0 || KeyRepeat == 1;
+    // A repeat is one also of a key whose press the key catcher did not see, or forgot (the
+    // keyboard was elsewhere): it is no key pressed.
+    const bool repeat = key.Repeats;
+    // A repeat is looked up with a modifier held down now, not with one its press had.
+    const bool acts = !repeat || key.Held != 0 || KeyRepeat == 1;
     const uint32_t shown = CatcherKeys.Shown();
-    if (keyCode != Vk::Apps)
+    // A repeat that does not act changes nothing (its key, when down, is down already).
+    if (keyCode != Vk::Apps && acts)
         CatcherKeys.Press(key.Key, keyCode);
     // The next key down lets the press of a key whose command waits for its release go, as that
     // key's release would: its command acts before this key does. A modifier is no such key (it is
@@ -143,7 +150,7 @@ void MainWindowBase::GetKey_KeyDown(int16_t& keyCode, int16_t shift, const platf
     }
     NoteKeyboardPress(GetKey);
     // A key pressed acts whatever is still down; the auto-repeat of a key held acts where repeats
-    // are asked for, and is looked up anyway with Shift, Ctrl or Alt.
+    // are asked for, and is looked up anyway while Shift, Ctrl or Alt is held.
     if (acts) {
         SetLastKey(shift, keyCode);
         LookUpKeyDown(keyCode, key.Key);
@@ -184,22 +191,39 @@ void MainWindowBase::GetKey_KeyPress(int16_t& keyAscii)
     ReleaseKeyboardPress(false);
 }
 
-void MainWindowBase::GetKey_KeyUp(int16_t&, int16_t, const platform::KeyStroke& key)
+void MainWindowBase::GetKey_KeyUp(int16_t& keyCode, int16_t, const platform::KeyStroke& key)
 {
     FaceInput.PressMode = 1;
     KeyShiftState = 0;
     MarkPopupPending = 0;
+    // Once the mouse has taken the face, the keys' releases leave its press alone.
+    const bool keysHaveFace = !CatcherKeys.MouseHasFace();
     const bool shown = key.Key == CatcherKeys.Shown();
     CatcherKeys.Release(key.Key);
-    // The press the face shows goes up with its own key, and with the last key.
-    if (shown || !CatcherKeys.AnyDown())
+    // The press the face shows goes up with its own key, with a modifier (held with the key it
+    // modifies: no key rolled over), and with the last key.
+    if (keysHaveFace && (shown || platform::IsModifierKey(keyCode) || !CatcherKeys.AnyDown())) {
+        CatcherKeys.Show(0);
         ReleaseKeyboardPress(true);
+    }
+}
+
+void MainWindowBase::MouseTakesFace()
+{
+    if (CatcherKeys.State() != 1)
+        return;
+    CatcherKeys.GiveFaceToMouse();
+    FaceInput.PressMode = 1;
+    ReleaseKeyboardPress(true);
 }
 
 void MainWindowBase::ReleaseKeyboardPress(bool restoreEchoKey)
 {
     if (FaceInput.ButtonHeld == 0 || FaceInput.FireOn == 0)
         return;
+    // The press is over from here: a release asked for while its command runs (the command moves
+    // the keyboard to a window of its own) finds none, and runs nothing twice.
+    FaceInput.ButtonHeld = 0;
     const bool skinned = IsSkinnedFace() == 1;
     const int16_t phase = FaceInput.PressPhase;
     if (phase == 1 || (skinned && phase == 3)) {
@@ -216,18 +240,22 @@ void MainWindowBase::ReleaseKeyboardPress(bool restoreEchoKey)
         RunReleaseCommand(FaceInput.PendingKey, skinned);
         FaceInput.PendingKey = -1;
     }
-    FaceInput.ButtonHeld = 0;
     FaceHooks().ClearPressedRect();
 }
 
 void MainWindowBase::GetKey_LostFocus()
 {
     // The keys held now go up where the focus went (a dialog opened by Ctrl+Q gets the release of
-    // Ctrl and Q): the key catcher lets go of them here, on both windows, or a held key would keep
-    // the mouse off the face and hold back its next press as a repeat.
+    // Ctrl and Q; a window manager that takes a click on the window takes the keyboard for a
+    // moment): the key catcher lets go of them here, on both windows, or a held key would keep
+    // the mouse off the face. Their press on the face goes up as at their release: a command
+    // waiting for it acts now, before whatever the focus went for.
+    const bool keysHadFace = KeyDownState() == 1;
     if (KeyDownState() != 0 && IsSkinnedFace() == 1)
         FaceHooks().ButtonUpEcho();
     CatcherKeys.Forget();
     FaceInput.PressMode = 1;
     MarkPopupPending = 0;
+    if (keysHadFace)
+        ReleaseKeyboardPress(true);
 }

@@ -50,6 +50,10 @@ public:
     void GetKey_KeyPress(int16_t& keyAscii);
     void GetKey_KeyUp(int16_t& keyCode, int16_t shift, const platform::KeyStroke& key);
     void GetKey_LostFocus();
+    // The mouse presses a key of the face (either face) while keys of the key catcher drive it:
+    // the face's press goes up as at the keys' release (a command waiting for it acts now, before
+    // the mouse's key), and the face is the mouse's until a key goes down.
+    void MouseTakesFace();
     // Drags of face values and drops on the face (FaceDrags.cpp).
     void Form_OLEStartDrag(platform::DataObject& data, int32_t& allowedEffects);
     void Form_OLEDragOver(platform::DataObject& data, int32_t& effect, int16_t button, int16_t shift, double x,

@@ -85,6 +85,7 @@ void ZolveCalc::CancelHeldKey()
 
 void ZolveCalc::Form_MouseDown(int16_t button, int16_t, double x, double y)
 {
+    MouseTakesFace();
     FaceHooks().UnloadSubForms();
     ShiftEnter = 0;
     if (DirectInput == 1 && BarUp == 1)

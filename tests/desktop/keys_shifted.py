@@ -17,7 +17,15 @@ The value saved at the exit (section STATE, key RegMem) must be 15.
 
 zolvecal then starts again with a fresh data folder: 42, F1 down (memory key 1, which acts on its
 release), 7 down, F1 up, 7 up: F1 acts before the 7, so memory 1 holds 42 and the entry is 427
-(STATE MemReg0 and RegInp saved at the exit).
+(STATE MemReg0 and RegInp saved at the exit). Then the same with the face's 7 clicked with the
+mouse while F1 is held: memory 1 holds 42, the entry is 427. Then, with the X server's auto-repeat
+on and repeats of a held key not asked for (the default): 3, Shift down, 1 down (log), Shift up,
+the 1 held until the X server has repeated it, let go: the logarithm of 3 is taken once (the entry
+0.477121254719662).
+
+Last, on the Japanese layout (setxkbmap jp), each program: 7, the key beside the right Shift (X
+key code 97, the ro key, which types a backslash there as the yen key does), 2, Return: 3 saved
+(integer division), as on the US layout.
 """
 
 import os
@@ -33,6 +41,10 @@ REPEATS = 5
 # Where the pointer rests for a capture, in pixels of the main window's client area: the keypad's
 # 6 of the skinned face, the 5 of the fixed face (None: beside the window).
 POINTER = {"skinned": (423, 202), "fixed": (288, 178), "companion": None}
+# The keypad's 7, in pixels of the main window's client area.
+SEVEN = {"skinned": (355, 172), "fixed": (260, 151)}
+# The X key code of the Japanese keyboard's ro key, beside the right Shift.
+RO_KEY = 97
 
 
 def main():
@@ -50,6 +62,18 @@ def main():
         for key in keys:
             (desk.key_down if key[0] == "+" else desk.key_up)(key[1:])
             desk.read_by(win, guard=app.alive)
+
+    def held_after_shift(desk, app, win, key):
+        """With the X server's auto-repeat on: Shift down, the key down, Shift up, the key held until
+        the X server has repeated it, let go."""
+        xserver.auto_repeat(desk.display, True)
+        with xserver.KeyPresses(desk.display, win, key) as presses:
+            step(desk, app, win, "+shift", "+" + key, "-shift")
+            wait_for("the X server to repeat the %s held" % key,
+                     lambda: presses.count() >= 1 + REPEATS, guard=app.alive)
+            desk.read_by(win, guard=app.alive)
+        step(desk, app, win, "-" + key)
+        xserver.auto_repeat(desk.display, False)
 
     def captured(desk, app, win, tag):
         """The face once drawn, the pointer drawn onto its key (as a hand would) and parked again,
@@ -92,14 +116,7 @@ def main():
                   "12, Shift down, = down, Shift up, = up, 3, Return")
 
         desk.keys("1", "2")
-        xserver.auto_repeat(desk.display, True)
-        with xserver.KeyPresses(desk.display, win, "equal") as presses:
-            step(desk, app, win, "+shift", "+equal", "-shift")
-            wait_for("the X server to repeat the = held", lambda: presses.count() >= 1 + REPEATS,
-                     guard=app.alive)
-            desk.read_by(win, guard=app.alive)
-        step(desk, app, win, "-equal")
-        xserver.auto_repeat(desk.display, False)
+        held_after_shift(desk, app, win, "equal")
         desk.keys("3", "Return")
         desk.read_by(win, guard=app.alive)
         same_face(reference, captured(desk, app, win, "held"),
@@ -110,20 +127,71 @@ def main():
             raise CaseFailure("%s saved the value %s after 12 + 3 Return typed three ways with "
                               "Shift+= for +; expected 15" % (app.program, value))
 
-        if args.program != "zolvecal":
-            return
+        if args.program == "zolvecal":
+            memory_key_first(desk)
+            log_once(desk)
+        backslash_on_jp(desk)
+
+    def saved_state(app, win):
+        app.close_and_wait(win)
+        return app.ini(SETTINGS_FILES[args.program]).get("STATE", {})
+
+    def memory_key_first(desk):
         app, win = start(desk)
         desk.keys("4", "2")
         desk.read_by(win, guard=app.alive)
         step(desk, app, win, "+F1", "+7", "-F1")
         desk.screenshot("f1-up-7-down")
         step(desk, app, win, "-7")
-        app.close_and_wait(win)
-        state = app.ini("Zolvecal.ini").get("STATE", {})
+        state = saved_state(app, win)
         memory, entry = state.get("MemReg0"), state.get("RegInp")
         if (memory, entry) != ("42", "427"):
             raise CaseFailure("after 42, F1 down, 7 down, F1 up, 7 up zolvecal saved memory 1 %r "
                               "and the entry %r; expected 42 and 427" % (memory, entry))
+
+        app, win = start(desk)
+        desk.keys("4", "2")
+        desk.read_by(win, guard=app.alive)
+        step(desk, app, win, "+F1")
+        desk.click(win, *SEVEN[face])
+        desk.read_by(win, guard=app.alive)
+        desk.screenshot("f1-held-7-clicked")
+        step(desk, app, win, "-F1")
+        desk.park_pointer()
+        desk.read_by(win, guard=app.alive)
+        desk.screenshot("f1-up-after-click")
+        state = saved_state(app, win)
+        memory, entry = state.get("MemReg0"), state.get("RegInp")
+        if (memory, entry) != ("42", "427"):
+            raise CaseFailure("after 42, F1 down, the face's 7 clicked, F1 up zolvecal saved memory 1 "
+                              "%r and the entry %r; expected 42 and 427" % (memory, entry))
+
+    def log_once(desk):
+        app, win = start(desk)
+        desk.keys("3")
+        desk.read_by(win, guard=app.alive)
+        held_after_shift(desk, app, win, "1")
+        desk.screenshot("log-once")
+        entry = saved_state(app, win).get("RegInp")
+        if entry != "0.477121254719662":
+            raise CaseFailure("after 3, Shift+1 (log) held past the repeat delay after Shift was let "
+                              "go zolvecal saved the entry %r; expected log 3 taken once, "
+                              "0.477121254719662" % entry)
+
+    def backslash_on_jp(desk):
+        desk.x(["setxkbmap", "-layout", "jp"], check=True)
+        app, win = start(desk)
+        desk.keys("7")
+        desk.read_by(win, guard=app.alive)
+        xserver.tap_keycode(desk.display, RO_KEY)
+        desk.read_by(win, guard=app.alive)
+        desk.keys("2", "Return")
+        desk.read_by(win, guard=app.alive)
+        desk.screenshot("jp-backslash")
+        value = saved_state(app, win).get("RegMem")
+        if value != "3":
+            raise CaseFailure("on the Japanese layout, 7, the ro key (\\), 2, Return: %s saved the "
+                              "value %r; expected 3" % (app.program, value))
 
     run_case("KeysShifted.%s" % ("fixed" if args.fixed_face else args.program), args, body)
 

@@ -960,6 +960,18 @@ def auto_repeat(display, on):
         _x11.XCloseDisplay(connection)
 
 
+def tap_keycode(display, code):
+    """Presses and releases the key of an X key code, whichever keysyms the layout gives it (a
+    layout may give one keysym to several keys: the Japanese one a backslash to two)."""
+    connection = _open(display)
+    try:
+        _xtst.XTestFakeKeyEvent(connection, code, 1, 0)
+        _xtst.XTestFakeKeyEvent(connection, code, 0, 0)
+        _x11.XSync(connection, 0)
+    finally:
+        _x11.XCloseDisplay(connection)
+
+
 def send_key(display, name):
     """Presses and releases a key such as "ctrl+q" (X keysym names joined by "+"; ctrl, alt and
     shift stand for the left modifier keys) and returns the monotonic time of the press."""

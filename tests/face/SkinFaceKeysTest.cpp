@@ -5,13 +5,13 @@
 #include <set>
 
 #include "common/services/EditingServices.h"
+#include "common/services/KeyCatcherKeys.h"
 #include "common/services/MainWindowServices.h"
 #include "face/FaceFixture.h"
 #include "face/engine/FaceButton.h"
 #include "face/engine/SkinFaceKeys.h"
 #include "face/engine/SkinFaceRoad.h"
 #include "keypad/Keypad.h"
-#include "mainwin/KeyCatcherKeys.h"
 #include "platform/ui/KeyCodes.h"
 
 #include "face/engine/FaceDispatch.h"

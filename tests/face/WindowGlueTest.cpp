@@ -9,12 +9,12 @@
 #include "common/services/EditingServices.h"
 #include "common/services/EditKeyState.h"
 #include "common/services/FaceServices.h"
+#include "common/services/KeyCatcherKeys.h"
 #include "common/services/KeypadServices.h"
 #include "face/FaceWindowFixture.h"
 #include "face/engine/FaceButton.h"
 #include "face/engine/FaceInputState.h"
 #include "face/engine/PanelServices.h"
-#include "mainwin/KeyCatcherKeys.h"
 #include "platform/shell/Clipboard.h"
 
 namespace {
@@ -39,7 +39,7 @@ protected:
     // A key as the layer gives it to the key catcher, known by its code.
     static platform::KeyStroke Stroke(int16_t code, int16_t shift)
     {
-        return platform::KeyStroke{code, shift, platform::KeyOfCode(code), false};
+        return platform::KeyStroke{code, shift, platform::KeyOfCode(code), false, shift};
     }
 };
 

@@ -2,10 +2,13 @@
 // the calculator reaches it, also the first one after a dialog that a shortcut opened has been
 // closed with the mouse, or left open while the user went back to the main window; and every key
 // pressed before the last was let go acts, in order, while a key held down acts once (or repeats
-// where the user asked for it) and the face shows the key pressed last.
+// where the user asked for it, or while a modifier is held as it repeats) and the face shows the
+// key pressed last; a key waiting for its release acts before the next key, and before a key of
+// the face clicked.
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStringList>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -13,13 +16,16 @@
 
 #include "common/services/CalcState.h"
 #include "common/services/FaceServices.h"
+#include "common/services/KeyCatcherKeys.h"
+#include "common/services/KeypadServices.h"
 #include "dialogs/QXClip.h"
 #include "dialogs/QXEnv.h"
 #include "face/engine/FaceButton.h"
-#include "mainwin/KeyCatcherKeys.h"
 #include "mainwin/MainWindowFixture.h"
+#include "mainwin/N_ZolveCalc.h"
 #include "mainwin/ZolveCalc.h"
 #include "platform/ui/Image.h"
+#include "resources/FixedFaceTables.h"
 #include "support/UsKeyboard.h"
 
 namespace {
@@ -195,12 +201,16 @@ protected:
         }
     }
 
-    // The face typed on, kept as it looks before any key is pressed.
-    CalcWindow& StartFace(bool fixed)
+    // The face typed on (in the number base given: CalcMode), kept as it looks before any key is
+    // pressed.
+    CalcWindow& StartFace(bool fixed, int16_t base = 2)
     {
         fixed_ = fixed;
         CalcWindow& w = Start(fixed);
         window_ = &w;
+        if (CalcMode != base)
+            KeypadHooks().RunKeyCommand(int16_t(98 + base));
+        EXPECT_EQ(CalcMode, base);
         for (const FaceButton& key : PanelKeys[FacePanels::KeypadOf(CalcMode)])
             if (key.Control)
                 resting_[key.Control] = Look(Spot{key.Control, {}});
@@ -212,6 +222,7 @@ protected:
     static QString Memory(int n) { return CalcStates[0].MemReg[n - 1]; }
 
     CalcWindow* window_ = nullptr;
+    bool fixed_ = false;
     UsKeyboard keyboard_;
 
 private:
@@ -225,7 +236,6 @@ private:
     }
 
     bool ctrl_ = false;
-    bool fixed_ = false;
     std::map<platform::Control*, QImage> resting_;
     QImage restingWindow_;
 };
@@ -332,28 +342,31 @@ INSTANTIATE_TEST_SUITE_P(BothFaces, FacePressTest, ::testing::Bool(),
 // F1 and F2 are memory keys, which act on their release: with 12 on the display and the memory
 // empty, the key puts the display into its memory (a second time it would add it again). Held
 // alone, such a key acts at its release; when the next key goes down first, it acts then, before
-// that key: keys act in the order pressed.
+// that key: keys act in the order pressed. A modifier let go meanwhile ends its press as any key
+// let go does (only a key rolled over to the next leaves the next one's press alone).
 struct ReleaseKeys {
     const char* keys;
     const char* beforeFirstRelease;  // memory 1 once every key pressed before the first release is down
+    const char* afterFirstRelease;   // memory 1 right after the first release
     const char* memory1;
     const char* memory2;
     const char* entry;
 };
 const ReleaseKeys kReleaseKeys[] = {
     // Alone: at its release, also held until the keyboard repeats it.
-    {"+F1 -F1", " ", "12", " ", "12"},
-    {"+F1 *F1 *F1 -F1", " ", "12", " ", "12"},
+    {"+F1 -F1", " ", "12", "12", " ", "12"},
+    {"+F1 *F1 *F1 -F1", " ", "12", "12", " ", "12"},
     // Another key pressed while F1 is held: F1 acts first, whichever is let go first.
-    {"+F1 +3 -3 -F1", "12", "12", " ", "123"},
-    {"+F1 +3 -F1 -3", "12", "12", " ", "123"},
+    {"+F1 +3 -3 -F1", "12", "12", "12", " ", "123"},
+    {"+F1 +3 -F1 -3", "12", "12", "12", " ", "123"},
     // F1 pressed while another key is held: the other key's release does not run it.
-    {"+3 +F1 -3 -F1", " ", "123", " ", "123"},
+    {"+3 +F1 -3 -F1", " ", " ", "123", " ", "123"},
     // Two keys acting on their release, rolled over: each once, in the order pressed.
-    {"+F1 +F2 -F1 -F2", "12", "12", "12", "12"},
-    {"+F1 +F2 -F2 -F1", "12", "12", "12", "12"},
-    // A modifier pressed meanwhile is no next key.
-    {"+F1 +Ctrl -F1 -Ctrl", " ", "12", " ", "12"},
+    {"+F1 +F2 -F1 -F2", "12", "12", "12", "12", "12"},
+    {"+F1 +F2 -F2 -F1", "12", "12", "12", "12", "12"},
+    // A modifier pressed meanwhile is no next key; let go, it ends the press.
+    {"+F1 +Ctrl -F1 -Ctrl", " ", "12", "12", " ", "12"},
+    {"+F1 +Ctrl -Ctrl *F1 -F1", " ", "12", "12", " ", "12"},
 };
 
 void PrintTo(const ReleaseKeys& row, std::ostream* os) { *os << row.keys; }
@@ -376,7 +389,9 @@ TEST_P(ReleaseKeysTest, AKeyThatActsOnItsReleaseActsOnceBeforeTheNextKey)
         ++firstRelease;
     Play(words.mid(0, firstRelease).join(u' '));
     EXPECT_EQ(Memory(1), QLatin1String(row.beforeFirstRelease)) << what;
-    Play(words.mid(firstRelease).join(u' '));
+    Play(words.at(firstRelease));
+    EXPECT_EQ(Memory(1), QLatin1String(row.afterFirstRelease)) << what;
+    Play(words.mid(firstRelease + 1).join(u' '));
     EXPECT_EQ(Memory(1), QLatin1String(row.memory1)) << what;
     EXPECT_EQ(Memory(2), QLatin1String(row.memory2)) << what;
     EXPECT_EQ(Entry(), QLatin1String(row.entry)) << what;
@@ -390,6 +405,128 @@ INSTANTIATE_TEST_SUITE_P(BothFaces, ReleaseKeysTest,
                          [](const auto& info) {
                              return FaceAndRow<std::size(kReleaseKeys)>(std::get<0>(info.param), info.index);
                          });
+
+// A key held with a modifier: its repeats act while the modifier is held as they come, or where
+// the user asked for repeats (KeyRepeat 1); with the modifier let go before the repeats, the key
+// acts once. The keys are those whose repeats change the result: Shift+1 the logarithm, Shift+F
+// the sign, Ctrl+0 the digits 00, Alt+Left (in HEX) the shift by one bit.
+struct HeldKey {
+    int16_t base;  // CalcMode
+    const char* keys;
+    int16_t repeat;  // KeyRepeat
+    const char* entry;
+};
+const HeldKey kHeldKeys[] = {
+    // Shift let go before the repeats, after one, after the key.
+    {2, "+3 -3 +S +1 -S *1 *1 -1", 0, "0.477121254719662"},
+    {2, "+3 -3 +S +1 *1 -S *1 *1 -1", 0, "-0.321371236130543"},
+    {2, "+3 -3 +S +1 *1 -1 -S", 0, "-0.321371236130543"},
+    {2, "+3 -3 +S +f -S *f *f -f", 0, "-3"},
+    {2, "+3 -3 +S +f *f -S *f -f", 0, "3"},
+    {2, "+3 -3 +S +f *f *f -f -S", 0, "-3"},
+    // Repeats asked for: every repeat acts, as the key was pressed.
+    {2, "+3 -3 +S +1 -S *1 -1", 1, "-0.321371236130543"},
+    // Ctrl.
+    {2, "+1 -1 +C +0 -C *0 *0 -0", 0, "100"},
+    {2, "+1 -1 +C +0 *0 -C *0 -0", 0, "10000"},
+    {2, "+1 -1 +C +0 *0 *0 -0 -C", 0, "1000000"},
+    // Alt.
+    {3, "+3 -3 +A +Left -A *Left *Left -Left", 0, "6"},
+    {3, "+3 -3 +A +Left *Left -A *Left -Left", 0, "C"},
+    {3, "+3 -3 +A +Left *Left *Left -Left -A", 0, "18"},
+};
+
+void PrintTo(const HeldKey& row, std::ostream* os) { *os << row.keys << " (KeyRepeat " << row.repeat << ")"; }
+
+class HeldKeysTest : public RolledKeysTest, public ::testing::WithParamInterface<std::tuple<bool, HeldKey>> {};
+
+TEST_P(HeldKeysTest, AHeldKeyRepeatsWhileAModifierIsHeldAsItRepeats)
+{
+    const auto& [fixed, row] = GetParam();
+    const std::string what =
+        FaceName(fixed) + " face, KeyRepeat " + std::to_string(row.repeat) + ": " + row.keys;
+    StartFace(fixed, row.base);
+    KeyRepeat = row.repeat;
+    keyboard_.Play(QLatin1String(row.keys));
+    EXPECT_EQ(Entry(), QLatin1String(row.entry)) << what;
+    EXPECT_EQ(KeyDownState(), 0) << what;
+    EXPECT_EQ(FaceInput.ButtonHeld, 0) << what;
+    ExpectKeypadAtRest(what);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFaces, HeldKeysTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kHeldKeys)),
+                         [](const auto& info) {
+                             return FaceAndRow<std::size(kHeldKeys)>(std::get<0>(info.param), info.index);
+                         });
+
+// The mouse presses a key of the face while a key held on the keyboard drives it: a command
+// waiting for that key's release acts first, as before a key typed, and the mouse's key acts; the
+// key's repeats and its release do nothing more. 42, F1 (memory 1, acting on its release) held,
+// the face's 7 clicked, F1 let go: memory 1 holds 42, the entry is 427. The click comes as the
+// window system brings it: the widget clicked, or the first one under it that takes the focus on a
+// click (a panel of the skinned face, which gives it back to the key catcher), gets the focus
+// first. Words as in Play; "+M" the mouse pressed on the 7, "-M" let go.
+class ClickWhileKeyHeldTest : public RolledKeysTest,
+                              public ::testing::WithParamInterface<std::tuple<bool, const char*>> {
+protected:
+    void Mouse(QEvent::Type type)
+    {
+        QWidget* widget = window_->ClientArea();
+        QPointF at;
+        if (fixed_) {
+            for (const fixedface::FaceKey& k : fixedface::KeypadKeys(2))
+                if (k.Code == 7)
+                    at = QPointF(PanelOrigin[1][1] + k.Left + k.Width / 2, PanelOrigin[1][0] + k.Top + k.Height / 2);
+        } else {
+            widget = static_cast<N_ZolveCalc*>(window_)->ImgButton_F1[7].Widget();
+            at = QPointF(widget->width() / 2.0, widget->height() / 2.0);
+        }
+        if (type == QEvent::MouseButtonPress) {
+            for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+                if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+                    w->setFocus(Qt::MouseFocusReason);
+                    break;
+                }
+            QCoreApplication::processEvents();
+        }
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent e(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &e);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_P(ClickWhileKeyHeldTest, AKeyWaitingForItsReleaseActsBeforeTheClickedKey)
+{
+    const auto& [fixed, keys] = GetParam();
+    const std::string what = FaceName(fixed) + " face: 42 " + keys;
+    StartFace(fixed);
+    KeyRepeat = 0;
+    Play(QStringLiteral("+4 -4 +2 -2"));
+    for (const QString& word : QString::fromLatin1(keys).split(u' ')) {
+        if (word == QLatin1String("+M"))
+            Mouse(QEvent::MouseButtonPress);
+        else if (word == QLatin1String("-M"))
+            Mouse(QEvent::MouseButtonRelease);
+        else
+            Play(word);
+    }
+    EXPECT_EQ(Memory(1), QStringLiteral("42")) << what;
+    EXPECT_EQ(Entry(), QStringLiteral("427")) << what;
+    EXPECT_EQ(KeyDownState(), 0) << what;
+    EXPECT_EQ(FaceInput.ButtonHeld, 0) << what;
+    ExpectKeypadAtRest(what);
+    // The keyboard drives the face again.
+    Play(QStringLiteral("+F1 -F1"));
+    EXPECT_EQ(Memory(1), QStringLiteral("427")) << what;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFaces, ClickWhileKeyHeldTest,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values("+F1 +M -M -F1", "+F1 +M -M *F1 *F1 -F1",
+                                                              "+F1 +M -F1 -M", "+F1 *F1 +M *F1 -M -F1")),
+                         [](const auto& info) { return FaceName(std::get<0>(info.param)) + std::to_string(info.index % 4); });
 
 // Keys whose character Shift changes on the X server's default layout (US): "=" gives "+" with
 // Shift, "8" "*", "9" "(", "0" ")", "6" "^", ";" ":". The toolkit names such a key by what it

@@ -486,6 +486,10 @@ void ZolveCalc::PicZolveCalc_GotFocus()
 
 void ZolveCalc::PicZolveCalc_MouseDown(int16_t Button, int16_t, double X, double Y)
 {
+    // A key held on the keyboard lets go of the face as its release would: a command waiting for
+    // the release (COPY, PASTE, OFF) acts before the mouse's key, as before a key typed.
+    if (KeyDownFlag == 1)
+        ReleaseFaceKey();
     CloseSubForms();
     IdleTicks = 0;
     ShowCursorPicture(1);

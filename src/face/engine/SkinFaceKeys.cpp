@@ -14,11 +14,11 @@
 #include "common/services/EditKeyState.h"
 #include "common/services/EditingServices.h"
 #include "common/services/FaceServices.h"
+#include "common/services/KeyCatcherKeys.h"
 #include "common/services/MainWindowServices.h"
 #include "face/engine/FaceInputState.h"
 #include "face/engine/Pointers.h"
 #include "keypad/Keypad.h"
-#include "mainwin/KeyCatcherKeys.h"
 #include "platform/runtime/FreshStart.h"
 #include "platform/shell/Screens.h"
 

@@ -10,6 +10,7 @@
 #include "common/services/EditKeyState.h"
 #include "common/services/EditingServices.h"
 #include "common/services/FaceServices.h"
+#include "common/services/KeyCatcherKeys.h"
 #include "common/services/MainWindowServices.h"
 #include "face/engine/FaceInputState.h"
 #include "face/engine/Pointers.h"
@@ -19,7 +20,6 @@
 #include "face/engine/SkinPictures.h"
 #include "keypad/Keypad.h"
 #include "mainwin/EditTarget.h"
-#include "mainwin/KeyCatcherKeys.h"
 #include "mainwin/MainWindowState.h"
 #include "mainwin/N_ZolveCalc.h"
 
@@ -52,13 +52,16 @@ bool ShowsState(int16_t keySet, int16_t index)
     }
 }
 
-// Steps 1 to 5 of a press: the busy cursor ends, the keyboard road keeps the face, the pending
-// line feed of the editors is dropped, the focus goes to the key catcher (or the editor in
-// direct input) and the hover timer runs. False while a keyboard key drives the face.
+// Steps 1 to 5 of a press: the busy cursor ends, the keys held on the keyboard let go of the face
+// (a command waiting for their release acts first), the pending line feed of the editors is
+// dropped, the focus goes to the key catcher (or the editor in direct input) and the hover timer
+// runs. False while a typed character runs its command.
 bool BeginPress()
 {
     if (BusyCursor == 1)
         SetBusyCursor(-1);
+    if (auto* skinned = dynamic_cast<N_ZolveCalc*>(MainForm))
+        skinned->MouseTakesFace();
     if (KeyDownState() != 0)
         return false;
     ShiftEnter = 0;

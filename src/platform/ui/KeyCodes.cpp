@@ -6,6 +6,8 @@
 
 #include <QKeyEvent>
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -55,6 +57,9 @@ constexpr KeyPair kOemKeys[] = {
     {Qt::Key_At, Vk::Oem3},             {Qt::Key_QuoteLeft, Vk::Oem3},
     {Qt::Key_BracketLeft, Vk::Oem4},    {Qt::Key_BraceLeft, Vk::Oem4},
     {Qt::Key_yen, Vk::Oem5},            {Qt::Key_Bar, Vk::Oem5},
+    // The Japanese layout types a backslash with the yen key and with the ro key: both are the yen
+    // key's (the ro key is its own only with Shift, as "_"), and so is the US layout's.
+    {Qt::Key_Backslash, Vk::Oem5},
     {Qt::Key_BracketRight, Vk::Oem6},   {Qt::Key_BraceRight, Vk::Oem6},
     {Qt::Key_AsciiCircum, Vk::Oem7},    {Qt::Key_AsciiTilde, Vk::Oem7},
     {Qt::Key_Underscore, Vk::Oem102},
@@ -75,9 +80,6 @@ constexpr KeyPair kPadKeys[] = {
     {Qt::Key_Return, Vk::Return},
 };
 
-// X11 key code of the ro key, which gives a backslash on the Japanese layout like the yen key.
-constexpr quint32 kScanRoKey = 97;
-
 int16_t Lookup(const KeyPair* begin, const KeyPair* end, int key)
 {
     for (const KeyPair* p = begin; p != end; ++p)
@@ -86,18 +88,35 @@ int16_t Lookup(const KeyPair* begin, const KeyPair* end, int key)
     return 0;
 }
 
-// A key as its press was: kept for its repeats and its release, and after the release until the
-// key is pressed again (so that one event asked again gives the same).
+// A key held down, as its press was: kept for its repeats and its release.
 struct PressedKey {
     uint32_t key;
     int16_t code;
     int16_t shift;
-    bool down;
 };
-// The keys pressed, one entry for each physical key: at most one for each X key code, and one
-// for each code of the keys that carry none.
+// The keys held down, one entry for each physical key: at most one for each X key code, and one
+// for each code of the keys that carry none. A key's entry goes with its release.
 std::vector<PressedKey> g_pressed;
 const FreshStart freshPressed(g_pressed);
+
+// What tells one release from another of the same key: a release asked of again (the program's
+// filters and the control it goes to each ask) is the same event, a later one carries a later
+// time of the X server, or comes after another key's press.
+struct ReleaseSeen {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    quint32 scan;
+    quint32 nativeModifiers;
+    quint64 time;
+    bool operator==(const ReleaseSeen&) const = default;
+};
+ReleaseSeen SeenOf(const QKeyEvent& event)
+{
+    return {event.key(), event.modifiers(), event.nativeScanCode(), event.nativeModifiers(), event.timestamp()};
+}
+// The last release given, and what it was given as, until the next press.
+std::optional<std::pair<ReleaseSeen, KeyStroke>> g_lastRelease;
+const FreshStart freshLastRelease(g_lastRelease);
 
 bool Repeats(const QKeyEvent& event)
 {
@@ -110,30 +129,40 @@ bool Repeats(const QKeyEvent& event)
 
 KeyStroke StrokeOf(const QKeyEvent& event)
 {
-    KeyStroke stroke{VirtualKeyOf(event), KeyShiftMaskOf(event), event.nativeScanCode(), Repeats(event)};
+    const int16_t held = ShiftMaskOf(event.modifiers());
+    KeyStroke stroke{VirtualKeyOf(event), KeyShiftMaskOf(event), event.nativeScanCode(), Repeats(event), held};
     if (stroke.Key == 0)
         stroke.Key = KeyOfCode(stroke.Code);
     if (stroke.Code == 0 && event.nativeScanCode() == 0)
         return stroke;
+    const bool press = event.type() == QEvent::KeyPress;
+    if (!press && !stroke.Repeats && g_lastRelease && g_lastRelease->first == SeenOf(event))
+        return g_lastRelease->second;
     const auto same = std::find_if(g_pressed.begin(), g_pressed.end(),
                                    [&](const PressedKey& k) { return k.key == stroke.Key; });
-    const bool press = event.type() == QEvent::KeyPress;
-    if (press && !(stroke.Repeats && same != g_pressed.end() && same->down)) {
+    if (press)
+        g_lastRelease.reset();
+    if (press && !(stroke.Repeats && same != g_pressed.end())) {
         // A key pressed (or repeated, its press gone elsewhere): it is what it types now, until it
         // is let go.
-        const PressedKey pressed{stroke.Key, stroke.Code, stroke.Shift, true};
+        const PressedKey pressed{stroke.Key, stroke.Code, stroke.Shift};
         if (same == g_pressed.end())
             g_pressed.push_back(pressed);
         else
             *same = pressed;
         return stroke;
     }
-    if (same == g_pressed.end())
-        return stroke;  // let go of a key whose press went elsewhere
-    stroke.Code = same->code;
-    stroke.Shift = same->shift;
-    if (!press && !stroke.Repeats)
-        same->down = false;
+    if (same != g_pressed.end()) {
+        stroke.Code = same->code;
+        stroke.Shift = same->shift;
+    }
+    // A key let go (not the toolkit's release paired with a repeat): its press is over. One whose
+    // press went elsewhere is what it types now.
+    if (!press && !stroke.Repeats) {
+        if (same != g_pressed.end())
+            g_pressed.erase(same);
+        g_lastRelease.emplace(SeenOf(event), stroke);
+    }
     return stroke;
 }
 
@@ -152,8 +181,6 @@ int16_t VirtualKeyOf(const QKeyEvent& event)
         return static_cast<int16_t>(Vk::Key0 + (key - Qt::Key_0));
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return static_cast<int16_t>(Vk::F1 + (key - Qt::Key_F1));
-    if (key == Qt::Key_Backslash)
-        return event.nativeScanCode() == kScanRoKey ? Vk::Oem102 : Vk::Oem5;
     if (const int16_t vk = Lookup(std::begin(kFixedKeys), std::end(kFixedKeys), key))
         return vk;
     if (const int16_t vk = Lookup(std::begin(kOemKeys), std::end(kOemKeys), key))

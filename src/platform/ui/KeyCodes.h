@@ -87,9 +87,10 @@ int16_t KeyAsciiOf(const QKeyEvent& event);
 // release: the toolkit names a key by what it types now (Shift+= pressed comes as "+", its
 // repeats and its release after Shift was let go as "="), but its repeats and its release carry
 // the code and the shift mask that its press had, whatever Shift does meanwhile. They are known
-// for the press's by the physical key they share.
+// for the press's by the physical key they share. What the modifiers are as each event comes is
+// Held.
 struct KeyStroke {
-    // The virtual-key code (0 for a key without one) and the shift mask.
+    // The virtual-key code (0 for a key without one) and the shift mask, as the key was pressed.
     int16_t Code = 0;
     int16_t Shift = 0;
     // The physical key: the X key code that the events of one key share; a key whose events carry
@@ -101,11 +102,16 @@ struct KeyStroke {
     // gap are none, though a release and the next press of a key share one time); elsewhere the
     // toolkit's guess stands.
     bool Repeats = false;
+    // The shift mask of the modifier keys held down as the event comes (Shift, Ctrl, Alt), not of
+    // the character typed: a repeat after Shift was let go has no Shift here, and "=" typed
+    // without Shift none, though its shift mask has the Shift of the Japanese keyboard's "=".
+    int16_t Held = 0;
 };
 // The physical key of a key whose events carry no X key code: its code, apart from every X key code.
 constexpr uint32_t KeyOfCode(int16_t code) { return 0x10000u | uint16_t(code); }
 // What a key event is: a press that is no repeat takes its own code and shift mask, and notes them
-// for the key; its repeats and its release take those noted. Asked again of one event, it gives the
+// for the key; its repeats and its release take those noted, and the release ends the note. A
+// release whose press went elsewhere is what it types now. Asked again of one event, it gives the
 // same.
 KeyStroke StrokeOf(const QKeyEvent& event);
 

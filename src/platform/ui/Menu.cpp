@@ -133,18 +133,8 @@ void FormMenuBar::keyPressEvent(QKeyEvent* event)
     QMenuBar::keyPressEvent(event);
     if (event->isAccepted() || !HasKeyboard() || QApplication::activePopupWidget())
         return;
-    switch (event->key()) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
+    if (IsModifierKey(VirtualKeyOf(*event)))
         return;
-    default:
-        break;
-    }
     // The toolkit's bar ends its keyboard mode only on Esc (or when the focus leaves it, which
     // would not give the keyboard back).
     QKeyEvent cancel(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

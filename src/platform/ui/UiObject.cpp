@@ -506,7 +506,7 @@ void UiObject::DefaultKeyAction(int16_t keyCode, int16_t shift)
 
 void UiObject::SendKeyDown(int16_t keyCode, int16_t shift)
 {
-    const int16_t code = RaiseKeyDown(KeyStroke{keyCode, shift, KeyOfCode(keyCode), false});
+    const int16_t code = RaiseKeyDown(KeyStroke{keyCode, shift, KeyOfCode(keyCode), false, shift});
     if (code != 0 && !RefusesEditingKey(code, shift))
         DefaultKeyAction(code, shift);
 }

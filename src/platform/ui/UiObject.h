@@ -60,7 +60,7 @@ public:
     // Raised for a key the program makes: known by its code.
     void Raise(int16_t& code, int16_t shift) const
     {
-        Base::Raise(code, shift, KeyStroke{code, shift, KeyOfCode(code), false});
+        Base::Raise(code, shift, KeyStroke{code, shift, KeyOfCode(code), false, shift});
     }
 };
 

@@ -175,7 +175,7 @@ TEST_F(CompanionWindowTest, AKeyThatActsOnReleaseActsBeforeTheNextKeyPressed)
         EXPECT_EQ(KeypadState[0].RegInp, QLatin1String(row.entry)) << row.keys;
         EXPECT_EQ(KeyShownPressed, 0) << row.keys;
     }
-    // A modifier pressed while the key is held does not end its press.
+    // A modifier pressed while the key is held does not end its press; let go, it does.
     ExecuteCommand(10);
     clipboard.clear();
     keyboard.Play(QStringLiteral("+5 -5 +F2 +S"), FaceWidget());
@@ -183,6 +183,79 @@ TEST_F(CompanionWindowTest, AKeyThatActsOnReleaseActsBeforeTheNextKeyPressed)
     EXPECT_EQ(KeyShownPressed, 1);
     keyboard.Play(QStringLiteral("-F2 -S"), FaceWidget());
     EXPECT_EQ(clipboard, QStringLiteral("5"));
+    ExecuteCommand(10);
+    clipboard.clear();
+    keyboard.Play(QStringLiteral("+5 -5 +F2 +C -C"), FaceWidget());
+    EXPECT_EQ(clipboard, QStringLiteral("5"));
+    EXPECT_EQ(KeyShownPressed, 0);
+    keyboard.Play(QStringLiteral("-F2"), FaceWidget());
+    EXPECT_EQ(clipboard, QStringLiteral("5"));
+}
+
+// The mouse presses a key of the face while a key held on the keyboard waits for its release
+// (COPY, here given F2): it acts first, as before a key typed, then the mouse's key acts. "+M" the
+// mouse pressed on the 7, "-M" let go.
+TEST_F(CompanionWindowTest, AKeyWaitingForItsReleaseActsBeforeTheClickedKey)
+{
+    Open();
+    KeyAssignA[20] = {0, platform::Vk::F1 + 1};
+    const QPoint seven(232 + 7, 4 + 7);
+    UsKeyboard keyboard;
+    for (const char* keys : {"+F2 +M -M -F2", "+F2 +M -F2 -M", "+F2 *F2 +M -M -F2"}) {
+        ExecuteCommand(10);  // all clear
+        clipboard.clear();
+        keyboard.Play(QStringLiteral("+5 -5"), FaceWidget());
+        for (const QString& word : QString::fromLatin1(keys).split(u' ')) {
+            if (word == QLatin1String("+M"))
+                Mouse(QEvent::MouseButtonPress, Qt::LeftButton, seven, Qt::LeftButton);
+            else if (word == QLatin1String("-M"))
+                Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, seven);
+            else
+                keyboard.Play(word, FaceWidget());
+        }
+        EXPECT_EQ(clipboard, QStringLiteral("5")) << keys;
+        EXPECT_EQ(KeypadState[0].RegInp, QStringLiteral("57")) << keys;
+        EXPECT_EQ(KeyShownPressed, 0) << keys;
+    }
+}
+
+// A key held with modifiers repeats on the face as the face's keys repeat: every repeat acts, as the
+// key was pressed, whether the modifiers are let go before the repeats, among them, or after the
+// key. The keys are those whose repeats change the result: Ctrl+H (back space) on 12345,
+// Shift+Ctrl+1 and Shift+Alt+1 (memory 1 plus and minus the value) on 5, and Shift+F, given the
+// sign change here, on 5.
+TEST_F(CompanionWindowTest, AKeyHeldWithModifiersRepeatsAsPressed)
+{
+    const struct {
+        const char* keys;  // after the entry
+        const char* entry;
+        const char* memory1;
+    } rows[] = {
+        {"+C +h -C *h *h -h", "12", " "},
+        {"+C +h *h -C *h -h", "12", " "},
+        {"+C +h *h *h -h -C", "12", " "},
+        {"+S +C +1 -C -S *1 *1 -1", "5", "15"},
+        {"+S +C +1 *1 -S -C *1 -1", "5", "15"},
+        {"+S +C +1 *1 *1 -1 -C -S", "5", "15"},
+        {"+S +A +1 -A -S *1 *1 -1", "5", "-15"},
+        {"+S +A +1 *1 -A *1 -1 -S", "5", "-15"},
+        {"+S +f -S *f *f -f", "-5", " "},
+        {"+S +f *f -S *f -f", "-5", " "},
+        {"+S +f *f *f -f -S", "-5", " "},
+    };
+    Open();
+    KeyAssignA[19] = {platform::ShiftKeyMask, platform::Vk::KeyA + 5};
+    UsKeyboard keyboard;
+    for (const auto& row : rows) {
+        ExecuteCommand(10);  // all clear
+        ExecuteCommand(28);  // clear all memories
+        const bool back = QByteArray(row.keys).contains('h');
+        keyboard.Play(back ? QStringLiteral("+1 -1 +2 -2 +3 -3 +4 -4 +5 -5 ") : QStringLiteral("+5 -5 "), FaceWidget());
+        keyboard.Play(QLatin1String(row.keys), FaceWidget());
+        EXPECT_EQ(KeypadState[0].RegInp, QLatin1String(row.entry)) << row.keys;
+        EXPECT_EQ(KeypadState[0].MemReg[0], QLatin1String(row.memory1)) << row.keys;
+        EXPECT_EQ(KeyShownPressed, 0) << row.keys;
+    }
 }
 
 TEST_F(CompanionWindowTest, CharacterWithoutKeyDownOnTheFace)

@@ -129,6 +129,9 @@ struct Fixture {
 
     std::vector<HeldKeys::CoreEvent> sent;
     std::vector<std::string> seen;
+    // The state of each key event the toolkit sees (its modifiers and buttons), the repeat's mark
+    // left out.
+    std::vector<uint16_t> keyStates;
     // The keys told arrived, as the X server handed them over.
     std::vector<std::string> arrived;
     // The X server's time when it is asked.
@@ -185,6 +188,7 @@ struct Fixture {
             const bool marked = key.state & HeldKeys::kRepeated;
             EXPECT_FALSE(marked && type == XCB_KEY_RELEASE) << "a release marked as a repeat";
             seen.push_back(Label('k', key.detail, type == XCB_KEY_RELEASE ? "^" : marked ? "*" : ""));
+            keyStates.push_back(uint16_t(key.state & ~HeldKeys::kRepeated));
         } else if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {
             const auto button = As<xcb_button_press_event_t>(e);
             seen.push_back(Label(type == XCB_BUTTON_PRESS ? 'p' : 'r', button.detail, At(button.time)));
@@ -658,6 +662,40 @@ TEST(HeldKeysTest, OnlyAPressOfAKeyNotLetGoIsARepeat)
         const std::string repeat = detectable ? "*" : "";
         EXPECT_EQ(f.seen, (std::vector<std::string>{"k10", "k10" + repeat, "k10^", "k10", "k10^", "p1@200", "r1@201",
                                                     "k11", "k11" + repeat, "k11^"}));
+    }
+}
+
+// A repeat carries the modifiers held as it comes, as the X server gives them, whatever its press
+// had: 1 held with Shift, then with Shift let go (the program decides from them whether a repeat
+// acts); also a repeat held behind a click and sent back.
+TEST(HeldKeysTest, ARepeatCarriesTheModifiersHeldAsItComes)
+{
+    const uint16_t shift = XCB_MOD_MASK_SHIFT;
+    for (const bool behindClick : {false, true}) {
+        SCOPED_TRACE(behindClick ? "held behind a click" : "at once");
+        Fixture f;
+        f.keys.RepeatsDetectable();
+        EXPECT_FALSE(f.Give(Key(50, 100)));
+        EXPECT_FALSE(f.Give(Key(10, 110, shift)));
+        EXPECT_FALSE(f.Give(Key(10, 143, shift)));
+        EXPECT_FALSE(f.Give(Core(XCB_KEY_RELEASE, 50, 150, shift)));
+        if (behindClick)
+            f.Made(160);
+        EXPECT_EQ(f.Give(Key(10, 176)), behindClick);
+        EXPECT_EQ(f.Give(Core(XCB_KEY_RELEASE, 10, 190)), behindClick);
+        if (behindClick) {
+            f.Told(160);
+            f.Settle();
+        }
+        std::vector<std::string> keys;
+        std::vector<uint16_t> states;
+        for (std::size_t i = 0; i < f.seen.size(); ++i)
+            if (f.seen[i].front() == 'k') {
+                keys.push_back(f.seen[i]);
+                states.push_back(f.keyStates[keys.size() - 1]);
+            }
+        EXPECT_EQ(keys, (std::vector<std::string>{"k50", "k10", "k10*", "k50^", "k10*", "k10^"}));
+        EXPECT_EQ(states, (std::vector<uint16_t>{0, shift, shift, shift, 0, 0}));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "mainwin/KeyCatcherKeys.h"
+#include "common/services/KeyCatcherKeys.h"
 
 #include "platform/runtime/FreshStart.h"
 #include "platform/ui/KeyCodes.h"
@@ -10,8 +10,10 @@ static const platform::FreshStart freshCatcherKeys(CatcherKeys);
 
 void KeyCatcherKeys::Press(uint32_t key, int16_t code)
 {
-    if (!IsDown(key))
-        down_.push_back(Down{key, code});
+    if (IsDown(key))
+        return;
+    down_.push_back(Down{key, code});
+    mouseHasFace_ = false;
 }
 
 void KeyCatcherKeys::Release(uint32_t key)
@@ -21,11 +23,22 @@ void KeyCatcherKeys::Release(uint32_t key)
         down_.clear();
     if (!IsDown(shown_))
         shown_ = 0;
+    if (down_.empty())
+        mouseHasFace_ = false;
 }
 
 void KeyCatcherKeys::Forget()
 {
     down_.clear();
+    shown_ = 0;
+    mouseHasFace_ = false;
+}
+
+void KeyCatcherKeys::GiveFaceToMouse()
+{
+    if (down_.empty())
+        return;
+    mouseHasFace_ = true;
     shown_ = 0;
 }
 
@@ -34,11 +47,16 @@ bool KeyCatcherKeys::IsDown(uint32_t key) const
     return std::any_of(down_.begin(), down_.end(), [key](const Down& d) { return d.key == key; });
 }
 
-void KeyCatcherKeys::Show(uint32_t key) { shown_ = IsDown(key) ? key : 0; }
+void KeyCatcherKeys::Show(uint32_t key)
+{
+    shown_ = IsDown(key) ? key : 0;
+    if (shown_ != 0)
+        mouseHasFace_ = false;
+}
 
 int16_t KeyCatcherKeys::State() const
 {
     if (typing_)
         return 2;
-    return down_.empty() ? 0 : 1;
+    return down_.empty() || mouseHasFace_ ? 0 : 1;
 }

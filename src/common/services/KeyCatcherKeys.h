@@ -1,8 +1,9 @@
 #pragma once
-// The keys of the key catcher GetKey: which are down, in the order pressed, and which of them the
-// face shows pressed. It is the one record of what the keyboard holds of the face: whether a key
-// drives the face (KeyDownState), whether a character belongs to a key already looked up, and
-// whether a press repeats a key held here, are all read from it.
+// The keys of the main window's key catcher GetKey: which are down, in the order pressed, and
+// which of them the face shows pressed. It is the one record of what the keyboard holds of the
+// face: whether a key drives the face (KeyDownState, which the face's mouse procedures and the
+// keypad read too), whether a character belongs to a key already looked up, and whether a press
+// repeats a key held here, are all read from it. The key catcher keeps it.
 //
 // A key is known by its physical key (platform::KeyStroke::Key), whatever Shift does between its
 // press and its release.
@@ -11,7 +12,8 @@
 
 class KeyCatcherKeys {
 public:
-    // A key went down on the key catcher (a repeat of a key down changes nothing).
+    // A key went down on the key catcher (a repeat of a key down changes nothing). A key new down
+    // drives the face.
     void Press(uint32_t key, int16_t code);
     // A key went up. Shift, Ctrl, Alt and the Windows keys are held with other keys and may be let
     // go where a window manager that takes them (an Alt+drag) has the keyboard: once every other
@@ -20,10 +22,17 @@ public:
     // Every key counts as up, without its release: the key catcher lost the keyboard, or the face
     // forgot its press.
     void Forget();
+    // The mouse pressed a key of the face: the keys down drive the face no more, and the face
+    // shows none of them, until a key goes down or one of them is shown again. They are still
+    // down: their repeats are repeats, their releases let them go.
+    void GiveFaceToMouse();
+    // Whether the mouse took the face from keys still down.
+    bool MouseHasFace() const { return mouseHasFace_; }
 
     bool IsDown(uint32_t key) const;
     bool AnyDown() const { return !down_.empty(); }
-    // The key whose press the face shows (0 none); Show makes it that key while it is down.
+    // The key whose press the face shows (0 none); Show makes it that key while it is down, and
+    // the face the keys' again.
     uint32_t Shown() const { return shown_; }
     void Show(uint32_t key);
 
@@ -39,8 +48,8 @@ public:
         KeyCatcherKeys& keys_;
     };
 
-    // 1 while a key of the key catcher is down, 2 while a typed character runs its command, 0
-    // otherwise.
+    // 1 while a key of the key catcher is down and drives the face, 2 while a typed character
+    // runs its command, 0 otherwise.
     int16_t State() const;
 
 private:
@@ -51,6 +60,7 @@ private:
     std::vector<Down> down_;
     uint32_t shown_ = 0;
     bool typing_ = false;
+    bool mouseHasFace_ = false;
 };
 
 extern KeyCatcherKeys CatcherKeys;
