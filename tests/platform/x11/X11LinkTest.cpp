@@ -116,12 +116,15 @@ public:
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, Atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32,
                             uint32_t(supported.size()), supported.data());
         SetWindows(root_, "_NET_SUPPORTING_WM_CHECK", {check_});
-        xcb_flush(connection_);
+        // It runs once the X server has all this: the program reads it on a connection of its
+        // own, whose requests the X server may handle before what is only sent on this one.
+        Sync();
     }
     ~TestManager()
     {
         for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_VIRTUAL_ROOTS"})
             xcb_delete_property(connection_, root_, Atom(name));
+        Sync();                       // the connection ends without sending what it still holds
         xcb_disconnect(connection_);  // its windows go; the windows it framed go back to the root
     }
     TestManager(const TestManager&) = delete;
@@ -182,7 +185,7 @@ public:
         for (const auto& [window, frame] : late_)
             TellFrame(window, frame);
         late_.clear();
-        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        Sync();
     }
 
     // Takes in a window shown on the root window, as a window manager that starts does.
@@ -233,7 +236,7 @@ public:
         xcb_change_save_set(connection_, XCB_SET_MODE_DELETE, window);
         xcb_destroy_window(connection_, f.frame);
         framed_.erase(window);
-        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        Sync();
     }
 
     // Ends as a window manager: it no longer redirects the root window's children, and its
@@ -245,7 +248,7 @@ public:
         for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_VIRTUAL_ROOTS"})
             xcb_delete_property(connection_, root_, Atom(name));
         xcb_destroy_window(connection_, check_);
-        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        Sync();
     }
     // Writes a property of the test's on the window: news the program reads after everything the
     // X server sent it before.
@@ -263,6 +266,8 @@ private:
         uint32_t counted;  // the gravity the window's place is counted by
     };
 
+    // Waits until the X server has handled every request sent so far.
+    void Sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
     xcb_atom_t Atom(const char* name)
     {
         const Freed<xcb_intern_atom_reply_t> reply(
