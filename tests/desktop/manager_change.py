@@ -25,7 +25,15 @@ not moved for the change (neither while no manager runs nor for the new manager'
 manager frames each where it stands, and each frame comes up at its place and size for good; a
 window that the manager that ended gave back elsewhere than it stood, as metacity gives a window
 back at its frame's corner, may only be put back where it stood), and the dialog stands beside the
-main window as it stood, its client area as far from the main window's as before.
+main window as it stood, its client area as far from the main window's as before. The new manager
+may take such a window in before zolvecal's request to put it back reaches the X server (zolvecal
+reads the news late: it is busy, or the machine is): it frames the window where it was given back,
+and then carries the request out by one move of the new frame, which puts the window back where it
+stood; the X server's order of the two tells which came first.
+
+With --stopped zolvecal is stopped (SIGSTOP) while the manager of --next replaces that of --wm,
+and continued once the new one manages the screen: the new manager takes each window in where the
+one that ended gave it back, and zolvecal must put it back where it stood, by that one move.
 
 With --then the manager of --then replaces that of --next in its turn, once the windows stand in
 the frames of --next: the change the case checks is that second one (the first only puts the
@@ -77,6 +85,8 @@ def arguments(parser):
     parser.add_argument("--state", choices=("normal", "maximised"), default="normal")
     parser.add_argument("--dialog", action="store_true",
                         help="環境設定 open across the change")
+    parser.add_argument("--stopped", action="store_true",
+                        help="with --dialog: zolvecal stopped while the manager changes")
     parser.add_argument("--program", choices=("zolvecal", "zolvecm"), default="zolvecal",
                         help="zolvecm: the companion at the screen's corner, its 環境設定 open")
 
@@ -102,23 +112,31 @@ def frame_problems(what, screen, win):
     return []
 
 
-def moves_across_change(desk, watch, wins):
+def moves_across_change(desk, watch, wins, late=False):
     """What moved across the change: each window (what, id, its client place and size before the
     change), while it stood on the root window without a frame (given back to it by the manager
     that ended), moved from where it was given back, unless back where it stood, or sized; each
-    new frame after its map."""
+    new frame after its map, but for the one move that puts back a window the new manager took in
+    where it was given back (and that move missing). With `late` (zolvecal stopped across the
+    change) each window must have been taken in so."""
     watch.caught_up(desk.conn)
     root = desk.conn.root
     problems = []
     for what, win, place, size in wins:
-        given_back, bare = None, []
+        # Where the window was given back, where it stood bare then, and where it stood bare when
+        # the new manager took it into a frame.
+        given_back, stands, taken_at, bare = None, None, None, []
         for kind, w, detail in watch.changes():
             if w != win:
                 continue
             if kind == "reparent":
-                given_back = detail[1:] if detail[0] == root else None
+                if detail[0] == root:
+                    given_back = stands = detail[1:]
+                elif given_back:
+                    taken_at, given_back = stands, None
             elif kind == "configure" and given_back:
                 bare.append((given_back, detail))
+                stands = detail[:2]
         moves = [(at, g) for at, g in bare if g[:2] not in (at, place) or g[2:] != size]
         if moves:
             problems.append("%s (at %s before the change) was moved to %s" % (
@@ -126,7 +144,24 @@ def moves_across_change(desk, watch, wins):
         frame = desk.conn.top_level(win)
         geometries = watch.frame_geometries(frame)
         now = desk.conn.geometry(frame)
-        if frame != win and any(g != now for g in geometries):
+        put_back = taken_at is not None and taken_at != place
+        if late and not put_back:
+            problems.append("%s was taken into its new frame where it stood, at %s, though zolvecal "
+                            "was stopped: nothing was put back" % (what, place))
+        if frame == win:
+            continue
+        if put_back and geometries and geometries[0]:
+            # Taken in before zolvecal's request to put it back reached the X server: the request
+            # moves the new frame once, by as much as puts the window back where it stood.
+            first = geometries[0]
+            back = (first[0] + place[0] - taken_at[0], first[1] + place[1] - taken_at[1]) + first[2:]
+            if geometries != [first, back] or now != back:
+                problems.append("%s's new frame stood at %s when mapped (the window taken in at "
+                                "%s, where it was given back), then at [%s], and stands at %s; "
+                                "put back where it stood, at %s, by one move, it would stand at %s" % (
+                                    what, first, taken_at,
+                                    ", ".join(str(g) for g in geometries[1:]), now, place, back))
+        elif any(g != now for g in geometries):
             problems.append("%s's new frame stood at %s when mapped, then at %s" % (
                 what, geometries[0], ", ".join(str(g) for g in geometries[1:])))
     if problems:
@@ -232,6 +267,8 @@ def main():
         sys.exit("--then goes with --how replaced, for zolvecal")
     if args.rounds < 1 or (args.rounds > 1 and not args.then):
         sys.exit("--rounds counts the rounds of --next and --then")
+    if args.stopped and (args.how != "replaced" or not args.dialog):
+        sys.exit("--stopped goes with --how replaced --dialog")
 
     def body(desk):
         if args.program == "zolvecm":
@@ -294,10 +331,17 @@ def main():
                             return
                         desk.start_window_manager(args.next)
                     else:
-                        desk.start_window_manager(args.then or args.next, replace=True)
+                        if args.stopped:
+                            app.proc.send_signal(signal.SIGSTOP)
+                        try:
+                            desk.start_window_manager(args.then or args.next, replace=True)
+                        finally:
+                            if args.stopped:
+                                app.proc.send_signal(signal.SIGCONT)
                     if dialog:
                         problems += dialog_offset_problems(desk.wm_name, turn)
-                        problems += [p + round_text(turn) for p in moves_across_change(desk, watch, before)]
+                        problems += [p + round_text(turn) for p in
+                                     moves_across_change(desk, watch, before, late=args.stopped)]
         manager = desk.wm_name
         # The new manager takes the window in, as it left it or maximised.
         now = app.settled(MAIN)
@@ -332,11 +376,12 @@ def main():
         if problems:
             raise CaseFailure("; ".join(problems))
 
-    name = "ManagerChange.%s%s%s%s%s" % (
+    name = "ManagerChange.%s%s%s%s%s%s" % (
         args.how, "" if args.how == "late" else ".to-" + args.next,
         ".then-" + args.then if args.then else "",
         ".maximised" if args.state == "maximised" else "",
-        ".companion" if args.program == "zolvecm" else ".dialog" if args.dialog else "")
+        ".companion" if args.program == "zolvecm" else ".dialog" if args.dialog else "",
+        ".stopped" if args.stopped else "")
     run_case(name, args, body, first_manager="" if args.how == "late" else None)
 
 

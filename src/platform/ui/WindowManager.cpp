@@ -676,12 +676,15 @@ private:
     // once to stand where it stood, and so is every other shown window: the manager gives them
     // all back in one go, and the program would read the news of the next one only once it has
     // handled (drawn) what came of the one before. The manager that ends has let the root
-    // window's children go by the time the program reads the news, and the requests reach the X
-    // server before one that starts next takes the windows in (which would frame each where it
-    // was given back): nothing here waits for a reply. A window still framed, or given back
-    // where it stands, is asked for the place it has. Where a window stood is where it was read
-    // back after the window manager's last answer, unless the window system has reported it
-    // since (a window manager may report a window it frames elsewhere than it keeps it).
+    // window's children go by the time the program reads the news, and nothing here waits for a
+    // reply: the requests mostly reach the X server before one that starts next takes the windows
+    // in. Nothing orders the two, though: a program that reads the news late (busy, or on a busy
+    // machine) finds a window already framed where it was given back, and the request, which
+    // then goes to the new manager, moves the new frame once, to put the window back where it
+    // stood. A window still framed, or given back where it stands, is asked for the place it
+    // has. Where a window stood is where it was read back after the window manager's last
+    // answer, unless the window system has reported it since (a window manager may report a
+    // window it frames elsewhere than it keeps it).
     void PutBack(const Entry& entry, const QPoint& givenBack)
     {
         const auto found = byId_.find(entry.id);

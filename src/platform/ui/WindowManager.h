@@ -17,7 +17,8 @@
 //
 // A window manager that ends gives the windows it framed back to the root window; one that gives
 // a shown window back elsewhere than it stood has every shown window asked back where it stood as
-// soon as the link reads the news, before a window manager that starts next takes them in.
+// soon as the link reads the news: mostly before a window manager that starts next takes them in;
+// one that took a window in first (the news read late) moves the new frame once, to put it back.
 //
 // A round trip through the window manager (a move of an unmapped window of the link's own, which
 // it carries out once it has handled what came before) tells the program when everything the
