@@ -611,10 +611,10 @@ TEST(StateStore, AnotherUsersPlainFilesAreNotTheUsers)
 
 // The save of UsbProfile=0 (at exit, and after the settings dialog) leaves another user's settings
 // file in a program folder of root's that others may write into (0777, or 1777, where the user
-// could not replace it anyway) as it is, byte for byte and theirs: it reads as no file, which says UsbProfile=0
-// already. What is said of it says so: a file the user's would replace, or one that cannot be
-// saved there. The user's own file, and a missing one, get the key. (Run as root, the test acts
-// as a third user beside root and nobody.)
+// could not replace it anyway) as it is, byte for byte and theirs: it reads as no file, which says
+// UsbProfile=0 already. What the start says of it says so: that it is left as it is, promising
+// no replacement. The user's own file, and a missing one, get the key. (Run as root, the test
+// acts as a third user beside root and nobody.)
 TEST(StateStore, UsbProfileLeavesAnotherUsersFileInASharedProgramFolder)
 {
     OtherUsersFiles scene;
@@ -627,13 +627,11 @@ TEST(StateStore, UsbProfileLeavesAnotherUsersFileInASharedProgramFolder)
         mode_t folderMode;
         Owner owner;
         QStringList after;  // the program folder file's entries afterwards; empty: it is theirs as it was
-        platform::SetAsideFate told;
     } cases[] = {
-        {"another user's, 0777", 0777, Owner::Other, {}, platform::SetAsideFate::Replaced},
-        {"another user's, 1777", 01777, Owner::Other, {}, platform::SetAsideFate::NotSaved},
-        {"the user's own, 0777", 0777, Owner::User,
-         {"[ENVIRONMENT] WindowStyle=3", "[ENVIRONMENT] UsbProfile=0"}, platform::SetAsideFate::Replaced},
-        {"none, 0777", 0777, Owner::None, {"[ENVIRONMENT] UsbProfile=0"}, platform::SetAsideFate::Replaced},
+        {"another user's, 0777", 0777, Owner::Other, {}},
+        {"another user's, 1777", 01777, Owner::Other, {}},
+        {"the user's own, 0777", 0777, Owner::User, {"[ENVIRONMENT] WindowStyle=3", "[ENVIRONMENT] UsbProfile=0"}},
+        {"none, 0777", 0777, Owner::None, {"[ENVIRONMENT] UsbProfile=0"}},
     };
     for (const bool atExit : {true, false}) {
         for (const Case& c : cases) {
@@ -660,7 +658,9 @@ TEST(StateStore, UsbProfileLeavesAnotherUsersFileInASharedProgramFolder)
             if (c.owner == Owner::Other) {
                 EXPECT_EQ(ReadText(folders.ProgramIni()).toUtf8(), theirs);
                 EXPECT_EQ(OwnerAndMode(folders.ProgramIni()), std::make_pair(other->uid, mode_t(0666)));
-                EXPECT_EQ(scene.told, QStringList{platform::SetAsideText(folders.ProgramIni(), other->uid, false, c.told)});
+                EXPECT_EQ(scene.told, QStringList{platform::SetAsideText(folders.ProgramIni(), other->uid, false,
+                                                                         platform::SetAsideFate::LeftAsItIs)});
+                EXPECT_TRUE(scene.told.front().endsWith(QStringLiteral("このファイルはそのままにします。")));
             } else {
                 EXPECT_EQ(IniFileEntries(folders.ProgramIni()), c.after);
                 EXPECT_EQ(OwnerAndMode(folders.ProgramIni()).value_or(std::make_pair(0u, 0u)).first, kActingUser);

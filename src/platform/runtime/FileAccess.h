@@ -144,14 +144,17 @@ enum class SetAsideFate {
     Replaced,  // in a file's place: a save puts the user's file there
     NotSaved,  // in a file's place where the user's cannot take its place (a sticky folder, or
                // one the process may not write into): that file is not saved there
+    LeftAsItIs,  // in the place of a file the program need not write where none is (the program
+                 // folder's settings file, which no file already has say UsbProfile=0): it stays
     OnTheWay,  // in a folder's place on the way to the programs' files: they are neither read nor
                // written
 };
 // The line that tells of another user's file or link set aside (`link`): its path, whose it is
 // and what becomes of it, in the programs' words.
 QString SetAsideText(const QString& path, uid_t owner, bool link, SetAsideFate fate);
-// Whether the name stands for another user's file or link that is set aside (and tells of it as
-// a read does): a write that need not be made where the file reads as missing leaves it so.
+// Whether the name stands for another user's file or link that is set aside: a write that need
+// not be made where the file reads as missing leaves it so. Tells of it, once a run as a read
+// does, as left as it is; asked before the file is first read, so that the line told says so.
 bool IsSetAside(const QString& path);
 // Gives the one that says each line; without one, each goes to standard error, after the
 // application's name. The programs give theirs at their start (shell/ProgramEnd.h), which holds

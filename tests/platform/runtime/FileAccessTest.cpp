@@ -20,8 +20,10 @@
 #include "support/OddFiles.h"
 #include "support/PlantedLinks.h"
 #include "support/QStringPrinting.h"
+#include "support/ReachableFolder.h"
 #include "support/SmallDisk.h"
 #include "support/TempFolder.h"
+#include "support/UserDatabase.h"
 #include "support/WriteCalls.h"
 
 using namespace platform;
@@ -78,6 +80,16 @@ int ExitStatus(pid_t child)
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+// Has each line told of what is set aside written into `out`, a line each (in a child process,
+// whose lines the test reads).
+void TellInto(int out)
+{
+    SetSetAsideTeller([out](const QString& line) {
+        const QByteArray said = (line + u'\n').toUtf8();
+        (void)!::write(out, said.constData(), size_t(said.size()));
+    });
 }
 
 }  // namespace
@@ -295,13 +307,116 @@ TEST_F(FileAccessTest, AnotherUsersLinkIsNeverFollowed)
     }
 }
 
+// A link another user put in the user's data folder while it was open to others (0777), and left
+// there after the user closed the folder (0700), is not followed: a link leads wherever its owner
+// chose, whoever may write into the folder now. The user's run reads Zolvecal.ini as missing and
+// says so once; its save puts a file of the user's holding what it saves in the link's place, and
+// the user's own file the link led to keeps every byte. (The other user and the user are
+// processes of their own ids, in a folder they can reach.)
+TEST_F(FileAccessTest, AnotherUsersLinkLeftInAFolderClosedSinceIsNotFollowed)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "not run as root: no process of another user's can be run";
+    const ReachableFolder base;
+    if (!base.Valid()) GTEST_SKIP() << base.Why();
+    const OtherUserIds user{kActingUser, kActingUser};
+    const OtherUserIds other{4321, 4321};
+    const QString home = base.Path(QStringLiteral("home"));
+    const QString data = home + QStringLiteral("/data");
+    const QString precious = home + QStringLiteral("/precious");
+    const QString ini = data + QStringLiteral("/Zolvecal.ini");
+    ASSERT_TRUE(QDir().mkpath(data));
+    for (const QString& folder : {home, data})
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), user.uid, user.gid), 0);
+    ASSERT_TRUE(OpenToOthers(home, 0755));
+    ASSERT_TRUE(OpenToOthers(data, 0777));
+    ASSERT_TRUE(PlantFile(precious, kOld, 0600, user));
+    const ChildResult planted = RunAsUser(other.uid, other.gid, 022, [&](int) {
+        return ::symlink(QFile::encodeName(precious).constData(), QFile::encodeName(ini).constData()) == 0 ? 0 : 1;
+    });
+    ASSERT_EQ(planted.status, 0);
+    ASSERT_EQ(OwnerAndMode(ini).value_or(std::make_pair(0u, 0u)).first, other.uid);
+    ASSERT_TRUE(OpenToOthers(data, 0700));  // the user closes his folder
+
+    const QByteArray saved = "[STATE]\r\nRegInp=42\r\n";
+    const ChildResult run = RunAsUser(user.uid, user.gid, 022, [&](int out) {
+        TellInto(out);
+        const bool read = ReadFileBytes(ini).has_value();
+        const bool written = WriteFileAtomic(ini, saved);
+        const bool readBack = ReadFileBytes(ini) == std::optional<QByteArray>(saved);
+        return (read ? 1 : 0) | (written ? 2 : 0) | (readBack ? 4 : 0);
+    });
+    EXPECT_EQ(run.status, 6);  // not read; saved, and read back
+    EXPECT_EQ(QString::fromUtf8(run.said), SetAsideText(ini, other.uid, true, SetAsideFate::Replaced) + u'\n');
+    EXPECT_EQ(KindOf(ini), QStringLiteral("file"));
+    EXPECT_EQ(OwnerAndMode(ini), std::make_pair(user.uid, mode_t(0644)));
+    EXPECT_EQ(base.Bytes(QStringLiteral("home/data/Zolvecal.ini")), saved);
+    EXPECT_EQ(base.Bytes(QStringLiteral("home/precious")), kOld);
+    EXPECT_EQ(OwnerAndMode(precious), std::make_pair(user.uid, mode_t(0600)));
+    EXPECT_EQ(FolderEntries(data), QStringList{"Zolvecal.ini"});
+}
+
+// A group counts as the folder owner's own only where no other user has it as his primary group
+// (a user is a member of his primary group without being listed in it). Alice's 2775 data folder
+// of her group (named as she is, her primary group, listing no member) holds bob's Zolvecal.ini
+// (RegInp=555, 0664): where alice's group is bob's primary group too, bob may write into her
+// folder, and her run sets his file aside (read as missing, told once) and saves 42 in a file of
+// hers in its place; where bob's primary group is his own, no one but alice and root may write
+// there, and her run reads his file and saves over it. (Alice and bob are users of a user
+// database of the test's own.)
+TEST_F(FileAccessTest, AGroupThatIsAnotherUsersPrimaryGroupIsShared)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "not run as root: no process of another user's can be run";
+    const ReachableFolder base;
+    if (!base.Valid()) GTEST_SKIP() << base.Why();
+    const OtherUserIds alice{4251, 4251};
+    const uid_t bob = 4252;
+    const QByteArray his = "[STATE]\r\nRegInp=555\r\n", saved = "[STATE]\r\nRegInp=42\r\n";
+    const struct Case {
+        const char* name;
+        gid_t bobsGroup;  // bob's primary group
+        bool read;        // alice's run reads bob's file
+    } cases[] = {
+        {"alice's group is bob's primary group", alice.gid, false},
+        {"bob's primary group is his own", bob, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UserDatabase users(
+            {QStringLiteral("zolve-alice:x:%1:%2::/nonexistent:/usr/sbin/nologin").arg(alice.uid).arg(alice.gid),
+             QStringLiteral("zolve-bob:x:%1:%2::/nonexistent:/usr/sbin/nologin").arg(bob).arg(c.bobsGroup)},
+            {QStringLiteral("zolve-alice:x:%1:").arg(alice.gid), QStringLiteral("zolve-bob:x:%1:").arg(bob)});
+        const auto use = [&users] { return users.Use(); };
+        const ChildResult known = RunAsUser(0, 0, 022, [](int) { return ::getpwnam("zolve-bob") ? 0 : 1; }, use);
+        if (known.status != 0) GTEST_SKIP() << "no user database of the test's own (a mount namespace) can be made";
+        const QString folder = base.Path(QStringLiteral("data%1").arg(++n));
+        const QString ini = folder + QStringLiteral("/Zolvecal.ini");
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), alice.uid, alice.gid), 0);
+        ASSERT_TRUE(OpenToOthers(folder, 02775));
+        ASSERT_TRUE(PlantFile(ini, his, 0664, OtherUserIds{bob, alice.gid}));
+        const ChildResult run = RunAsUser(alice.uid, alice.gid, 022, [&](int out) {
+            TellInto(out);
+            const bool read = ReadFileBytes(ini) == std::optional<QByteArray>(his);
+            const bool written = WriteFileAtomic(ini, saved);
+            return (read ? 1 : 0) | (written ? 2 : 0);
+        }, use);
+        EXPECT_EQ(run.status, (c.read ? 1 : 0) | 2);
+        EXPECT_EQ(QString::fromUtf8(run.said),
+                  c.read ? QString() : SetAsideText(ini, bob, false, SetAsideFate::Replaced) + u'\n');
+        EXPECT_EQ(base.Bytes(QStringLiteral("data%1/Zolvecal.ini").arg(n)), saved);
+        EXPECT_EQ(OwnerAndMode(ini), std::make_pair(alice.uid, mode_t(0644)));
+    }
+}
+
 // Another user's plain file in the place of one of the programs' files (a file of theirs of any
 // mode, a hard link of one, a pipe) reads as missing, and is told once however often a read, a
 // probe or a write meets it; the write puts a new file of the user's in its place, with the bits
 // the umask gives (077: 0600), never those of the other user's file, which keeps every byte where
 // it was linked from. Root's and the user's own files are read, and a write keeps their bits; a
-// file the user named is read and written whoever owns it. (Run as root, the test acts as a
-// third user beside root and nobody.)
+// file the user named is read and written whoever owns it, and the user's file that replaces one
+// not his takes no right of others to write into it, nor a set-id bit (0666: 0644, 04777: 0755).
+// (Run as root, the test acts as a third user beside root and nobody.)
 TEST_F(FileAccessTest, AnotherUsersPlainFileIsSetAside)
 {
     OtherUsersFiles scene;
@@ -328,7 +443,11 @@ TEST_F(FileAccessTest, AnotherUsersPlainFileIsSetAside)
         {"the user's own file", std::nullopt, Kind::File, 0640, FileOwners::ByFolder, FileState::Readable, 0640},
         {"the user's own hard link", std::nullopt, Kind::HardLink, 0604, FileOwners::ByFolder, FileState::Readable,
          0604},
-        {"another user's file the user named", other, Kind::File, 0666, FileOwners::Any, FileState::Readable, 0666},
+        {"another user's file the user named", other, Kind::File, 0666, FileOwners::Any, FileState::Readable, 0644},
+        {"another user's set-id file the user named", other, Kind::File, 04777, FileOwners::Any, FileState::Readable,
+         0755},
+        {"the user's own file the user named", std::nullopt, Kind::File, 0664, FileOwners::Any, FileState::Readable,
+         0664},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -367,7 +486,8 @@ TEST_F(FileAccessTest, AnotherUsersPlainFileIsSetAside)
         EXPECT_EQ(told, setAside ? QStringList{SetAsideText(path, other->uid, false, SetAsideFate::Replaced)}
                                  : QStringList());
     }
-    EXPECT_EQ(Files(), QStringList({"f1.dat", "f2.dat", "f3.dat", "f4.dat", "f5.dat", "f6.dat", "f7.dat", "f8.dat"}));
+    EXPECT_EQ(Files(), QStringList({"f1.dat", "f10.dat", "f2.dat", "f3.dat", "f4.dat", "f5.dat", "f6.dat", "f7.dat",
+                                    "f8.dat", "f9.dat"}));
 }
 
 namespace {
