@@ -11,6 +11,7 @@
 #include "common/WindowMetrics.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/runtime/FreshStart.h"
+#include "platform/shell/RunAsUser.h"
 
 // Globals of the start-up, the command line and the shut-down.
 CalcWindow* MainForm = nullptr;
@@ -79,10 +80,7 @@ void SetProgramFolder(const QString& folder)
 
 QString UserDataFolder()
 {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    return WithSlash(base) + QStringLiteral("ZolveCal/");
+    return WithSlash(platform::shell::DataHome()) + QStringLiteral("ZolveCal/");
 }
 
 QString ActiveDataFolder()

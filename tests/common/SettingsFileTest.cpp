@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 
 #include "IniFixture.h"
+#include "StandInMainWindow.h"
 #include "common/IniAccess.h"
 #include "common/Settings.h"
+#include "common/StateStore.h"
 #include "common/Startup.h"
+#include "common/services/CalcState.h"
 #include "platform/shell/Dialogs.h"
 #include "support/FilePermissions.h"
 
@@ -201,4 +204,40 @@ TEST(SettingsFile, APipeInPlaceOfTheSettingsFileIsLeftAsItIs)
         EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
         EXPECT_FALSE(QFileInfo::exists(folders.UserFolder() + QStringLiteral("gone.ini")));
     }
+}
+
+// A settings file that begins with the UTF-8 byte-order mark and has a line of bytes that are no
+// UTF-8 keeps its settings: the state is read, and the exit save writes what the run holds, in
+// UTF-8 without the mark, nothing said.
+TEST(SettingsFile, AFileWithAByteOrderMarkAndAStrayLineKeepsItsSettings)
+{
+    TempFolders folders;
+    platform::shell::answers::SetUnattended(true);
+    platform::shell::answers::Clear();
+    const QByteArray bytes = "\xEF\xBB\xBF[STATE]\r\nRegInp=555\r\nMemo0=\xFF\xFE\x80" "abc\r\n";
+    QFile file(folders.UserIni());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+
+    ResetEnvironment();
+    ApplyDataLocationRule();
+    ASSERT_EQ(ActiveSettingsFile(), folders.UserIni());
+    LoadEnvironment(QStringLiteral("ENVIRONMENT"), folders.UserIni());
+    CalcStates[0] = CalcState{};
+    LoadState(QStringLiteral("STATE"), folders.UserIni());
+    ValidateState();
+    const QString fffd(QChar(0xFFFD));
+    EXPECT_EQ(CalcStates[0].RegInp, QStringLiteral("555"));
+    EXPECT_EQ(CalcStates[0].Memo[0], fffd + fffd + fffd + QStringLiteral("abc"));
+    CalcStates[0].RegInp += QStringLiteral("42");  // 4, 2 typed
+    ExitSaveWith(QString());
+
+    const QStringList saved = IniFileEntries(folders.UserIni());
+    EXPECT_TRUE(saved.contains(QStringLiteral("[STATE] RegInp=55542"))) << saved.join(u'|').toStdString();
+    EXPECT_TRUE(saved.contains("[STATE] Memo0=" + fffd + fffd + fffd + "abc"));
+    QFile written(folders.UserIni());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(written.readAll().startsWith("\xEF\xBB\xBF"));  // the mark is not written
+    EXPECT_TRUE(platform::shell::answers::Log().empty());
 }

@@ -6,6 +6,7 @@
 #include "platform/gdi/Fonts.h"
 #include "platform/shell/NotWritten.h"
 #include "platform/shell/ProgramEnd.h"
+#include "platform/shell/RunAsUser.h"
 #include "platform/shell/StartDisplay.h"
 #include "platform/ui/ToolkitLanguage.h"
 
@@ -41,6 +42,10 @@ int main(int argc, char** argv)
 {
     // Signals are kept until the program can end in order (already so before main(), above).
     platform::shell::GuardEnd();
+    // Root started with a user's home works as that user, with his rights and no more, from
+    // before it touches any file or the display.
+    if (!platform::shell::RunAsDataHomeOwner(QStringLiteral("zolvecal")))
+        return platform::shell::EndOfMain(1);
     // The whole command line belongs to the program's own switches: the toolkit sees only the
     // program's name, so that it neither takes "-icon" or "-title" (with the word after them)
     // for its own options nor removes them.

@@ -3,6 +3,7 @@
 
 #include "platform/gdi/Fonts.h"
 #include "platform/shell/ProgramEnd.h"
+#include "platform/shell/RunAsUser.h"
 #include "platform/shell/StartDisplay.h"
 #include "platform/ui/ToolkitLanguage.h"
 
@@ -26,6 +27,10 @@ int main(int argc, char** argv)
 {
     // Signals are kept until the program can end in order (already so before main(), above).
     platform::shell::GuardEnd();
+    // Root started with a user's home works as that user, with his rights and no more, from
+    // before it touches any file or the display.
+    if (!platform::shell::RunAsDataHomeOwner(QStringLiteral("zolvecm")))
+        return platform::shell::EndOfMain(1);
     // Without a display there is no program to run: it says so and ends.
     if (!platform::shell::DisplayOpens(QStringLiteral("zolvecm")))
         return platform::shell::EndOfMain(1);

@@ -17,6 +17,7 @@
 #include "companion/core/FormulaEvaluator.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/NumberText.h"
+#include "platform/runtime/TextFile.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/FileGuard.h"
 
@@ -60,11 +61,14 @@ QString ProfilePath(const QString& value)
 }
 
 // Whether the bytes of a profile file have a section of that name (a line "[NAME]", letter case
-// and blanks around the name ignored).
+// and blanks around the name ignored). The bytes are read as the profile functions read them, so a
+// byte-order mark in front of the first section is no part of its line.
 bool HasProfileSection(const QByteArray& bytes, const QString& section)
 {
-    for (const QByteArray& raw : bytes.split('\n')) {
-        const QString line = QString::fromLatin1(raw).trimmed();
+    QString text = platform::DecodeFileText(bytes);
+    text.replace(u'\r', u'\n');
+    for (const QString& raw : text.split(u'\n')) {
+        const QString line = raw.trimmed();
         if (line.startsWith(u'[') && line.endsWith(u']') &&
             line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0)
             return true;

@@ -8,9 +8,13 @@ namespace platform {
 
 QString DecodeFileText(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringConverter::Utf8);  // drops a leading byte-order mark
+    // Drops a leading byte-order mark. Stateless: a character cut off by the end of the file is an
+    // error, not bytes kept back for a next call that never comes.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8(bytes);
-    if (!utf8.hasError()) return text;
+    // A file that begins with the mark says it is UTF-8: a byte in it that is no part of a
+    // character stands as U+FFFD, and the rest of the file reads as it is.
+    if (!utf8.hasError() || bytes.startsWith("\xEF\xBB\xBF")) return text;
     return FromCp932(bytes);
 }
 

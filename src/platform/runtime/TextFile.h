@@ -8,7 +8,9 @@
 
 namespace platform {
 
-// Bytes of a file turned into text: UTF-8 when they are valid UTF-8, code page 932 otherwise.
+// Bytes of a file turned into text: UTF-8 when they begin with the UTF-8 byte-order mark (a byte
+// that is no part of a character becomes U+FFFD) or are valid UTF-8, code page 932 otherwise. The
+// mark is no part of the text.
 QString DecodeFileText(const QByteArray& bytes);
 
 // Reads a text file into lines. A line ends at CR LF or at a lone CR; a lone LF is an ordinary

@@ -97,6 +97,26 @@ TEST_F(ProfileGuardTest, SettingsFilesAndNewFilesAreWritten)
     EXPECT_TRUE(QFile::exists(IniPath));
 }
 
+// A settings file that begins with the UTF-8 byte-order mark is a settings file, its first section
+// too, whatever bytes that are no UTF-8 a line of it holds: its settings and state are read and
+// the exit writes what the run holds, nothing said.
+TEST_F(ProfileGuardTest, AFileWithAByteOrderMarkIsASettingsFile)
+{
+    const QString path = UserDataFolder() + QStringLiteral("Qxm.ini");
+    Write(path, "\xEF\xBB\xBF[ENVIRONMENT]\r\nTaxRate=5\r\n[STATE]\r\nRegInp=555\r\nMemo0=\xFF\xFE\x80" "abc\r\n");
+    ParseCommandLineText(QStringLiteral("/LOADPROF=Qxm.ini"));
+    EXPECT_EQ(IniPath, path);
+    EXPECT_FALSE(platform::IsFileLeftAsItIs(IniPath));
+    EXPECT_TRUE(platform::shell::answers::Log().empty());
+    EXPECT_EQ(EnvSettings.TaxRate, 5);
+    EXPECT_EQ(KeypadState[0].RegInp, QStringLiteral("555"));
+    KeypadState[0].RegInp += QStringLiteral("42");  // 4, 2 typed
+    EXPECT_TRUE(WriteSettingsFile(IniPath));
+    EXPECT_EQ(platform::GetPrivateProfileString(QStringLiteral("STATE"), QStringLiteral("RegInp"), QString(), 99, path),
+              QStringLiteral("55542"));
+    EXPECT_FALSE(ReadAll(path).startsWith("\xEF\xBB\xBF"));
+}
+
 // A settings file that exists and cannot be read holds settings this run never saw: the exit
 // does not replace it with the defaults, also when it has become readable by then. The folder
 // afterwards holds what it held and nothing else.

@@ -276,6 +276,33 @@ TEST_F(ProfileTest, CodePageFileIsReadAndRewrittenAsUtf8)
     EXPECT_EQ(Bytes(), (text + "FontSize=12\r\n").toUtf8());  // the other lines keep their text
 }
 
+// A file that begins with the UTF-8 byte-order mark is UTF-8: its first section is found, a line
+// of bytes that are no UTF-8 keeps them as U+FFFD and leaves every other line as it stands. A write
+// rewrites the file as UTF-8 without the mark, as every file is written.
+TEST_F(ProfileTest, AFileWithAByteOrderMarkIsUtf8)
+{
+    const QString fffd(QChar(0xFFFD));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString memo;     // the value of Memo0
+        QString written;  // the file after RegInp=55542 was written
+    } cases[] = {
+        {"valid UTF-8", QString::fromUtf16(u"\uFEFF[STATE]\r\nRegInp=555\r\nMemo0=漢字\r\n").toUtf8(),
+         QString::fromUtf16(u"漢字"), QString::fromUtf16(u"[STATE]\r\nRegInp=55542\r\nMemo0=漢字\r\n")},
+        {"a line of stray bytes", "\xEF\xBB\xBF[STATE]\r\nRegInp=555\r\nMemo0=\xFF\xFE\x80" "abc\r\n",
+         fffd + fffd + fffd + "abc", "[STATE]\r\nRegInp=55542\r\nMemo0=" + fffd + fffd + fffd + "abc\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(c.bytes);
+        EXPECT_EQ(Str("STATE", "RegInp"), "555");
+        EXPECT_EQ(Str("STATE", "Memo0"), c.memo);
+        ASSERT_TRUE(Write("STATE", "RegInp", "55542"));
+        EXPECT_EQ(Bytes(), c.written.toUtf8());
+    }
+}
+
 TEST_F(ProfileTest, UnwritableFileReportsFailureAndChangesNothing)
 {
     Put("[A]\r\nOne=1\r\n");

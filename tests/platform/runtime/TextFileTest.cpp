@@ -4,6 +4,7 @@
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/TextFile.h"
+#include "support/QStringPrinting.h"
 #include "support/TempFolder.h"
 
 using namespace platform;
@@ -58,11 +59,45 @@ TEST_F(TextFileTest, CodePageFileReadsLikeItsUtf8Twin)
     EXPECT_EQ(fromUtf8->value(0), QString::fromUtf16(u"合計＝１２３"));
 }
 
+// A file is UTF-8 when it begins with the UTF-8 byte-order mark or is valid UTF-8 throughout, and
+// code page 932 otherwise. The mark is never part of the text; in a file that has it, a byte that
+// is no part of a UTF-8 character becomes U+FFFD where it stands, on its own line.
 TEST_F(TextFileTest, DecodeFileText)
 {
-    EXPECT_EQ(DecodeFileText("\xEF\xBB\xBF" "abc"), "abc");  // byte-order mark dropped
-    EXPECT_EQ(DecodeFileText("\x82\xA0"), QString::fromUtf16(u"あ"));
-    EXPECT_EQ(DecodeFileText(QByteArray()), "");
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QString fffd(QChar(0xFFFD));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"mark and UTF-8", bom + "abc", "abc"},
+        {"mark and UTF-8 lines", bom + QString::fromUtf16(u"[STATE]\r\nMemo0=漢字\r\n").toUtf8(),
+         QString::fromUtf16(u"[STATE]\r\nMemo0=漢字\r\n")},
+        {"mark and a line of stray bytes", bom + "[STATE]\r\nRegInp=555\r\nMemo0=\xFF\xFE\x80" "abc\r\n",
+         "[STATE]\r\nRegInp=555\r\nMemo0=" + fffd + fffd + fffd + "abc\r\n"},
+        // A character cut off by the line's end leaves the line break and the next line as they are.
+        {"mark and a character cut off", bom + "a=\xE6\xBC\r\nb=1", "a=" + fffd + fffd + "\r\nb=1"},
+        {"mark and code page 932", bom + ToCp932(QString::fromUtf16(u"あ")) + "\r\nx=1",
+         fffd + fffd + "\r\nx=1"},
+        {"a mark alone", bom, ""},
+        {"code page 932", "\x82\xA0", QString::fromUtf16(u"あ")},
+        {"UTF-8", QString::fromUtf16(u"x=漢字\r\n").toUtf8(), QString::fromUtf16(u"x=漢字\r\n")},
+        // Without the mark, a byte that is no part of a UTF-8 character makes the file code page
+        // 932, a character cut off by the file's end too (that is one of code page 932 there).
+        {"stray bytes", "[STATE]\r\nMemo0=\xFF\xFE\x80" "abc\r\n",
+         FromCp932("[STATE]\r\nMemo0=\xFF\xFE\x80" "abc\r\n")},
+        {"cut off by the end", "x=\xE6\xBC", QString::fromUtf16(u"x=") + FromCp932("\xE6\xBC")},
+        {"nothing", QByteArray(), ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DecodeFileText(c.bytes), c.text) << c.name;
+    ASSERT_EQ(FromCp932("\xE6\xBC").size(), 1);  // one double-byte character
+
+    // Read as lines, the file of stray bytes keeps every line.
+    const std::optional<QStringList> lines =
+        ReadTextLines(Put("marked.dat", bom + "[STATE]\r\nRegInp=555\r\nMemo0=\xFF\xFE\x80" "abc\r\n"));
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(*lines, QStringList({"[STATE]", "RegInp=555", "Memo0=" + fffd + fffd + fffd + "abc"}));
 }
 
 TEST_F(TextFileTest, AtomicWriteReplacesTheFileAndLeavesNothingBehind)

@@ -1,0 +1,156 @@
+#include "platform/shell/RunAsUser.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <grp.h>
+#include <linux/capability.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/shell/ProgramEnd.h"
+
+namespace platform::shell {
+namespace {
+
+// The folder above `path`: "/" above "/a", nothing above "/" or a name without a folder.
+QByteArray Above(QByteArray path)
+{
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0 || path == "/") return {};
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// The user the entry (its status, its path) belongs to, with his primary group and name from
+// the user database; where it has no entry for him, the entry's group.
+UserIds IdsOf(const struct stat& st, const QByteArray& path)
+{
+    UserIds ids;
+    ids.uid = st.st_uid;
+    ids.gid = st.st_gid;
+    ids.folder = QFile::decodeName(path);
+    std::vector<char> buffer(1024);
+    for (;;) {
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        const int error = ::getpwuid_r(st.st_uid, &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < 1024 * 1024) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error == 0 && found) {
+            ids.gid = entry.pw_gid;
+            ids.name = QString::fromLocal8Bit(entry.pw_name);
+        }
+        return ids;
+    }
+}
+
+// The groups the user is to have: his groups in the user database (his primary group among
+// them), or only his primary group where the database has no entry for him.
+std::vector<gid_t> GroupsOf(const UserIds& ids)
+{
+    std::vector<gid_t> groups{ids.gid};
+    if (ids.name.isEmpty()) return groups;
+    const QByteArray name = ids.name.toLocal8Bit();
+    // A first try with room for most users' groups; where he has more, the call says how many.
+    int room = 64;
+    for (int round = 0; round < 2 && room > 0; ++round) {
+        std::vector<gid_t> listed(size_t(room), 0);
+        int n = room;
+        if (::getgrouplist(name.constData(), ids.gid, listed.data(), &n) >= 0) {
+            listed.resize(size_t(n));
+            return listed;
+        }
+        room = n;
+    }
+    return groups;
+}
+
+// Whether the process holds any capability, in any set (root's rights by another name).
+bool HoldsCapabilities()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0) return true;
+    for (const __user_cap_data_struct& d : data)
+        if (d.effective != 0 || d.permitted != 0 || d.inheritable != 0) return true;
+    return false;
+}
+
+// Takes the user's ids, every one of them, and checks that they are the process's now and that
+// root cannot be had back.
+bool TakeIds(const UserIds& ids)
+{
+    std::vector<gid_t> groups = GroupsOf(ids);
+    if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(ids.gid, ids.gid, ids.gid) != 0 ||
+        ::setresuid(ids.uid, ids.uid, ids.uid) != 0)
+        return false;
+    uid_t ruid = 0, euid = 0, suid = 0;
+    gid_t rgid = 0, egid = 0, sgid = 0;
+    if (::getresuid(&ruid, &euid, &suid) != 0 || ::getresgid(&rgid, &egid, &sgid) != 0) return false;
+    if (ruid != ids.uid || euid != ids.uid || suid != ids.uid || rgid != ids.gid || egid != ids.gid ||
+        sgid != ids.gid)
+        return false;
+    const int count = ::getgroups(0, nullptr);
+    if (count < 0) return false;
+    std::vector<gid_t> held(size_t(count), 0);
+    if (::getgroups(count, held.data()) != count) return false;
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    if (held != groups) return false;
+    return !HoldsCapabilities() && ::setuid(0) != 0 && ::setgid(0) != 0;
+}
+
+}  // namespace
+
+QString DataHome()
+{
+    const QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!base.isEmpty() && QDir::isAbsolutePath(base)) return base;
+    return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+std::optional<UserIds> DataHomeOwner()
+{
+    if (::geteuid() != 0) return std::nullopt;
+    const QByteArray home = QFile::encodeName(DataHome());
+    struct stat st {};
+    // The nearest folder of the path that exists, where a link leads.
+    QByteArray at = home;
+    while (!at.isEmpty() && ::stat(at.constData(), &st) != 0)
+        at = Above(at);
+    if (at.isEmpty()) return std::nullopt;
+    if (st.st_uid != 0) return IdsOf(st, at);
+    // Root's: a user who owns an entry on the way to it (a link of his, a folder of his) can put
+    // anything behind it.
+    for (QByteArray entry = home; !entry.isEmpty(); entry = Above(entry))
+        if (::lstat(entry.constData(), &st) == 0 && st.st_uid != 0) return IdsOf(st, entry);
+    return std::nullopt;
+}
+
+bool RunAsDataHomeOwner(const QString& program)
+{
+    const std::optional<UserIds> user = DataHomeOwner();
+    if (!user || TakeIds(*user)) return true;
+    const QString id = QString::number(user->uid);
+    SayOnStandardError(
+        user->name.isEmpty()
+            ? QStringLiteral("データフォルダー %1 はユーザーID %2 のユーザーのものですが、そのユーザーの権限に切り替えられないため、起動できません。そのユーザーとして起動してください。")
+                  .arg(user->folder, id)
+            : QStringLiteral("データフォルダー %1 はユーザー %2（ユーザーID %3）のものですが、そのユーザーの権限に切り替えられないため、起動できません。%2 として起動してください。")
+                  .arg(user->folder, user->name, id),
+        program);
+    return false;
+}
+
+}  // namespace platform::shell

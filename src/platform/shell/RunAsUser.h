@@ -1,0 +1,50 @@
+#pragma once
+// A run as root for a user: root started with a user's home (`sudo -E`, `su` without "-", a
+// script that sets HOME or XDG_DATA_HOME) is that user's run. Root cannot be made safe by checking
+// each file: a user's own link in his data folder may lead anywhere, and root would follow it
+// into any file of the system, write a new file into any folder, and leave files in the user's
+// home that he can neither change nor remove. So the process gives up root first of all and takes
+// the user's ids: the kernel then gives it his rights and no more, his links lead only where he may
+// write, and every file it makes is his.
+//
+// The data home (DataHome, which holds the programs' data folder) belongs to the user who owns the nearest
+// folder of that path that exists (followed where it is a link); where that is root's, to the
+// first user other than root who owns an entry on the way to it, from the nearest up to "/" (his
+// own link, or a folder of his, on the way: he can put anything behind it). A data home that
+// nothing but root's entries lead to is root's own, and a run as root stays root's.
+//
+// The ids taken: the user's id as real, effective and saved user; his primary group from the user
+// database and his groups in it (or, where the database has no entry for his id, only the group
+// of the folder that decided); checked afterwards, with no capability left, so that root cannot
+// be had back.
+#include <QString>
+#include <sys/types.h>
+
+#include <optional>
+
+namespace platform::shell {
+
+// The data home: $XDG_DATA_HOME where it is an absolute path, else ~/.local/share.
+QString DataHome();
+
+// The ids a run as root is to take: those of the owner of the data home, found as above.
+struct UserIds {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    QString name;  // his name in the user database; empty where it has none
+    QString folder;  // the path whose owner decided
+};
+
+// The user whose ids a process running as root takes (above); nullopt where the data home is root's
+// own or the process does not run as root.
+std::optional<UserIds> DataHomeOwner();
+
+// First thing in main(), before any file, the display or the toolkit is touched: where the process
+// runs as root and its data home belongs to another user, it takes that user's ids. Where the ids
+// cannot be taken (the process lacks the right to change its ids, as in a container that dropped
+// it), or root could be had back afterwards, says so in one line on standard error, as `program`,
+// naming the user and telling to run the program as him, and gives false: the program then ends
+// with status 1, having touched nothing.
+bool RunAsDataHomeOwner(const QString& program);
+
+}  // namespace platform::shell

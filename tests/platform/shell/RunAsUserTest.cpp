@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/capability.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/shell/RunAsUser.h"
+#include "support/PlantedLinks.h"
+#include "support/QStringPrinting.h"
+
+#include "ShellFixture.h"
+
+using namespace platform::shell;
+
+namespace {
+
+// What a process running as root had after the start's step: whether it may go on, the ids it
+// runs with, and what it said.
+struct AfterStart {
+    bool goesOn = false;
+    uid_t uid = 0, euid = 0, suid = 0;
+    gid_t gid = 0, egid = 0, sgid = 0;
+    std::vector<gid_t> groups;
+    bool rootBack = true;  // setuid(0) went through afterwards
+    bool capabilities = true;  // it holds a capability afterwards
+    bool wroteRootsFile = true;  // it could open root's 0600 file for writing
+    QString said;
+};
+
+// The capabilities a start is made without (a container's, or a `setpriv --bounding-set`'s).
+enum class Without { Nothing, SetUid, SetGid };
+
+// Takes `capability` from the calling process's effective and permitted sets.
+bool DropCapability(int capability)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    data[capability / 32].effective &= ~(1u << (capability % 32));
+    data[capability / 32].permitted &= ~(1u << (capability % 32));
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+// Runs the start's step in a child process of root's with HOME and XDG_DATA_HOME as given (an
+// empty one unset); `rootsFile` is a file of root's, 0600, the child tries to write afterwards.
+AfterStart StartAsRoot(const QString& home, const QString& dataHome, const QString& rootsFile,
+                       Without without = Without::Nothing)
+{
+    const ChildResult child = RunAsUser(0, 0, 022, [&](int out) {
+        ::dup2(out, STDERR_FILENO);
+        if (home.isEmpty()) ::unsetenv("HOME");
+        else ::setenv("HOME", QFile::encodeName(home).constData(), 1);
+        if (dataHome.isEmpty()) ::unsetenv("XDG_DATA_HOME");
+        else ::setenv("XDG_DATA_HOME", QFile::encodeName(dataHome).constData(), 1);
+        if ((without == Without::SetUid && !DropCapability(CAP_SETUID)) ||
+            (without == Without::SetGid && !DropCapability(CAP_SETGID)))
+            return 254;
+        const bool goesOn = RunAsDataHomeOwner(QStringLiteral("zolvecal"));
+        uid_t r = 0, e = 0, s = 0;
+        gid_t rg = 0, eg = 0, sg = 0;
+        ::getresuid(&r, &e, &s);
+        ::getresgid(&rg, &eg, &sg);
+        QByteArray line = "\nids " + QByteArray::number(goesOn) + ' ' + QByteArray::number(r) + ' ' +
+                          QByteArray::number(e) + ' ' + QByteArray::number(s) + ' ' + QByteArray::number(rg) + ' ' +
+                          QByteArray::number(eg) + ' ' + QByteArray::number(sg);
+        gid_t groups[256];
+        const int n = ::getgroups(256, groups);
+        line += " groups";
+        for (int i = 0; i < n; ++i)
+            line += ' ' + QByteArray::number(groups[i]);
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[2]{};
+        const bool held = ::syscall(SYS_capget, &header, caps) != 0 || caps[0].effective || caps[0].permitted ||
+                          caps[1].effective || caps[1].permitted;
+        const int fd = ::open(QFile::encodeName(rootsFile).constData(), O_WRONLY | O_CLOEXEC);
+        const bool wrote = fd >= 0;
+        if (fd >= 0) ::close(fd);
+        // Last: where root comes back, nothing after it counts.
+        const bool back = ::setuid(0) == 0;
+        line += " end " + QByteArray::number(held) + ' ' + QByteArray::number(wrote) + ' ' + QByteArray::number(back);
+        (void)!::write(out, line.constData(), size_t(line.size()));
+        return 0;
+    });
+    AfterStart after;
+    const qsizetype at = child.said.lastIndexOf("\nids ");
+    if (child.status != 0 || at < 0) {
+        ADD_FAILURE() << "the child ended with " << child.status << ": " << child.said.constData();
+        return after;
+    }
+    after.said = QString::fromUtf8(child.said.left(at));
+    const QList<QByteArray> words = child.said.mid(at + 5).split(' ');
+    const auto number = [&words](qsizetype i) { return words.value(i).toUInt(); };
+    after.goesOn = number(0) != 0;
+    after.uid = number(1);
+    after.euid = number(2);
+    after.suid = number(3);
+    after.gid = number(4);
+    after.egid = number(5);
+    after.sgid = number(6);
+    qsizetype i = 8;
+    for (; i < words.size() && words.at(i) != "end"; ++i)
+        after.groups.push_back(words.at(i).toUInt());
+    after.capabilities = number(i + 1) != 0;
+    after.wroteRootsFile = number(i + 2) != 0;
+    after.rootBack = number(i + 3) != 0;
+    std::sort(after.groups.begin(), after.groups.end());
+    return after;
+}
+
+// A folder made for the test, given to the owner and group and the bits.
+bool MakeOwned(const QString& path, uid_t owner, gid_t group, mode_t mode)
+{
+    const QByteArray native = QFile::encodeName(path);
+    return QDir().mkpath(path) && ::chown(native.constData(), owner, group) == 0 && ::chmod(native.constData(), mode) == 0;
+}
+
+// A user of the user database other than root, with his groups there.
+struct DatabaseUser {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;
+};
+std::optional<DatabaseUser> SomeDatabaseUser()
+{
+    for (const char* name : {"daemon", "bin", "nobody"}) {
+        const struct passwd* entry = ::getpwnam(name);
+        if (!entry || entry->pw_uid == 0) continue;
+        DatabaseUser user{entry->pw_uid, entry->pw_gid, {}};
+        std::vector<gid_t> groups(256);
+        int n = int(groups.size());
+        if (::getgrouplist(name, entry->pw_gid, groups.data(), &n) < 0) continue;
+        groups.resize(size_t(n));
+        std::sort(groups.begin(), groups.end());
+        groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+        user.groups = groups;
+        return user;
+    }
+    return std::nullopt;
+}
+
+// Whether every folder from `path` up to "/" is root's: a scene made there is led to by root's
+// entries alone, wherever the test runs (a temporary folder in a user's home is his).
+bool RootsAllTheWay(const QString& path)
+{
+    for (QString at = path;; at = QFileInfo(at).path()) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(at).constData(), &st) != 0 || st.st_uid != 0) return false;
+        if (at == QStringLiteral("/")) return true;
+    }
+}
+
+// The scene's folder: a fresh one, 0755, which root's entries alone lead to and every user may
+// search, in the temporary folder, else in /tmp or /dev/shm.
+class RunAsUserTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (::geteuid() != 0) GTEST_SKIP() << "not run as root: no other user's folder can be made";
+        for (const QString& base : {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/dev/shm")}) {
+            const QString canonical = QFileInfo(base).canonicalFilePath();
+            if (canonical.isEmpty() || !RootsAllTheWay(canonical)) continue;
+            folder_.emplace(canonical + QStringLiteral("/zolve-run-as-XXXXXX"));
+            if (folder_->isValid() && ::chmod(QFile::encodeName(folder_->path()).constData(), 0755) == 0) return;
+            folder_.reset();
+        }
+        GTEST_SKIP() << "no folder that root's entries alone lead to: the temporary folder, /tmp, /dev/shm";
+    }
+    QString Path(const QString& name) const { return folder_->path() + u'/' + name; }
+
+private:
+    std::optional<QTemporaryDir> folder_;
+};
+
+constexpr uid_t kUser = kActingUser;  // a user the user database does not know
+constexpr gid_t kUsersGroup = kActingUser + 1;
+
+}  // namespace
+
+// Root started with a user's home or data home works as that user: his id as real, effective and
+// saved user, his primary group and no other (where the user database knows him not, the group of
+// the folder that decided), no capability left, root not to be had back, and root's own file
+// out of reach. The folder that decides is the nearest of the data home that exists, where a link
+// leads; where that is root's, an entry of the user's on the way to it (his home, his own link).
+// A data home that nothing but root's entries lead to leaves the run root's; so does a relative
+// XDG_DATA_HOME, which the programs do not take.
+TEST_F(RunAsUserTest, ARunAsRootWithAUsersDataHomeHasHisIdsAndNoMore)
+{
+    // Root's file, 0600, where every user can reach it.
+    const QString rootsFile = Path("roots.ini");
+    ASSERT_TRUE(PlantFile(rootsFile, "[STATE]\nRegInp=7\n", 0600, Root()));
+    ASSERT_TRUE(MakeOwned(Path("root-home"), 0, 0, 0700));
+    ASSERT_TRUE(MakeOwned(Path("root-home/.local/share"), 0, 0, 0755));
+    ASSERT_TRUE(MakeOwned(Path("root-data"), 0, 0, 0755));
+    // The user's home: no data folder yet.
+    ASSERT_TRUE(MakeOwned(Path("fresh"), kUser, kUsersGroup, 0700));
+    // A data home of his (XDG_DATA_HOME) beside root's home.
+    ASSERT_TRUE(MakeOwned(Path("his-data"), kUser, kUsersGroup, 0700));
+    // Root's data home in his home, left by an earlier run as root.
+    ASSERT_TRUE(MakeOwned(Path("leftover"), kUser, kUsersGroup, 0700));
+    ASSERT_TRUE(MakeOwned(Path("leftover/.local/share"), 0, 0, 0755));
+    ASSERT_EQ(::chown(QFile::encodeName(Path("leftover/.local")).constData(), 0, 0), 0);
+    // His own link in place of his data home, to a folder of root's.
+    ASSERT_TRUE(MakeOwned(Path("linked/.local"), kUser, kUsersGroup, 0700));
+    ASSERT_TRUE(PlantLink(Path("root-data"), Path("linked/.local/share"), OtherUserIds{kUser, kUsersGroup}));
+    ASSERT_EQ(::chown(QFile::encodeName(Path("linked")).constData(), kUser, kUsersGroup), 0);
+    // Root's own link in place of root's data home, to a folder of his.
+    ASSERT_TRUE(MakeOwned(Path("root-linked/.local"), 0, 0, 0700));
+    ASSERT_TRUE(PlantLink(Path("his-data"), Path("root-linked/.local/share")));
+
+    const struct Case {
+        const char* name;
+        const char* home;
+        const char* dataHome;  // "": unset; after "=": the variable's value as it stands
+        bool his;              // the run becomes his
+    } cases[] = {
+        {"his home, no data folder yet", "fresh", "", true},
+        {"his data home, root's home", "root-home", "his-data", true},
+        {"root's data home left in his home", "leftover", "", true},
+        {"his link in place of the data home", "linked", "", true},
+        {"root's link to a folder of his", "root-linked", "", true},
+        {"root's own home", "root-home", "", false},
+        {"root's own data home, his home", "fresh", "root-data", false},
+        {"a relative XDG_DATA_HOME is not taken", "root-home", "=his-data", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dataHome = QString::fromLatin1(c.dataHome);
+        const AfterStart after =
+            StartAsRoot(Path(QString::fromLatin1(c.home)),
+                        dataHome.isEmpty() ? QString() : dataHome.startsWith(u'=') ? dataHome.mid(1) : Path(dataHome),
+                        rootsFile);
+        EXPECT_TRUE(after.goesOn);
+        EXPECT_EQ(after.said, QString());
+        const uid_t uid = c.his ? kUser : 0;
+        EXPECT_EQ(std::vector<uid_t>({after.uid, after.euid, after.suid}), std::vector<uid_t>(3, uid));
+        if (c.his) {
+            EXPECT_EQ(std::vector<gid_t>({after.gid, after.egid, after.sgid}), std::vector<gid_t>(3, kUsersGroup));
+            EXPECT_EQ(after.groups, std::vector<gid_t>{kUsersGroup});
+            EXPECT_FALSE(after.capabilities);
+            EXPECT_FALSE(after.rootBack);
+            EXPECT_FALSE(after.wroteRootsFile);
+        } else {
+            EXPECT_TRUE(after.wroteRootsFile);
+        }
+    }
+}
+
+// A user the user database knows gets his primary group and his groups there, and nothing else.
+TEST_F(RunAsUserTest, AUserOfTheDatabaseGetsHisGroups)
+{
+    const std::optional<DatabaseUser> user = SomeDatabaseUser();
+    if (!user) GTEST_SKIP() << "no user but root in the user database";
+    // The folder's group is none of his: his own come from the database.
+    ASSERT_TRUE(MakeOwned(Path("home"), user->uid, 4343, 0700));
+    const AfterStart after = StartAsRoot(Path("home"), {}, Path("no-file"));
+    EXPECT_TRUE(after.goesOn);
+    EXPECT_EQ(std::vector<uid_t>({after.uid, after.euid, after.suid}), std::vector<uid_t>(3, user->uid));
+    EXPECT_EQ(std::vector<gid_t>({after.gid, after.egid, after.sgid}), std::vector<gid_t>(3, user->gid));
+    EXPECT_EQ(after.groups, user->groups);
+    EXPECT_FALSE(after.rootBack);
+    EXPECT_FALSE(after.capabilities);
+}
+
+// Where the ids cannot be taken (the right to change the user or the groups is gone, as in a
+// container), the start says so in one line that names the user and tells to run it as him, and
+// does not go on; nothing is made in his home.
+TEST_F(RunAsUserTest, AStartThatCannotTakeTheUsersIdsSaysSoAndEnds)
+{
+    const std::optional<DatabaseUser> known = SomeDatabaseUser();
+    ASSERT_TRUE(MakeOwned(Path("home"), kUser, kUsersGroup, 0700));
+    if (known) ASSERT_TRUE(MakeOwned(Path("known"), known->uid, known->gid, 0700));
+    const struct passwd* entry = known ? ::getpwuid(known->uid) : nullptr;
+    const QString knownName = entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
+    for (const Without without : {Without::SetUid, Without::SetGid}) {
+        for (const bool inDatabase : {false, true}) {
+            if (inDatabase && !known) continue;
+            SCOPED_TRACE(std::string(without == Without::SetUid ? "without CAP_SETUID" : "without CAP_SETGID") +
+                         (inDatabase ? ", a user of the database" : ", a user the database knows not"));
+            const QString home = Path(QString::fromLatin1(inDatabase ? "known" : "home"));
+            const AfterStart after = StartAsRoot(home, {}, Path("no-file"), without);
+            EXPECT_FALSE(after.goesOn);
+            EXPECT_EQ(after.uid, 0u);
+            EXPECT_EQ(after.euid, 0u);
+            const QString line =
+                inDatabase ? QStringLiteral("zolvecal: データフォルダー %1 はユーザー %2（ユーザーID %3）のものですが、そのユーザーの権限に切り替えられないため、起動できません。%2 として起動してください。\n")
+                                 .arg(home, knownName, QString::number(known->uid))
+                           : QStringLiteral("zolvecal: データフォルダー %1 はユーザーID %2 のユーザーのものですが、そのユーザーの権限に切り替えられないため、起動できません。そのユーザーとして起動してください。\n")
+                                 .arg(home, QString::number(kUser));
+            EXPECT_EQ(after.said, line);
+            EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        }
+    }
+}
