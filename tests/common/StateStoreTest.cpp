@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -670,71 +669,6 @@ TEST(StateStore, UsbProfileLeavesAnotherUsersFileInASharedProgramFolder)
             EXPECT_TRUE(IniFileEntries(folders.UserIni()).contains(QStringLiteral("[ENVIRONMENT] Ver=73")));
         }
     }
-}
-
-// A run as root given the user's home (root with HOME set, sudo -E) works for the user whose data
-// folder it is: his files are read (RegInp=555, his memo), the exit save keeps each file his,
-// with its group and bits, and makes the data files that were missing his too (the folder's owner
-// and group, the bits of the umask); his own next run then reads what root saved and saves over it.
-TEST(StateStore, ARunAsRootLeavesTheUsersFilesHis)
-{
-    if (::geteuid() != 0) GTEST_SKIP() << "not run as root: no folder of another user's can be made";
-    const mode_t umaskBefore = ::umask(022);
-    const OtherUserIds user{kActingUser, kActingUser + 1};
-    TempFolders folders;
-    TempFolder base;
-    ASSERT_TRUE(OpenToOthers(base.Folder(), 0755));
-    const QString home = base.Path(QStringLiteral("home"));
-    const QString folder = home + QStringLiteral("/.local/share/ZolveCal/");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    for (const QString& mine : {home, home + QStringLiteral("/.local"), home + QStringLiteral("/.local/share"), folder}) {
-        ASSERT_EQ(::chown(QFile::encodeName(mine).constData(), user.uid, user.gid), 0);
-        ASSERT_TRUE(OpenToOthers(mine, 0700));
-    }
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
-    const QString ini = folder + QStringLiteral("Zolvecal.ini");
-    ASSERT_TRUE(PlantFile(ini, "[ENVIRONMENT]\r\nTaxRate=8\r\n[STATE]\r\nRegInp=555\r\n", 0600, user));
-    ASSERT_TRUE(PlantFile(folder + QStringLiteral("Qx_Memo.dat"), "his memo\r\n", 0640, user));
-    platform::shell::answers::SetUnattended(true);
-
-    ResetEnvironment();
-    ApplyDataLocationRule();
-    ASSERT_EQ(ActiveSettingsFile(), ini);
-    LoadEnvironment(QStringLiteral("ENVIRONMENT"), ini);
-    LoadState(kState, ini);
-    EXPECT_EQ(TaxRate, 8);
-    EXPECT_EQ(CalcStates[0].RegInp, QStringLiteral("555"));
-    QString memo;
-    EXPECT_TRUE(RestoreTextFile(folder + QStringLiteral("Qx_Memo.dat"), memo));
-    EXPECT_EQ(memo, QStringLiteral("his memo"));
-    ExitSaveWith(QStringLiteral("1+2"), memo + QStringLiteral(" and more"));
-
-    EXPECT_TRUE(IniFileEntries(ini).contains(QStringLiteral("[STATE] RegInp=555")));
-    EXPECT_EQ(ReadText(folder + QStringLiteral("Qx_Memo.dat")), QStringLiteral("his memo and more\r\n"));
-    const QStringList entries = FolderEntries(folder);
-    EXPECT_EQ(entries, QStringList({"Qx_FVal.dat", "Qx_Formula.dat", "Qx_Fun.dat", "Qx_MFormula.dat", "Qx_Memo.dat",
-                                    "Qx_PMatch.dat", "Zolvecal.ini"}));
-    for (const QString& name : entries) {
-        SCOPED_TRACE(name.toStdString());
-        struct stat st {};
-        ASSERT_EQ(::lstat(QFile::encodeName(folder + name).constData(), &st), 0);
-        const mode_t bits = name == u"Zolvecal.ini" ? 0600 : name == u"Qx_Memo.dat" ? 0640 : 0644;
-        EXPECT_EQ(std::make_tuple(st.st_uid, st.st_gid, st.st_mode & 07777), std::make_tuple(user.uid, user.gid, bits));
-    }
-
-    // His own run: the settings root saved are read, and saved over.
-    const ChildResult own = RunAsUser(user.uid, user.gid, 022, [&ini, &folder](int) {
-        const bool read = platform::GetPrivateProfileString(QStringLiteral("STATE"), QStringLiteral("RegInp"),
-                                                            QString(), 99, ini) == u"555";
-        const bool saved = platform::WritePrivateProfileString(QStringLiteral("STATE"), QStringLiteral("RegInp"),
-                                                               QStringLiteral("5559"), ini) &&
-                           WriteTextFile(folder + QStringLiteral("Qx_Memo.dat"), QStringLiteral("his again"));
-        return (read ? 1 : 0) | (saved ? 2 : 0);
-    });
-    EXPECT_EQ(own.status, 3);
-    EXPECT_TRUE(IniFileEntries(ini).contains(QStringLiteral("[STATE] RegInp=5559")));
-    EXPECT_EQ(ReadText(folder + QStringLiteral("Qx_Memo.dat")), QStringLiteral("his again\r\n"));
-    ::umask(umaskBefore);
 }
 
 // Another process of the user that holds the write locks of the data folder and of the program

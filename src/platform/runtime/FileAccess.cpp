@@ -496,79 +496,41 @@ mode_t NewFileMode()
     return ok ? mode_t(0666 & ~mask) : mode_t(0600);
 }
 
-// What the file written is to be: its owner and group (-1: as the system makes it), and its bits.
+// What the file written is to be: its group (-1: as the system makes it), and its bits.
 struct NewFile {
-    uid_t owner = uid_t(-1);
     gid_t group = gid_t(-1);
     mode_t mode = 0600;
 };
 
-// The owner, group and bits of the file that replaces `found` (a Regular target) or is made in
-// its place (see The new file's owner and bits in FileAccess.h): a file the user named takes the
-// same as the programs' own.
+// The group and bits of the file that replaces `found` (a Regular target) or is made in its place
+// (see The new file's owner and bits in FileAccess.h), the process's own: a new one, and one in
+// the place of what is not taken, gets the bits of the umask; one that replaces a file keeps its
+// bits and group, but takes from a file that was not the user's no right for others to write into
+// it, nor a set-id bit.
 NewFile NewFileFor(const Found& found, Target target)
 {
     NewFile file;
-    const bool root = ::geteuid() == 0;
     if (target != Target::Regular) {
         file.mode = NewFileMode();
-        struct stat folder {};
-        // Root makes the file for the folder's owner.
-        if (root && ::fstat(found.folder.Get(), &folder) == 0) {
-            file.owner = folder.st_uid;
-            file.group = folder.st_gid;
-        }
         return file;
     }
     const struct stat& old = found.status;
     file.group = old.st_gid;
-    if (root) {
-        // The file stays whose it was, as it was.
-        file.owner = old.st_uid;
-        file.mode = old.st_mode & 07777;
-    } else {
-        // The user's file takes from one that was not his no right for others to write into it,
-        // nor a set-id bit.
-        file.mode = old.st_mode & (old.st_uid == ::geteuid() ? 07777 : 0755);
-    }
+    file.mode = old.st_mode & (old.st_uid == ::geteuid() ? 07777 : 0755);
     return file;
 }
 
-// Gives the temporary file its owner, group and bits, before it holds anything. A group the user
-// cannot give it (one he is not in) goes, and with it its rights: the group the file has then
-// gets no more than others had. False where the file cannot be given an owner root gives it, or
-// its bits.
-bool GiveOwnerAndBits(int fd, const NewFile& file)
+// Gives the temporary file its group and bits, before it holds anything. A group the user cannot
+// give it (one he is not in) goes, and with it its rights: the group the file has then gets no
+// more than others had. False where the file cannot be given its bits.
+bool GiveGroupAndBits(int fd, const NewFile& file)
 {
     struct stat made {};
     if (::fstat(fd, &made) != 0) return false;
-    const uid_t owner = file.owner == made.st_uid ? uid_t(-1) : file.owner;
-    const gid_t group = file.group == made.st_gid ? gid_t(-1) : file.group;
     mode_t mode = file.mode;
-    if ((owner != uid_t(-1) || group != gid_t(-1)) && Calls().fchown(fd, owner, group) != 0) {
-        if (owner != uid_t(-1)) return false;
+    if (file.group != gid_t(-1) && file.group != made.st_gid && Calls().fchown(fd, uid_t(-1), file.group) != 0)
         mode &= ~mode_t(S_IRWXG) | ((mode & S_IRWXO) << 3);
-    }
     return Calls().fchmod(fd, mode) == 0;
-}
-
-// Gives the folder just made (`name` in `folder`) to the owner and group of the folder it was made
-// in, where root made it: root makes folders for the folder's owner, as it makes files. Only a
-// folder of root's is given (one put in its place meanwhile is not root's to give). A folder that
-// cannot be given is removed: false then.
-bool GiveMadeFolderToOwner(int folder, const QByteArray& name)
-{
-    if (::geteuid() != 0) return true;
-    struct stat above {}, made {};
-    const Descriptor fd(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (::fstat(folder, &above) == 0 && fd.Valid() && ::fstat(fd.Get(), &made) == 0 &&
-        (made.st_uid != 0 || (above.st_uid == made.st_uid && above.st_gid == made.st_gid) ||
-         Calls().fchown(fd.Get(), above.st_uid, above.st_gid) == 0))
-        return true;
-    const int error = errno;
-    ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
-    errno = error;
-    return false;
 }
 
 bool WriteThroughTemporary(const QString& path, const QByteArray& bytes, FileOwners owners)
@@ -602,7 +564,7 @@ bool WriteThroughTemporary(const QString& path, const QByteArray& bytes, FileOwn
     RemoveLeftovers(folder, prefix);
     QByteArray temp;
     // Made with no more rights than the owner's (and no more than the file is to have): nobody
-    // else can open it, whatever it is to be, before it has its owner and bits.
+    // else can open it, whatever it is to be, before it has its group and bits.
     Descriptor fd(CreateTemporary(folder, prefix, file.mode & 0600, temp), Calls().close);
     if (fd.Get() < 0) return false;
     const auto fail = [folder, &temp] {
@@ -615,9 +577,9 @@ bool WriteThroughTemporary(const QString& path, const QByteArray& bytes, FileOwn
     // every descriptor of the write it is closed in a program this one starts meanwhile.
     const Descriptor lockHolder(::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0));
     if (!lockHolder.Valid()) return fail();
-    // A file that cannot get its owner or bits (it would be open to more than the old one, or be
-    // the wrong user's) does not replace the old one.
-    if (!GiveOwnerAndBits(fd.Get(), file)) return fail();
+    // A file that cannot get its bits (it would be open to more than the old one) does not
+    // replace the old one.
+    if (!GiveGroupAndBits(fd.Get(), file)) return fail();
     if (!WriteAll(fd.Get(), bytes) || Calls().fsync(fd.Get()) != 0) return fail();
     if (fd.Close() != 0) return fail();
     if (!StillReplaceable(folder, leaf, owners)) {
@@ -722,11 +684,7 @@ bool MakeFolder(const QString& path, FileOwners owners)
             return S_ISDIR(found.status.st_mode);
         case Found::Missing:
             // Where a link of the user's own leads nowhere, the folder is made where it points.
-            if (::mkdirat(found.folder.Get(), found.leaf.constData(), 0777) == 0) {
-                if (!GiveMadeFolderToOwner(found.folder.Get(), found.leaf)) return false;
-            } else if (errno != EEXIST) {
-                return false;
-            }
+            if (::mkdirat(found.folder.Get(), found.leaf.constData(), 0777) != 0 && errno != EEXIST) return false;
             return ::fstatat(found.folder.Get(), found.leaf.constData(), &made, AT_SYMLINK_NOFOLLOW) == 0 &&
                    S_ISDIR(made.st_mode);
         case Found::NoFolder: {

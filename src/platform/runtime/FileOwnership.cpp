@@ -20,14 +20,6 @@ namespace {
 // place): callers on other threads take turns.
 constinit std::mutex g_enumerating;
 
-// The user a folder's files are kept for: the process's own (its effective user); for a run as
-// root, the folder's owner, for whom root works there.
-uid_t UserOf(const struct stat& folder)
-{
-    const uid_t euid = ::geteuid();
-    return euid == 0 ? folder.st_uid : euid;
-}
-
 // A name of the user database, read by the reentrant call into a buffer that grows as the entry
 // asks (up to a bound); false where there is no entry or it cannot be read.
 template <typename Entry, typename Id, typename Call>
@@ -97,7 +89,7 @@ bool MayHaveAcl(int folder)
 
 bool OthersMayWrite(int folder, const struct stat& status)
 {
-    if (status.st_uid != UserOf(status) && status.st_uid != 0) return true;
+    if (status.st_uid != ::geteuid() && status.st_uid != 0) return true;
     if (status.st_mode & S_IWOTH) return true;
     if (!(status.st_mode & S_IWGRP)) return false;
     return MayHaveAcl(folder) || !OwnersOwnGroup(status.st_gid, status.st_uid);
@@ -116,7 +108,7 @@ bool FileIsTaken(const struct stat& file, int folder, FileOwners owners)
     if (::fstat(folder, &status) != 0) return file.st_uid == ::geteuid();
     if (!OthersMayWrite(folder, status)) return true;
     if (file.st_uid == 0) return file.st_nlink <= 1;
-    return file.st_uid == UserOf(status);
+    return file.st_uid == ::geteuid();
 }
 
 bool LinkIsFollowed(const struct stat& link, int folder, FileOwners owners)
