@@ -48,16 +48,16 @@ BOB = 4252    # and bob, whose primary group is hers
 SET_ASIDE = " は他のユーザー（ユーザーID %d）のファイルのため、読み込みません。保存するときは新しいファイルに置き換えます。"
 
 
-def make_home(desk, name, data_mode):
-    """A home of the user's (0700) with his data folder in it (`data_mode`); gives the home and
-    the data folder."""
+def make_home(desk, name, data_mode, user=USER):
+    """A home of the user's (`user`, with his group of the same number; 0700) with his data folder
+    in it (`data_mode`); gives the home and the data folder."""
     home = os.path.join(desk.home, name)
     data = os.path.join(home, ".local", "share", "ZolveCal")
     os.makedirs(data)
     for folder in (home, os.path.join(home, ".local"), os.path.join(home, ".local", "share"), data,
                    os.path.join(home, "runtime")):
         os.makedirs(folder, exist_ok=True)
-        os.chown(folder, USER, USER)
+        os.chown(folder, user, user)
         os.chmod(folder, 0o700)
     os.chmod(data, data_mode)
     return home, data
@@ -144,15 +144,7 @@ def shared_primary_group_problems(desk, exe):
                 "exec setpriv --reuid=%d --regid=%d --clear-groups --inh-caps=-all -- %s \"$@\"' sh \"$@\"\n"
                 % (users, users, ALICE, ALICE, exe))
     os.chmod(wrapper, 0o755)
-    home = os.path.join(desk.home, "alice")
-    data = os.path.join(home, ".local", "share", "ZolveCal")
-    os.makedirs(data)
-    for folder in (home, os.path.join(home, ".local"), os.path.join(home, ".local", "share"), data,
-                   os.path.join(home, "runtime")):
-        os.makedirs(folder, exist_ok=True)
-        os.chown(folder, ALICE, ALICE)
-        os.chmod(folder, 0o700)
-    os.chmod(data, 0o2775)
+    home, data = make_home(desk, "alice", 0o2775, ALICE)
     ini = os.path.join(data, "Zolvecal.ini")
     put(ini, "[STATE]\nRegInp=555\n", (BOB, ALICE), 0o664)
     app = start_as_user(desk, wrapper, home)
