@@ -1020,7 +1020,8 @@ TEST_F(FileAccessTest, AWriteLeavesNoDescriptorToAProgramStartedMeanwhile)
 }
 
 // A file its owner made read-only stays as it is, also in a run as root; an existing file keeps its
-// permission bits.
+// permission bits, and its group where the process may give the new file that group; where it
+// may not (a group the user is not in), the group the new file has gets no more than others had.
 TEST_F(FileAccessTest, AWriteKeepsPermissionsAndReadOnlyFiles)
 {
     Put("mode.dat", kOld);
@@ -1029,6 +1030,24 @@ TEST_F(FileAccessTest, AWriteKeepsPermissionsAndReadOnlyFiles)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(Path("mode.dat")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+    Put("group.dat", kOld);
+    const gid_t group = ::getegid() + 1;
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("group.dat")).constData(), 0664), 0);
+    if (::chown(QFile::encodeName(Path("group.dat")).constData(), uid_t(-1), group) == 0) {
+        ASSERT_TRUE(WriteFileAtomic(Path("group.dat"), "x"));
+        ASSERT_EQ(::stat(QFile::encodeName(Path("group.dat")).constData(), &st), 0);
+        EXPECT_EQ(std::make_pair(st.st_gid, st.st_mode & 07777), std::make_pair(group, 0664u));
+        {
+            const WriteFault notInTheGroup(WriteStep::Chown, 1, EPERM);
+            ASSERT_TRUE(WriteFileAtomic(Path("group.dat"), "y"));
+            EXPECT_TRUE(WriteFault::Happened());
+        }
+        ASSERT_EQ(::stat(QFile::encodeName(Path("group.dat")).constData(), &st), 0);
+        EXPECT_EQ(std::make_pair(st.st_gid, st.st_mode & 07777), std::make_pair(::getegid(), 0644u));
+        EXPECT_EQ(Bytes("group.dat"), "y");
+    } else {
+        std::printf("[ note     ] no right to give a file another group: the group is not tried\n");
+    }
     Put("ro.dat", kOld);
     ASSERT_EQ(::chmod(QFile::encodeName(Path("ro.dat")).constData(), 0440), 0);
     EXPECT_FALSE(WriteFileAtomic(Path("ro.dat"), "x"));
