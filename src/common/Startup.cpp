@@ -22,11 +22,20 @@ int16_t ReadSetting(const QString& key, int16_t def, const QString& file)
     return ReadIniInt(kEnvironment, key, def, file);
 }
 
+// A key of the program folder's settings file. Another user's file there (a shared program
+// folder) reads as no file, which asks for no portable use, and is left as it is: it is asked for
+// first, so that the line told of it says so.
+int16_t ReadProgramFolderSetting(const QString& key, int16_t def)
+{
+    const QString file = ProgramSettingsFile();
+    return platform::IsSetAside(file) ? def : ReadSetting(key, def, file);
+}
+
 // True when the program-folder settings file asks for portable use: UsbProfile (already read)
 // is 1 and the file has a non-zero save counter.
 bool ProgramFolderIsActive(int16_t usbProfile)
 {
-    return usbProfile == 1 && ReadSetting(QStringLiteral("Repeat"), 0, ProgramSettingsFile()) != 0;
+    return usbProfile == 1 && ReadProgramFolderSetting(QStringLiteral("Repeat"), 0) != 0;
 }
 
 // The receiving end of the hand-off: the running instance finds its main window by caption and
@@ -61,7 +70,7 @@ void ApplyDataLocationRule()
 {
     if (StyleSwitch != 0)
         return;  // a window-style switch keeps the folder the run already uses
-    UsbProfile = ReadSetting(QStringLiteral("UsbProfile"), 0, ProgramSettingsFile());
+    UsbProfile = ReadProgramFolderSetting(QStringLiteral("UsbProfile"), 0);
     if (!ProgramFolderIsActive(UsbProfile))
         UsbProfile = 0;
 }
@@ -90,7 +99,7 @@ bool Main()
     CarriedGeometry.FrameWidth = CarriedGeometry.FrameHeight = -1;
 
     // The program folder's UsbProfile chooses the file of the next two reads.
-    UsbProfile = ReadSetting(QStringLiteral("UsbProfile"), 0, ProgramSettingsFile());
+    UsbProfile = ReadProgramFolderSetting(QStringLiteral("UsbProfile"), 0);
     const QString chosen = ProgramFolderIsActive(UsbProfile)
                                ? ProgramSettingsFile()
                                : UserDataFolder() + QStringLiteral("Zolvecal.ini");

@@ -405,8 +405,7 @@ void QXEnv::EnvDialogCommit()
             WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("Save"),
                           UserDataFolder() + QStringLiteral("Zolvecal.ini"), Save);
             if (Save == 1)
-                WriteIniValue(QStringLiteral("ENVIRONMENT"), QStringLiteral("UsbProfile"), ProgramSettingsFile(),
-                              UsbProfile);
+                WriteProgramFolderUsbProfile(UsbProfile);
         }
         SaveEnvironmentNow();
     }));

@@ -151,7 +151,7 @@ TEST(ProgramStart, DataLocationRule)
 // The program folder, which others may write into (0777), holds a settings file that asks for
 // portable use (UsbProfile=1, Repeat=5, WindowStyle=3): of another user's, it decides nothing (the
 // per-user file chooses the window, and the per-user folder is the data folder) and is told once
-// on standard error; root's and the user's own do. (Run as root, the test acts as a third user
+// on standard error, as a file left as it is; root's and the user's own do. (Run as root, the test acts as a third user
 // beside root and nobody.)
 TEST(ProgramStart, OnlyTheUsersOrRootsSettingsFileInTheProgramFolderAsksForPortableUse)
 {
@@ -183,7 +183,8 @@ TEST(ProgramStart, OnlyTheUsersOrRootsSettingsFileInTheProgramFolderAsksForPorta
         EXPECT_EQ(UsbProfile, c.portable ? 1 : 0);
         EXPECT_EQ(ActiveSettingsFile(), c.portable ? folders.ProgramIni() : folders.UserIni());
         EXPECT_EQ(told, c.portable ? QStringList()
-                                   : QStringList{platform::SetAsideText(folders.ProgramIni(), other->uid, false, platform::SetAsideFate::Replaced)});
+                                   : QStringList{platform::SetAsideText(folders.ProgramIni(), other->uid, false,
+                                                                        platform::SetAsideFate::LeftAsItIs)});
         UsbProfile = 0;
     }
 }

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -611,10 +610,10 @@ TEST(StateStore, AnotherUsersPlainFilesAreNotTheUsers)
 
 // The save of UsbProfile=0 (at exit, and after the settings dialog) leaves another user's settings
 // file in a program folder of root's that others may write into (0777, or 1777, where the user
-// could not replace it anyway) as it is, byte for byte and theirs: it reads as no file, which says UsbProfile=0
-// already. What is said of it says so: a file the user's would replace, or one that cannot be
-// saved there. The user's own file, and a missing one, get the key. (Run as root, the test acts
-// as a third user beside root and nobody.)
+// could not replace it anyway) as it is, byte for byte and theirs: it reads as no file, which says
+// UsbProfile=0 already. What the start says of it says so: that it is left as it is, promising
+// no replacement. The user's own file, and a missing one, get the key. (Run as root, the test
+// acts as a third user beside root and nobody.)
 TEST(StateStore, UsbProfileLeavesAnotherUsersFileInASharedProgramFolder)
 {
     OtherUsersFiles scene;
@@ -627,13 +626,11 @@ TEST(StateStore, UsbProfileLeavesAnotherUsersFileInASharedProgramFolder)
         mode_t folderMode;
         Owner owner;
         QStringList after;  // the program folder file's entries afterwards; empty: it is theirs as it was
-        platform::SetAsideFate told;
     } cases[] = {
-        {"another user's, 0777", 0777, Owner::Other, {}, platform::SetAsideFate::Replaced},
-        {"another user's, 1777", 01777, Owner::Other, {}, platform::SetAsideFate::NotSaved},
-        {"the user's own, 0777", 0777, Owner::User,
-         {"[ENVIRONMENT] WindowStyle=3", "[ENVIRONMENT] UsbProfile=0"}, platform::SetAsideFate::Replaced},
-        {"none, 0777", 0777, Owner::None, {"[ENVIRONMENT] UsbProfile=0"}, platform::SetAsideFate::Replaced},
+        {"another user's, 0777", 0777, Owner::Other, {}},
+        {"another user's, 1777", 01777, Owner::Other, {}},
+        {"the user's own, 0777", 0777, Owner::User, {"[ENVIRONMENT] WindowStyle=3", "[ENVIRONMENT] UsbProfile=0"}},
+        {"none, 0777", 0777, Owner::None, {"[ENVIRONMENT] UsbProfile=0"}},
     };
     for (const bool atExit : {true, false}) {
         for (const Case& c : cases) {
@@ -660,7 +657,9 @@ TEST(StateStore, UsbProfileLeavesAnotherUsersFileInASharedProgramFolder)
             if (c.owner == Owner::Other) {
                 EXPECT_EQ(ReadText(folders.ProgramIni()).toUtf8(), theirs);
                 EXPECT_EQ(OwnerAndMode(folders.ProgramIni()), std::make_pair(other->uid, mode_t(0666)));
-                EXPECT_EQ(scene.told, QStringList{platform::SetAsideText(folders.ProgramIni(), other->uid, false, c.told)});
+                EXPECT_EQ(scene.told, QStringList{platform::SetAsideText(folders.ProgramIni(), other->uid, false,
+                                                                         platform::SetAsideFate::LeftAsItIs)});
+                EXPECT_TRUE(scene.told.front().endsWith(QStringLiteral("このファイルはそのままにします。")));
             } else {
                 EXPECT_EQ(IniFileEntries(folders.ProgramIni()), c.after);
                 EXPECT_EQ(OwnerAndMode(folders.ProgramIni()).value_or(std::make_pair(0u, 0u)).first, kActingUser);
@@ -670,71 +669,6 @@ TEST(StateStore, UsbProfileLeavesAnotherUsersFileInASharedProgramFolder)
             EXPECT_TRUE(IniFileEntries(folders.UserIni()).contains(QStringLiteral("[ENVIRONMENT] Ver=73")));
         }
     }
-}
-
-// A run as root given the user's home (root with HOME set, sudo -E) works for the user whose data
-// folder it is: his files are read (RegInp=555, his memo), the exit save keeps each file his,
-// with its group and bits, and makes the data files that were missing his too (the folder's owner
-// and group, the bits of the umask); his own next run then reads what root saved and saves over it.
-TEST(StateStore, ARunAsRootLeavesTheUsersFilesHis)
-{
-    if (::geteuid() != 0) GTEST_SKIP() << "not run as root: no folder of another user's can be made";
-    const mode_t umaskBefore = ::umask(022);
-    const OtherUserIds user{kActingUser, kActingUser + 1};
-    TempFolders folders;
-    TempFolder base;
-    ASSERT_TRUE(OpenToOthers(base.Folder(), 0755));
-    const QString home = base.Path(QStringLiteral("home"));
-    const QString folder = home + QStringLiteral("/.local/share/ZolveCal/");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    for (const QString& mine : {home, home + QStringLiteral("/.local"), home + QStringLiteral("/.local/share"), folder}) {
-        ASSERT_EQ(::chown(QFile::encodeName(mine).constData(), user.uid, user.gid), 0);
-        ASSERT_TRUE(OpenToOthers(mine, 0700));
-    }
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
-    const QString ini = folder + QStringLiteral("Zolvecal.ini");
-    ASSERT_TRUE(PlantFile(ini, "[ENVIRONMENT]\r\nTaxRate=8\r\n[STATE]\r\nRegInp=555\r\n", 0600, user));
-    ASSERT_TRUE(PlantFile(folder + QStringLiteral("Qx_Memo.dat"), "his memo\r\n", 0640, user));
-    platform::shell::answers::SetUnattended(true);
-
-    ResetEnvironment();
-    ApplyDataLocationRule();
-    ASSERT_EQ(ActiveSettingsFile(), ini);
-    LoadEnvironment(QStringLiteral("ENVIRONMENT"), ini);
-    LoadState(kState, ini);
-    EXPECT_EQ(TaxRate, 8);
-    EXPECT_EQ(CalcStates[0].RegInp, QStringLiteral("555"));
-    QString memo;
-    EXPECT_TRUE(RestoreTextFile(folder + QStringLiteral("Qx_Memo.dat"), memo));
-    EXPECT_EQ(memo, QStringLiteral("his memo"));
-    ExitSaveWith(QStringLiteral("1+2"), memo + QStringLiteral(" and more"));
-
-    EXPECT_TRUE(IniFileEntries(ini).contains(QStringLiteral("[STATE] RegInp=555")));
-    EXPECT_EQ(ReadText(folder + QStringLiteral("Qx_Memo.dat")), QStringLiteral("his memo and more\r\n"));
-    const QStringList entries = FolderEntries(folder);
-    EXPECT_EQ(entries, QStringList({"Qx_FVal.dat", "Qx_Formula.dat", "Qx_Fun.dat", "Qx_MFormula.dat", "Qx_Memo.dat",
-                                    "Qx_PMatch.dat", "Zolvecal.ini"}));
-    for (const QString& name : entries) {
-        SCOPED_TRACE(name.toStdString());
-        struct stat st {};
-        ASSERT_EQ(::lstat(QFile::encodeName(folder + name).constData(), &st), 0);
-        const mode_t bits = name == u"Zolvecal.ini" ? 0600 : name == u"Qx_Memo.dat" ? 0640 : 0644;
-        EXPECT_EQ(std::make_tuple(st.st_uid, st.st_gid, st.st_mode & 07777), std::make_tuple(user.uid, user.gid, bits));
-    }
-
-    // His own run: the settings root saved are read, and saved over.
-    const ChildResult own = RunAsUser(user.uid, user.gid, 022, [&ini, &folder](int) {
-        const bool read = platform::GetPrivateProfileString(QStringLiteral("STATE"), QStringLiteral("RegInp"),
-                                                            QString(), 99, ini) == u"555";
-        const bool saved = platform::WritePrivateProfileString(QStringLiteral("STATE"), QStringLiteral("RegInp"),
-                                                               QStringLiteral("5559"), ini) &&
-                           WriteTextFile(folder + QStringLiteral("Qx_Memo.dat"), QStringLiteral("his again"));
-        return (read ? 1 : 0) | (saved ? 2 : 0);
-    });
-    EXPECT_EQ(own.status, 3);
-    EXPECT_TRUE(IniFileEntries(ini).contains(QStringLiteral("[STATE] RegInp=5559")));
-    EXPECT_EQ(ReadText(folder + QStringLiteral("Qx_Memo.dat")), QStringLiteral("his again\r\n"));
-    ::umask(umaskBefore);
 }
 
 // Another process of the user that holds the write locks of the data folder and of the program

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""What the user put in his own folder is his, whoever owns it, and a run as root leaves it his.
+"""What the user put in his own folder is his, whoever owns it, and a run as root for him is his.
 
 zolvecal runs from a program folder of the case's own (a copy of it), under the umask 022, as a
 user who is not root (uid 4242, started through setpriv with none of root's rights, in a home of
@@ -11,12 +11,19 @@ with status 0.
    55542 is saved, in a file of the user's that others may not write into, and nothing is said
    of the file.
 2. Root is given that user's home (HOME and XDG_DATA_HOME his, as sudo -E gives them); his files
-   hold RegInp=555 and a memo. 42 typed: 55542 is saved, and every file and folder in his data
-   folder is still his (his uid and group). Then his own run, 9 typed: 555429 is saved.
+   hold RegInp=555 and a memo. The run takes his ids at its start. 42 typed: 55542 is saved, and
+   every file and folder in his data folder is still his (his uid and group). Then his own run,
+   9 typed: 555429 is saved.
 3. The user's data folder is open to every user (0777), and another user has hard-linked a file
    of root's open to all (0666, RegInp=777) into it as Zolvecal.ini. 42 typed: 42 is saved (not
    77742) in a file of the user's that others may not write into, the program says once that it
    set root's file aside, and root's file keeps every byte and its bits.
+4. alice's data folder is 2775, of her own group alice (named as she is, her primary group,
+   listing no member), which is bob's primary group too: bob may write there. Bob's Zolvecal.ini
+   (RegInp=555, 0664) stands in it. alice's run, 42 typed: 42 is saved (not 55542) in a file of
+   hers, and the program says once that it set bob's file aside. alice and bob are users of a
+   user database of the case's own, put in place of /etc/passwd and /etc/group in a mount
+   namespace of the program's own (unshare); without unshare the scene is left out, and said so.
 
 Another user's file and a run as another user can only be made by the super-user: elsewhere the
 case is skipped (77).
@@ -35,20 +42,22 @@ from desktop import (MAIN_TITLES, CaseFailure, case_arguments, read_ini, run_cas
 SKIPPED = 77
 USER = 4242   # the user, with a group of the same number
 OTHER = 4321  # another uid, whose file the user's folder holds
+ALICE = 4251  # the users of the case's own user database: alice, her group of the same number,
+BOB = 4252    # and bob, whose primary group is hers
 # What the program says of a file it sets aside (after its path and the owner's id).
 SET_ASIDE = " は他のユーザー（ユーザーID %d）のファイルのため、読み込みません。保存するときは新しいファイルに置き換えます。"
 
 
-def make_home(desk, name, data_mode):
-    """A home of the user's (0700) with his data folder in it (`data_mode`); gives the home and
-    the data folder."""
+def make_home(desk, name, data_mode, user=USER):
+    """A home of the user's (`user`, with his group of the same number; 0700) with his data folder
+    in it (`data_mode`); gives the home and the data folder."""
     home = os.path.join(desk.home, name)
     data = os.path.join(home, ".local", "share", "ZolveCal")
     os.makedirs(data)
     for folder in (home, os.path.join(home, ".local"), os.path.join(home, ".local", "share"), data,
                    os.path.join(home, "runtime")):
         os.makedirs(folder, exist_ok=True)
-        os.chown(folder, USER, USER)
+        os.chown(folder, user, user)
         os.chmod(folder, 0o700)
     os.chmod(data, data_mode)
     return home, data
@@ -108,6 +117,49 @@ def said_lines(app):
     """The lines the program said of files it set aside."""
     with open(app.log_path, encoding="utf-8", errors="replace") as f:
         return [line for line in f.read().splitlines() if "他のユーザー" in line]
+
+
+def shared_primary_group_problems(desk, exe):
+    """Scene 4: alice's 2775 folder of her own group, which is bob's primary group too."""
+    if shutil.which("unshare") is None:
+        print("scene 4 left out: no unshare to give the program a user database of the case's own")
+        return []
+    users = os.path.join(desk.home, "users")
+    os.mkdir(users, 0o755)
+    for name, added in (("passwd", ["zolve-alice:x:%d:%d::/nonexistent:/usr/sbin/nologin" % (ALICE, ALICE),
+                                    "zolve-bob:x:%d:%d::/nonexistent:/usr/sbin/nologin" % (BOB, ALICE)]),
+                        ("group", ["zolve-alice:x:%d:" % ALICE])):
+        with open("/etc/" + name, encoding="utf-8") as f:
+            text = f.read()
+        with open(os.path.join(users, name), "w", encoding="utf-8") as f:
+            f.write(text if text.endswith("\n") else text + "\n")
+            f.write("".join(line + "\n" for line in added))
+        os.chmod(os.path.join(users, name), 0o644)
+    # The program started as alice, in a mount namespace whose user database is the case's.
+    wrapper = os.path.join(users, "zolvecal")
+    with open(wrapper, "w") as f:
+        f.write("#!/bin/sh\n"
+                "exec unshare --mount --propagation private sh -c '"
+                "mount --bind %s/passwd /etc/passwd && mount --bind %s/group /etc/group && "
+                "exec setpriv --reuid=%d --regid=%d --clear-groups --inh-caps=-all -- %s \"$@\"' sh \"$@\"\n"
+                % (users, users, ALICE, ALICE, exe))
+    os.chmod(wrapper, 0o755)
+    home, data = make_home(desk, "alice", 0o2775, ALICE)
+    ini = os.path.join(data, "Zolvecal.ini")
+    put(ini, "[STATE]\nRegInp=555\n", (BOB, ALICE), 0o664)
+    app = start_as_user(desk, wrapper, home)
+    problems = []
+    type_and_end(desk, app, ("4", "2"), "shared-primary-group", problems)
+    saved_entry(ini, "bob's file in alice's folder of his primary group", "42", problems)
+    info = os.lstat(ini)
+    if not stat.S_ISREG(info.st_mode) or info.st_uid != ALICE or info.st_mode & stat.S_IWOTH:
+        problems.append("bob's file in alice's folder: %s is %o of user %d" % (ini, info.st_mode, info.st_uid))
+    told = "zolvecal: %s%s" % (ini, SET_ASIDE % BOB)
+    said = said_lines(app)
+    print("bob's file in alice's folder: said %s" % said)
+    if said != [told]:
+        problems.append("bob's file in alice's folder: said %s, not once %s" % (said, told))
+    return problems
 
 
 def main():
@@ -193,6 +245,7 @@ def main():
         print("root's file linked in: said %s" % said)
         if said != [told]:
             problems.append("root's file linked in: said %s, not once %s" % (said, told))
+        problems += shared_primary_group_problems(desk, exe)
         if problems:
             raise CaseFailure("; ".join(problems))
 

@@ -13,7 +13,7 @@ where the other user has put a Zolvecal.ini asking for portable use (UsbProfile=
 RegInp=555). 42 is typed and SIGTERM sent: the user's settings and data stay in the user's data
 folder (42 saved there), none of them goes into the program folder, whose Zolvecal.ini is left as
 it is, the other user's, byte for byte (it reads as no file, which says UsbProfile=0 already); the
-program says once that it set the other file aside.
+program says once that it set the other file aside and leaves it as it is.
 
 Another user's file can only be made by the super-user: elsewhere the case is skipped (77).
 """
@@ -33,8 +33,10 @@ from desktop import (MAIN_TITLES, CaseFailure, case_arguments, fresh_data_home, 
 SKIPPED = 77
 PLANTED = "[ENVIRONMENT]\nVer=58\n[STATE]\nRegInp=555\n"
 PORTABLE = "[ENVIRONMENT]\nUsbProfile=1\nRepeat=5\n[STATE]\nRegInp=555\n"
-# What the programs say of a file of another user's they set aside (after its path).
+# What the programs say of a file of another user's they set aside (after its path): one their
+# saves replace, and the program folder's, which is left as it is.
 SET_ASIDE = " は他のユーザー（ユーザーID %d）のファイルのため、読み込みません。保存するときは新しいファイルに置き換えます。"
+LEFT_AS_IT_IS = " は他のユーザー（ユーザーID %d）のファイルのため、読み込みません。このファイルはそのままにします。"
 
 
 def plant(path, text, owner):
@@ -72,11 +74,11 @@ def file_problems(path, entry):
     return problems
 
 
-def told_problems(app, path, owner):
-    """Whether the program said once, on standard error, that it set the file aside."""
+def told_problems(app, path, owner, told=SET_ASIDE):
+    """Whether the program said once, on standard error, that it set the file aside (`told`)."""
     with open(app.log_path, encoding="utf-8", errors="replace") as f:
         said = f.read()
-    line = "%s: %s%s" % (app.program, path, SET_ASIDE % owner.pw_uid)
+    line = "%s: %s%s" % (app.program, path, told % owner.pw_uid)
     count = said.count(line)
     print("%s said %d time(s): %s" % (app.program, count, line))
     return [] if count == 1 else ["%s said %d times that it set %s aside" % (app.program, count, path)]
@@ -138,7 +140,7 @@ def main():
         moved = sorted(n for n in os.listdir(program) if n not in ("zolvecal", "Zolvecal.ini"))
         if moved:
             problems.append("the program folder holds %s" % " ".join(moved))
-        problems += told_problems(app, program_ini, nobody)
+        problems += told_problems(app, program_ini, nobody, LEFT_AS_IT_IS)
         print("program folder: %s" % " ".join(sorted(os.listdir(program))))
         if problems:
             raise CaseFailure("; ".join(problems))

@@ -10,21 +10,32 @@ zolvecm gets SIGTERM. The files the links lead to must be unchanged, byte for by
 the data folder must be regular files holding the programs' saves (4242), and no text of the
 user's files may be found in the data folder.
 
+Then zolvecal runs on a fresh data folder where the other user put a link in place of
+Zolvecal.ini, to a file of the user's own (0600), while the folder was open to every user (0777),
+and left it there after the user closed the folder (0700). 42 is typed and the window closed by
+the window manager: the user's file must be unchanged, byte for byte; Zolvecal.ini must be a
+regular file of the user's holding RegInp=42; and the program must say once on standard error
+that it did not follow the other user's link.
+
 Another user's link can only be made by the super-user: elsewhere the case is skipped (77).
 """
 
 import os
 import pwd
 import signal
+import stat
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (CaseFailure, case_arguments, fresh_data_home, run_case,  # noqa: E402
-                     session_runtime, signal_text, start_both_typed, wait_for)
+from desktop import (MAIN_TITLES, CaseFailure, case_arguments, fresh_data_home,  # noqa: E402
+                     read_ini, run_case, session_runtime, signal_text, start_both_typed,
+                     start_in_session, wait_for)
 
 SKIPPED = 77
 # The text of the user's own files: none of it may come into the data folder.
 SECRET = "the user's own text"
+# What the program says of another user's link it does not follow (after its path).
+NOT_FOLLOWED = " は他のユーザー（ユーザーID %d）のリンクのため、たどりません。保存するときは新しいファイルに置き換えます。"
 
 
 def plant(target, path, owner):
@@ -33,6 +44,49 @@ def plant(target, path, owner):
         os.remove(path)
     os.symlink(target, path)
     os.lchown(path, owner.pw_uid, owner.pw_gid)
+
+
+def closed_folder_problems(desk, args, owner):
+    """The scene of the link put in the data folder while it was open, left after it was closed."""
+    data = fresh_data_home(desk, "zolvecal")
+    folder = os.path.join(data, "ZolveCal")
+    precious = os.path.join(desk.home, "precious")
+    with open(precious, "w", encoding="utf-8") as f:
+        f.write("[STATE]\nRegInp=777\nMemo0=%s\n" % SECRET)
+    os.chmod(precious, 0o600)
+    before = open(precious, "rb").read()
+    ini = os.path.join(folder, "Zolvecal.ini")
+    os.chmod(folder, 0o777)
+    plant(precious, ini, owner)
+    os.chmod(folder, 0o700)  # the user closes his folder; the link stays
+
+    app = start_in_session(desk, args.zolvecal, [], data, session_runtime(desk))
+    win = app.settled(MAIN_TITLES["zolvecal"]).win
+    desk.activate(win)
+    wait_for("zolvecal to get the keyboard", lambda: desk.focus() == win, guard=app.alive)
+    desk.keys("4", "2")
+    desk.round_trip(win, guard=app.alive)
+    desk.screenshot("closed-folder")
+    desk.close(win)
+    wait_for("zolvecal to end", lambda: app.proc.poll() is not None)
+    problems = []
+    if app.proc.returncode != 0:
+        problems.append("zolvecal on the closed folder %s" % signal_text(app.proc.returncode))
+    if open(precious, "rb").read() != before:
+        problems.append("%s, where the link left in the closed folder led, was changed" % precious)
+    info = os.lstat(ini)
+    if not stat.S_ISREG(info.st_mode) or info.st_uid != os.geteuid():
+        problems.append("%s in the closed folder is %o of user %d" % (ini, info.st_mode, info.st_uid))
+    entry = read_ini(ini).get("STATE", {}).get("RegInp") if stat.S_ISREG(info.st_mode) else None
+    if entry != "42":
+        problems.append("Zolvecal.ini in the closed folder holds RegInp=%s, not the 42 typed" % entry)
+    with open(app.log_path, encoding="utf-8", errors="replace") as f:
+        said = f.read()
+    line = "zolvecal: %s%s" % (ini, NOT_FOLLOWED % owner.pw_uid)
+    print("closed folder: RegInp=%s saved; said %d time(s): %s" % (entry, said.count(line), line))
+    if said.count(line) != 1:
+        problems.append("zolvecal said %d times that it did not follow %s" % (said.count(line), ini))
+    return problems
 
 
 def main():
@@ -91,6 +145,7 @@ def main():
             if entry != "4242":
                 problems.append("%s holds RegInp=%s, not the 4242 typed" % (settings, entry))
         print("data folder: %s" % " ".join(sorted(os.listdir(folder))))
+        problems += closed_folder_problems(desk, args, nobody)
         if problems:
             raise CaseFailure("; ".join(problems))
 

@@ -11,7 +11,9 @@
 #include "dialogs/QXEnv.h"
 #include "editing/CommandProcedures.h"
 #include "keypad/Keypad.h"
+#include "platform/runtime/FileAccess.h"
 #include "platform/shell/Dialogs.h"
+#include "support/PlantedLinks.h"
 #include "support/WriteCalls.h"
 
 namespace {
@@ -299,6 +301,31 @@ TEST_F(SettingsDialog, OkWritesEachSettingsFileOnce)
         UsbProfile = 0;
         platform::Unload(*MainForm);
     }
+}
+
+// OK leaves another user's settings file in a program folder others may write into as it is,
+// byte for byte and theirs: it reads as no file, which says UsbProfile=0 already, and what the
+// start said of it (that it is left as it is) holds. The settings are saved in the user's own
+// folder. (Run as root, the test acts as a third user beside root and nobody.)
+TEST_F(SettingsDialog, OkLeavesAnotherUsersFileInASharedProgramFolder)
+{
+    OtherUsersFiles scene;
+    if (!scene.Unavailable().empty()) GTEST_SKIP() << scene.Unavailable();
+    const QByteArray theirs = "[ENVIRONMENT]\r\nWindowStyle=3\r\n";
+    ASSERT_EQ(::chown(QFile::encodeName(folders.program.path()).constData(), 0, 0), 0);
+    ASSERT_TRUE(OpenToOthers(folders.program.path()));
+    ASSERT_TRUE(PlantFile(folders.ProgramIni(), theirs, 0666, scene.Other()));
+    Start(QStringLiteral("Save=1\r\nTaxRate=8\r\n"));
+    QXEnv& env = OpenEnv();
+    env.HScrTaxRate.SetValue(5);
+    env.ImgOK.SetFocus();
+    Enter(env.ImgOK);
+    EXPECT_FALSE(QXEnvForm.IsLoaded());
+    EXPECT_EQ(ReadText(folders.ProgramIni()).toUtf8(), theirs);
+    EXPECT_EQ(OwnerAndMode(folders.ProgramIni()), std::make_pair(scene.Other().uid, mode_t(0666)));
+    EXPECT_EQ(scene.told, QStringList{platform::SetAsideText(folders.ProgramIni(), scene.Other().uid, false,
+                                                              platform::SetAsideFate::LeftAsItIs)});
+    EXPECT_EQ(ReadIniInt(QStringLiteral("ENVIRONMENT"), QStringLiteral("TaxRate"), -1, folders.UserIni()), 5);
 }
 
 // OK tells at once, in a message box (the message line is in the upper panel, which may be closed),

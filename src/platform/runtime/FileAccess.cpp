@@ -13,20 +13,16 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <linux/openat2.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/xattr.h>
 #include <unistd.h>
-#include <vector>
 
 #include "platform/runtime/Descriptor.h"
+#include "platform/runtime/FileOwnership.h"
 #include "platform/runtime/FreshStart.h"
 
 namespace platform {
@@ -39,84 +35,6 @@ WriteCalls& Calls() { return FileWriteCalls(); }
 // So many links are followed in all before the name counts as a loop of links (the system's own
 // limit).
 constexpr int kMaxLinks = 40;
-
-// ---- whose files are taken ----
-
-// The user a folder's files are kept for: the process's own (its effective user); for a run as
-// root, the folder's owner, for whom root works there.
-uid_t UserOf(const struct stat& folder)
-{
-    const uid_t euid = ::geteuid();
-    return euid == 0 ? folder.st_uid : euid;
-}
-
-// A name of the user database, read by the reentrant call into a buffer that grows as the entry
-// asks (up to a bound); false where there is no entry or it cannot be read.
-template <typename Entry, typename Id, typename Call>
-bool LookUp(Call call, Id id, Entry& entry, std::vector<char>& buffer)
-{
-    for (size_t size = 1024; size <= 1024 * 1024; size *= 2) {
-        buffer.resize(size);
-        Entry* found = nullptr;
-        const int error = call(id, &entry, buffer.data(), buffer.size(), &found);
-        if (error == 0) return found != nullptr;
-        if (error != ERANGE) return false;
-    }
-    return false;
-}
-
-// Whether the group is the folder owner's own (a user private group, as most systems give each
-// user): named as the owner, the owner's primary group, and listing no member but the owner.
-// Where the user database cannot tell (no entry for either), the group counts as shared.
-bool OwnersOwnGroup(gid_t gid, uid_t owner)
-{
-    struct passwd user {};
-    struct group group {};
-    std::vector<char> userBuffer, groupBuffer;
-    if (!LookUp(::getpwuid_r, owner, user, userBuffer) || !LookUp(::getgrgid_r, gid, group, groupBuffer))
-        return false;
-    if (user.pw_gid != gid || std::strcmp(user.pw_name, group.gr_name) != 0) return false;
-    for (char** member = group.gr_mem; member && *member; ++member)
-        if (std::strcmp(*member, user.pw_name) != 0) return false;
-    return true;
-}
-
-// Whether the folder may have an access ACL, which can let users named in it write into it
-// within what the group bits allow. Asked through the descriptor's entry in /proc (a descriptor
-// opened O_PATH answers no call of its own for it); where that cannot tell, it may.
-bool MayHaveAcl(int folder)
-{
-    const QByteArray path = "/proc/self/fd/" + QByteArray::number(folder);
-    if (::getxattr(path.constData(), "system.posix_acl_access", nullptr, 0) >= 0) return true;
-    return errno != ENODATA && errno != ENOTSUP;
-}
-
-// Whether someone other than the folder's user (UserOf) and root may put a file into the folder:
-// it is another user's, it lets others write (0777, 1777), or it lets its group write where the
-// group is not its owner's own or an ACL may name others (a shared group's 0775 or 2775).
-bool OthersMayWrite(int folder, const struct stat& st)
-{
-    if (st.st_uid != UserOf(st) && st.st_uid != 0) return true;
-    if (st.st_mode & S_IWOTH) return true;
-    if (!(st.st_mode & S_IWGRP)) return false;
-    return MayHaveAcl(folder) || !OwnersOwnGroup(st.st_gid, st.st_uid);
-}
-
-// Whether a file or a link in the folder (its descriptor, and its status) is taken. Where no one
-// but the user and root may write into the folder, every file in it was put there by one of them
-// and is taken, whoever owns it (copied in by root keeping its owner, restored from a backup with
-// other ids, left by a change of the user's id). Elsewhere the file's owner decides: the user's
-// own are taken, and root's, which no other user can make, but for one with more than one link
-// (another user may link root's file into a folder they can write into: it is then theirs).
-bool Taken(const struct stat& st, int folder, FileOwners owners)
-{
-    if (owners == FileOwners::Any) return true;
-    struct stat folderStatus {};
-    if (::fstat(folder, &folderStatus) != 0) return st.st_uid == ::geteuid();
-    if (!OthersMayWrite(folder, folderStatus)) return true;
-    if (st.st_uid == 0) return st.st_nlink <= 1;
-    return st.st_uid == UserOf(folderStatus);
-}
 
 // ---- telling what is set aside ----
 
@@ -185,14 +103,17 @@ bool MayReplace(const Found& found)
     return !(folder.st_mode & S_ISVTX) || euid == 0 || folder.st_uid == euid || found.status.st_uid == euid;
 }
 
-// Tells, once a run, of what the look-up set aside; `folder`: the name is a folder's.
-void TellSetAside(const Found& found, bool folder = false)
+// Tells, once a run, of what the look-up set aside, and what becomes of it: `fate` where the
+// caller decides it, else as a write of the name has it. Behind a link on the way, nothing is
+// read or written.
+void TellSetAside(const Found& found, std::optional<SetAsideFate> fate = std::nullopt)
 {
     if (found.setAside.isEmpty()) return;
-    const SetAsideFate fate = folder || found.kind == Found::NoFolder ? SetAsideFate::OnTheWay
-                              : MayReplace(found)                     ? SetAsideFate::Replaced
-                                                                      : SetAsideFate::NotSaved;
-    TellOnce(found.setAside, found.status.st_uid, S_ISLNK(found.status.st_mode), fate);
+    if (found.kind == Found::NoFolder)
+        fate = SetAsideFate::OnTheWay;
+    else if (!fate)
+        fate = MayReplace(found) ? SetAsideFate::Replaced : SetAsideFate::NotSaved;
+    TellOnce(found.setAside, found.status.st_uid, S_ISLNK(found.status.st_mode), *fate);
 }
 
 int OpenRoot(bool absolute) { return ::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC); }
@@ -256,7 +177,7 @@ Found Find(const QByteArray& path, FileOwners owners)
     const auto node = [&](const QByteArray& part, const struct stat& st) {
         found.leaf = part;
         found.status = st;
-        if (S_ISDIR(st.st_mode) || Taken(st, found.folder.Get(), owners)) return end(Found::Node, 0);
+        if (S_ISDIR(st.st_mode) || FileIsTaken(st, found.folder.Get(), owners)) return end(Found::Node, 0);
         found.setAside = Within(at, part);
         return end(Found::Foreign, ENOENT);
     };
@@ -292,7 +213,7 @@ Found Find(const QByteArray& path, FileOwners owners)
             if (!leaf) return end(Found::NoFolder, ENOTDIR);
             return node(part, st);
         }
-        if (!Taken(st, folder, owners)) {
+        if (!LinkIsFollowed(st, folder, owners)) {
             found.status = st;
             found.setAside = Within(at, part);
             if (!leaf) return end(Found::NoFolder, ENOENT);
@@ -351,7 +272,7 @@ FileState OpenChecked(const QString& path, qint64 maxBytes, FileOwners owners, D
         fd.Reset();
         return FileState::Refused;
     }
-    if (!Taken(st, found.folder.Get(), owners)) {
+    if (!FileIsTaken(st, found.folder.Get(), owners)) {
         // Another user's file put in the name's place since it was looked at.
         fd.Reset();
         found.status = st;
@@ -407,13 +328,14 @@ Target TargetOf(const Found& found)
 }
 
 // Whether the name still stands for something the write may replace, just before the rename: a
-// regular file, nothing, or what is not taken (but a folder). Something else put there meanwhile
-// stays.
+// regular file, nothing, or what is not taken (a link not followed, another user's file of
+// another kind, but no folder). Something else put there meanwhile stays.
 bool StillReplaceable(int folder, const QByteArray& leaf, FileOwners owners)
 {
     struct stat now {};
     if (::fstatat(folder, leaf.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-    return S_ISREG(now.st_mode) || (!S_ISDIR(now.st_mode) && !Taken(now, folder, owners));
+    if (S_ISLNK(now.st_mode)) return !LinkIsFollowed(now, folder, owners);
+    return S_ISREG(now.st_mode) || (!S_ISDIR(now.st_mode) && !FileIsTaken(now, folder, owners));
 }
 
 // ---- temporary files ----
@@ -574,83 +496,41 @@ mode_t NewFileMode()
     return ok ? mode_t(0666 & ~mask) : mode_t(0600);
 }
 
-// What the file written is to be: its owner and group (-1: as the system makes it), and its bits.
+// What the file written is to be: its group (-1: as the system makes it), and its bits.
 struct NewFile {
-    uid_t owner = uid_t(-1);
     gid_t group = gid_t(-1);
     mode_t mode = 0600;
 };
 
-// The owner, group and bits of the file that replaces `found` (a Regular target) or is made in
-// its place (see The new file's owner and bits in FileAccess.h). A file the user named keeps the
-// bits of the file it replaces, and is the process's.
-NewFile NewFileFor(const Found& found, Target target, FileOwners owners)
+// The group and bits of the file that replaces `found` (a Regular target) or is made in its place
+// (see The new file's owner and bits in FileAccess.h), the process's own: a new one, and one in
+// the place of what is not taken, gets the bits of the umask; one that replaces a file keeps its
+// bits and group, but takes from a file that was not the user's no right for others to write into
+// it, nor a set-id bit.
+NewFile NewFileFor(const Found& found, Target target)
 {
     NewFile file;
-    if (owners == FileOwners::Any) {
-        file.mode = target == Target::Regular ? found.status.st_mode & 07777 : NewFileMode();
-        return file;
-    }
-    const bool root = ::geteuid() == 0;
     if (target != Target::Regular) {
         file.mode = NewFileMode();
-        struct stat folder {};
-        // Root makes the file for the folder's owner.
-        if (root && ::fstat(found.folder.Get(), &folder) == 0) {
-            file.owner = folder.st_uid;
-            file.group = folder.st_gid;
-        }
         return file;
     }
     const struct stat& old = found.status;
     file.group = old.st_gid;
-    if (root) {
-        // The file stays whose it was, as it was.
-        file.owner = old.st_uid;
-        file.mode = old.st_mode & 07777;
-    } else {
-        // The user's file takes from one that was not his no right for others to write into it,
-        // nor a set-id bit.
-        file.mode = old.st_mode & (old.st_uid == ::geteuid() ? 07777 : 0755);
-    }
+    file.mode = old.st_mode & (old.st_uid == ::geteuid() ? 07777 : 0755);
     return file;
 }
 
-// Gives the temporary file its owner, group and bits, before it holds anything. A group the user
-// cannot give it (one he is not in) goes, and with it its rights: the group the file has then
-// gets no more than others had. False where the file cannot be given an owner root gives it, or
-// its bits.
-bool GiveOwnerAndBits(int fd, const NewFile& file)
+// Gives the temporary file its group and bits, before it holds anything. A group the user cannot
+// give it (one he is not in) goes, and with it its rights: the group the file has then gets no
+// more than others had. False where the file cannot be given its bits.
+bool GiveGroupAndBits(int fd, const NewFile& file)
 {
     struct stat made {};
     if (::fstat(fd, &made) != 0) return false;
-    const uid_t owner = file.owner == made.st_uid ? uid_t(-1) : file.owner;
-    const gid_t group = file.group == made.st_gid ? gid_t(-1) : file.group;
     mode_t mode = file.mode;
-    if ((owner != uid_t(-1) || group != gid_t(-1)) && Calls().fchown(fd, owner, group) != 0) {
-        if (owner != uid_t(-1)) return false;
+    if (file.group != gid_t(-1) && file.group != made.st_gid && Calls().fchown(fd, uid_t(-1), file.group) != 0)
         mode &= ~mode_t(S_IRWXG) | ((mode & S_IRWXO) << 3);
-    }
     return Calls().fchmod(fd, mode) == 0;
-}
-
-// Gives the folder just made (`name` in `folder`) to the owner and group of the folder it was made
-// in, where root made it: root makes folders for the folder's owner, as it makes files. Only a
-// folder of root's is given (one put in its place meanwhile is not root's to give). A folder that
-// cannot be given is removed: false then.
-bool GiveMadeFolderToOwner(int folder, const QByteArray& name)
-{
-    if (::geteuid() != 0) return true;
-    struct stat above {}, made {};
-    const Descriptor fd(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (::fstat(folder, &above) == 0 && fd.Valid() && ::fstat(fd.Get(), &made) == 0 &&
-        (made.st_uid != 0 || (above.st_uid == made.st_uid && above.st_gid == made.st_gid) ||
-         Calls().fchown(fd.Get(), above.st_uid, above.st_gid) == 0))
-        return true;
-    const int error = errno;
-    ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
-    errno = error;
-    return false;
 }
 
 bool WriteThroughTemporary(const QString& path, const QByteArray& bytes, FileOwners owners)
@@ -678,13 +558,13 @@ bool WriteThroughTemporary(const QString& path, const QByteArray& bytes, FileOwn
         errno = EACCES;
         return false;
     }
-    const NewFile file = NewFileFor(found, target, owners);
+    const NewFile file = NewFileFor(found, target);
 
     const QByteArray prefix = TemporaryPrefix(leaf);
     RemoveLeftovers(folder, prefix);
     QByteArray temp;
     // Made with no more rights than the owner's (and no more than the file is to have): nobody
-    // else can open it, whatever it is to be, before it has its owner and bits.
+    // else can open it, whatever it is to be, before it has its group and bits.
     Descriptor fd(CreateTemporary(folder, prefix, file.mode & 0600, temp), Calls().close);
     if (fd.Get() < 0) return false;
     const auto fail = [folder, &temp] {
@@ -697,9 +577,9 @@ bool WriteThroughTemporary(const QString& path, const QByteArray& bytes, FileOwn
     // every descriptor of the write it is closed in a program this one starts meanwhile.
     const Descriptor lockHolder(::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0));
     if (!lockHolder.Valid()) return fail();
-    // A file that cannot get its owner or bits (it would be open to more than the old one, or be
-    // the wrong user's) does not replace the old one.
-    if (!GiveOwnerAndBits(fd.Get(), file)) return fail();
+    // A file that cannot get its bits (it would be open to more than the old one) does not
+    // replace the old one.
+    if (!GiveGroupAndBits(fd.Get(), file)) return fail();
     if (!WriteAll(fd.Get(), bytes) || Calls().fsync(fd.Get()) != 0) return fail();
     if (fd.Close() != 0) return fail();
     if (!StillReplaceable(folder, leaf, owners)) {
@@ -797,18 +677,14 @@ bool MakeFolder(const QString& path, FileOwners owners)
     // the folder itself.
     for (int round = 0; round < 2 && !folder.isEmpty(); ++round) {
         const Found found = Find(QFile::encodeName(folder), owners);
-        TellSetAside(found, true);
+        TellSetAside(found, SetAsideFate::OnTheWay);
         struct stat made {};
         switch (found.kind) {
         case Found::Node:
             return S_ISDIR(found.status.st_mode);
         case Found::Missing:
             // Where a link of the user's own leads nowhere, the folder is made where it points.
-            if (::mkdirat(found.folder.Get(), found.leaf.constData(), 0777) == 0) {
-                if (!GiveMadeFolderToOwner(found.folder.Get(), found.leaf)) return false;
-            } else if (errno != EEXIST) {
-                return false;
-            }
+            if (::mkdirat(found.folder.Get(), found.leaf.constData(), 0777) != 0 && errno != EEXIST) return false;
             return ::fstatat(found.folder.Get(), found.leaf.constData(), &made, AT_SYMLINK_NOFOLLOW) == 0 &&
                    S_ISDIR(made.st_mode);
         case Found::NoFolder: {
@@ -835,6 +711,9 @@ QString SetAsideText(const QString& path, uid_t owner, bool link, SetAsideFate f
     case SetAsideFate::NotSaved:
         what = QStringLiteral("このファイルはここには保存できません。");
         break;
+    case SetAsideFate::LeftAsItIs:
+        what = link ? QStringLiteral("このリンクはそのままにします。") : QStringLiteral("このファイルはそのままにします。");
+        break;
     case SetAsideFate::OnTheWay:
         what = QStringLiteral("その先のファイルは読み書きしません。");
         break;
@@ -848,7 +727,7 @@ bool IsSetAside(const QString& path)
 {
     if (path.isEmpty()) return false;
     const Found found = Find(QFile::encodeName(path), FileOwners::ByFolder);
-    TellSetAside(found);
+    TellSetAside(found, SetAsideFate::LeftAsItIs);
     return found.kind == Found::Foreign;
 }
 

@@ -2,23 +2,30 @@
 // How the programs open their files: the one check every read goes through, the one write every
 // save goes through, and the files a run leaves as they are.
 //
-// Whose files are taken. Of the programs' own files (FileOwners::ByFolder) the folder that holds
-// a file decides, by who could have put the file there:
-// - In a folder no one but its user and root may write into, every file and link was put there by
-//   one of them, and is taken whoever owns it: a file copied in by root keeping its owner, one
-//   restored from a backup or another machine with other ids, one left by a change of the
-//   user's id. The folder's user is the process's effective user; in a run as root, the
-//   folder's owner, for whom root works there (root given a user's home). Another may write into
-//   the folder where it is owned by neither its user nor root, or lets others write (0777,
-//   1777), or lets its group write (0775, 2775) unless the group is its owner's own: named as
-//   the owner, the owner's primary group, listing no other member, and no ACL on the folder that
-//   could name others (a group the user database cannot tell of counts as shared). This is asked
-//   of the folder itself, opened, by its status.
-// - In a folder others may write into too, where another user can put a file of theirs, a hard
-//   link of one, or a link in a file's place, or a link in a folder's on the way to it, before
-//   the start or while the program runs, the file's owner decides: only the user's own and
-//   root's are taken. Root's with more than one link is not root's own (another user may link a
-//   root file they can read and write into a folder of theirs) and is another user's there.
+// Whose files are taken. Of the programs' own files (FileOwners::ByFolder) two questions are asked,
+// by name (FileOwnership.h): whose file's content is believed, and which links are followed. The
+// user is the process's effective user: a run as root for a user has taken his ids before
+// anything (shell/RunAsUser.h), and a run as root with root's own home is a run of the user root.
+// - A file (of any kind but a link) is taken as the folder that holds it decides, by who could
+//   have put it there. In a folder no one but the user and root may write into, every file was
+//   put there by one of them, and is taken whoever owns it: a file copied in by root keeping its
+//   owner, one restored from a backup or another machine with other ids, one left by a change of
+//   the user's id. Another may write into the folder where it is owned by neither the user nor
+//   root, or lets others write (0777, 1777), or lets its group write (0775, 2775) unless the
+//   group is its owner's own: named as the owner, the owner's primary group and no other user's
+//   (a user is a member of his primary group without being listed in it), listing no other
+//   member, and no ACL on the folder that could name others (a group the user database cannot
+//   tell of, or a database that cannot be read through, counts as shared). This is asked of the
+//   folder itself, opened, by its status. In a folder others may write into too, where another
+//   user can put a file of theirs or a hard link of one in a file's place, before the start or
+//   while the program runs, the file's owner decides: only the user's own and root's are taken.
+//   Root's with more than one link is not root's own (another user may link a root file they
+//   can read and write into a folder of theirs) and is another user's there.
+// - A link, in a file's place or in a folder's on the way to it, is followed only where the user
+//   or root owns it, in any folder: it leads wherever its owner chose, and one another user made
+//   while the folder was open to him (0777, a shared group's 2775) leads there still once the
+//   user has closed the folder. Root's with more than one name is another user's where others may
+//   write into the folder, as for files.
 // Another user's file (of any kind but a folder) or link in a file's place reads as a missing
 // file, decides nothing and gives the file that replaces it nothing (no permission bits); a write
 // never goes into it or through it, but puts the new file in its place where the system lets it
@@ -38,7 +45,7 @@
 // only where nothing of its name is (a name no one can foresee). A file the user names himself (a
 // memo document chosen in a file dialog, a pattern file named on the command line, a sound
 // chosen) is taken whoever owns it, through any link (FileOwners::Any): it is read or written
-// because the user asked for that file.
+// because the user asked for that file; the file that replaces it takes the owner and bits below.
 //
 // Reading. A file is opened without waiting (a pipe with no writer would otherwise hold the
 // program in open() for good) and the open descriptor itself is asked what it is: only a regular
@@ -57,16 +64,15 @@
 // file's place (another user's file or link) is replaced by the new file (never written into,
 // nor through); a link not followed on the way to it leaves the file unwritten.
 //
-// The new file's owner and bits. A file replaced keeps its permission bits, but a file of the
-// user's takes from one that was not his no right of others to write into it, nor a set-id bit;
-// its group too where the user may give it that group, else that group's rights go, and the group
-// the file has then gets no more than others had. A new file, and one in the place of what is not
-// taken, gets the bits the process gives new files (0666 less the umask). A run as root works
-// for the folder's user: a file replaced keeps its owner, group and bits; a new file, and a new
-// folder (MakeFolder), gets the owner and group of the folder it is made in; so the user's own
-// next run reads and saves them. The temporary file is made with no more than the owner's
-// rights, and no more than the file is to have, and gets its owner and bits before it holds
-// anything: at no moment can anyone else read what is written.
+// The new file's owner and bits. The file written is the process's. A file replaced keeps its
+// permission bits, but a file of the user's takes from one that was not his (of the programs'
+// own, or one the user named) no right of others to write into it, nor a set-id bit; its group
+// too where the user may give it that group, else that group's rights go, and the group the
+// file has then gets no more than others had. A new file, and one in the place of what is not
+// taken, gets the bits the process gives new files (0666 less the umask), a new folder those it
+// gives new folders. The temporary file is made with no more than the owner's rights, and no
+// more than the file is to have, and gets its group and bits before it holds anything: at no
+// moment can anyone else read what is written.
 //
 // The file is written whole into a temporary file beside it, synced, renamed over the old one,
 // and the folder synced: the file is then either the old one, byte for byte, or the new one
@@ -144,14 +150,17 @@ enum class SetAsideFate {
     Replaced,  // in a file's place: a save puts the user's file there
     NotSaved,  // in a file's place where the user's cannot take its place (a sticky folder, or
                // one the process may not write into): that file is not saved there
+    LeftAsItIs,  // in the place of a file the program need not write where none is (the program
+                 // folder's settings file, which no file already has say UsbProfile=0): it stays
     OnTheWay,  // in a folder's place on the way to the programs' files: they are neither read nor
                // written
 };
 // The line that tells of another user's file or link set aside (`link`): its path, whose it is
 // and what becomes of it, in the programs' words.
 QString SetAsideText(const QString& path, uid_t owner, bool link, SetAsideFate fate);
-// Whether the name stands for another user's file or link that is set aside (and tells of it as
-// a read does): a write that need not be made where the file reads as missing leaves it so.
+// Whether the name stands for another user's file or link that is set aside: a write that need
+// not be made where the file reads as missing leaves it so. Tells of it, once a run as a read
+// does, as left as it is; asked before the file is first read, so that the line told says so.
 bool IsSetAside(const QString& path);
 // Gives the one that says each line; without one, each goes to standard error, after the
 // application's name. The programs give theirs at their start (shell/ProgramEnd.h), which holds

@@ -20,8 +20,10 @@
 #include "support/OddFiles.h"
 #include "support/PlantedLinks.h"
 #include "support/QStringPrinting.h"
+#include "support/ReachableFolder.h"
 #include "support/SmallDisk.h"
 #include "support/TempFolder.h"
+#include "support/UserDatabase.h"
 #include "support/WriteCalls.h"
 
 using namespace platform;
@@ -78,6 +80,16 @@ int ExitStatus(pid_t child)
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+// Has each line told of what is set aside written into `out`, a line each (in a child process,
+// whose lines the test reads).
+void TellInto(int out)
+{
+    SetSetAsideTeller([out](const QString& line) {
+        const QByteArray said = (line + u'\n').toUtf8();
+        (void)!::write(out, said.constData(), size_t(said.size()));
+    });
 }
 
 }  // namespace
@@ -281,7 +293,9 @@ TEST_F(FileAccessTest, AnotherUsersLinkIsNeverFollowed)
         EXPECT_EQ(WriteFileAtomic(path, "new", c.owners), c.written);
         EXPECT_EQ(Bytes("mine/secret.dat"), c.mine);
         EXPECT_EQ(KindOf(path), QString::fromLatin1(c.kind));
-        if (c.written) EXPECT_EQ(Bytes(QString::fromLatin1(c.path)), "new");
+        if (c.written) {
+            EXPECT_EQ(Bytes(QString::fromLatin1(c.path)), "new");
+        }
         EXPECT_EQ(FolderEntries(Path("mine")), QStringList{"secret.dat"});  // nothing made where a link leads
         for (const char* name : {"f.dat", "theirs.dat", "way"}) QFile::remove(Path(QString::fromLatin1(name)));
     }
@@ -295,13 +309,116 @@ TEST_F(FileAccessTest, AnotherUsersLinkIsNeverFollowed)
     }
 }
 
+// A link another user put in the user's data folder while it was open to others (0777), and left
+// there after the user closed the folder (0700), is not followed: a link leads wherever its owner
+// chose, whoever may write into the folder now. The user's run reads Zolvecal.ini as missing and
+// says so once; its save puts a file of the user's holding what it saves in the link's place, and
+// the user's own file the link led to keeps every byte. (The other user and the user are
+// processes of their own ids, in a folder they can reach.)
+TEST_F(FileAccessTest, AnotherUsersLinkLeftInAFolderClosedSinceIsNotFollowed)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "not run as root: no process of another user's can be run";
+    const ReachableFolder base;
+    if (!base.Valid()) GTEST_SKIP() << base.Why();
+    const OtherUserIds user{kActingUser, kActingUser};
+    const OtherUserIds other{4321, 4321};
+    const QString home = base.Path(QStringLiteral("home"));
+    const QString data = home + QStringLiteral("/data");
+    const QString precious = home + QStringLiteral("/precious");
+    const QString ini = data + QStringLiteral("/Zolvecal.ini");
+    ASSERT_TRUE(QDir().mkpath(data));
+    for (const QString& folder : {home, data})
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), user.uid, user.gid), 0);
+    ASSERT_TRUE(OpenToOthers(home, 0755));
+    ASSERT_TRUE(OpenToOthers(data, 0777));
+    ASSERT_TRUE(PlantFile(precious, kOld, 0600, user));
+    const ChildResult planted = RunAsUser(other.uid, other.gid, 022, [&](int) {
+        return ::symlink(QFile::encodeName(precious).constData(), QFile::encodeName(ini).constData()) == 0 ? 0 : 1;
+    });
+    ASSERT_EQ(planted.status, 0);
+    ASSERT_EQ(OwnerAndMode(ini).value_or(std::make_pair(0u, 0u)).first, other.uid);
+    ASSERT_TRUE(OpenToOthers(data, 0700));  // the user closes his folder
+
+    const QByteArray saved = "[STATE]\r\nRegInp=42\r\n";
+    const ChildResult run = RunAsUser(user.uid, user.gid, 022, [&](int out) {
+        TellInto(out);
+        const bool read = ReadFileBytes(ini).has_value();
+        const bool written = WriteFileAtomic(ini, saved);
+        const bool readBack = ReadFileBytes(ini) == std::optional<QByteArray>(saved);
+        return (read ? 1 : 0) | (written ? 2 : 0) | (readBack ? 4 : 0);
+    });
+    EXPECT_EQ(run.status, 6);  // not read; saved, and read back
+    EXPECT_EQ(QString::fromUtf8(run.said), SetAsideText(ini, other.uid, true, SetAsideFate::Replaced) + u'\n');
+    EXPECT_EQ(KindOf(ini), QStringLiteral("file"));
+    EXPECT_EQ(OwnerAndMode(ini), std::make_pair(user.uid, mode_t(0644)));
+    EXPECT_EQ(base.Bytes(QStringLiteral("home/data/Zolvecal.ini")), saved);
+    EXPECT_EQ(base.Bytes(QStringLiteral("home/precious")), kOld);
+    EXPECT_EQ(OwnerAndMode(precious), std::make_pair(user.uid, mode_t(0600)));
+    EXPECT_EQ(FolderEntries(data), QStringList{"Zolvecal.ini"});
+}
+
+// A group counts as the folder owner's own only where no other user has it as his primary group
+// (a user is a member of his primary group without being listed in it). Alice's 2775 data folder
+// of her group (named as she is, her primary group, listing no member) holds bob's Zolvecal.ini
+// (RegInp=555, 0664): where alice's group is bob's primary group too, bob may write into her
+// folder, and her run sets his file aside (read as missing, told once) and saves 42 in a file of
+// hers in its place; where bob's primary group is his own, no one but alice and root may write
+// there, and her run reads his file and saves over it. (Alice and bob are users of a user
+// database of the test's own.)
+TEST_F(FileAccessTest, AGroupThatIsAnotherUsersPrimaryGroupIsShared)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "not run as root: no process of another user's can be run";
+    const ReachableFolder base;
+    if (!base.Valid()) GTEST_SKIP() << base.Why();
+    const OtherUserIds alice{4251, 4251};
+    const uid_t bob = 4252;
+    const QByteArray his = "[STATE]\r\nRegInp=555\r\n", saved = "[STATE]\r\nRegInp=42\r\n";
+    const struct Case {
+        const char* name;
+        gid_t bobsGroup;  // bob's primary group
+        bool read;        // alice's run reads bob's file
+    } cases[] = {
+        {"alice's group is bob's primary group", alice.gid, false},
+        {"bob's primary group is his own", bob, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UserDatabase users(
+            {QStringLiteral("zolve-alice:x:%1:%2::/nonexistent:/usr/sbin/nologin").arg(alice.uid).arg(alice.gid),
+             QStringLiteral("zolve-bob:x:%1:%2::/nonexistent:/usr/sbin/nologin").arg(bob).arg(c.bobsGroup)},
+            {QStringLiteral("zolve-alice:x:%1:").arg(alice.gid), QStringLiteral("zolve-bob:x:%1:").arg(bob)});
+        const auto use = [&users] { return users.Use(); };
+        const ChildResult known = RunAsUser(0, 0, 022, [](int) { return ::getpwnam("zolve-bob") ? 0 : 1; }, use);
+        if (known.status != 0) GTEST_SKIP() << "no user database of the test's own (a mount namespace) can be made";
+        const QString folder = base.Path(QStringLiteral("data%1").arg(++n));
+        const QString ini = folder + QStringLiteral("/Zolvecal.ini");
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), alice.uid, alice.gid), 0);
+        ASSERT_TRUE(OpenToOthers(folder, 02775));
+        ASSERT_TRUE(PlantFile(ini, his, 0664, OtherUserIds{bob, alice.gid}));
+        const ChildResult run = RunAsUser(alice.uid, alice.gid, 022, [&](int out) {
+            TellInto(out);
+            const bool read = ReadFileBytes(ini) == std::optional<QByteArray>(his);
+            const bool written = WriteFileAtomic(ini, saved);
+            return (read ? 1 : 0) | (written ? 2 : 0);
+        }, use);
+        EXPECT_EQ(run.status, (c.read ? 1 : 0) | 2);
+        EXPECT_EQ(QString::fromUtf8(run.said),
+                  c.read ? QString() : SetAsideText(ini, bob, false, SetAsideFate::Replaced) + u'\n');
+        EXPECT_EQ(base.Bytes(QStringLiteral("data%1/Zolvecal.ini").arg(n)), saved);
+        EXPECT_EQ(OwnerAndMode(ini), std::make_pair(alice.uid, mode_t(0644)));
+    }
+}
+
 // Another user's plain file in the place of one of the programs' files (a file of theirs of any
 // mode, a hard link of one, a pipe) reads as missing, and is told once however often a read, a
 // probe or a write meets it; the write puts a new file of the user's in its place, with the bits
 // the umask gives (077: 0600), never those of the other user's file, which keeps every byte where
 // it was linked from. Root's and the user's own files are read, and a write keeps their bits; a
-// file the user named is read and written whoever owns it. (Run as root, the test acts as a
-// third user beside root and nobody.)
+// file the user named is read and written whoever owns it, and the user's file that replaces one
+// not his takes no right of others to write into it, nor a set-id bit (0666: 0644, 04777: 0755).
+// (Run as root, the test acts as a third user beside root and nobody.)
 TEST_F(FileAccessTest, AnotherUsersPlainFileIsSetAside)
 {
     OtherUsersFiles scene;
@@ -328,7 +445,11 @@ TEST_F(FileAccessTest, AnotherUsersPlainFileIsSetAside)
         {"the user's own file", std::nullopt, Kind::File, 0640, FileOwners::ByFolder, FileState::Readable, 0640},
         {"the user's own hard link", std::nullopt, Kind::HardLink, 0604, FileOwners::ByFolder, FileState::Readable,
          0604},
-        {"another user's file the user named", other, Kind::File, 0666, FileOwners::Any, FileState::Readable, 0666},
+        {"another user's file the user named", other, Kind::File, 0666, FileOwners::Any, FileState::Readable, 0644},
+        {"another user's set-id file the user named", other, Kind::File, 04777, FileOwners::Any, FileState::Readable,
+         0755},
+        {"the user's own file the user named", std::nullopt, Kind::File, 0664, FileOwners::Any, FileState::Readable,
+         0664},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -367,131 +488,161 @@ TEST_F(FileAccessTest, AnotherUsersPlainFileIsSetAside)
         EXPECT_EQ(told, setAside ? QStringList{SetAsideText(path, other->uid, false, SetAsideFate::Replaced)}
                                  : QStringList());
     }
-    EXPECT_EQ(Files(), QStringList({"f1.dat", "f2.dat", "f3.dat", "f4.dat", "f5.dat", "f6.dat", "f7.dat", "f8.dat"}));
+    EXPECT_EQ(Files(), QStringList({"f1.dat", "f10.dat", "f2.dat", "f3.dat", "f4.dat", "f5.dat", "f6.dat", "f7.dat",
+                                    "f8.dat", "f9.dat"}));
 }
 
 namespace {
 
-// Whose a file is in the table below.
+// Whose a file or a link is in the table below.
 enum class Who { User, Root, Other };
-// What is said of a file.
+// What is said of a file or a link.
 enum class Told { Nothing, Replaced, NotSaved };
-// What becomes of one file in one folder, read and then written by one process.
+// What becomes of one file or link in one folder, read and then written by one process.
 struct Outcome {
-    bool read;    // taken: read as it is (else it reads as missing)
+    bool read;    // taken: read as it is, or through the link (else it reads as missing)
     Told told;    // what is said of it
     bool saved;   // the write came about
-    Who owner;    // whose the file in its place is afterwards
+    Who owner;    // whose the name is afterwards
     mode_t mode;  // and its bits
 };
 constexpr Outcome Taken(Who owner, mode_t mode) { return {true, Told::Nothing, true, owner, mode}; }
 // Taken, but the system lets the process put no file in its place.
 constexpr Outcome Unwritable(Who owner, mode_t mode) { return {true, Told::Nothing, false, owner, mode}; }
 constexpr Outcome Aside(Told told, Who owner, mode_t mode) { return {false, told, told == Told::Replaced, owner, mode}; }
+// A link followed: read and written through (the file it leads to holds the save), the name still
+// the link.
+constexpr Outcome Followed(Who owner) { return {true, Told::Nothing, true, owner, 0777}; }
 
 }  // namespace
 
-// Whose files are taken follows who could have put them where they are. A table of folders (the
-// user's 0700 and 0755, the user's 2775 of his own group, the user's 2775 of a shared group, the
-// user's 0777, root's 1777, another user's 0755) holding files of the user (0660), of root
-// (0666), of another user (0666) and of root with a second link elsewhere (0666), each read and
-// then written by a process of the user (none of root's rights, umask 022) and by one of root
-// given that folder. Where no one but the folder's user (the process's, or for root the folder's
-// owner) and root may write into the folder, every file is taken: read, and replaced by a file of
-// the user's that takes no right of others to write into it from one that was not his (root's run
-// leaves each file its owner, group and bits). Elsewhere the owner decides: the user's and root's
-// are taken (root's with two links is not root's own), another user's file reads as missing and
-// is told once; the user's file takes its place where the system lets it, with the bits the umask
-// gives (root's run gives it to the folder's owner and group), and where it does not (a sticky
-// folder, or one the user may not write into) the line says the file is not saved there. A file
-// that is not replaced keeps every byte, and so does the second link.
+// Whose files are taken follows who could have put them where they are; which links are followed,
+// who made them. A table of folders (the user's 0700 and 0755, the user's 2775 of his own group,
+// the user's 2775 of a shared group, the user's 0777, root's 1777, another user's 0755, root's
+// 0755) holding files of the user (0660), of root (0666), of another user (0666) and of root with
+// a second link elsewhere (0666), and links of the user, of root and of another user, each to a
+// file of the running user's own elsewhere; each is read and then written by a process of the
+// user (none of root's rights, umask 022) and by one of root, as itself (his own run: root is a
+// user as any). Where no one but the running user and root may write into the folder, every file
+// is taken: read, and replaced by a file of the runner's that takes no right of others to write
+// into it from one that was not his. Elsewhere the owner decides: the runner's and root's are
+// taken (root's with two links is not root's own), another user's file reads as missing and is
+// told once; the runner's file takes its place where the system lets it, with the bits the umask
+// gives, and where it does not (a sticky folder, or one the user may not write into) the line
+// says the file is not saved there. A link is followed where the runner or root made it, in any
+// folder, and the file it leads to holds the save; another's link is set aside as another's file
+// is, and the file it leads to keeps every byte. A file that is not replaced keeps every byte,
+// and so does the second link. (The processes are children of their own ids, in a folder every
+// user can reach.)
 TEST_F(FileAccessTest, WhoseFilesAreTakenFollowsWhoMayWriteTheFolder)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "not run as root: no folder or file of another user's can be made";
+    const ReachableFolder base;
+    if (!base.Valid()) GTEST_SKIP() << base.Why();
     const std::optional<OtherUserIds> ownGroupUser = UserOfHisOwnGroup();
     if (!ownGroupUser) std::printf("[ note     ] no user of his own group: his 2775 folder is not tried\n");
     const OtherUserIds user = ownGroupUser.value_or(OtherUserIds{kActingUser, kActingUser});
     const OtherUserIds other{4321, 4321};
     const gid_t sharedGroup = 4343;
     const auto idOf = [&](Who who) { return who == Who::User ? user : who == Who::Root ? Root() : other; };
-    ASSERT_TRUE(OpenToOthers(Folder(), 0755));
-    ASSERT_TRUE(QDir().mkpath(Path("links")));
-    const struct File {
+    ASSERT_TRUE(QDir().mkpath(base.Path(QStringLiteral("links"))));
+    enum class Kind { File, SecondLink, Link };
+    const struct Entry {
         const char* name;
         Who owner;
         mode_t mode;
-        bool secondLink;
-    } files[] = {
-        {"user.dat", Who::User, 0660, false},
-        {"root.dat", Who::Root, 0666, false},
-        {"other.dat", Who::Other, 0666, false},
-        {"linked.dat", Who::Root, 0666, true},
+        Kind kind;
+    } entries[] = {
+        {"user.dat", Who::User, 0660, Kind::File},         {"root.dat", Who::Root, 0666, Kind::File},
+        {"other.dat", Who::Other, 0666, Kind::File},       {"linked.dat", Who::Root, 0666, Kind::SecondLink},
+        {"userlink.dat", Who::User, 0777, Kind::Link},     {"rootlink.dat", Who::Root, 0777, Kind::Link},
+        {"otherlink.dat", Who::Other, 0777, Kind::Link},
     };
+    constexpr size_t kEntries = std::size(entries);
     constexpr Told R = Told::Replaced, N = Told::NotSaved;
     constexpr Who U = Who::User, Z = Who::Root, O = Who::Other;
+    // Root's run, in a folder no one but root may write into (every file is taken; the user's link
+    // and the other user's are not followed), and in any other (all but root's own is another
+    // user's).
+    constexpr Outcome kRootAlone[kEntries] = {Taken(Z, 0640),    Taken(Z, 0666), Taken(Z, 0644),   Taken(Z, 0666),
+                                              Aside(R, Z, 0644), Followed(Z),    Aside(R, Z, 0644)};
+    constexpr Outcome kRootAmongOthers[kEntries] = {Aside(R, Z, 0644), Taken(Z, 0666), Aside(R, Z, 0644),
+                                                    Aside(R, Z, 0644), Aside(R, Z, 0644), Followed(Z),
+                                                    Aside(R, Z, 0644)};
     const struct Shared {
         const char* name;
         Who owner;
         gid_t group;  // 0: the owner's
         mode_t mode;
-        Outcome asUser[4];  // for each of `files`
-        Outcome asRoot[4];
+        Outcome asUser[kEntries];  // for each of `entries`
     } folders[] = {
         {"the user's 0700", U, 0, 0700,
-         {Taken(U, 0660), Taken(U, 0644), Taken(U, 0644), Taken(U, 0644)},
-         {Taken(U, 0660), Taken(Z, 0666), Taken(O, 0666), Taken(Z, 0666)}},
+         {Taken(U, 0660), Taken(U, 0644), Taken(U, 0644), Taken(U, 0644), Followed(U), Followed(Z), Aside(R, U, 0644)}},
         {"the user's 0755", U, 0, 0755,
-         {Taken(U, 0660), Taken(U, 0644), Taken(U, 0644), Taken(U, 0644)},
-         {Taken(U, 0660), Taken(Z, 0666), Taken(O, 0666), Taken(Z, 0666)}},
+         {Taken(U, 0660), Taken(U, 0644), Taken(U, 0644), Taken(U, 0644), Followed(U), Followed(Z), Aside(R, U, 0644)}},
         {"the user's 2775 of his own group", U, 0, 02775,
-         {Taken(U, 0660), Taken(U, 0644), Taken(U, 0644), Taken(U, 0644)},
-         {Taken(U, 0660), Taken(Z, 0666), Taken(O, 0666), Taken(Z, 0666)}},
+         {Taken(U, 0660), Taken(U, 0644), Taken(U, 0644), Taken(U, 0644), Followed(U), Followed(Z), Aside(R, U, 0644)}},
         {"the user's 2775 of a shared group", U, sharedGroup, 02775,
-         {Taken(U, 0660), Taken(U, 0644), Aside(R, U, 0644), Aside(R, U, 0644)},
-         {Taken(U, 0660), Taken(Z, 0666), Aside(R, U, 0644), Aside(R, U, 0644)}},
+         {Taken(U, 0660), Taken(U, 0644), Aside(R, U, 0644), Aside(R, U, 0644), Followed(U), Followed(Z),
+          Aside(R, U, 0644)}},
         {"the user's 0777", U, 0, 0777,
-         {Taken(U, 0660), Taken(U, 0644), Aside(R, U, 0644), Aside(R, U, 0644)},
-         {Taken(U, 0660), Taken(Z, 0666), Aside(R, U, 0644), Aside(R, U, 0644)}},
+         {Taken(U, 0660), Taken(U, 0644), Aside(R, U, 0644), Aside(R, U, 0644), Followed(U), Followed(Z),
+          Aside(R, U, 0644)}},
         {"root's 1777", Z, 0, 01777,
-         {Taken(U, 0660), Unwritable(Z, 0666), Aside(N, O, 0666), Aside(N, Z, 0666)},
-         {Aside(R, Z, 0644), Taken(Z, 0666), Aside(R, Z, 0644), Aside(R, Z, 0644)}},
+         {Taken(U, 0660), Unwritable(Z, 0666), Aside(N, O, 0666), Aside(N, Z, 0666), Followed(U), Followed(Z),
+          Aside(N, O, 0777)}},
         {"another user's 0755", O, 0, 0755,
-         {Unwritable(U, 0660), Unwritable(Z, 0666), Aside(N, O, 0666), Aside(N, Z, 0666)},
-         {Taken(U, 0660), Taken(Z, 0666), Taken(O, 0666), Taken(Z, 0666)}},
+         {Unwritable(U, 0660), Unwritable(Z, 0666), Aside(N, O, 0666), Aside(N, Z, 0666), Followed(U), Followed(Z),
+          Aside(N, O, 0777)}},
+        {"root's 0755", Z, 0, 0755,
+         {Unwritable(U, 0660), Unwritable(Z, 0666), Unwritable(O, 0666), Unwritable(Z, 0666), Followed(U),
+          Followed(Z), Aside(N, O, 0777)}},
     };
     int n = 0;
     for (const Shared& f : folders) {
         if (!ownGroupUser && f.group == 0 && f.mode == 02775) continue;
         for (const bool asRoot : {false, true}) {
-            SCOPED_TRACE(std::string(f.name) + (asRoot ? ", run as root" : ", run as the user"));
-            const QString folder = Path(QStringLiteral("f%1").arg(++n));
+            SCOPED_TRACE(std::string(f.name) + (asRoot ? ", run of root" : ", run of the user"));
+            const QString folder = base.Path(QStringLiteral("f%1").arg(++n));
             const OtherUserIds owner = idOf(f.owner);
             const gid_t folderGroup = f.group != 0 ? f.group : owner.gid;
-            const QByteArray native = QFile::encodeName(folder);
             ASSERT_TRUE(QDir().mkdir(folder));
-            ASSERT_EQ(::chown(native.constData(), owner.uid, folderGroup), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), owner.uid, folderGroup), 0);
             ASSERT_TRUE(OpenToOthers(folder, f.mode));
-            for (const File& file : files) {
-                const QString path = folder + u'/' + QString::fromLatin1(file.name);
-                const OtherUserIds fileOwner = idOf(file.owner);
-                if (file.secondLink) {
-                    const QString linked = Path(QStringLiteral("links/%1").arg(n));
-                    ASSERT_TRUE(PlantFile(linked, kOld, file.mode, fileOwner));
+            // The files the links lead to: the running user's own, in a folder of his own.
+            const OtherUserIds runner = asRoot ? Root() : user;
+            const QString targets = base.Path(QStringLiteral("targets%1").arg(n));
+            ASSERT_TRUE(QDir().mkdir(targets));
+            ASSERT_EQ(::chown(QFile::encodeName(targets).constData(), runner.uid, runner.gid), 0);
+            ASSERT_TRUE(OpenToOthers(targets, 0755));
+            const auto targetOf = [&](const Entry& e) { return targets + u'/' + QString::fromLatin1(e.name); };
+            for (const Entry& e : entries) {
+                const QString path = folder + u'/' + QString::fromLatin1(e.name);
+                const OtherUserIds entryOwner = idOf(e.owner);
+                switch (e.kind) {
+                case Kind::File:
+                    ASSERT_TRUE(PlantFile(path, kOld, e.mode, entryOwner));
+                    break;
+                case Kind::SecondLink: {
+                    const QString linked = base.Path(QStringLiteral("links/%1").arg(n));
+                    ASSERT_TRUE(PlantFile(linked, kOld, e.mode, entryOwner));
                     ASSERT_EQ(::link(QFile::encodeName(linked).constData(), QFile::encodeName(path).constData()), 0);
-                } else {
-                    ASSERT_TRUE(PlantFile(path, kOld, file.mode, fileOwner));
+                    break;
+                }
+                case Kind::Link:
+                    ASSERT_TRUE(PlantFile(targetOf(e), kOld, 0600, runner));
+                    ASSERT_TRUE(PlantLink(targetOf(e), path, entryOwner));
+                    break;
                 }
             }
-            for (size_t i = 0; i < std::size(files); ++i) {
-                const File& file = files[i];
-                const Outcome& expected = asRoot ? f.asRoot[i] : f.asUser[i];
-                SCOPED_TRACE(file.name);
-                const QString path = folder + u'/' + QString::fromLatin1(file.name);
-                const ChildResult child = RunAsUser(asRoot ? 0 : user.uid, user.gid, 022, [&path](int out) {
-                    SetSetAsideTeller([out](const QString& line) {
-                        const QByteArray said = (line + u'\n').toUtf8();
-                        (void)!::write(out, said.constData(), size_t(said.size()));
-                    });
+            for (size_t i = 0; i < kEntries; ++i) {
+                const Entry& e = entries[i];
+                const bool rootAlone = f.owner == Who::Root && !(f.mode & S_IWOTH);
+                const Outcome& expected = !asRoot ? f.asUser[i] : rootAlone ? kRootAlone[i] : kRootAmongOthers[i];
+                SCOPED_TRACE(e.name);
+                const QString path = folder + u'/' + QString::fromLatin1(e.name);
+                const ChildResult child = RunAsUser(runner.uid, runner.gid, 022, [&path](int out) {
+                    TellInto(out);
                     const bool read = ReadFileBytes(path) == std::optional<QByteArray>(kOld);
                     const bool written = WriteFileAtomic(path, "new");
                     return (read ? 1 : 0) | (written ? 2 : 0);
@@ -499,29 +650,34 @@ TEST_F(FileAccessTest, WhoseFilesAreTakenFollowsWhoMayWriteTheFolder)
                 ASSERT_GE(child.status, 0);
                 EXPECT_EQ((child.status & 1) != 0, expected.read);
                 EXPECT_EQ((child.status & 2) != 0, expected.saved);
-                EXPECT_EQ(Bytes(path.mid(Folder().size() + 1)), expected.saved ? QByteArray("new") : kOld);
-                const OtherUserIds after = idOf(expected.owner);
-                EXPECT_EQ(OwnerAndMode(path), std::make_pair(after.uid, expected.mode));
-                // Root's run leaves a file it takes its group, and gives a new one the folder's.
-                struct stat st {};
-                if (asRoot && expected.saved && ::lstat(QFile::encodeName(path).constData(), &st) == 0) {
-                    EXPECT_EQ(st.st_gid, expected.read ? idOf(file.owner).gid : folderGroup);
-                }
+                EXPECT_EQ(base.Bytes(path.mid(base.Folder().size() + 1)), expected.saved ? QByteArray("new") : kOld);
+                EXPECT_EQ(OwnerAndMode(path), std::make_pair(idOf(expected.owner).uid, expected.mode));
                 const SetAsideFate fate = expected.told == Told::Replaced ? SetAsideFate::Replaced : SetAsideFate::NotSaved;
                 EXPECT_EQ(QString::fromUtf8(child.said),
                           expected.told == Told::Nothing
                               ? QString()
-                              : SetAsideText(path, idOf(file.owner).uid, false, fate) + u'\n');
-                if (file.secondLink) {
-                    const QString linked = Path(QStringLiteral("links/%1").arg(n));
-                    EXPECT_EQ(Bytes(QStringLiteral("links/%1").arg(n)), kOld);
-                    EXPECT_EQ(OwnerAndMode(linked), std::make_pair(uid_t(0), file.mode));
+                              : SetAsideText(path, idOf(e.owner).uid, e.kind == Kind::Link, fate) + u'\n');
+                if (e.kind == Kind::SecondLink) {
+                    const QString linked = base.Path(QStringLiteral("links/%1").arg(n));
+                    EXPECT_EQ(base.Bytes(QStringLiteral("links/%1").arg(n)), kOld);
+                    EXPECT_EQ(OwnerAndMode(linked), std::make_pair(uid_t(0), e.mode));
+                }
+                if (e.kind == Kind::Link) {
+                    // Written through where followed; else left as it was.
+                    const bool followed = expected.read;
+                    EXPECT_EQ(base.Bytes(targetOf(e).mid(base.Folder().size() + 1)), followed ? QByteArray("new") : kOld);
+                    EXPECT_EQ(OwnerAndMode(targetOf(e)), std::make_pair(runner.uid, mode_t(0600)));
                 }
             }
-            QStringList names;
-            for (const File& file : files) names << QString::fromLatin1(file.name);
+            QStringList names, targetNames;
+            for (const Entry& e : entries) {
+                names << QString::fromLatin1(e.name);
+                if (e.kind == Kind::Link) targetNames << QString::fromLatin1(e.name);
+            }
             names.sort();
+            targetNames.sort();
             EXPECT_EQ(FolderEntries(folder), names);  // no temporary file is left
+            EXPECT_EQ(FolderEntries(targets), targetNames);
         }
     }
 }
@@ -626,44 +782,64 @@ TEST_F(FileAccessTest, ASaveIsNeverOpenToMoreThanTheFileItBecomes)
     ::umask(before);
 }
 
-// A run as root makes what it makes for the owner of the folder it makes it in: the data folder
-// and the folders on the way to it in a user's home are his, with his group, and so is each file
-// saved there. A file that cannot be given to him is not saved: the old one stays, his.
-TEST_F(FileAccessTest, ARunAsRootMakesFoldersAndFilesForTheFoldersOwner)
+// A run as root is root's own run (a run as root for a user has taken his ids first of all: what
+// the file layer does where it has not): the user's links in his home are another user's to it,
+// followed nowhere, and what it makes is root's. His link in his data folder in Zolvecal.ini's
+// place, to a file only root may read, leaves that file unread and byte for byte as it was, and
+// the save puts a file of root's in the link's place; with his link in his data home's place, to
+// a folder of root's, no data folder is made behind it; each link is told once. The folders on
+// the way to a data folder in his home, and each file saved there, are root's, with the bits of
+// the umask.
+TEST_F(FileAccessTest, ARunAsRootFollowsNoLinkOfTheUsersAndMakesItsOwnFiles)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "not run as root";
     const mode_t before = ::umask(022);
+    QStringList told;
+    SetSetAsideTeller([&told](const QString& line) { told << line; });
     const OtherUserIds user{kActingUser, kActingUser + 1};
-    const QString home = Path("home");
-    ASSERT_TRUE(QDir().mkdir(home));
-    ASSERT_EQ(::chown(QFile::encodeName(home).constData(), user.uid, user.gid), 0);
-    ASSERT_TRUE(OpenToOthers(home, 0700));
-    const QString data = home + QStringLiteral("/.local/share/ZolveCal");
+    const QString system = Path("system");
+    ASSERT_TRUE(QDir().mkdir(system));
+    ASSERT_TRUE(OpenToOthers(system, 0700));
+    ASSERT_TRUE(PlantFile(system + QStringLiteral("/passwd"), kOld, 0600));
+    // His homes, his own (0700), each holding what is given.
+    const auto makeHome = [&](const QString& home, const QStringList& folders) {
+        bool made = true;
+        for (const QString& folder : QStringList{home} + folders) {
+            const QString path = folder == home ? home : home + u'/' + folder;
+            made = made && QDir().mkdir(path) && ::chown(QFile::encodeName(path).constData(), user.uid, user.gid) == 0 &&
+                   OpenToOthers(path, 0700);
+        }
+        return made;
+    };
+    const QString ini = Path("home1/.local/share/ZolveCal/Zolvecal.ini");
+    ASSERT_TRUE(makeHome(Path("home1"), {".local", ".local/share", ".local/share/ZolveCal"}));
+    ASSERT_TRUE(PlantLink(system + QStringLiteral("/passwd"), ini, user));
+    ASSERT_TRUE(makeHome(Path("home2"), {".local"}));
+    ASSERT_TRUE(PlantLink(system, Path("home2/.local/share"), user));
+    ASSERT_TRUE(makeHome(Path("home3"), {}));
+
+    FileState state = FileState::Readable;
+    EXPECT_EQ(ReadFileBytes(ini, MaxReadFileBytes, &state), std::nullopt);
+    EXPECT_EQ(state, FileState::Missing);
+    EXPECT_TRUE(WriteFileAtomic(ini, "settings"));
+    EXPECT_EQ(KindOf(ini), QStringLiteral("file"));
+    EXPECT_EQ(OwnerAndMode(ini), std::make_pair(uid_t(0), mode_t(0644)));
+    EXPECT_EQ(Bytes("home1/.local/share/ZolveCal/Zolvecal.ini"), "settings");
+    EXPECT_EQ(Bytes("system/passwd"), kOld);
+    EXPECT_EQ(OwnerAndMode(system + QStringLiteral("/passwd")), std::make_pair(uid_t(0), mode_t(0600)));
+
+    EXPECT_FALSE(MakeFolder(Path("home2/.local/share/ZolveCal")));
+    EXPECT_EQ(FolderEntries(system), QStringList{"passwd"});
+
+    const QString data = Path("home3/.local/share/ZolveCal");
     EXPECT_TRUE(MakeFolder(data));
-    for (const QString& folder : {home + QStringLiteral("/.local"), home + QStringLiteral("/.local/share"), data}) {
-        SCOPED_TRACE(folder.toStdString());
-        struct stat st {};
-        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
-        EXPECT_TRUE(S_ISDIR(st.st_mode));
-        EXPECT_EQ(st.st_uid, user.uid);
-        EXPECT_EQ(st.st_gid, user.gid);
-        EXPECT_EQ(st.st_mode & 07777, 0755u);
-    }
-    const QString file = data + QStringLiteral("/Zolvecal.ini");
-    ASSERT_TRUE(WriteFileAtomic(file, "x"));
-    struct stat st {};
-    ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
-    EXPECT_EQ(std::make_tuple(st.st_uid, st.st_gid, st.st_mode & 07777), std::make_tuple(user.uid, user.gid, 0644u));
-    {
-        WriteFault fault(WriteStep::Chown, 1, EPERM);
-        EXPECT_FALSE(WriteFileAtomic(file, "y"));
-        EXPECT_TRUE(WriteFault::Happened());
-    }
-    EXPECT_EQ(OwnerAndMode(file), std::make_pair(user.uid, mode_t(0644)));
-    EXPECT_EQ(FolderEntries(data), QStringList{"Zolvecal.ini"});
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "x");
+    EXPECT_TRUE(WriteFileAtomic(data + QStringLiteral("/Zolvecal.ini"), "x"));
+    for (const QString& made : {Path("home3/.local"), Path("home3/.local/share"), data})
+        EXPECT_EQ(OwnerAndMode(made), std::make_pair(uid_t(0), mode_t(0755))) << made.toStdString();
+    EXPECT_EQ(OwnerAndMode(data + QStringLiteral("/Zolvecal.ini")), std::make_pair(uid_t(0), mode_t(0644)));
+
+    EXPECT_EQ(told, QStringList({SetAsideText(ini, user.uid, true, SetAsideFate::Replaced),
+                                 SetAsideText(Path("home2/.local/share"), user.uid, true, SetAsideFate::OnTheWay)}));
     ::umask(before);
 }
 
@@ -844,7 +1020,8 @@ TEST_F(FileAccessTest, AWriteLeavesNoDescriptorToAProgramStartedMeanwhile)
 }
 
 // A file its owner made read-only stays as it is, also in a run as root; an existing file keeps its
-// permission bits.
+// permission bits, and its group where the process may give the new file that group; where it
+// may not (a group the user is not in), the group the new file has gets no more than others had.
 TEST_F(FileAccessTest, AWriteKeepsPermissionsAndReadOnlyFiles)
 {
     Put("mode.dat", kOld);
@@ -853,6 +1030,24 @@ TEST_F(FileAccessTest, AWriteKeepsPermissionsAndReadOnlyFiles)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(Path("mode.dat")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+    Put("group.dat", kOld);
+    const gid_t group = ::getegid() + 1;
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("group.dat")).constData(), 0664), 0);
+    if (::chown(QFile::encodeName(Path("group.dat")).constData(), uid_t(-1), group) == 0) {
+        ASSERT_TRUE(WriteFileAtomic(Path("group.dat"), "x"));
+        ASSERT_EQ(::stat(QFile::encodeName(Path("group.dat")).constData(), &st), 0);
+        EXPECT_EQ(std::make_pair(st.st_gid, st.st_mode & 07777), std::make_pair(group, 0664u));
+        {
+            const WriteFault notInTheGroup(WriteStep::Chown, 1, EPERM);
+            ASSERT_TRUE(WriteFileAtomic(Path("group.dat"), "y"));
+            EXPECT_TRUE(WriteFault::Happened());
+        }
+        ASSERT_EQ(::stat(QFile::encodeName(Path("group.dat")).constData(), &st), 0);
+        EXPECT_EQ(std::make_pair(st.st_gid, st.st_mode & 07777), std::make_pair(::getegid(), 0644u));
+        EXPECT_EQ(Bytes("group.dat"), "y");
+    } else {
+        std::printf("[ note     ] no right to give a file another group: the group is not tried\n");
+    }
     Put("ro.dat", kOld);
     ASSERT_EQ(::chmod(QFile::encodeName(Path("ro.dat")).constData(), 0440), 0);
     EXPECT_FALSE(WriteFileAtomic(Path("ro.dat"), "x"));
