@@ -1349,6 +1349,28 @@ class App:
             raise Ended("%s %s %.2f s after its start" % (
                 self.program, signal_text(code), time.monotonic() - self.started))
 
+    def type_on_main(self, keys, shot=None):
+        """Waits for the program's main window to settle, gives it the keyboard, types `keys` and
+        makes a round trip through the program; keeps the screen as <shot>.png where a name is
+        given. Gives the window."""
+        win = self.settled(MAIN_TITLES[self.program]).win
+        self.desk.activate(win)
+        wait_for("%s to get the keyboard" % self.program, lambda: self.desk.focus() == win, guard=self.alive)
+        self.desk.keys(*keys)
+        self.desk.round_trip(win, guard=self.alive)
+        if shot:
+            self.desk.screenshot(shot)
+        return win
+
+    def end_by_signal(self, what, problems):
+        """Sends SIGTERM and waits for the program to end; notes in `problems` a status other
+        than 0, as `what`."""
+        self.alive()
+        self.proc.send_signal(signal.SIGTERM)
+        wait_for("%s to end" % what, lambda: self.proc.poll() is not None)
+        if self.proc.returncode != 0:
+            problems.append("%s: %s %s" % (what, self.program, signal_text(self.proc.returncode)))
+
     def windows(self, title):
         """The program's mapped windows whose title is exactly `title`."""
         return self.desk.conn.windows(self.proc.pid, title, viewable=True)
@@ -1576,12 +1598,7 @@ def start_both_typed(desk, exes, data_home, runtime, keys=("4", "2", "4", "2")):
     apps = {}
     for name in ("zolvecal", "zolvecm"):
         app = start_in_session(desk, exes[name], [], data_home, runtime)
-        win = app.settled(MAIN_TITLES[name]).win
-        desk.activate(win)
-        wait_for("%s to get the keyboard" % name, lambda: desk.focus() == win, guard=app.alive)
-        desk.keys(*keys)
-        desk.round_trip(win, guard=app.alive)
-        apps[name] = (app, win)
+        apps[name] = (app, app.type_on_main(keys))
     return apps
 
 
@@ -2005,6 +2022,41 @@ class StartGate:
         wait_for("the starts to wait at the gate", all_waiting)
         fcntl.flock(self._fd, fcntl.LOCK_UN)
         os.close(self._fd)
+
+
+def as_root_with_setpriv(case):
+    """Ends the case as skipped (SKIPPED) unless it runs as the super-user with setpriv at hand,
+    which the cases that run the programs as other users, or as root without some of its rights,
+    need."""
+    if os.geteuid() != 0:
+        print("SKIP %s: only the super-user can make other users' files and run programs as them" % case)
+        sys.exit(SKIPPED)
+    if shutil.which("setpriv") is None:
+        print("SKIP %s: no setpriv to run the programs as other users" % case)
+        sys.exit(SKIPPED)
+
+
+def put_file(path, text, owner, mode):
+    """A file holding `text` at `path`, of the owner given (uid, gid), with the bits `mode`."""
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    os.chown(path, *owner)
+    os.chmod(path, mode)
+
+
+def programs_every_user_reaches(desk, args, names):
+    """Copies of the programs named, in a program folder of the case's own (0755) that every
+    user can reach (the case's folder is made 0755), under the umask 022; gives each name's
+    path."""
+    os.umask(0o022)
+    os.chmod(desk.home, 0o755)
+    program = os.path.join(desk.home, "program")
+    os.mkdir(program, 0o755)
+    exes = {}
+    for name in names:
+        exes[name] = os.path.join(program, name)
+        shutil.copy2(getattr(args, name), exes[name])
+    return exes
 
 
 def fresh_data_home(desk, program):

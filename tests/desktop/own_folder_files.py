@@ -31,15 +31,14 @@ case is skipped (77).
 
 import os
 import shutil
-import signal
 import stat
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (MAIN_TITLES, CaseFailure, case_arguments, read_ini, run_case,  # noqa: E402
-                     session_runtime, signal_text, start_in_session, wait_for)
+from desktop import (CaseFailure, as_root_with_setpriv, case_arguments,  # noqa: E402
+                     programs_every_user_reaches, put_file, read_ini, run_case, session_runtime,
+                     start_in_session)
 
-SKIPPED = 77
 USER = 4242   # the user, with a group of the same number
 OTHER = 4321  # another uid, whose file the user's folder holds
 ALICE = 4251  # the users of the case's own user database: alice, her group of the same number,
@@ -63,35 +62,12 @@ def make_home(desk, name, data_mode, user=USER):
     return home, data
 
 
-def put(path, text, owner, mode):
-    """A file holding `text` at `path`, of the owner given (uid, gid), with the bits `mode`."""
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
-    os.chown(path, *owner)
-    os.chmod(path, mode)
-
-
 def start_as_user(desk, wrapper, home):
     """Starts zolvecal as the user, in his home."""
     return start_in_session(desk, wrapper, [], os.path.join(home, ".local", "share"),
                             os.path.join(home, "runtime"),
                             {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
                              "XDG_CACHE_HOME": os.path.join(home, ".cache")})
-
-
-def type_and_end(desk, app, keys, what, problems):
-    """Types `keys` on the program's keypad, takes a screenshot, sends SIGTERM and waits for
-    the end; notes a status other than 0."""
-    win = app.settled(MAIN_TITLES["zolvecal"]).win
-    desk.activate(win)
-    wait_for("zolvecal to get the keyboard", lambda: desk.focus() == win, guard=app.alive)
-    desk.keys(*keys)
-    desk.round_trip(win, guard=app.alive)
-    desk.screenshot(what)
-    app.proc.send_signal(signal.SIGTERM)
-    wait_for("zolvecal (%s) to end" % what, lambda: app.proc.poll() is not None)
-    if app.proc.returncode != 0:
-        problems.append("%s: zolvecal %s" % (what, signal_text(app.proc.returncode)))
 
 
 def saved_entry(path, what, wanted, problems):
@@ -146,10 +122,11 @@ def shared_primary_group_problems(desk, exe):
     os.chmod(wrapper, 0o755)
     home, data = make_home(desk, "alice", 0o2775, ALICE)
     ini = os.path.join(data, "Zolvecal.ini")
-    put(ini, "[STATE]\nRegInp=555\n", (BOB, ALICE), 0o664)
+    put_file(ini, "[STATE]\nRegInp=555\n", (BOB, ALICE), 0o664)
     app = start_as_user(desk, wrapper, home)
     problems = []
-    type_and_end(desk, app, ("4", "2"), "shared-primary-group", problems)
+    app.type_on_main(("4", "2"), "shared-primary-group")
+    app.end_by_signal("shared-primary-group", problems)
     saved_entry(ini, "bob's file in alice's folder of his primary group", "42", problems)
     info = os.lstat(ini)
     if not stat.S_ISREG(info.st_mode) or info.st_uid != ALICE or info.st_mode & stat.S_IWOTH:
@@ -164,21 +141,11 @@ def shared_primary_group_problems(desk, exe):
 
 def main():
     args = case_arguments(__doc__)
-    if os.geteuid() != 0:
-        print("SKIP OwnFolderFiles: only the super-user can make another user's file or run as another user")
-        sys.exit(SKIPPED)
-    if shutil.which("setpriv") is None:
-        print("SKIP OwnFolderFiles: no setpriv to run the program as another user")
-        sys.exit(SKIPPED)
+    as_root_with_setpriv("OwnFolderFiles")
 
     def body(desk):
-        os.umask(0o022)
         problems = []
-        os.chmod(desk.home, 0o755)
-        program = os.path.join(desk.home, "program")
-        os.mkdir(program, 0o755)
-        exe = os.path.join(program, "zolvecal")
-        shutil.copy2(args.zolvecal, exe)
+        exe = programs_every_user_reaches(desk, args, ("zolvecal",))["zolvecal"]
         # The program started as the user: a start of its own name that drops every right of
         # root's and becomes the program.
         wrappers = os.path.join(desk.home, "as-user")
@@ -192,9 +159,10 @@ def main():
         # 1. Another uid's file in the user's own folder.
         home, data = make_home(desk, "user1", 0o700)
         ini = os.path.join(data, "Zolvecal.ini")
-        put(ini, "[STATE]\nRegInp=555\n", (OTHER, OTHER), 0o644)
+        put_file(ini, "[STATE]\nRegInp=555\n", (OTHER, OTHER), 0o644)
         app = start_as_user(desk, wrapper, home)
-        type_and_end(desk, app, ("4", "2"), "own-folder", problems)
+        app.type_on_main(("4", "2"), "own-folder")
+        app.end_by_signal("own-folder", problems)
         saved_entry(ini, "another uid's file in the user's own folder", "55542", problems)
         problems += users_file_problems(ini, "another uid's file in the user's own folder")
         if said_lines(app):
@@ -203,11 +171,12 @@ def main():
         # 2. Root given the user's home, then the user's own run.
         home, data = make_home(desk, "user2", 0o700)
         ini = os.path.join(data, "Zolvecal.ini")
-        put(ini, "[STATE]\nRegInp=555\n", (USER, USER), 0o600)
-        put(os.path.join(data, "Qx_Memo.dat"), "his memo\r\n", (USER, USER), 0o600)
+        put_file(ini, "[STATE]\nRegInp=555\n", (USER, USER), 0o600)
+        put_file(os.path.join(data, "Qx_Memo.dat"), "his memo\r\n", (USER, USER), 0o600)
         app = start_in_session(desk, exe, [], os.path.join(home, ".local", "share"), session_runtime(desk),
                                {"HOME": home})
-        type_and_end(desk, app, ("4", "2"), "root-for-user", problems)
+        app.type_on_main(("4", "2"), "root-for-user")
+        app.end_by_signal("root-for-user", problems)
         saved_entry(ini, "root given the user's home", "55542", problems)
         for name in [data] + [os.path.join(data, n) for n in sorted(os.listdir(data))]:
             info = os.lstat(name)
@@ -220,7 +189,8 @@ def main():
         if memo != "his memo\r\n":
             problems.append("root given the user's home saved the memo %r, not his" % memo)
         app = start_as_user(desk, wrapper, home)
-        type_and_end(desk, app, ("9",), "user-after-root", problems)
+        app.type_on_main(("9",), "user-after-root")
+        app.end_by_signal("user-after-root", problems)
         saved_entry(ini, "the user's run after root's", "555429", problems)
         problems += users_file_problems(ini, "the user's run after root's")
 
@@ -229,11 +199,12 @@ def main():
         system = os.path.join(desk.home, "system")
         os.mkdir(system, 0o755)
         roots = os.path.join(system, "settings.ini")
-        put(roots, "[STATE]\nRegInp=777\n", (0, 0), 0o666)
+        put_file(roots, "[STATE]\nRegInp=777\n", (0, 0), 0o666)
         ini = os.path.join(data, "Zolvecal.ini")
         os.link(roots, ini)
         app = start_as_user(desk, wrapper, home)
-        type_and_end(desk, app, ("4", "2"), "linked-roots-file", problems)
+        app.type_on_main(("4", "2"), "linked-roots-file")
+        app.end_by_signal("linked-roots-file", problems)
         saved_entry(ini, "root's file linked in", "42", problems)
         problems += users_file_problems(ini, "root's file linked in")
         info = os.lstat(roots)

@@ -21,14 +21,12 @@ Another user's file can only be made by the super-user: elsewhere the case is sk
 import os
 import pwd
 import shutil
-import signal
 import stat
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (MAIN_TITLES, CaseFailure, case_arguments, fresh_data_home,  # noqa: E402
-                     run_case, session_runtime, signal_text, start_both_typed, start_in_session,
-                     wait_for)
+from desktop import (CaseFailure, case_arguments, fresh_data_home,  # noqa: E402
+                     run_case, session_runtime, start_both_typed, start_in_session)
 
 SKIPPED = 77
 PLANTED = "[ENVIRONMENT]\nVer=58\n[STATE]\nRegInp=555\n"
@@ -47,15 +45,6 @@ def plant(path, text, owner):
         f.write(text)
     os.chown(path, owner.pw_uid, owner.pw_gid)
     os.chmod(path, 0o666)
-
-
-def end_by_signal(app, name, problems):
-    """Sends SIGTERM and waits for the program to end; notes a status other than 0."""
-    app.alive()
-    app.proc.send_signal(signal.SIGTERM)
-    wait_for("%s to end" % name, lambda: app.proc.poll() is not None)
-    if app.proc.returncode != 0:
-        problems.append("%s %s" % (name, signal_text(app.proc.returncode)))
 
 
 def file_problems(path, entry):
@@ -107,7 +96,7 @@ def main():
         desk.screenshot("typed")
         for name in ("zolvecal", "zolvecm"):
             app = apps[name][0]
-            end_by_signal(app, name, problems)
+            app.end_by_signal(name, problems)
             problems += file_problems(settings[name], "42")
             problems += told_problems(app, settings[name], nobody)
         print("data folder: %s" % " ".join(sorted(os.listdir(folder))))
@@ -122,13 +111,8 @@ def main():
         plant(program_ini, PORTABLE, nobody)
         data = fresh_data_home(desk, "zolvecal")
         app = start_in_session(desk, exe, [], data, session_runtime(desk))
-        win = app.settled(MAIN_TITLES["zolvecal"]).win
-        desk.activate(win)
-        wait_for("zolvecal to get the keyboard", lambda: desk.focus() == win, guard=app.alive)
-        desk.keys("4", "2")
-        desk.round_trip(win, guard=app.alive)
-        desk.screenshot("program-folder")
-        end_by_signal(app, "zolvecal from the program folder", problems)
+        app.type_on_main(("4", "2"), "program-folder")
+        app.end_by_signal("zolvecal from the program folder", problems)
         problems += file_problems(os.path.join(data, "ZolveCal", "Zolvecal.ini"), "42")
         info = os.lstat(program_ini)
         if info.st_uid != nobody.pw_uid or stat.S_IMODE(info.st_mode) != 0o666:

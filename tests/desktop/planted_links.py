@@ -27,7 +27,7 @@ import stat
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (MAIN_TITLES, CaseFailure, case_arguments, fresh_data_home,  # noqa: E402
+from desktop import (CaseFailure, case_arguments, fresh_data_home,  # noqa: E402
                      read_ini, run_case, session_runtime, signal_text, start_both_typed,
                      start_in_session, wait_for)
 
@@ -61,12 +61,7 @@ def closed_folder_problems(desk, args, owner):
     os.chmod(folder, 0o700)  # the user closes his folder; the link stays
 
     app = start_in_session(desk, args.zolvecal, [], data, session_runtime(desk))
-    win = app.settled(MAIN_TITLES["zolvecal"]).win
-    desk.activate(win)
-    wait_for("zolvecal to get the keyboard", lambda: desk.focus() == win, guard=app.alive)
-    desk.keys("4", "2")
-    desk.round_trip(win, guard=app.alive)
-    desk.screenshot("closed-folder")
+    win = app.type_on_main(("4", "2"), "closed-folder")
     desk.close(win)
     wait_for("zolvecal to end", lambda: app.proc.poll() is not None)
     problems = []

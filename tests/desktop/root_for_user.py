@@ -26,16 +26,14 @@ is skipped (77).
 """
 
 import os
-import shutil
-import signal
 import stat
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (MAIN_TITLES, CaseFailure, case_arguments, read_ini, run_case,  # noqa: E402
-                     signal_text, start_in_session, wait_for)
+from desktop import (MAIN_TITLES, CaseFailure, as_root_with_setpriv, case_arguments,  # noqa: E402
+                     programs_every_user_reaches, put_file, read_ini, run_case, signal_text,
+                     start_in_session, wait_for)
 
-SKIPPED = 77
 USER, GROUP = 4242, 4243  # the user, whom the user database knows not
 THIRD = 4321              # a third user, whose folder his data folder is in scene 2
 SETTINGS = {"zolvecal": "Zolvecal.ini", "zolvecm": "Qxm.ini"}
@@ -58,14 +56,6 @@ def make_home(desk, name, data_owner=(USER, GROUP), data_mode=0o700):
     os.chown(data, *data_owner)
     os.chmod(data, data_mode)
     return home, data
-
-
-def put(path, text, owner, mode):
-    """A file holding `text` at `path`, of the owner given (uid, gid), with the bits `mode`."""
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
-    os.chown(path, *owner)
-    os.chmod(path, mode)
 
 
 def link(target, path):
@@ -94,21 +84,6 @@ def answer_start_box(desk, app, what):
     desk.screenshot(what)
     desk.keys("Return")
     wait_for("the box to go", lambda: box not in app.windows(MAIN_TITLES[app.program]), guard=app.alive)
-
-
-def type_and_end(desk, app, keys, what, problems):
-    """Types `keys` on the program's keypad, takes a screenshot, sends SIGTERM and waits for
-    the end; notes a status other than 0."""
-    win = app.settled(MAIN_TITLES[app.program]).win
-    desk.activate(win)
-    wait_for("%s to get the keyboard" % app.program, lambda: desk.focus() == win, guard=app.alive)
-    desk.keys(*keys)
-    desk.round_trip(win, guard=app.alive)
-    desk.screenshot(what)
-    app.proc.send_signal(signal.SIGTERM)
-    wait_for("%s (%s) to end" % (app.program, what), lambda: app.proc.poll() is not None)
-    if app.proc.returncode != 0:
-        problems.append("%s: %s %s" % (what, app.program, signal_text(app.proc.returncode)))
 
 
 def entries(home):
@@ -144,23 +119,11 @@ def output(app):
 
 def main():
     args = case_arguments(__doc__)
-    if os.geteuid() != 0:
-        print("SKIP RootForUser: only the super-user can make a user's home and run as root for him")
-        sys.exit(SKIPPED)
-    if shutil.which("setpriv") is None:
-        print("SKIP RootForUser: no setpriv to start the programs without the right to change their user")
-        sys.exit(SKIPPED)
+    as_root_with_setpriv("RootForUser")
 
     def body(desk):
-        os.umask(0o022)
         problems = []
-        os.chmod(desk.home, 0o755)
-        program = os.path.join(desk.home, "program")
-        os.mkdir(program, 0o755)
-        exes = {}
-        for name in ("zolvecal", "zolvecm"):
-            exes[name] = os.path.join(program, name)
-            shutil.copy2(getattr(args, name), exes[name])
+        exes = programs_every_user_reaches(desk, args, ("zolvecal", "zolvecm"))
         system = os.path.join(desk.home, "system")
         os.mkdir(system, 0o755)
         roots = {
@@ -169,7 +132,7 @@ def main():
             "Qx_Memo.dat": ("root's own text\n", 0o600),
         }
         for name, (text, mode) in roots.items():
-            put(os.path.join(system, name), text, (0, 0), mode)
+            put_file(os.path.join(system, name), text, (0, 0), mode)
         before = {name: file_state(os.path.join(system, name)) for name in roots}
 
         # 1. His links to root's files.
@@ -181,7 +144,8 @@ def main():
             if name == "zolvecal":
                 # It cannot read root's memo file: it says so, and keeps it out of its saves.
                 answer_start_box(desk, app, "links-zolvecal-memo-unread")
-            type_and_end(desk, app, ("4", "2"), "links-" + name, problems)
+            app.type_on_main(("4", "2"), "links-" + name)
+            app.end_by_signal("links-" + name, problems)
             said = output(app)
             print("links, %s said: %r" % (name, said))
             # Its save through his link, into root's folder, is refused, and it says so.
@@ -197,9 +161,10 @@ def main():
         # 2. His file in a third user's folder open to all.
         home, data = make_home(desk, "third", (THIRD, THIRD), 0o777)
         ini = os.path.join(data, "Zolvecal.ini")
-        put(ini, "[STATE]\nRegInp=555\n", (USER, GROUP), 0o600)
+        put_file(ini, "[STATE]\nRegInp=555\n", (USER, GROUP), 0o600)
         app = start_for_user(desk, exes["zolvecal"], home)
-        type_and_end(desk, app, ("4", "2"), "third", problems)
+        app.type_on_main(("4", "2"), "third")
+        app.end_by_signal("third", problems)
         entry = read_ini(ini).get("STATE", {}).get("RegInp")
         print("a third user's folder: RegInp=%s saved" % entry)
         if entry != "55542":
