@@ -118,7 +118,7 @@ TEST_F(EditKeysX11, TheRichTextBoxTakesItsOwnKeys)
 // The text boxes' own keys: Ctrl+V pastes through the box (within its MaxLength), Ctrl+A selects
 // everything in a single-line box and nothing in a multi-line one, Ctrl+C copies, Ctrl+X cuts,
 // Ctrl+Z undoes; the keys the theme would have delete text (Ctrl+U, also held down, Ctrl+K,
-// Ctrl+D) leave it.
+// Ctrl+D) leave it, and its redo (Ctrl+Shift+Z) is no key of a text box.
 TEST_F(EditKeysX11, TheTextBoxesTakeTheirOwnKeys)
 {
     BoxForm f;
@@ -147,6 +147,8 @@ TEST_F(EditKeysX11, TheTextBoxesTakeTheirOwnKeys)
         Press(w, Qt::Key_X, kCtrl, CtrlChar(Qt::Key_X));
         EXPECT_EQ(box->Text().toStdString(), "ab3");
         Press(w, Qt::Key_Z, kCtrl, CtrlChar(Qt::Key_Z));
+        EXPECT_EQ(box->Text().toStdString(), "ab123");
+        Press(w, Qt::Key_Z, kCtrlShift, CtrlChar(Qt::Key_Z));  // no redo of the theme's
         EXPECT_EQ(box->Text().toStdString(), "ab123");
     }
 }
