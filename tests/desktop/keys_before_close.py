@@ -23,6 +23,11 @@ With --edit undone (zolvecal's メモ only, nothing stopped) the memo's formulas
 typed and its + shown blue, and the key typed before the close is アンドゥ (Ctrl+U), which takes
 the typing back: the memo is empty again, shows no blue, and its close asks nothing.
 
+With --edit redone (zolvecal's メモ only, nothing stopped) `1+2` is typed, then アンドゥ (Ctrl+U) and
+Ctrl+Y, then Ctrl+U and Ctrl+Shift+Z: after each undo the memo shows as before the typing, after each
+redo as after it (the program's own keys, not the desktop's: X11's own redo is Ctrl+Shift+Z alone).
+The keys typed before the close are Ctrl+U and Ctrl+Y once more: 1+2 is back, so the close asks.
+
 The close asked (--close) is the one a task bar asks (request: _NET_CLOSE_WINDOW; under twm, which
 takes no such request, the one its menu sends, WM_DELETE_WINDOW straight to the window), or the
 window manager's own binding (keys: Alt+F4, which the program sees the Alt of). The keys are `a`, and
@@ -38,7 +43,7 @@ The keys reached the window before its close, so:
   answers it (--answer no: いいえ, and the memo closes; --answer yes: はい, the save chooser comes
   with the memo's document, a file of the data folder named in Qx_pos.ini, Return saves it, and
   the file must hold the `a`; the overtyped document is saved over, after the question whether
-  to overwrite it, はい, and must read xbc).
+  to overwrite it, はい, and must read xbc; after --edit redone いいえ).
 - ユーザー定義関数 asks nothing: its close keeps its text as the user functions' source, which the
   main window's close saves in Qx_Fun.dat: it must hold the `a`.
 - zolvecm keeps `x` as its memo 1 (Memo0 of section STATE in Qxm.ini, saved at its close).
@@ -53,8 +58,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xserver  # noqa: E402
-from desktop import (MAIN_TITLES, CaseFailure, case_arguments, fresh_data_home,  # noqa: E402
-                     run_case, wait_for)
+from desktop import (MAIN_TITLES, CaseFailure, case_arguments, drawn_alike,  # noqa: E402
+                     fresh_data_home, run_case, wait_for)
 
 # Each window's program, title, the keys that open it from the main window, a place in its text
 # box (client coordinates) and the keys typed before its close.
@@ -77,9 +82,9 @@ def arguments(parser):
                         help="the close a task bar asks, or the manager's Alt+F4")
     parser.add_argument("--answer", choices=("no", "yes"), default="no",
                         help="the answer to zolvecal's メモ's question")
-    parser.add_argument("--edit", choices=("typed", "overtyped", "undone"), default="typed",
-                        help="keys typed into the empty window, a loaded document overtyped, or "
-                             "coloured typing taken back")
+    parser.add_argument("--edit", choices=("typed", "overtyped", "undone", "redone"), default="typed",
+                        help="keys typed into the empty window, a loaded document overtyped, "
+                             "coloured typing taken back, or typing taken back and done again")
 
 
 def marked_windows(desk, app):
@@ -133,6 +138,26 @@ def coloured_typing(desk, app, win):
     desk.screenshot("coloured")
 
 
+def undone_and_redone(desk, app, win):
+    """1+2 typed into メモ, then Ctrl+U and Ctrl+Y, Ctrl+U and Ctrl+Shift+Z: after each undo the memo
+    must show as before the typing, after each redo as after it (but for the caret)."""
+    desk.read_by(win, guard=app.alive)
+    empty = desk.drawn(win)
+    desk.keys("1", "plus", "2")
+    desk.drawn(win, lambda picture: "1+2 not shown yet" if drawn_alike(picture, empty) is None else None)
+    typed = desk.drawn(win)
+    desk.screenshot("typed")
+    for undo, redo in (("ctrl+u", "ctrl+y"), ("ctrl+u", "ctrl+shift+z")):
+        for key, want, shown in ((undo, empty, "as before 1+2 was typed"), (redo, typed, "1+2 again")):
+            desk.keys(key)
+            picture = desk.drawn(win, lambda picture: drawn_alike(picture, want))
+            problem = drawn_alike(picture, want)
+            if problem:
+                desk.screenshot(key.replace("+", "-"))
+                raise CaseFailure("メモ does not show %s after %s (%s differ)" % (shown, key, problem))
+    desk.screenshot("redone")
+
+
 def main():
     args = case_arguments(__doc__, arguments)
     program, title, opening, text_box, typed = WINDOWS[args.window]
@@ -144,6 +169,10 @@ def main():
         if args.stall != "none" or args.answer != "no":
             raise SystemExit("--edit undone is typed with nothing stopped and asks nothing")
         typed = ("ctrl+u",)
+    elif args.edit == "redone":
+        if args.stall != "none" or args.answer != "no":
+            raise SystemExit("--edit redone is typed with nothing stopped and answered いいえ")
+        typed = ("ctrl+u", "ctrl+y")
 
     def body(desk):
         data = fresh_data_home(desk, program)
@@ -170,6 +199,8 @@ def main():
             desk.activate(win)
         elif args.edit == "undone":
             coloured_typing(desk, app, win)
+        elif args.edit == "redone":
+            undone_and_redone(desk, app, win)
         desk.round_trip(win, guard=app.alive)
         stopped = {"program": (app.proc, program), "manager": (desk.wm, desk.wm_name)}.get(args.stall)
         if stopped:

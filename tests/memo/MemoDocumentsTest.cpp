@@ -7,6 +7,8 @@
 #include <QFile>
 #include <sys/stat.h>
 
+#include "editing/CommandProcedures.h"
+#include "editing/FindReplace.h"
 #include "memo/MemoDialogs.h"
 #include "memo/MemoFixture.h"
 #include "memo/SyntaxColor.h"
@@ -664,4 +666,84 @@ TEST_F(MemoDocuments, AFontChosenIsOneStep)
     EXPECT_NE(Memo().Box()->Document(), before);
     memo.MnuUndo.Click.Raise();
     EXPECT_EQ(Memo().Box()->Document(), before);
+}
+
+// A document loaded, a character typed and taken back (アンドゥ, Ctrl+U, Ctrl+Z): the memo is
+// unchanged again, and a command that only selects or moves the caret leaves it so (編集 すべて選択
+// and 選択の解除, Ctrl+A, the arrows, Home and End, with Shift and without, a double click, a
+// find): the close asks nothing, with the formulas coloured or not.
+TEST_F(MemoDocuments, SelectingAfterAnUndoChangesNothing)
+{
+    CommandHooks().ToggleSelectAllMemo = ::ToggleSelectAllMemo;  // the editing surface's own
+    const QString document = DataFile(QStringLiteral("lines.txt"));
+    QFile file(document);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1+2\r\nabc\r\n");
+    file.close();
+    const struct {
+        const char* name;
+        std::function<void(F_RichMemo&)> undo;
+    } undos[] = {
+        {"アンドゥ", [](F_RichMemo& memo) { memo.MnuUndo.Click.Raise(); }},
+        {"Ctrl+U", [](F_RichMemo&) { Key(Qt::Key_U, Qt::ControlModifier, QStringLiteral("\x15")); }},
+        {"Ctrl+Z", [](F_RichMemo&) { Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a")); }},
+    };
+    const struct {
+        const char* name;
+        std::function<void(F_RichMemo&)> select;
+    } selections[] = {
+        {"編集 すべて選択, 選択の解除", [](F_RichMemo& memo) {
+             for (int i = 0; i < 2; ++i) {
+                 memo.MnuEdit.Click.Raise();
+                 memo.MnuAllSelect.Click.Raise();
+                 Paint();
+                 EXPECT_EQ(Memo().SelLength(), i == 0 ? 7 : 0);  // the break counts one
+             }
+         }},
+        {"Ctrl+A", [](F_RichMemo&) { Key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")); }},
+        {"caret moves", [](F_RichMemo&) {
+             for (const int key : {Qt::Key_Home, Qt::Key_Right, Qt::Key_Down, Qt::Key_End, Qt::Key_Left, Qt::Key_Up})
+                 Key(key);
+             ShiftKey(Qt::Key_Home);
+             ShiftKey(Qt::Key_Down);
+             Key(Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+         }},
+        {"a double click", [](F_RichMemo&) {
+             Mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+             Mouse(QEvent::MouseButtonRelease, Qt::LeftButton);
+             Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton);
+             Mouse(QEvent::MouseButtonRelease, Qt::LeftButton);
+             Paint();
+         }},
+        {"a find", [](F_RichMemo&) {
+             EXPECT_TRUE(FindNextText(Memo(), FindRequest{QStringLiteral("b"), QString(), false}));
+             Paint();
+         }},
+    };
+    for (const int16_t colour : {0, 1}) {
+        for (const auto& undo : undos) {
+            for (const auto& s : selections) {
+                SCOPED_TRACE(std::string(s.name) + " after " + undo.name + (colour ? ", coloured" : ""));
+                F_RichMemo& memo = Open();
+                if (ColorMode != colour)
+                    memo.MnuColorMode.Click.Raise();
+                LoadFrom(memo, document);
+                Key(Qt::Key_End);
+                Type(QStringLiteral("x"));
+                ASSERT_EQ(Memo().Change_Flag(), 1);
+                undo.undo(memo);
+                Paint();
+                ASSERT_EQ(Memo().Text(), QStringLiteral("1+2\r\nabc"));
+                EXPECT_EQ(Memo().Change_Flag(), 0);
+                s.select(memo);
+                Paint();
+                EXPECT_EQ(Memo().Text(), QStringLiteral("1+2\r\nabc"));
+                EXPECT_EQ(Memo().Change_Flag(), 0);
+                answers::Clear();
+                EXPECT_TRUE(platform::Unload(memo));
+                EXPECT_EQ(Count(answers::Kind::MessageBox), 0);
+                platform::DestroyUnloadedForms();
+            }
+        }
+    }
 }

@@ -194,14 +194,26 @@ protected:
             e->accept();
             return;
         }
-        // A walk through the history, no step of it.
-        if (e->matches(QKeySequence::Undo)) {
-            QTextEdit::keyPressEvent(e);
+        // The box's own keys, whatever the platform's theme binds (detail::CtrlLetterOf): Ctrl+Z
+        // undoes, Ctrl+Y and Ctrl+Shift+Z redo, Ctrl+A selects everything, Ctrl+C copies, Ctrl+X
+        // cuts and Ctrl+V pastes; any other letter with Ctrl does nothing here. An undo or a
+        // redo is a walk through the history, no step of it.
+        if (const detail::CtrlLetter key = detail::CtrlLetterOf(*e); key.code != 0) {
+            e->accept();
+            if (key.code == (key.shift ? 'Z' : 'Y'))
+                box_->Redo();
+            else if (!key.shift)
+                detail::EditControlCharacter(*box_, static_cast<int16_t>(key.code - Vk::KeyA + 1), true);
             return;
         }
-        if (e->matches(QKeySequence::Redo)) {
-            box_->Redo();
+        // The platform's own undo and redo keys besides (an Undo key, Alt+Backspace) walk the
+        // same history.
+        if (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo)) {
             e->accept();
+            if (e->matches(QKeySequence::Undo))
+                box_->Undo();
+            else
+                box_->Redo();
             return;
         }
         const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));

@@ -83,10 +83,21 @@ bool IsTypedText(const QKeyEvent* e)
 
 namespace detail {
 
-// Typing and pasting into either editor stay within the box's MaxLength; true when the key was
-// dealt with here.
-bool KeepWithinLimit(TextBox* box, QKeyEvent* e)
+// The keys a box takes as its own, whatever the platform's theme binds (CtrlLetterOf): Ctrl+C
+// copies, Ctrl+X cuts, Ctrl+V pastes and Ctrl+Z undoes; Ctrl+A selects everything in a
+// single-line box, and nothing in a multi-line one, which has no select-all key (Ctrl+A reaches
+// the program's own key handlers as any other key and changes nothing by itself); any other letter
+// with Ctrl does nothing here. Typing and pasting into either editor stay within the box's
+// MaxLength. True when the key was dealt with here.
+bool OwnKeyOrWithinLimit(TextBox* box, QKeyEvent* e, bool multiLine)
 {
+    if (const CtrlLetter key = CtrlLetterOf(*e); key.code != 0) {
+        e->accept();
+        if (!key.shift && !(multiLine && key.code == Vk::KeyA))
+            EditControlCharacter(*box, static_cast<int16_t>(key.code - Vk::KeyA + 1), !box->Locked());
+        return true;
+    }
+    // The platform's other paste keys (Shift+Insert …) paste through the box as well.
     if (e->matches(QKeySequence::Paste)) {
         box->Paste();
         return true;
@@ -106,13 +117,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
-        // A multi-line edit box has no select-all key: Ctrl+A reaches the program's own key
-        // handlers as any other key and changes nothing by itself.
-        if (e->matches(QKeySequence::SelectAll)) {
-            e->accept();
-            return;
-        }
-        if (!KeepWithinLimit(box_, e))
+        if (!OwnKeyOrWithinLimit(box_, e, true))
             QPlainTextEdit::keyPressEvent(e);
     }
     void insertFromMimeData(const QMimeData* source) override
@@ -146,7 +151,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
-        if (!KeepWithinLimit(box_, e))
+        if (!OwnKeyOrWithinLimit(box_, e, false))
             QLineEdit::keyPressEvent(e);
     }
 

@@ -26,7 +26,7 @@ class TextBox;
 namespace detail {
 class PlainEdit;
 class LineEdit;
-bool KeepWithinLimit(TextBox* box, QKeyEvent* e);
+bool OwnKeyOrWithinLimit(TextBox* box, QKeyEvent* e, bool multiLine);
 }  // namespace detail
 
 // ScrollBars values of the design.
@@ -98,7 +98,7 @@ protected:
 
 private:
     friend class detail::PlainEdit;
-    friend bool detail::KeepWithinLimit(TextBox* box, QKeyEvent* e);
+    friend bool detail::OwnKeyOrWithinLimit(TextBox* box, QKeyEvent* e, bool multiLine);
     void WidgetTextChanged();
     void RebuildBreaks();
     int WinToQt(int32_t offset) const;

@@ -7,7 +7,9 @@
 #include <functional>
 
 #include "platform/gdi/Color.h"
+#include "platform/ui/KeyCodes.h"
 
+class QKeyEvent;
 class QMenuBar;
 class QWidget;
 
@@ -73,6 +75,23 @@ bool EditControlCharacter(Box& box, int16_t keyAscii, bool mayUndo)
         return true;
     default: return false;
     }
+}
+
+// A letter key typed with Ctrl, or with Ctrl and Shift, and no other modifier: the edit boxes'
+// own keys. The toolkit's platform themes give such keys meanings of their own, which differ
+// from platform to platform (the X11 theme deletes a line on Ctrl+U, the program's undo key, and
+// redoes on Ctrl+Shift+Z alone), so the boxes never leave them to the toolkit. `code` is the
+// letter's virtual-key code ('A' to 'Z'), 0 for any other key.
+struct CtrlLetter {
+    int16_t code = 0;
+    bool shift = false;
+};
+inline CtrlLetter CtrlLetterOf(const QKeyEvent& event)
+{
+    const KeyStroke key = StrokeOf(event);
+    if (key.Code < Vk::KeyA || key.Code > Vk::KeyA + 25 || (key.Shift & ~ShiftKeyMask) != CtrlKeyMask)
+        return {};
+    return {key.Code, (key.Shift & ShiftKeyMask) != 0};
 }
 
 }  // namespace detail
