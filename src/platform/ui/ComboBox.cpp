@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -14,6 +15,38 @@
 namespace platform {
 
 namespace detail {
+
+// The edit part of an editable combo box: a letter typed with Ctrl is its own key, as in every
+// edit box of the program (CtrlLetterOf), never the platform theme's (which on X11 deletes the
+// line on Ctrl+U, the program's undo key, should its auto-repeat reach the box): Ctrl+A selects
+// everything, Ctrl+C copies, Ctrl+X cuts, Ctrl+V pastes and Ctrl+Z undoes; any other does
+// nothing here.
+class ComboEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const CtrlLetter key = CtrlLetterOf(*e);
+        if (key.code == 0) {
+            QLineEdit::keyPressEvent(e);
+            return;
+        }
+        e->accept();
+        if (key.shift)
+            return;
+        const bool editable = !isReadOnly();
+        switch (key.code - Vk::KeyA + 'A') {
+        case 'A': selectAll(); break;
+        case 'C': copy(); break;
+        case 'X': if (editable) cut(); break;
+        case 'V': if (editable) paste(); break;
+        case 'Z': if (editable) undo(); break;
+        default: break;
+        }
+    }
+};
 
 class Combo : public QComboBox {
 public:
@@ -39,7 +72,10 @@ ComboBox::ComboBox(Container* container, const QString& name, int16_t style)
     foreColor_ = ColorWindowText;
     combo_ = new detail::Combo(this);
     const bool editable = style_ == ComboDropDown;
-    combo_->setEditable(editable);
+    if (editable)
+        combo_->setLineEdit(new detail::ComboEdit(combo_));
+    else
+        combo_->setEditable(false);
     combo_->setInsertPolicy(QComboBox::NoInsert);
     combo_->setContextMenuPolicy(Qt::NoContextMenu);
     if (editable) {

@@ -4,6 +4,8 @@
 // take them as their own, whatever the theme says.
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "memo/MemoFixture.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/TextBox.h"
@@ -52,11 +55,13 @@ public:
         Rich.Move(0, 0, 5000, 1500);
         Lines.Move(0, 1600, 5000, 1000);
         Line.Move(0, 2700, 5000, 400);
+        Combo.Move(0, 3200, 5000, 400);
         Show();
     }
     RichTextBox Rich{this, QStringLiteral("Rich")};
     TextBox Lines{this, QStringLiteral("Lines"), true, ScrollVertical};
     TextBox Line{this, QStringLiteral("Line"), false, 0};
+    ComboBox Combo{this, QStringLiteral("Combo")};
 };
 
 class EditKeysX11 : public ::testing::Test {
@@ -196,4 +201,43 @@ TEST_F(MemoKeysX11, UndoAndRedoKeysOfTheMemo)
     QCoreApplication::sendEvent(memo.Widget(), &close);
     EXPECT_EQ(answers::Log().size(), 1u) << "the close asks about 1+2";
     answers::Clear();
+}
+
+// The edit part of a combo box takes the same keys as its own: Ctrl+A selects everything, Ctrl+C
+// copies, Ctrl+X cuts, Ctrl+V pastes, Ctrl+Z undoes; Ctrl+U (also held down, as its repeats reach
+// the box once the menu has taken its press), Ctrl+K and Ctrl+D leave the text; a locked box
+// takes no cut, paste or undo.
+TEST_F(EditKeysX11, AComboBoxTakesTheSameKeys)
+{
+    BoxForm f;
+    ComboBox& box = f.Combo;
+    auto* combo = qobject_cast<QComboBox*>(box.Widget());
+    ASSERT_NE(combo, nullptr);
+    QWidget* w = combo->lineEdit();
+    box.SetText(QStringLiteral("ab123"));
+    box.SetFocus();
+    box.SetSelStart(1);
+    for (const int key : {Qt::Key_U, Qt::Key_K, Qt::Key_D})
+        Press(w, key, kCtrl, CtrlChar(key));
+    Press(w, Qt::Key_U, kCtrl, CtrlChar(Qt::Key_U), true);
+    EXPECT_EQ(box.Text().toStdString(), "ab123");
+    Press(w, Qt::Key_A, kCtrl, CtrlChar(Qt::Key_A));
+    EXPECT_EQ(box.SelLength(), 5);
+    box.SetSelStart(2);
+    box.SetSelLength(2);
+    Press(w, Qt::Key_C, kCtrl, CtrlChar(Qt::Key_C));
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "12");
+    Press(w, Qt::Key_X, kCtrl, CtrlChar(Qt::Key_X));
+    EXPECT_EQ(box.Text().toStdString(), "ab3");
+    Press(w, Qt::Key_Z, kCtrl, CtrlChar(Qt::Key_Z));
+    EXPECT_EQ(box.Text().toStdString(), "ab123");
+    box.SetSelStart(5);
+    Press(w, Qt::Key_V, kCtrl, CtrlChar(Qt::Key_V));
+    EXPECT_EQ(box.Text().toStdString(), "ab12312");
+    box.SetLocked(true);
+    box.SetSelStart(0);
+    box.SetSelLength(2);
+    Press(w, Qt::Key_X, kCtrl, CtrlChar(Qt::Key_X));
+    Press(w, Qt::Key_V, kCtrl, CtrlChar(Qt::Key_V));
+    EXPECT_EQ(box.Text().toStdString(), "ab12312");
 }
