@@ -783,8 +783,8 @@ TEST_F(ProfileTest, AnotherUsersLinkInTheFilesPlaceIsAMissingFile)
 // the start or put there while the program runs, is a missing file: its reads give the defaults,
 // and a write, of a key or of a batch anew, puts a file of the user's in its place, with the bits
 // the umask gives (077: 0600), not those of the other user's file. Root's file and the user's own
-// are read and written, and keep their bits. (Run as root, the test acts as a third user beside
-// root and nobody.)
+// are read and written; the user's own keeps its bits, root's those the umask allows (0644: 0600).
+// (Run as root, the test acts as a third user beside root and nobody.)
 TEST_F(ProfileTest, AnotherUsersFileInTheFilesPlaceIsAMissingFile)
 {
     OtherUsersFiles scene;
@@ -805,7 +805,7 @@ TEST_F(ProfileTest, AnotherUsersFileInTheFilesPlaceIsAMissingFile)
         {"another user's 0666 file before the start, a key written", other, 0666, false, false, "[A]\r\nTwo=2\r\n",
          0600},
         {"another user's 06777 file while it runs, a batch anew", other, 06777, true, true, "[A]\r\nTwo=2\r\n", 0600},
-        {"root's file, a key written", Root(), 0644, false, false, planted + "Two=2\r\n", 0644},
+        {"root's file, a key written", Root(), 0644, false, false, planted + "Two=2\r\n", 0600},
         {"the user's own file, a key written", std::nullopt, 0640, false, false, planted + "Two=2\r\n", 0640},
     };
     int n = 0;
