@@ -7,7 +7,8 @@
 // the new one whole, and a write that fails reports false. Reading splits the file into lines at CR LF or at a lone CR (a lone LF is a character of
 // its line; a last line without an end is read too), joins the lines with CR LF and leaves the
 // last CR LF off. So a stored text reads back unchanged, except that a lone CR in it comes back
-// as CR LF. Files that are not valid UTF-8 are read as code page 932. Every read goes through the
+// as CR LF. A file is read in the encoding its bytes show (DecodeFileText of TextFile.h: UTF-8 or
+// code page 932, UTF-16 after its mark). Every read goes through the
 // read check of FileAccess.h: a pipe, a device or a file larger than `maxBytes` counts as a file
 // that cannot be read.
 //

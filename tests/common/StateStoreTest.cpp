@@ -515,11 +515,11 @@ TEST(StateStore, AnotherUsersLinksInTheDataFolderAreNeitherReadNorWrittenThrough
 // user's own). Each of the settings file and the data files, a file of another user's (0666, the
 // settings with RegInp=555), is read as missing (the defaults, no text restored) and told once on
 // standard error; the exit save puts a file of the user's in its place, 0600 with the umask 077,
-// not open to others as the other user's was. Root's files and the user's own are read, and the
-// save keeps their bits (but others' right to write into root's). In the user's own folder
-// (0700), where no one else may put a file, another user's files are the user's: read, and saved
-// as his, 0644 where they were 0666. (Run as root, the test acts as a third user beside root and
-// nobody.)
+// not open to others as the other user's was. Root's files and the user's own are read; the save
+// keeps the bits of the user's own, and of root's those the umask allows (0600). In the user's
+// own folder (0700), where no one else may put a file, another user's files are the user's: read,
+// and saved as his, 0600 under the umask 077 where they were 0666. (Run as root, the test acts as
+// a third user beside root and nobody.)
 TEST(StateStore, AnotherUsersPlainFilesAreNotTheUsers)
 {
     OtherUsersFiles scene;
@@ -540,12 +540,12 @@ TEST(StateStore, AnotherUsersPlainFilesAreNotTheUsers)
     } cases[] = {
         {"another user's files in the per-user folder", false, true, other, 0666, 0600},
         {"another user's files in the program folder", true, true, other, 0666, 0600},
-        {"root's files in the per-user folder", false, true, Root(), 0666, 0644},
-        {"root's files in the program folder", true, true, Root(), 0644, 0644},
+        {"root's files in the per-user folder", false, true, Root(), 0666, 0600},
+        {"root's files in the program folder", true, true, Root(), 0644, 0600},
         {"the user's own files in the per-user folder", false, true, std::nullopt, 0640, 0640},
         {"the user's own files in the program folder", true, true, std::nullopt, 0640, 0640},
-        {"another user's files in the user's own per-user folder", false, false, other, 0666, 0644},
-        {"another user's files in the user's own program folder", true, false, other, 0666, 0644},
+        {"another user's files in the user's own per-user folder", false, false, other, 0666, 0600},
+        {"another user's files in the user's own program folder", true, false, other, 0666, 0600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,7 +23,8 @@ with status 0.
    (RegInp=555, 0664) stands in it. alice's run, 42 typed: 42 is saved (not 55542) in a file of
    hers, and the program says once that it set bob's file aside. alice and bob are users of a
    user database of the case's own, put in place of /etc/passwd and /etc/group in a mount
-   namespace of the program's own (unshare); without unshare the scene is left out, and said so.
+   namespace of the program's own (unshare); where no such namespace can be made, the case is
+   skipped (77) once scenes 1 to 3 have passed, saying why.
 
 Another user's file and a run as another user can only be made by the super-user: elsewhere the
 case is skipped (77).
@@ -32,10 +33,11 @@ case is skipped (77).
 import os
 import shutil
 import stat
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (CaseFailure, as_root_with_setpriv, case_arguments,  # noqa: E402
+from desktop import (CaseFailure, CaseSkipped, as_root_with_setpriv, case_arguments,  # noqa: E402
                      programs_every_user_reaches, put_file, read_ini, run_case, session_runtime,
                      start_in_session)
 
@@ -96,10 +98,10 @@ def said_lines(app):
 
 
 def shared_primary_group_problems(desk, exe):
-    """Scene 4: alice's 2775 folder of her own group, which is bob's primary group too."""
+    """Scene 4: alice's 2775 folder of her own group, which is bob's primary group too. Raises
+    CaseSkipped where no mount namespace with the case's user database can be made."""
     if shutil.which("unshare") is None:
-        print("scene 4 left out: no unshare to give the program a user database of the case's own")
-        return []
+        raise CaseSkipped("no unshare to give the program a user database of the case's own (scene 4)")
     users = os.path.join(desk.home, "users")
     os.mkdir(users, 0o755)
     for name, added in (("passwd", ["zolve-alice:x:%d:%d::/nonexistent:/usr/sbin/nologin" % (ALICE, ALICE),
@@ -111,6 +113,15 @@ def shared_primary_group_problems(desk, exe):
             f.write(text if text.endswith("\n") else text + "\n")
             f.write("".join(line + "\n" for line in added))
         os.chmod(os.path.join(users, name), 0o644)
+    # The namespace itself first: where the system refuses it (no right to mount, as in many
+    # containers), the program would never start.
+    probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                            "mount --bind %s/passwd /etc/passwd && mount --bind %s/group /etc/group && "
+                            "getent passwd zolve-bob" % (users, users)],
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=60, check=False)
+    if probe.returncode != 0:
+        raise CaseSkipped("no mount namespace with the case's user database can be made (scene 4): %s"
+                          % (probe.stdout.strip().splitlines() or ["status %d" % probe.returncode])[-1])
     # The program started as alice, in a mount namespace whose user database is the case's.
     wrapper = os.path.join(users, "zolvecal")
     with open(wrapper, "w") as f:
@@ -216,6 +227,8 @@ def main():
         print("root's file linked in: said %s" % said)
         if said != [told]:
             problems.append("root's file linked in: said %s, not once %s" % (said, told))
+        if problems:
+            raise CaseFailure("; ".join(problems))
         problems += shared_primary_group_problems(desk, exe)
         if problems:
             raise CaseFailure("; ".join(problems))

@@ -35,6 +35,7 @@
 #include "mainwin/ZolveCalc.h"
 #include "memo/F_RichMemo.h"
 #include "memo/InstallMemoServices.h"
+#include "platform/runtime/CodePage.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/NotWritten.h"
@@ -47,6 +48,7 @@
 #include "userfunc/editor/FrmUserFun.h"
 #include "userfunc/editor/UserFunEditor.h"
 #include "support/SmallDisk.h"
+#include "support/Utf16Bytes.h"
 #include "support/WriteCalls.h"
 
 namespace {
@@ -257,6 +259,57 @@ TEST(MainWindowLife, RestoredTextsKeepWhatTheEditorsTake)
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->TxtFormula.Text(), formula.left(60000));
         EXPECT_EQ(w->TxtMemo.Text(), memo.left(60000 - 1));  // not half of a line break
+    }
+}
+
+// The data files and the settings file are read in the encoding their bytes show and saved as
+// UTF-8 with the same text: a UTF-8 memo cut inside its last character, or with a stray byte,
+// keeps every other character (each byte that is no part of one stands as U+FFFD); a code page
+// 932 memo reads as its text; a UTF-8 function file with a quote of another code page in a
+// comment keeps the function's name; a settings file in UTF-16 with its mark keeps its settings.
+TEST(MainWindowLife, FilesAreReadInTheEncodingTheyShowAndSavedWithTheirText)
+{
+    const QString fffd(QChar(0xFFFD));
+    const QString memo = QString::fromUtf16(u"日本語のメモ\r\n二行目");
+    const QString functions = QString::fromUtf16(u"Func 二倍(a)\r\n' \uFFFDdouble\uFFFD\r\nReturn a*2\r\nEnd Func");
+    const struct Case {
+        const char* name;
+        QByteArray memoBytes;
+        QString memoText;  // as read and as saved (with its CR LF)
+        QByteArray iniBytes;
+    } cases[] = {
+        {"UTF-8 cut inside its last character", memo.toUtf8() + "\xE4\xB8", memo + fffd + fffd,
+         "[STATE]\r\nRegInp=555\r\n"},
+        {"UTF-8 with a stray byte in its second line",
+         QString::fromUtf16(u"日本語のメモ\r\n二行").toUtf8() + "\xFF" + QString::fromUtf16(u"目").toUtf8(),
+         QString::fromUtf16(u"日本語のメモ\r\n二行\uFFFD目"), Utf16Bytes(QStringLiteral("[STATE]\r\nRegInp=555\r\n"), false)},
+        {"code page 932", platform::ToCp932(QString::fromUtf16(u"日本語のメモ\r\nﾒﾓ\r\n")),
+         QString::fromUtf16(u"日本語のメモ\r\nﾒﾓ"), Utf16Bytes(QStringLiteral("[STATE]\r\nRegInp=555\r\n"), true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowFixture f;
+        f.MarkCentred();
+        const auto put = [](const QString& path, const QByteArray& bytes) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+        };
+        put(f.UserFile("Qx_Memo.dat"), c.memoBytes);
+        put(f.UserFile("Qx_Fun.dat"), QString::fromUtf16(u"Func 二倍(a)\r\n' ").toUtf8() + "\x93" "double" "\x94" +
+                                          QByteArray("\r\nReturn a*2\r\nEnd Func\r\n"));
+        put(f.UserIni(), c.iniBytes);
+        CalcWindow* w = f.LoadWindow(1);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->TxtMemo.Text(), c.memoText);
+        EXPECT_EQ(UserFunSource, functions);
+        EXPECT_EQ(CalcStates[0].RegInp, QStringLiteral("555"));
+        CalcStates[0].RegInp += QStringLiteral("42");  // 4, 2 typed
+        platform::Unload(*w);
+
+        EXPECT_EQ(ReadText(f.UserFile("Qx_Memo.dat")), c.memoText + QStringLiteral("\r\n"));
+        EXPECT_EQ(ReadText(f.UserFile("Qx_Fun.dat")), functions + QStringLiteral("\r\n"));
+        EXPECT_TRUE(IniFileEntries(f.UserIni()).contains(QStringLiteral("[STATE] RegInp=55542")));
     }
 }
 

@@ -322,6 +322,27 @@ QString FromCp932(const QByteArray& bytes)
     return out;
 }
 
+qsizetype Cp932Faults(const QByteArray& bytes)
+{
+    qsizetype faults = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const unsigned b = uint8_t(bytes[i]);
+        if (!IsLeadByte(b)) {
+            if (b >= 0x80 && SingleByteExtra(b) != 0) ++faults;
+            continue;
+        }
+        const unsigned trail = i + 1 < bytes.size() ? uint8_t(bytes[i + 1]) : 0u;
+        if (!IsTrailByte(trail)) {  // the trail is read on its own, as FromCp932 does
+            ++faults;
+            continue;
+        }
+        const char16_t u = DecodeDouble(b, trail);
+        if (u == 0 || (u >= 0xE000 && u <= 0xF8FF)) ++faults;
+        ++i;
+    }
+    return faults;
+}
+
 bool IsLeadByteOf(int codePage, unsigned b)
 {
     switch (codePage) {

@@ -12,6 +12,11 @@ QByteArray ToCp932(const QString& text);
 QString FromCp932(const QByteArray& bytes);
 // True when every character of the text has a code in the code page.
 bool FitsCp932(const QString& text);
+// How many places of the bytes, read as code page 932, hold no character that text has: a lead
+// byte without its trail byte, a pair without a character, one of the user-defined area (a
+// private-use character), and the single bytes 0x80, 0xA0 and 0xFD to 0xFF, which Windows maps
+// to control and private-use characters.
+qsizetype Cp932Faults(const QByteArray& bytes);
 
 // Other Windows code pages, as documents from other programs name them: the single-byte 874 and
 // 1250 to 1258 and the double-byte 932, 936, 949 and 950. 932 is decoded by our own table, the

@@ -475,10 +475,9 @@ void FolderWrittenInto(int folder)
 
 // ---- the new file's owner and permission bits ----
 
-// The permission bits the process gives new files: 0666 less its umask, which the system tells in
-// /proc (umask() would change it to read it, for every thread). Where it does not tell, those of
-// the narrowest umask files are commonly made with, 0600.
-mode_t NewFileMode()
+// The process's umask, which the system tells in /proc (umask() would change it to read it, for
+// every thread). Where it does not tell, the narrowest umask files are commonly made with, 077.
+mode_t ProcessUmask()
 {
     const Descriptor fd(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
     QByteArray status;
@@ -490,10 +489,10 @@ mode_t NewFileMode()
         status.append(block, n);
     }
     const qsizetype at = status.indexOf("\nUmask:");
-    if (at < 0) return 0600;
+    if (at < 0) return 077;
     bool ok = false;
     const uint mask = status.mid(at + 7, status.indexOf('\n', at + 1) - at - 7).trimmed().toUInt(&ok, 8);
-    return ok ? mode_t(0666 & ~mask) : mode_t(0600);
+    return ok ? mode_t(mask & 0777) : mode_t(077);
 }
 
 // What the file written is to be: its group (-1: as the system makes it), and its bits.
@@ -504,19 +503,21 @@ struct NewFile {
 
 // The group and bits of the file that replaces `found` (a Regular target) or is made in its place
 // (see The new file's owner and bits in FileAccess.h), the process's own: a new one, and one in
-// the place of what is not taken, gets the bits of the umask; one that replaces a file keeps its
-// bits and group, but takes from a file that was not the user's no right for others to write into
-// it, nor a set-id bit.
+// the place of what is not taken, gets the bits the process gives new files (0666 less the
+// umask); one that replaces a file keeps its group and bits, but one that replaces a file not the
+// user's gets no bit his umask would not give a file of his, nor a set-id bit: a team's 0664 in a
+// shared group's folder stays 0664 under the umask 002, another user's 0666 becomes 0644 under
+// 022.
 NewFile NewFileFor(const Found& found, Target target)
 {
     NewFile file;
     if (target != Target::Regular) {
-        file.mode = NewFileMode();
+        file.mode = 0666 & ~ProcessUmask();
         return file;
     }
     const struct stat& old = found.status;
     file.group = old.st_gid;
-    file.mode = old.st_mode & (old.st_uid == ::geteuid() ? 07777 : 0755);
+    file.mode = old.st_uid == ::geteuid() ? old.st_mode & 07777 : old.st_mode & 0777 & ~ProcessUmask();
     return file;
 }
 

@@ -66,9 +66,11 @@
 //
 // The new file's owner and bits. The file written is the process's. A file replaced keeps its
 // permission bits, but a file of the user's takes from one that was not his (of the programs'
-// own, or one the user named) no right of others to write into it, nor a set-id bit; its group
-// too where the user may give it that group, else that group's rights go, and the group the
-// file has then gets no more than others had. A new file, and one in the place of what is not
+// own, or one the user named) no bit his umask would not give a new file of his, nor a set-id
+// bit: so a save into a shared folder leaves the file as shared as the user's own files are there
+// (a team's 0664 stays 0664 under the umask 002; another user's 0666 becomes 0644 under 022). It
+// keeps its group too where the user may give it that group, else that group's rights go, and the
+// group the file has then gets no more than others had. A new file, and one in the place of what is not
 // taken, gets the bits the process gives new files (0666 less the umask), a new folder those it
 // gives new folders. The temporary file is made with no more than the owner's rights, and no
 // more than the file is to have, and gets its group and bits before it holds anything: at no

@@ -8,9 +8,12 @@
 
 namespace platform {
 
-// Bytes of a file turned into text: UTF-8 when they begin with the UTF-8 byte-order mark (a byte
-// that is no part of a character becomes U+FFFD) or are valid UTF-8, code page 932 otherwise. The
-// mark is no part of the text.
+// Bytes of a file turned into text, in the encoding they show: UTF-16 (little or big endian)
+// after its byte-order mark; UTF-8 after its mark; otherwise UTF-8 or code page 932 as the
+// evidence of the whole file has it (TextFile.cpp), so that a UTF-8 file with a stray byte or a
+// character cut off by its end is still UTF-8, and a code page 932 file with a few bytes that
+// happen to form UTF-8 still code page 932. In UTF-8, each byte that is no part of a character
+// becomes U+FFFD where it stands. The mark is no part of the text.
 QString DecodeFileText(const QByteArray& bytes);
 
 // Reads a text file into lines. A line ends at CR LF or at a lone CR; a lone LF is an ordinary

@@ -17,6 +17,7 @@
 #include "support/FilePermissions.h"
 #include "support/FolderEntries.h"
 #include "support/OddFiles.h"
+#include "support/Utf16Bytes.h"
 
 using namespace companion;
 
@@ -97,24 +98,34 @@ TEST_F(ProfileGuardTest, SettingsFilesAndNewFilesAreWritten)
     EXPECT_TRUE(QFile::exists(IniPath));
 }
 
-// A settings file that begins with the UTF-8 byte-order mark is a settings file, its first section
-// too, whatever bytes that are no UTF-8 a line of it holds: its settings and state are read and
-// the exit writes what the run holds, nothing said.
+// A settings file that begins with a byte-order mark is a settings file, its first section too:
+// UTF-8, whatever bytes that are no UTF-8 a line of it holds, and UTF-16. Its settings and state
+// are read and the exit writes what the run holds, in UTF-8, nothing said.
 TEST_F(ProfileGuardTest, AFileWithAByteOrderMarkIsASettingsFile)
 {
     const QString path = UserDataFolder() + QStringLiteral("Qxm.ini");
-    Write(path, "\xEF\xBB\xBF[ENVIRONMENT]\r\nTaxRate=5\r\n[STATE]\r\nRegInp=555\r\nMemo0=\xFF\xFE\x80" "abc\r\n");
-    ParseCommandLineText(QStringLiteral("/LOADPROF=Qxm.ini"));
-    EXPECT_EQ(IniPath, path);
-    EXPECT_FALSE(platform::IsFileLeftAsItIs(IniPath));
-    EXPECT_TRUE(platform::shell::answers::Log().empty());
-    EXPECT_EQ(EnvSettings.TaxRate, 5);
-    EXPECT_EQ(KeypadState[0].RegInp, QStringLiteral("555"));
-    KeypadState[0].RegInp += QStringLiteral("42");  // 4, 2 typed
-    EXPECT_TRUE(WriteSettingsFile(IniPath));
-    EXPECT_EQ(platform::GetPrivateProfileString(QStringLiteral("STATE"), QStringLiteral("RegInp"), QString(), 99, path),
-              QStringLiteral("55542"));
-    EXPECT_FALSE(ReadAll(path).startsWith("\xEF\xBB\xBF"));
+    const QByteArray files[] = {
+        "\xEF\xBB\xBF[ENVIRONMENT]\r\nTaxRate=5\r\n[STATE]\r\nRegInp=555\r\nMemo0=\xFF\xFE\x80" "abc\r\n",
+        Utf16Bytes(QStringLiteral("[ENVIRONMENT]\r\nTaxRate=5\r\n[STATE]\r\nRegInp=555\r\n"), false),
+    };
+    for (const QByteArray& bytes : files) {
+        SCOPED_TRACE(bytes.startsWith("\xEF") ? "UTF-8" : "UTF-16");
+        EnvSettings.TaxRate = 0;
+        KeypadState[0].RegInp.clear();
+        Write(path, bytes);
+        ParseCommandLineText(QStringLiteral("/LOADPROF=Qxm.ini"));
+        EXPECT_EQ(IniPath, path);
+        EXPECT_FALSE(platform::IsFileLeftAsItIs(IniPath));
+        EXPECT_TRUE(platform::shell::answers::Log().empty());
+        EXPECT_EQ(EnvSettings.TaxRate, 5);
+        EXPECT_EQ(KeypadState[0].RegInp, QStringLiteral("555"));
+        KeypadState[0].RegInp += QStringLiteral("42");  // 4, 2 typed
+        EXPECT_TRUE(WriteSettingsFile(IniPath));
+        EXPECT_EQ(platform::GetPrivateProfileString(QStringLiteral("STATE"), QStringLiteral("RegInp"), QString(), 99, path),
+                  QStringLiteral("55542"));
+        EXPECT_FALSE(ReadAll(path).startsWith("\xEF\xBB\xBF"));
+        EXPECT_FALSE(ReadAll(path).startsWith("\xFF\xFE"));
+    }
 }
 
 // A settings file that exists and cannot be read holds settings this run never saw: the exit

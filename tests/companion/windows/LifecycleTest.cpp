@@ -698,8 +698,9 @@ TEST_F(CompanionWindowTest, AnotherUsersLinkInPlaceOfTheSettingsFileIsNeitherRea
 // write into (0777): the start reads nothing of them (the defaults, no entry restored) and tells
 // each once on standard error; the shut-down puts files of the user's in their places, 0600 with
 // the umask 077, not open to others as the other user's were, holding only what the companion
-// saves. Root's files and the user's own are read, and keep their bits. (Run as root, the test
-// acts as a third user beside root and nobody.)
+// saves. Root's files and the user's own are read; the user's own keep their bits, root's those
+// the umask allows (0644: 0600). (Run as root, the test acts as a third user beside root and
+// nobody.)
 TEST_F(CompanionWindowTest, AnotherUsersSettingsFilesAreNotTheUsers)
 {
     OtherUsersFiles scene;
@@ -713,10 +714,11 @@ TEST_F(CompanionWindowTest, AnotherUsersSettingsFilesAreNotTheUsers)
         std::optional<OtherUserIds> owner;  // nullopt: the user's own
         mode_t mode;
         const char* saved;  // the entry saved after 2 was typed
+        mode_t after;       // the bits of the files saved
     } cases[] = {
-        {"another user's", other, 0666, "[STATE] RegInp=2"},
-        {"root's", Root(), 0644, "[STATE] RegInp=772"},
-        {"the user's own", std::nullopt, 0640, "[STATE] RegInp=772"},
+        {"another user's", other, 0666, "[STATE] RegInp=2", 0600},
+        {"root's", Root(), 0644, "[STATE] RegInp=772", 0600},
+        {"the user's own", std::nullopt, 0640, "[STATE] RegInp=772", 0640},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -747,7 +749,7 @@ TEST_F(CompanionWindowTest, AnotherUsersSettingsFilesAreNotTheUsers)
         for (const QString& path : {ini, positions}) {
             SCOPED_TRACE(path.toStdString());
             EXPECT_EQ(KindOf(path), "file");
-            EXPECT_EQ(OwnerAndMode(path), std::make_pair(kActingUser, setAside ? mode_t(0600) : c.mode));
+            EXPECT_EQ(OwnerAndMode(path), std::make_pair(kActingUser, c.after));
             EXPECT_EQ(ReadText(path).contains(QStringLiteral("lanted")), !setAside);
         }
         EXPECT_TRUE(Entries(ini).contains(QString::fromLatin1(c.saved))) << Entries(ini).toStdString();

@@ -32,6 +32,7 @@
 #include "support/QStringPrinting.h"
 #include "support/SmallDisk.h"
 #include "support/TempFolder.h"
+#include "support/Utf16Bytes.h"
 #include "support/WaitLimit.h"
 #include "support/WriteCalls.h"
 
@@ -279,9 +280,12 @@ TEST_F(ProfileTest, CodePageFileIsReadAndRewrittenAsUtf8)
 // A file that begins with the UTF-8 byte-order mark is UTF-8: its first section is found, a line
 // of bytes that are no UTF-8 keeps them as U+FFFD and leaves every other line as it stands. A write
 // rewrites the file as UTF-8 without the mark, as every file is written.
-TEST_F(ProfileTest, AFileWithAByteOrderMarkIsUtf8)
+// A file with a byte-order mark is read in the encoding it names, UTF-8 or UTF-16 (little or big
+// endian), and written back as UTF-8 without the mark.
+TEST_F(ProfileTest, AFileWithAByteOrderMarkIsReadInItsEncoding)
 {
     const QString fffd(QChar(0xFFFD));
+    const QString text = QString::fromUtf16(u"[STATE]\r\nRegInp=555\r\nMemo0=漢字\r\n");
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -292,6 +296,10 @@ TEST_F(ProfileTest, AFileWithAByteOrderMarkIsUtf8)
          QString::fromUtf16(u"漢字"), QString::fromUtf16(u"[STATE]\r\nRegInp=55542\r\nMemo0=漢字\r\n")},
         {"a line of stray bytes", "\xEF\xBB\xBF[STATE]\r\nRegInp=555\r\nMemo0=\xFF\xFE\x80" "abc\r\n",
          fffd + fffd + fffd + "abc", "[STATE]\r\nRegInp=55542\r\nMemo0=" + fffd + fffd + fffd + "abc\r\n"},
+        {"UTF-16 little endian", Utf16Bytes(text, false), QString::fromUtf16(u"漢字"),
+         QString::fromUtf16(u"[STATE]\r\nRegInp=55542\r\nMemo0=漢字\r\n")},
+        {"UTF-16 big endian", Utf16Bytes(text, true), QString::fromUtf16(u"漢字"),
+         QString::fromUtf16(u"[STATE]\r\nRegInp=55542\r\nMemo0=漢字\r\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -775,8 +783,8 @@ TEST_F(ProfileTest, AnotherUsersLinkInTheFilesPlaceIsAMissingFile)
 // the start or put there while the program runs, is a missing file: its reads give the defaults,
 // and a write, of a key or of a batch anew, puts a file of the user's in its place, with the bits
 // the umask gives (077: 0600), not those of the other user's file. Root's file and the user's own
-// are read and written, and keep their bits. (Run as root, the test acts as a third user beside
-// root and nobody.)
+// are read and written; the user's own keeps its bits, root's those the umask allows (0644: 0600).
+// (Run as root, the test acts as a third user beside root and nobody.)
 TEST_F(ProfileTest, AnotherUsersFileInTheFilesPlaceIsAMissingFile)
 {
     OtherUsersFiles scene;
@@ -797,7 +805,7 @@ TEST_F(ProfileTest, AnotherUsersFileInTheFilesPlaceIsAMissingFile)
         {"another user's 0666 file before the start, a key written", other, 0666, false, false, "[A]\r\nTwo=2\r\n",
          0600},
         {"another user's 06777 file while it runs, a batch anew", other, 06777, true, true, "[A]\r\nTwo=2\r\n", 0600},
-        {"root's file, a key written", Root(), 0644, false, false, planted + "Two=2\r\n", 0644},
+        {"root's file, a key written", Root(), 0644, false, false, planted + "Two=2\r\n", 0600},
         {"the user's own file, a key written", std::nullopt, 0640, false, false, planted + "Two=2\r\n", 0640},
     };
     int n = 0;

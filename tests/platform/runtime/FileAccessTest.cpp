@@ -415,9 +415,10 @@ TEST_F(FileAccessTest, AGroupThatIsAnotherUsersPrimaryGroupIsShared)
 // mode, a hard link of one, a pipe) reads as missing, and is told once however often a read, a
 // probe or a write meets it; the write puts a new file of the user's in its place, with the bits
 // the umask gives (077: 0600), never those of the other user's file, which keeps every byte where
-// it was linked from. Root's and the user's own files are read, and a write keeps their bits; a
-// file the user named is read and written whoever owns it, and the user's file that replaces one
-// not his takes no right of others to write into it, nor a set-id bit (0666: 0644, 04777: 0755).
+// it was linked from. Root's and the user's own files are read, and a write keeps the bits of the
+// user's own; a file the user named is read and written whoever owns it; the user's file that
+// replaces one not his (root's too) takes no bit the umask would not give a new file, nor a
+// set-id bit (umask 077: 0644 and 0666 become 0600, 04777 0700).
 // (Run as root, the test acts as a third user beside root and nobody.)
 TEST_F(FileAccessTest, AnotherUsersPlainFileIsSetAside)
 {
@@ -441,13 +442,13 @@ TEST_F(FileAccessTest, AnotherUsersPlainFileIsSetAside)
         {"another user's file, 06777", other, Kind::File, 06777, FileOwners::ByFolder, FileState::Missing, 0600},
         {"another user's hard link", other, Kind::HardLink, 0666, FileOwners::ByFolder, FileState::Missing, 0600},
         {"another user's pipe", other, Kind::Pipe, 0666, FileOwners::ByFolder, FileState::Missing, 0600},
-        {"root's file", Root(), Kind::File, 0644, FileOwners::ByFolder, FileState::Readable, 0644},
+        {"root's file", Root(), Kind::File, 0644, FileOwners::ByFolder, FileState::Readable, 0600},
         {"the user's own file", std::nullopt, Kind::File, 0640, FileOwners::ByFolder, FileState::Readable, 0640},
         {"the user's own hard link", std::nullopt, Kind::HardLink, 0604, FileOwners::ByFolder, FileState::Readable,
          0604},
-        {"another user's file the user named", other, Kind::File, 0666, FileOwners::Any, FileState::Readable, 0644},
+        {"another user's file the user named", other, Kind::File, 0666, FileOwners::Any, FileState::Readable, 0600},
         {"another user's set-id file the user named", other, Kind::File, 04777, FileOwners::Any, FileState::Readable,
-         0755},
+         0700},
         {"the user's own file the user named", std::nullopt, Kind::File, 0664, FileOwners::Any, FileState::Readable,
          0664},
     };
@@ -490,6 +491,57 @@ TEST_F(FileAccessTest, AnotherUsersPlainFileIsSetAside)
     }
     EXPECT_EQ(Files(), QStringList({"f1.dat", "f10.dat", "f2.dat", "f3.dat", "f4.dat", "f5.dat", "f6.dat", "f7.dat",
                                     "f8.dat", "f9.dat"}));
+}
+
+// A document the user named and saves over is left as shared as a new file of his would be there:
+// its old bits, but none his umask would not give a file of his and no set-id bit. In a team's
+// folder (2775 of their group), a member's 0664 or 0666 document saved by another member stays
+// 0664 under the umask 002 (0644 under 022), his, of the team's group; another user's 0666 in a
+// folder open to all becomes 0644 under 022, and under 002 too, since the user is not in that
+// user's group (its rights go to what others had). The user's own keeps its bits.
+TEST_F(FileAccessTest, AReplacedDocumentIsAsSharedAsTheUsersOwnFilesThere)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "not run as root: no process of another user's can be run";
+    const ReachableFolder base;
+    if (!base.Valid()) GTEST_SKIP() << base.Why();
+    const uid_t member = 4261, otherMember = 4262, stranger = 4263;
+    const gid_t team = 4270, strangers = 4263;
+    const QString teamFolder = base.Path(QStringLiteral("team")), open = base.Path(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkdir(teamFolder) && QDir().mkdir(open));
+    ASSERT_EQ(::chown(QFile::encodeName(teamFolder).constData(), otherMember, team), 0);
+    ASSERT_TRUE(OpenToOthers(teamFolder, 02775));
+    ASSERT_TRUE(OpenToOthers(open, 0777));
+    const struct Case {
+        const char* name;
+        const QString& folder;
+        OtherUserIds owner;  // of the document before
+        mode_t mode;
+        mode_t umask;
+        mode_t after;
+    } cases[] = {
+        {"a member's 0664, umask 002", teamFolder, {otherMember, team}, 0664, 002, 0664},
+        {"a member's 0666, umask 002", teamFolder, {otherMember, team}, 0666, 002, 0664},
+        {"a member's 0664, umask 022", teamFolder, {otherMember, team}, 0664, 022, 0644},
+        {"a member's set-id 06775, umask 002", teamFolder, {otherMember, team}, 06775, 002, 0775},
+        {"the user's own 0666, umask 022", teamFolder, {member, team}, 0666, 022, 0666},
+        {"the user's own 0600, umask 002", teamFolder, {member, team}, 0600, 002, 0600},
+        {"another user's 0666, umask 022", open, {stranger, strangers}, 0666, 022, 0644},
+        {"another user's 0666, umask 002", open, {stranger, strangers}, 0666, 002, 0644},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString document = c.folder + QStringLiteral("/doc%1.txt").arg(++n);
+        ASSERT_TRUE(PlantFile(document, kOld, c.mode, c.owner));
+        const ChildResult run = RunAsUser(member, team, c.umask, [&](int) {
+            return WriteFileAtomic(document, "typed", FileOwners::Any) ? 0 : 1;
+        });
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(OwnerAndMode(document), std::make_pair(member, c.after));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(document).constData(), &st), 0);
+        EXPECT_EQ(st.st_gid, team);  // the team's, or where another user's group cannot be given, his
+    }
 }
 
 namespace {
