@@ -1,6 +1,5 @@
 #include "platform/shell/RunAsUser.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/runtime/UserFolders.h"
 #include "platform/shell/ProgramEnd.h"
 
 namespace platform::shell {
@@ -112,13 +112,6 @@ bool TakeIds(const UserIds& ids)
 }
 
 }  // namespace
-
-QString DataHome()
-{
-    const QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!base.isEmpty() && QDir::isAbsolutePath(base)) return base;
-    return QDir::homePath() + QStringLiteral("/.local/share");
-}
 
 std::optional<UserIds> DataHomeOwner()
 {

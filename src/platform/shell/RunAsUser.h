@@ -7,7 +7,7 @@
 // the user's ids: the kernel then gives it his rights and no more, his links lead only where he may
 // write, and every file it makes is his.
 //
-// The data home (DataHome, which holds the programs' data folder) belongs to the user who owns the nearest
+// The data home (platform::DataHome, which holds the programs' data folder) belongs to the user who owns the nearest
 // folder of that path that exists (followed where it is a link); where that is root's, to the
 // first user other than root who owns an entry on the way to it, from the nearest up to "/" (his
 // own link, or a folder of his, on the way: he can put anything behind it). A data home that
@@ -23,9 +23,6 @@
 #include <optional>
 
 namespace platform::shell {
-
-// The data home: $XDG_DATA_HOME where it is an absolute path, else ~/.local/share.
-QString DataHome();
 
 // The ids a run as root is to take: those of the owner of the data home, found as above.
 struct UserIds {
