@@ -137,8 +137,17 @@ std::optional<UserIds> DataHomeOwner()
 bool RunAsDataHomeOwner(const QString& program)
 {
     const std::optional<UserIds> user = DataHomeOwner();
-    if (!user || TakeIds(*user)) return true;
+    if (!user) return true;
     const QString id = QString::number(user->uid);
+    // A user the database knows not gets the deciding entry's group; root's group is not his.
+    if (user->name.isEmpty() && user->gid == 0) {
+        SayOnStandardError(
+            QStringLiteral("データフォルダー %1 はユーザーID %2 のユーザーのものですが、そのユーザーはユーザー情報になく、このフォルダーのグループは root のグループなので、そのユーザーのグループが決まらず、起動できません。そのユーザーとして起動してください。")
+                .arg(user->folder, id),
+            program);
+        return false;
+    }
+    if (TakeIds(*user)) return true;
     SayOnStandardError(
         user->name.isEmpty()
             ? QStringLiteral("データフォルダー %1 はユーザーID %2 のユーザーのものですが、そのユーザーの権限に切り替えられないため、起動できません。そのユーザーとして起動してください。")

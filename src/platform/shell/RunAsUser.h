@@ -17,8 +17,8 @@
 //
 // The ids taken: the user's id as real, effective and saved user; his primary group from the user
 // database and his groups in it (or, where the database has no entry for his id, only the group
-// of the entry that decided); checked afterwards, with no capability left, so that root cannot be
-// had back.
+// of the entry that decided; where that group is root's, his group is not known, and the run is
+// refused); checked afterwards, with no capability left, so that root cannot be had back.
 #include <QString>
 #include <sys/types.h>
 
@@ -41,9 +41,10 @@ std::optional<UserIds> DataHomeOwner();
 // First thing in main(), before any file, the display or the toolkit is touched: where the process
 // runs as root and its data home belongs to another user, it takes that user's ids. Where the ids
 // cannot be taken (the process lacks the right to change its ids, as in a container that dropped
-// it), or root could be had back afterwards, says so in one line on standard error, as `program`,
-// naming the user and telling to run the program as him, and gives false: the program then ends
-// with status 1, having touched nothing.
+// it), or root could be had back afterwards, or, before anything is tried, the user has no entry
+// in the user database and the deciding entry's group is root's, says why in one line on
+// standard error, as `program`, naming the user and telling to run the program as him, and gives
+// false: the program then ends with status 1, having touched nothing.
 bool RunAsDataHomeOwner(const QString& program);
 
 }  // namespace platform::shell

@@ -366,3 +366,33 @@ TEST_F(RunAsUserTest, AStartThatCannotTakeTheUsersIdsSaysSoAndEnds)
     }
 }
 
+// A user the user database knows not takes the group of the entry that decided; where that group
+// is root's, his group is not known: the start says so in one line that names the entry and his
+// id, before it tries to take any id, and does not go on; nothing is made in his home.
+TEST_F(RunAsUserTest, AUserTheDatabaseKnowsNotWithRootsGroupIsToldWhyAndEnds)
+{
+    // His home of root's group; root's home with his link of root's group as its data home.
+    ASSERT_TRUE(MakeOwned(Path("home"), kUser, 0, 0700));
+    ASSERT_TRUE(MakeOwned(Path("root-home/.local"), 0, 0, 0700));
+    ASSERT_TRUE(MakeOwned(Path("his-data"), kUser, kUsersGroup, 0700));
+    ASSERT_TRUE(PlantLink(Path("his-data"), Path("root-home/.local/share"), OtherUserIds{kUser, 0}));
+    const struct Case {
+        const char* home;
+        const char* deciding;  // the entry named
+    } cases[] = {
+        {"home", "home"},
+        {"root-home", "root-home/.local/share"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.home);
+        const QString home = Path(QString::fromLatin1(c.home));
+        const AfterStart after = StartAsRoot(home, {}, Path("no-file"));
+        EXPECT_FALSE(after.goesOn);
+        EXPECT_EQ(std::vector<uid_t>({after.uid, after.euid, after.suid}), std::vector<uid_t>(3, 0));
+        EXPECT_EQ(after.said,
+                  QStringLiteral("zolvecal: データフォルダー %1 はユーザーID %2 のユーザーのものですが、そのユーザーはユーザー情報になく、このフォルダーのグループは root のグループなので、そのユーザーのグループが決まらず、起動できません。そのユーザーとして起動してください。\n")
+                      .arg(Path(QString::fromLatin1(c.deciding)), QString::number(kUser)));
+    }
+    EXPECT_EQ(QDir(Path("home")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir(Path("his-data")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
