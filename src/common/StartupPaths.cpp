@@ -11,7 +11,7 @@
 #include "common/WindowMetrics.h"
 #include "platform/runtime/FileAccess.h"
 #include "platform/runtime/FreshStart.h"
-#include "platform/shell/RunAsUser.h"
+#include "platform/runtime/UserFolders.h"
 
 // Globals of the start-up, the command line and the shut-down.
 CalcWindow* MainForm = nullptr;
@@ -80,7 +80,7 @@ void SetProgramFolder(const QString& folder)
 
 QString UserDataFolder()
 {
-    return WithSlash(platform::shell::DataHome()) + QStringLiteral("ZolveCal/");
+    return WithSlash(platform::DataHome()) + QStringLiteral("ZolveCal/");
 }
 
 QString ActiveDataFolder()

@@ -20,6 +20,11 @@ are typed on each keypad and SIGTERM sent; each must end with status 0.
    without the right to change its groups), as in a container that dropped them: it ends with
    status 1, saying in one line that it cannot take the user's ids and that it is to be run as
    him, and his home is as it was.
+4. His data home (~/.local/share) is his own link to a folder of the third user's (0755, which
+   he may not write into). zolvecal runs as him (his uid, in /proc, while it runs), not as the
+   third user the link leads to; 42 typed, SIGTERM: it says it could not write its files there
+   (Zolvecal.ini among them) and nothing else, nothing is written into the third user's folder,
+   and every entry in his home is his.
 
 A user's home and a run of root's for him can only be made by the super-user: elsewhere the case
 is skipped (77).
@@ -35,7 +40,7 @@ from desktop import (MAIN_TITLES, CaseFailure, as_root_with_setpriv, case_argume
                      start_in_session, wait_for)
 
 USER, GROUP = 4242, 4243  # the user, whom the user database knows not
-THIRD = 4321              # a third user, whose folder his data folder is in scene 2
+THIRD = 4321              # a third user, whose folder his data folder is in scene 2, his link leads to in 4
 SETTINGS = {"zolvecal": "Zolvecal.ini", "zolvecm": "Qxm.ini"}
 # What a program says where it cannot take the user's ids (after "<program>: ").
 CANNOT = ("データフォルダー %s はユーザーID %d のユーザーのものですが、そのユーザーの権限に切り替えられないため、"
@@ -110,6 +115,15 @@ def file_state(path):
     info = os.lstat(path)
     with open(path, "rb") as f:
         return f.read(), info.st_uid, info.st_gid, stat.S_IMODE(info.st_mode)
+
+
+def process_ids(pid):
+    """The real, effective, saved and file-system user ids of a running process, from /proc."""
+    with open("/proc/%d/status" % pid, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("Uid:"):
+                return [int(word) for word in line.split()[1:]]
+    return None
 
 
 def output(app):
@@ -195,6 +209,37 @@ def main():
                         what, signal_text(app.proc.returncode), said, wanted))
         if entries(home) != was:
             problems.append("without the right to change the ids: his home changed")
+
+        # 4. His link, as his data home, to the third user's folder.
+        home = os.path.join(desk.home, "linked-home")
+        for folder in (home, os.path.join(home, ".local"), os.path.join(home, "runtime"),
+                       os.path.join(home, "tmp")):
+            os.mkdir(folder, 0o700)
+            os.chown(folder, USER, GROUP)
+        thirds = os.path.join(desk.home, "thirds-folder")
+        os.mkdir(thirds, 0o755)
+        os.chown(thirds, THIRD, THIRD)
+        link(thirds, os.path.join(home, ".local", "share"))
+        app = start_for_user(desk, exes["zolvecal"], home)
+        app.type_on_main(("4", "2"), "linked-third")
+        uid = process_ids(app.proc.pid)
+        print("his link to a third user's folder: the run's uids %s" % (uid,))
+        if uid != [USER] * 4:
+            problems.append("his link to a third user's folder: the run's uids are %s, not his %d" % (uid, USER))
+        app.end_by_signal("linked-third", problems)
+        said = output(app)
+        print("his link to a third user's folder, zolvecal said: %r" % said)
+        # Each file it could not write there, told; nothing else.
+        head = "zolvecal: %s/ZolveCal/" % os.path.join(home, ".local", "share")
+        tail = " に書き込めなかったため、終了時の内容を保存できませんでした。"
+        lines = said.splitlines()
+        unsaved = [line[len(head):-len(tail)] for line in lines if line.startswith(head) and line.endswith(tail)]
+        if len(unsaved) != len(lines) or "Zolvecal.ini" not in unsaved:
+            problems.append("his link to a third user's folder: zolvecal said %r, not only that it could not "
+                            "write its files there, Zolvecal.ini among them" % said)
+        if os.listdir(thirds):
+            problems.append("his link to a third user's folder: %s written there" % os.listdir(thirds))
+        not_his(home, "his link to a third user's folder", problems)
         if problems:
             raise CaseFailure("; ".join(problems))
 

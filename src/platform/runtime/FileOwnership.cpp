@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/runtime/UserFolders.h"
+
 namespace platform {
 namespace {
 
@@ -89,7 +91,7 @@ bool MayHaveAcl(int folder)
 
 bool OthersMayWrite(int folder, const struct stat& status)
 {
-    if (status.st_uid != ::geteuid() && status.st_uid != 0) return true;
+    if (!UsersOrRoots(status.st_uid)) return true;
     if (status.st_mode & S_IWOTH) return true;
     if (!(status.st_mode & S_IWGRP)) return false;
     return MayHaveAcl(folder) || !OwnersOwnGroup(status.st_gid, status.st_uid);
@@ -114,7 +116,7 @@ bool FileIsTaken(const struct stat& file, int folder, FileOwners owners)
 bool LinkIsFollowed(const struct stat& link, int folder, FileOwners owners)
 {
     if (owners == FileOwners::Any) return true;
-    if (link.st_uid != ::geteuid() && link.st_uid != 0) return false;
+    if (!UsersOrRoots(link.st_uid)) return false;
     if (link.st_uid != 0 || link.st_nlink <= 1) return true;
     struct stat status {};
     return ::fstat(folder, &status) == 0 && !OthersMayWrite(folder, status);

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageAuthenticationCode>
-#include <QStandardPaths>
 #include <algorithm>
 #include <utility>
 
@@ -17,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/runtime/FreshStart.h"
+#include "platform/runtime/UserFolders.h"
 #include "platform/shell/HandOff.h"
 
 namespace platform::shell {
@@ -110,13 +110,10 @@ std::vector<Candidate> Candidates()
     // the user's own cache folder, where no other user can make anything and which starts with
     // different temporary folders share.
     candidates.push_back({QDir::tempPath() + QStringLiteral("/runtime-") + UserNameForFolder(), true, false});
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (!cache.isEmpty()) {
-        const QString machine = MachinePart();
-        candidates.push_back({cache + QStringLiteral("/zolvecal-runtime-") + QString::number(geteuid()) +
-                                  (machine.isEmpty() ? QString() : QLatin1Char('@') + machine),
-                              true, false});
-    }
+    const QString machine = MachinePart();
+    candidates.push_back({CacheHome() + QStringLiteral("/zolvecal-runtime-") + QString::number(geteuid()) +
+                              (machine.isEmpty() ? QString() : QLatin1Char('@') + machine),
+                          true, false});
     return candidates;
 }
 

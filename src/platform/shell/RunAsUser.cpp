@@ -1,32 +1,25 @@
 #include "platform/shell/RunAsUser.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <grp.h>
 #include <linux/capability.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
+#include "platform/runtime/Descriptor.h"
+#include "platform/runtime/UserFolders.h"
 #include "platform/shell/ProgramEnd.h"
 
 namespace platform::shell {
 namespace {
-
-// The folder above `path`: "/" above "/a", nothing above "/" or a name without a folder.
-QByteArray Above(QByteArray path)
-{
-    while (path.size() > 1 && path.endsWith('/'))
-        path.chop(1);
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0 || path == "/") return {};
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
 
 // The user the entry (its status, its path) belongs to, with his primary group and name from
 // the user database; where it has no entry for him, the entry's group.
@@ -113,36 +106,48 @@ bool TakeIds(const UserIds& ids)
 
 }  // namespace
 
-QString DataHome()
-{
-    const QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!base.isEmpty() && QDir::isAbsolutePath(base)) return base;
-    return QDir::homePath() + QStringLiteral("/.local/share");
-}
-
 std::optional<UserIds> DataHomeOwner()
 {
     if (::geteuid() != 0) return std::nullopt;
     const QByteArray home = QFile::encodeName(DataHome());
+    // Down the path as written, from "/" (a relative one from the working folder), each entry
+    // opened as itself, never through a link: the entry's own status, whatever it is.
+    const bool absolute = home.startsWith('/');
+    QByteArray path = absolute ? QByteArrayLiteral("/") : QByteArrayLiteral(".");
+    Descriptor folder(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
-    // The nearest folder of the path that exists, where a link leads.
-    QByteArray at = home;
-    while (!at.isEmpty() && ::stat(at.constData(), &st) != 0)
-        at = Above(at);
-    if (at.isEmpty()) return std::nullopt;
-    if (st.st_uid != 0) return IdsOf(st, at);
-    // Root's: a user who owns an entry on the way to it (a link of his, a folder of his) can put
-    // anything behind it.
-    for (QByteArray entry = home; !entry.isEmpty(); entry = Above(entry))
-        if (::lstat(entry.constData(), &st) == 0 && st.st_uid != 0) return IdsOf(st, entry);
-    return std::nullopt;
+    if (!folder.Valid() || ::fstat(folder.Get(), &st) != 0) return std::nullopt;
+    // The deepest entry met that is owned by a user other than root.
+    std::optional<std::pair<struct stat, QByteArray>> deciding;
+    if (st.st_uid != 0) deciding.emplace(st, path);
+    for (const QByteArray& name : home.split('/')) {
+        if (name.isEmpty() || name == ".") continue;
+        Descriptor entry(::openat(folder.Get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!entry.Valid() || ::fstat(entry.Get(), &st) != 0) break;
+        path += (path.endsWith('/') ? QByteArray() : QByteArrayLiteral("/")) + name;
+        if (st.st_uid != 0) deciding.emplace(st, path);
+        // A link ends the walk (its owner decides, not what it leads to), and so does a file.
+        if (!S_ISDIR(st.st_mode)) break;
+        folder = std::move(entry);
+    }
+    if (!deciding) return std::nullopt;
+    return IdsOf(deciding->first, deciding->second);
 }
 
 bool RunAsDataHomeOwner(const QString& program)
 {
     const std::optional<UserIds> user = DataHomeOwner();
-    if (!user || TakeIds(*user)) return true;
+    if (!user) return true;
     const QString id = QString::number(user->uid);
+    // A user the database knows not gets the deciding entry's group; root's group is not his.
+    if (user->name.isEmpty() && user->gid == 0) {
+        SayOnStandardError(
+            QStringLiteral("データフォルダー %1 はユーザーID %2 のユーザーのものですが、そのユーザーはユーザー情報になく、このフォルダーのグループは root のグループなので、そのユーザーのグループが決まらず、起動できません。そのユーザーとして起動してください。")
+                .arg(user->folder, id),
+            program);
+        return false;
+    }
+    if (TakeIds(*user)) return true;
     SayOnStandardError(
         user->name.isEmpty()
             ? QStringLiteral("データフォルダー %1 はユーザーID %2 のユーザーのものですが、そのユーザーの権限に切り替えられないため、起動できません。そのユーザーとして起動してください。")

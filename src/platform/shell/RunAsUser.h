@@ -1,22 +1,24 @@
 #pragma once
-// A run as root for a user: root started with a user's home (`sudo -E`, `su` without "-", a
-// script that sets HOME or XDG_DATA_HOME) is that user's run. Root cannot be made safe by checking
-// each file: a user's own link in his data folder may lead anywhere, and root would follow it
-// into any file of the system, write a new file into any folder, and leave files in the user's
-// home that he can neither change nor remove. So the process gives up root first of all and takes
-// the user's ids: the kernel then gives it his rights and no more, his links lead only where he may
-// write, and every file it makes is his.
+// A run as root for a user: root started with a user's home (`sudo -E`, `su -m` or `su -p`, an
+// environment that names his HOME or XDG_DATA_HOME by hand) is that user's run. Root cannot be
+// made safe by checking each file: a user's own link in his data folder may lead anywhere, and
+// root would follow it into any file of the system, write a new file into any folder, and leave
+// files in the user's home that he can neither change nor remove. So the process gives up root
+// first of all and takes the user's ids: the kernel then gives it his rights and no more, his
+// links lead only where he may write, and every file it makes is his.
 //
-// The data home (DataHome, which holds the programs' data folder) belongs to the user who owns the nearest
-// folder of that path that exists (followed where it is a link); where that is root's, to the
-// first user other than root who owns an entry on the way to it, from the nearest up to "/" (his
-// own link, or a folder of his, on the way: he can put anything behind it). A data home that
-// nothing but root's entries lead to is root's own, and a run as root stays root's.
+// The data home (platform::DataHome, which holds the programs' data folder) belongs to the user
+// its path as written names. The path is walked from "/" down, one part at a time, each entry
+// looked at without following a link, up to the first part that is missing, is a link or is no
+// folder (that entry, where it exists, still counts); of the entries met, the deepest one owned
+// by a user other than root names the user. A link of his is his, wherever it leads: a link
+// leads where its owner chose, and cannot make the run someone else's. A data home whose entries
+// are all root's, up to where the walk stops, is root's own, and a run as root stays root's.
 //
 // The ids taken: the user's id as real, effective and saved user; his primary group from the user
 // database and his groups in it (or, where the database has no entry for his id, only the group
-// of the folder that decided); checked afterwards, with no capability left, so that root cannot
-// be had back.
+// of the entry that decided; where that group is root's, his group is not known, and the run is
+// refused); checked afterwards, with no capability left, so that root cannot be had back.
 #include <QString>
 #include <sys/types.h>
 
@@ -24,15 +26,12 @@
 
 namespace platform::shell {
 
-// The data home: $XDG_DATA_HOME where it is an absolute path, else ~/.local/share.
-QString DataHome();
-
 // The ids a run as root is to take: those of the owner of the data home, found as above.
 struct UserIds {
     uid_t uid = 0;
     gid_t gid = 0;
     QString name;  // his name in the user database; empty where it has none
-    QString folder;  // the path whose owner decided
+    QString folder;  // the entry whose owner decided, by its path as written
 };
 
 // The user whose ids a process running as root takes (above); nullopt where the data home is root's
@@ -42,9 +41,10 @@ std::optional<UserIds> DataHomeOwner();
 // First thing in main(), before any file, the display or the toolkit is touched: where the process
 // runs as root and its data home belongs to another user, it takes that user's ids. Where the ids
 // cannot be taken (the process lacks the right to change its ids, as in a container that dropped
-// it), or root could be had back afterwards, says so in one line on standard error, as `program`,
-// naming the user and telling to run the program as him, and gives false: the program then ends
-// with status 1, having touched nothing.
+// it), or root could be had back afterwards, or, before anything is tried, the user has no entry
+// in the user database and the deciding entry's group is root's, says why in one line on
+// standard error, as `program`, naming the user and telling to run the program as him, and gives
+// false: the program then ends with status 1, having touched nothing.
 bool RunAsDataHomeOwner(const QString& program);
 
 }  // namespace platform::shell

@@ -187,54 +187,114 @@ private:
 
 constexpr uid_t kUser = kActingUser;  // a user the user database does not know
 constexpr gid_t kUsersGroup = kActingUser + 1;
+constexpr uid_t kThird = 4321;  // a third user, whom the user database does not know either
+constexpr gid_t kThirdsGroup = 4322;
 
 }  // namespace
 
 // Root started with a user's home or data home works as that user: his id as real, effective and
 // saved user, his primary group and no other (where the user database knows him not, the group of
-// the folder that decided), no capability left, root not to be had back, and root's own file
-// out of reach. The folder that decides is the nearest of the data home that exists, where a link
-// leads; where that is root's, an entry of the user's on the way to it (his home, his own link).
-// A data home that nothing but root's entries lead to leaves the run root's; so does a relative
-// XDG_DATA_HOME, which the programs do not take.
+// the entry that decided), no capability left, root not to be had back, and root's own file out
+// of reach. The path as written decides, walked from "/" without following a link: the deepest
+// entry met that is not root's (his home, a folder of his, a link of his wherever it leads; a
+// third user's link deeper than his home is the third user's); the walk stops at a link, so what
+// a link leads to decides nothing. A data home that nothing but root's entries lead to, a link of
+// root's included, leaves the run root's; so does a relative XDG_DATA_HOME, which the programs do
+// not take.
 TEST_F(RunAsUserTest, ARunAsRootWithAUsersDataHomeHasHisIdsAndNoMore)
 {
+    const OtherUserIds him{kUser, kUsersGroup}, third{kThird, kThirdsGroup};
     // Root's file, 0600, where every user can reach it.
     const QString rootsFile = Path("roots.ini");
     ASSERT_TRUE(PlantFile(rootsFile, "[STATE]\nRegInp=7\n", 0600, Root()));
-    ASSERT_TRUE(MakeOwned(Path("root-home"), 0, 0, 0700));
-    ASSERT_TRUE(MakeOwned(Path("root-home/.local/share"), 0, 0, 0755));
+    // Folders links lead to: root's, his, a third user's (a data home of his, and a .local).
     ASSERT_TRUE(MakeOwned(Path("root-data"), 0, 0, 0755));
-    // The user's home: no data folder yet.
-    ASSERT_TRUE(MakeOwned(Path("fresh"), kUser, kUsersGroup, 0700));
-    // A data home of his (XDG_DATA_HOME) beside root's home.
     ASSERT_TRUE(MakeOwned(Path("his-data"), kUser, kUsersGroup, 0700));
-    // Root's data home in his home, left by an earlier run as root.
-    ASSERT_TRUE(MakeOwned(Path("leftover"), kUser, kUsersGroup, 0700));
-    ASSERT_TRUE(MakeOwned(Path("leftover/.local/share"), 0, 0, 0755));
-    ASSERT_EQ(::chown(QFile::encodeName(Path("leftover/.local")).constData(), 0, 0), 0);
-    // His own link in place of his data home, to a folder of root's.
-    ASSERT_TRUE(MakeOwned(Path("linked/.local"), kUser, kUsersGroup, 0700));
-    ASSERT_TRUE(PlantLink(Path("root-data"), Path("linked/.local/share"), OtherUserIds{kUser, kUsersGroup}));
-    ASSERT_EQ(::chown(QFile::encodeName(Path("linked")).constData(), kUser, kUsersGroup), 0);
-    // Root's own link in place of root's data home, to a folder of his.
-    ASSERT_TRUE(MakeOwned(Path("root-linked/.local"), 0, 0, 0700));
-    ASSERT_TRUE(PlantLink(Path("his-data"), Path("root-linked/.local/share")));
+    ASSERT_TRUE(MakeOwned(Path("third-data"), kThird, kThirdsGroup, 0755));
+    ASSERT_TRUE(MakeOwned(Path("third-local"), kThird, kThirdsGroup, 0755));
+    ASSERT_TRUE(MakeOwned(Path("third-local/share"), kThird, kThirdsGroup, 0755));
+    // Homes: each part (a folder, or in the end a link to `target`) of the owner given, in turn.
+    const struct Part {
+        const char* path;
+        std::optional<OtherUserIds> owner;  // nullopt: root's
+        const char* target;  // a link to this; nullptr: a folder
+    } parts[] = {
+        // Root's home.
+        {"root-home", std::nullopt, nullptr},
+        {"root-home/.local", std::nullopt, nullptr},
+        {"root-home/.local/share", std::nullopt, nullptr},
+        // His home: no data folder yet.
+        {"fresh", him, nullptr},
+        // Root's data home in his home, left by an earlier run as root.
+        {"leftover", him, nullptr},
+        {"leftover/.local", std::nullopt, nullptr},
+        {"leftover/.local/share", std::nullopt, nullptr},
+        // His own link in place of his data home, to a folder of root's; of a third user's.
+        {"linked", him, nullptr},
+        {"linked/.local", him, nullptr},
+        {"linked/.local/share", him, "root-data"},
+        {"to-third", him, nullptr},
+        {"to-third/.local", him, nullptr},
+        {"to-third/.local/share", him, "third-data"},
+        // His own link in place of his .local, to a third user's.
+        {"local-to-third", him, nullptr},
+        {"local-to-third/.local", him, "third-local"},
+        // Root's link in his home: in place of the data home to a third user's folder, in place of
+        // .local to a folder of his.
+        {"root-in-his", him, nullptr},
+        {"root-in-his/.local", him, nullptr},
+        {"root-in-his/.local/share", std::nullopt, "third-data"},
+        {"root-local-in-his", him, nullptr},
+        {"root-local-in-his/.local", std::nullopt, "his-data"},
+        // Root's link in root's home, in place of the data home: to a folder of his; of a third
+        // user's. Root's link in place of a home, to his home.
+        {"root-linked", std::nullopt, nullptr},
+        {"root-linked/.local", std::nullopt, nullptr},
+        {"root-linked/.local/share", std::nullopt, "his-data"},
+        {"root-linked-third", std::nullopt, nullptr},
+        {"root-linked-third/.local", std::nullopt, nullptr},
+        {"root-linked-third/.local/share", std::nullopt, "third-data"},
+        {"root-home-link", std::nullopt, "fresh"},
+        // Root's link as a data home, to a folder of his.
+        {"root-data-link", std::nullopt, "his-data"},
+        // A third user's link in his home, in place of the data home, to a folder of his.
+        {"third-in-his", him, nullptr},
+        {"third-in-his/.local", him, nullptr},
+        {"third-in-his/.local/share", third, "his-data"},
+    };
+    for (const Part& part : parts) {
+        SCOPED_TRACE(part.path);
+        const QString path = Path(QString::fromLatin1(part.path));
+        const OtherUserIds owner = part.owner.value_or(Root());
+        ASSERT_TRUE(part.target ? PlantLink(Path(QString::fromLatin1(part.target)), path, owner)
+                                : MakeOwned(path, owner.uid, owner.gid, 0700));
+    }
 
+    enum class Runs { AsRoot, AsHim, AsThird };
     const struct Case {
         const char* name;
         const char* home;
         const char* dataHome;  // "": unset; after "=": the variable's value as it stands
-        bool his;              // the run becomes his
+        Runs runs;
     } cases[] = {
-        {"his home, no data folder yet", "fresh", "", true},
-        {"his data home, root's home", "root-home", "his-data", true},
-        {"root's data home left in his home", "leftover", "", true},
-        {"his link in place of the data home", "linked", "", true},
-        {"root's link to a folder of his", "root-linked", "", true},
-        {"root's own home", "root-home", "", false},
-        {"root's own data home, his home", "fresh", "root-data", false},
-        {"a relative XDG_DATA_HOME is not taken", "root-home", "=his-data", false},
+        {"his home, no data folder yet", "fresh", "", Runs::AsHim},
+        {"his data home, root's home", "root-home", "his-data", Runs::AsHim},
+        {"root's data home left in his home", "leftover", "", Runs::AsHim},
+        {"his link in place of the data home, to root's folder", "linked", "", Runs::AsHim},
+        {"his link in place of the data home, to a third user's folder", "to-third", "", Runs::AsHim},
+        {"his link in place of .local, to a third user's folder", "local-to-third", "", Runs::AsHim},
+        {"a data home through his link, root's home", "root-home", "local-to-third/.local/share", Runs::AsHim},
+        {"a data home that is his link, root's home", "root-home", "to-third/.local/share", Runs::AsHim},
+        {"root's link in his home, to a third user's folder", "root-in-his", "", Runs::AsHim},
+        {"root's link in place of his .local, to a folder of his", "root-local-in-his", "", Runs::AsHim},
+        {"root's link in root's home, to a folder of his", "root-linked", "", Runs::AsRoot},
+        {"root's link in root's home, to a third user's folder", "root-linked-third", "", Runs::AsRoot},
+        {"root's link in place of the home, to his home", "root-home-link", "", Runs::AsRoot},
+        {"a data home that is root's link to a folder of his", "root-home", "root-data-link", Runs::AsRoot},
+        {"a third user's link in his home, to a folder of his", "third-in-his", "", Runs::AsThird},
+        {"root's own home", "root-home", "", Runs::AsRoot},
+        {"root's own data home, his home", "fresh", "root-data", Runs::AsRoot},
+        {"a relative XDG_DATA_HOME is not taken", "root-home", "=his-data", Runs::AsRoot},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,11 +305,11 @@ TEST_F(RunAsUserTest, ARunAsRootWithAUsersDataHomeHasHisIdsAndNoMore)
                         rootsFile);
         EXPECT_TRUE(after.goesOn);
         EXPECT_EQ(after.said, QString());
-        const uid_t uid = c.his ? kUser : 0;
-        EXPECT_EQ(std::vector<uid_t>({after.uid, after.euid, after.suid}), std::vector<uid_t>(3, uid));
-        if (c.his) {
-            EXPECT_EQ(std::vector<gid_t>({after.gid, after.egid, after.sgid}), std::vector<gid_t>(3, kUsersGroup));
-            EXPECT_EQ(after.groups, std::vector<gid_t>{kUsersGroup});
+        const OtherUserIds ids = c.runs == Runs::AsHim ? him : c.runs == Runs::AsThird ? third : Root();
+        EXPECT_EQ(std::vector<uid_t>({after.uid, after.euid, after.suid}), std::vector<uid_t>(3, ids.uid));
+        if (c.runs != Runs::AsRoot) {
+            EXPECT_EQ(std::vector<gid_t>({after.gid, after.egid, after.sgid}), std::vector<gid_t>(3, ids.gid));
+            EXPECT_EQ(after.groups, std::vector<gid_t>{ids.gid});
             EXPECT_FALSE(after.capabilities);
             EXPECT_FALSE(after.rootBack);
             EXPECT_FALSE(after.wroteRootsFile);
@@ -304,4 +364,35 @@ TEST_F(RunAsUserTest, AStartThatCannotTakeTheUsersIdsSaysSoAndEnds)
             EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         }
     }
+}
+
+// A user the user database knows not takes the group of the entry that decided; where that group
+// is root's, his group is not known: the start says so in one line that names the entry and his
+// id, before it tries to take any id, and does not go on; nothing is made in his home.
+TEST_F(RunAsUserTest, AUserTheDatabaseKnowsNotWithRootsGroupIsToldWhyAndEnds)
+{
+    // His home of root's group; root's home with his link of root's group as its data home.
+    ASSERT_TRUE(MakeOwned(Path("home"), kUser, 0, 0700));
+    ASSERT_TRUE(MakeOwned(Path("root-home/.local"), 0, 0, 0700));
+    ASSERT_TRUE(MakeOwned(Path("his-data"), kUser, kUsersGroup, 0700));
+    ASSERT_TRUE(PlantLink(Path("his-data"), Path("root-home/.local/share"), OtherUserIds{kUser, 0}));
+    const struct Case {
+        const char* home;
+        const char* deciding;  // the entry named
+    } cases[] = {
+        {"home", "home"},
+        {"root-home", "root-home/.local/share"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.home);
+        const QString home = Path(QString::fromLatin1(c.home));
+        const AfterStart after = StartAsRoot(home, {}, Path("no-file"));
+        EXPECT_FALSE(after.goesOn);
+        EXPECT_EQ(std::vector<uid_t>({after.uid, after.euid, after.suid}), std::vector<uid_t>(3, 0));
+        EXPECT_EQ(after.said,
+                  QStringLiteral("zolvecal: データフォルダー %1 はユーザーID %2 のユーザーのものですが、そのユーザーはユーザー情報になく、このフォルダーのグループは root のグループなので、そのユーザーのグループが決まらず、起動できません。そのユーザーとして起動してください。\n")
+                      .arg(Path(QString::fromLatin1(c.deciding)), QString::number(kUser)));
+    }
+    EXPECT_EQ(QDir(Path("home")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir(Path("his-data")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
