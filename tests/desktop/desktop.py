@@ -1122,16 +1122,21 @@ class Desktop:
 
     def click(self, win, x, y, button=1):
         """A click (left, or the button given: 3 the right one) at (x, y) of a window's client
-        area: the pointer is moved there, and the click made once the X server shows it there
-        (xdotool's own --sync waits for a motion from where the pointer stood, which need not
-        come)."""
-        where = self.conn.info(win)
-        if where is None:
-            raise CaseFailure("window 0x%x is gone: no click on it" % win)
-        target = (where["x"] + x, where["y"] + y)
-        self.x(["xdotool", "mousemove", str(target[0]), str(target[1])], check=True)
-        wait_for("the pointer at (%d,%d)" % target, lambda: self.conn.pointer() == target,
-                 detail=self.conn.pointer)
+        area: the pointer is moved there, and the click made once the X server shows it where
+        the window now stands (xdotool's own --sync waits for a motion from where the pointer
+        stood, which need not come). A window still being placed (a notification area's icon
+        while its panel settles at the screen's edge) is followed to where it ends up."""
+        def there():
+            where = self.conn.info(win)
+            if where is None:
+                raise CaseFailure("window 0x%x is gone: no click on it" % win)
+            target = (where["x"] + x, where["y"] + y)
+            if self.conn.pointer() == target:
+                return target
+            self.x(["xdotool", "mousemove", str(target[0]), str(target[1])], check=True)
+            return None
+        wait_for("the pointer at (%d,%d) of window 0x%x" % (x, y, win), there,
+                 detail=lambda: (self.conn.pointer(), self.conn.info(win)))
         self.x(["xdotool", "click", str(button)], check=True)
 
     def drag(self, start, end, steps=8):
