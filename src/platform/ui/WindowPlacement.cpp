@@ -61,13 +61,20 @@ int16_t WindowPlacement::ManagerState() const
 // ---------------------------------------------------------------------------------------------
 // What the program asks.
 
-bool WindowPlacement::Set(const OuterGeometry& outer)
+bool WindowPlacement::Set(const OuterGeometry& asked)
 {
     if (State() == StateMaximized)
         return false;
-    // Placed or sized otherwise: the window keeps the corner the program gives it.
-    if (!(outer == outer_))
+    OuterGeometry outer = asked;
+    if (centre_ && layingOutForFrame_ && asked.left == outer_.left && asked.top == outer_.top) {
+        // Sized anew where it stands as the program lays it out for a frame told late: still
+        // centred, round the centre kept.
+        outer.left = std::nearbyint((2 * centre_->x() - asked.width) / 2);
+        outer.top = std::nearbyint((2 * centre_->y() - asked.height) / 2);
+    } else if (!(outer == outer_)) {
+        // Placed or sized otherwise: the window keeps the corner the program gives it.
         centre_.reset();
+    }
     const bool sized = outer.width != outer_.width || outer.height != outer_.height;
     outer_ = normal_ = set_ = outer;
     switch (phase_) {
@@ -197,7 +204,11 @@ WindowPlacement::Growth WindowPlacement::FrameToldBeforeShowing(const QMargins& 
     Place();
     if (content_ != before) {
         told_ = {State(), content_};
+        // The program hears of its client area's new size, and may lay the window out anew for
+        // the frame: a size it gives it where it stands keeps it centred (Set).
+        layingOutForFrame_ = true;
         port_.Resized();
+        layingOutForFrame_ = false;
     }
     return grown;
 }

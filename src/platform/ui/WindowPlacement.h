@@ -57,7 +57,9 @@
 //    window manager has taken it in: it is mapped by its centre, which a window manager that
 //    follows ICCCM keeps whatever frame it gives; where one puts the frame elsewhere, its answer
 //    tells so and the window is put back in the middle (to half a pixel: the window manager's own
-//    rounding stands). A place or size the program gives the window otherwise ends the centring.
+//    rounding stands). A frame told before the window shows that changes its client area has the
+//    program lay the window out anew where it stands: it stays centred at its new size. A place or
+//    size the program gives the window otherwise ends the centring.
 //  - A window manager that lets the window go (it ends, or gives way to another) should give it
 //    back where it stands, as its gravity says; one that gives it back elsewhere (at its frame's
 //    corner, whatever the gravity) has the window put back where it stood, once. The window
@@ -188,7 +190,9 @@ public:
     // The frame the window manager told for a window not shown yet, after the program took its
     // measures by the frame expected: a window whose contents set its size keeps its client area
     // and its outer window grows (round its centre when it is kept centred), any other keeps its
-    // outer size, as with the frame known from the start. Gives how much the outer window moved
+    // outer size, as with the frame known from the start; a window kept centred that the program
+    // then sizes anew where it stands (laid out for that frame as it hears of its client area's
+    // new size) stays centred. Gives how much the outer window moved
     // and grew (twips: Left and Top less by the first two values, Width and Height more).
     struct Growth {
         double left = 0, top = 0, width = 0, height = 0;
@@ -278,6 +282,8 @@ private:
     bool sizedByContents_ = false;
     // Where the program centred the outer window (twips), while it keeps it centred.
     std::optional<QPointF> centre_;
+    // While the program hears that a frame told before the window shows changed its client area.
+    bool layingOutForFrame_ = false;
     OuterGeometry outer_;
     OuterGeometry normal_;
     OuterGeometry set_;  // as the program last set it

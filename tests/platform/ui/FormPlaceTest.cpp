@@ -150,6 +150,58 @@ TEST(FormCentre, ACentredWindowStaysCentredRoundTheFrameItGets)
     }
 }
 
+// A fixed window the program centred and laid out for the frame it counted (its outer size its
+// contents and that frame: none where no window was framed yet, else that of another kind), whose
+// frame the window manager tells otherwise before it shows: its client area takes what the frame
+// leaves, and the program lays it out anew for the frame told, where it stands (Move(Left, Top,
+// contents and frame), as the companion's main window does). It stays centred round that frame,
+// and Left and Top say where it stands.
+TEST(FormCentre, AWindowLaidOutAnewForAFrameToldLateStaysCentred)
+{
+    const QMargins told(1, 20, 1, 1);
+    for (const bool framedBefore : {false, true}) {
+        SCOPED_TRACE(framedBefore ? "a window of another kind framed before" : "no window framed yet");
+        FakeWindowManager wm;
+        CentredForm other;
+        if (framedBefore) {
+            wm.answerBeforeShowing = QMargins(3, 24, 3, 3);
+            other.SetBorderStyle(BorderSizable);
+            other.Move(0, 0, 3000, 3000);
+            other.Show();
+            wm.Frame(other, QMargins(3, 24, 3, 3));
+            FakeWindowManager::Settle();
+            wm.Answer();
+            FakeWindowManager::Settle();
+            wm.answerBeforeShowing.reset();
+        }
+        CentredForm f;
+        f.SetBorderStyle(BorderFixedSingle);
+        const QSize contents(284, 105);
+        const auto layOut = [&f, &contents] {
+            const double frameWidth = f.Width() - f.ScaleWidth(), frameHeight = f.Height() - f.ScaleHeight();
+            f.Move(f.Left(), f.Top(), contents.width() * 15 + frameWidth, contents.height() * 15 + frameHeight);
+        };
+        f.Move(0, 0, 4000, 3000);
+        layOut();
+        f.Resize.Bind(layOut);
+        ASSERT_TRUE(f.Centre());
+        ASSERT_NE(f.Height() - f.ScaleHeight(), (told.top() + told.bottom()) * 15.0) << "the frame counted";
+        wm.answerBeforeShowing = told;  // told after the program took its measures
+        f.Show();
+        FakeWindowManager::Settle();
+        wm.Frame(f, told);
+        FakeWindowManager::Settle();
+        wm.Answer();
+        FakeWindowManager::Settle();
+        const QRect client = f.Widget()->windowHandle()->geometry();
+        EXPECT_EQ(client.size(), contents);
+        EXPECT_TRUE(StandsCentred(client, told)) << "the client area at " << client.x() << "," << client.y();
+        EXPECT_EQ(TwipsToPixelsX(f.Left()), client.x() - told.left());
+        EXPECT_EQ(TwipsToPixelsY(f.Top()), client.y() - told.top());
+        EXPECT_TRUE(wm.placedAgain.empty());
+    }
+}
+
 // The program's own place or size given after the centring ends it: the window keeps the corner
 // it was given (mapped by its frame's corner when its frame is not told). Centring a maximised
 // window changes nothing.
