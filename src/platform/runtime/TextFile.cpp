@@ -97,32 +97,31 @@ Step StepAt(Encoding encoding, const uint8_t* p, qsizetype n)
 
 const uint8_t* Data(const QByteArray& bytes) { return reinterpret_cast<const uint8_t*>(bytes.constData()); }
 
-void Append(QString& text, char32_t code)
-{
-    if (code > 0xFFFF) {
-        text += QChar(QChar::highSurrogate(code));
-        text += QChar(QChar::lowSurrogate(code));
-    } else {
-        text += QChar(char16_t(code));
-    }
-}
-
 // The bytes from `from` to `to` read in the encoding.
 QString Decode(Encoding encoding, const QByteArray& bytes, qsizetype from, qsizetype to)
 {
-    QString text;
-    text.reserve(encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be ? (to - from + 1) / 2 : to - from);
+    // No more units than bytes: a character of four bytes is two units, one of two at most one.
+    QString text(to - from, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    char16_t* const start = out;
     const uint8_t* p = Data(bytes);
+    const bool eightBit = encoding == Encoding::Utf8 || encoding == Encoding::Cp932;
     for (qsizetype i = from; i < to;) {
         // ASCII needs no step of its own in the 8-bit encodings.
-        if (p[i] < 0x80 && (encoding == Encoding::Utf8 || encoding == Encoding::Cp932)) {
-            text += QChar(char16_t(p[i++]));
+        if (eightBit && p[i] < 0x80) {
+            *out++ = p[i++];
             continue;
         }
         const Step s = StepAt(encoding, p + i, to - i);
-        Append(text, s.code);
+        if (s.code > 0xFFFF) {
+            *out++ = QChar::highSurrogate(s.code);
+            *out++ = QChar::lowSurrogate(s.code);
+        } else {
+            *out++ = char16_t(s.code);
+        }
         i += s.bytes;
     }
+    text.truncate(out - start);
     return text;
 }
 
@@ -180,6 +179,21 @@ Form FormOf(const QByteArray& bytes)
     if (const std::optional<Encoding> utf16 = UnmarkedUtf16(bytes)) return {*utf16, 0};
     if (IsAscii(bytes) || ReadsAsUtf8(bytes)) return {Encoding::Utf8, 0};
     return {Encoding::Cp932, 0};
+}
+
+// A file's bytes read: how they hold the text, and the text.
+struct Reading {
+    Form form;
+    QString text;
+};
+
+Reading Read(const QByteArray& bytes)
+{
+    Reading reading;
+    if (bytes.isEmpty()) return reading;
+    reading.form = FormOf(bytes);
+    reading.text = Decode(reading.form.encoding, bytes, reading.form.markBytes, bytes.size());
+    return reading;
 }
 
 // ---- writing back ---------------------------------------------------------------------------
@@ -265,7 +279,7 @@ struct OldCharacter {
 // Builds the new file's bytes from the old file's.
 class Writer {
 public:
-    Writer(const QByteArray& old, const Form& form) : old_(old), form_(form) {}
+    Writer(const QByteArray& old, const Reading& reading) : old_(old), form_(reading.form), oldText_(reading.text) {}
 
     // False where the text holds a character the encoding cannot hold (code page 932).
     bool Write(const QString& text, Encoding target, QByteArray& out)
@@ -276,7 +290,7 @@ public:
         out.reserve(old_.size() + 64);
         if (target_ == form_.encoding) out.append(old_.constData(), form_.markBytes);
         const std::vector<qsizetype> oldLines = LineStarts(old_, form_.markBytes);
-        const QString oldText = Decode(form_.encoding, old_, form_.markBytes, old_.size());
+        const QString& oldText = oldText_;
         const std::vector<qsizetype> oldTextLines = TextLineStarts(oldText);
         const std::vector<qsizetype> newLines = TextLineStarts(text);
         if (oldTextLines.size() != oldLines.size()) return false;  // never: a line end is a byte of its own
@@ -464,6 +478,7 @@ private:
 
     const QByteArray& old_;
     Form form_;
+    const QString& oldText_;
     Encoding target_ = Encoding::Utf8;
     QByteArray* out_ = nullptr;
 };
@@ -484,19 +499,26 @@ bool EndsInLineEnd(QStringView text, QStringView lineEnd)
 
 QString DecodeFileText(const QByteArray& bytes)
 {
-    const Form form = FormOf(bytes);
-    return Decode(form.encoding, bytes, form.markBytes, bytes.size());
+    return Read(bytes).text;
 }
 
-QByteArray EncodeFileText(const QString& text, const QByteArray& old)
+namespace {
+
+QByteArray Encode(const QString& text, const QByteArray& old, const Reading& reading)
 {
-    const Form form = old.isEmpty() ? Form{} : FormOf(old);
-    Writer writer(old, form);
+    Writer writer(old, reading);
     QByteArray out;
-    if (writer.Write(text, form.encoding, out)) return out;
+    if (writer.Write(text, reading.form.encoding, out)) return out;
     // Code page 932 cannot hold a new character: the whole file goes into UTF-8.
     writer.Write(text, Encoding::Utf8, out);
     return out;
+}
+
+}  // namespace
+
+QByteArray EncodeFileText(const QString& text, const QByteArray& old)
+{
+    return Encode(text, old, Read(old));
 }
 
 std::optional<QStringList> ReadTextLines(const QString& path, qint64 maxBytes, FileState* state, FileOwners owners)
@@ -531,11 +553,11 @@ QByteArray OldBytes(const QString& path, FileOwners owners)
 // A whole text and a line end after it, in the file whose bytes are `old`: where the file ends
 // without a line end, and the text is neither empty nor ends in one, none is added (the text
 // reads back the same either way, and the file keeps its bytes).
-QByteArray WholeTextBytes(const QString& text, const QByteArray& old, const QString& oldText, QStringView lineEnd)
+QByteArray WholeTextBytes(const QString& text, const QByteArray& old, const Reading& reading, QStringView lineEnd)
 {
-    const bool endless = !old.isEmpty() && !EndsInLineEnd(oldText, lineEnd) && !text.isEmpty() &&
+    const bool endless = !old.isEmpty() && !EndsInLineEnd(reading.text, lineEnd) && !text.isEmpty() &&
                          !EndsInLineEnd(text, lineEnd);
-    return EncodeFileText(endless ? text : text + lineEnd.toString(), old);
+    return Encode(endless ? text : text + lineEnd.toString(), old, reading);
 }
 
 }  // namespace
@@ -553,7 +575,7 @@ bool WriteFileText(const QString& path, const QString& text, FileOwners owners)
 bool WriteWholeText(const QString& path, const QString& text, FileOwners owners)
 {
     const QByteArray old = OldBytes(path, owners);
-    return WriteFileAtomic(path, WholeTextBytes(text, old, DecodeFileText(old), u"\r\n"), owners);
+    return WriteFileAtomic(path, WholeTextBytes(text, old, Read(old), u"\r\n"), owners);
 }
 
 bool WriteTextLines(const QString& path, const QStringList& lines)
@@ -574,11 +596,11 @@ std::optional<QString> ReadDocumentText(const QString& path, qint64 maxBytes, Fi
 bool WriteDocumentText(const QString& path, const QString& text, FileOwners owners)
 {
     const QByteArray old = OldBytes(path, owners);
-    const QString oldText = DecodeFileText(old);
-    const QString lineEnd = LineEndOf(oldText);
+    const Reading reading = Read(old);
+    const QString lineEnd = LineEndOf(reading.text);
     QString lines = text;
     if (lineEnd == u"\n") lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return WriteFileAtomic(path, WholeTextBytes(lines, old, oldText, lineEnd), owners);
+    return WriteFileAtomic(path, WholeTextBytes(lines, old, reading, lineEnd), owners);
 }
 
 }  // namespace platform

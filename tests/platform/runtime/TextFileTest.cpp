@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <map>
+#include <random>
 #include <vector>
 
 #include "platform/runtime/CodePage.h"
@@ -361,5 +362,47 @@ TEST_F(TextFileTest, ADocumentKeepsTheLineEndsItHad)
         ASSERT_TRUE(WriteDocumentText(Path(name), c.written, FileOwners::Any));
         EXPECT_EQ(Bytes(name), c.after);
         EXPECT_EQ(ReadDocumentText(Path(name), MaxDocumentFileBytes, FileOwners::Any), c.written);
+    }
+}
+
+// Edits of every kind, in many places at once, of files with stray bytes: what is written reads
+// back as the new text, and each line no edit touched keeps its bytes (a file with its mark, so
+// that the reading cannot change).
+TEST_F(TextFileTest, ManyEditsReadBackAsTheirText)
+{
+    std::mt19937 random(20261218);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const QStringList words = {"x=1", QString::fromUtf16(u"税込"), QString::fromUtf16(u"ﾒﾓ"), QString(QChar(0xFFFD)),
+                               QString::fromUtf16(u"\U0001F600"), "", "abc"};
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        QByteArray old = "\xEF\xBB\xBF";
+        const int lines = 1 + pick(30);
+        for (int i = 0; i < lines; ++i) {
+            old += words[pick(int(words.size()))].toUtf8();
+            if (pick(4) == 0) old += char(0x80 + pick(0x40));  // a stray byte
+            old += words[pick(int(words.size()))].toUtf8();
+            old += pick(5) == 0 ? "\n" : "\r\n";
+        }
+        QStringList text = DecodeFileText(old).split(QStringLiteral("\r\n"));
+        const int edits = pick(6);
+        for (int e = 0; e < edits; ++e) {
+            const int at = pick(int(text.size()));
+            // A place in the line, never inside a character of two units.
+            int in = pick(int(text[at].size()) + 1);
+            if (in > 0 && in < text[at].size() && text[at][in].isLowSurrogate()) --in;
+            switch (pick(4)) {
+            case 0: text.insert(at, words[pick(int(words.size()))]); break;
+            case 1: text.removeAt(at); break;
+            case 2: text[at].insert(in, words[pick(int(words.size()))]); break;
+            default: text[at] = text[at].left(in); break;
+            }
+            if (text.isEmpty()) text.append(QString());
+        }
+        const QString changed = text.join(QStringLiteral("\r\n"));
+        const QByteArray written = EncodeFileText(changed, old);
+        EXPECT_EQ(DecodeFileText(written), changed);
+        EXPECT_TRUE(written.startsWith("\xEF\xBB\xBF"));
+        if (edits == 0) EXPECT_EQ(written, old);
     }
 }
