@@ -5,6 +5,7 @@
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Cp932Table.h"
+#include "platform/runtime/TextGuess.h"
 
 namespace platform {
 namespace {
@@ -27,36 +28,12 @@ struct Step {
     bool kept;
 };
 
-Step Utf8Step(const uint8_t* p, qsizetype n)
+Step Utf8Character(const uint8_t* p, qsizetype n)
 {
-    const unsigned lead = p[0];
-    if (lead < 0x80) return {lead, 1, false};
-    // The length of the character the byte begins, and the range of its second byte (which rules
-    // out overlong forms, surrogates and code points beyond U+10FFFF).
-    int length = 0;
-    unsigned low = 0x80, high = 0xBF;
-    char32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    }
-    if (length == 0 || length > n) return {kReplacement, 1, true};
-    for (int k = 1; k < length; ++k) {
-        const unsigned next = p[k];
-        if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return {kReplacement, 1, true};
-        code = code << 6 | (next & 0x3F);
-    }
-    return {code, length, false};
+    if (p[0] < 0x80) return {p[0], 1, false};
+    const Utf8Step step = StepUtf8(p, n);
+    if (step.length <= 0) return {kReplacement, 1, true};
+    return {step.code, step.length, false};
 }
 
 Step Cp932Step(const uint8_t* p, qsizetype n)
@@ -92,7 +69,7 @@ Step StepAt(Encoding encoding, const uint8_t* p, qsizetype n)
     case Encoding::Utf16Be: return Utf16Step(p, n, true);
     case Encoding::Utf8: break;
     }
-    return Utf8Step(p, n);
+    return Utf8Character(p, n);
 }
 
 const uint8_t* Data(const QByteArray& bytes) { return reinterpret_cast<const uint8_t*>(bytes.constData()); }
@@ -123,30 +100,6 @@ QString Decode(Encoding encoding, const QByteArray& bytes, qsizetype from, qsize
     }
     text.truncate(out - start);
     return text;
-}
-
-// Stand-in for the guess of TextGuess.h.
-bool ReadsAsUtf8(const QByteArray& bytes)
-{
-    qsizetype stray = 0, longCharacters = 0, shortCharacters = 0;
-    bool cut = false;
-    for (qsizetype i = 0; i < bytes.size();) {
-        const Step s = Utf8Step(Data(bytes) + i, bytes.size() - i);
-        if (s.kept) {
-            ++stray;
-        } else if (s.bytes > 2) {
-            ++longCharacters;
-        } else if (s.bytes == 2) {
-            ++shortCharacters;
-        }
-        i += s.bytes;
-    }
-    (void)cut;
-    const qsizetype againstUtf8 = 2 * stray;
-    if (againstUtf8 == 0) return true;
-    const qsizetype forUtf8 = 2 * longCharacters + shortCharacters;
-    const qsizetype againstCp932 = 2 * Cp932Faults(bytes);
-    return forUtf8 > againstUtf8 || againstUtf8 < againstCp932 || (againstUtf8 == againstCp932 && longCharacters > 0);
 }
 
 // UTF-16 without a mark: a file of an even length, holding NUL bytes, where more characters show

@@ -90,47 +90,6 @@ int Utf8Weight(char32_t c)
     return kOtherScript;
 }
 
-// One step of the UTF-8 reading at a byte beyond ASCII: the character the bytes there form and
-// its length in bytes; length 0 for a byte that is no part of a character, -1 where the bytes
-// end inside the character.
-struct Utf8Step {
-    char32_t code;
-    int length;
-};
-
-Utf8Step StepUtf8(const uint8_t* at, qsizetype left)
-{
-    const unsigned lead = at[0];
-    int length = 0;
-    char32_t code = 0;
-    // The range of the second byte rules out overlong forms, surrogates and code points beyond
-    // U+10FFFF.
-    unsigned low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return {0, 0};
-    }
-    for (int k = 1; k < length; ++k) {
-        if (k == left) return {0, -1};
-        const unsigned next = at[k];
-        if (next < (k == 1 ? low : 0x80u) || next > (k == 1 ? high : 0xBFu)) return {0, 0};
-        code = code << 6 | (next & 0x3F);
-    }
-    return {code, length};
-}
-
 // ---- code page 932 -------------------------------------------------------------------------
 
 int Cp932PairWeight(unsigned lead, unsigned trail)
@@ -189,6 +148,39 @@ qint64 WeighCp932(const uint8_t* bytes, qsizetype n)
 }
 
 }  // namespace
+
+Utf8Step StepUtf8(const uint8_t* at, qsizetype left)
+{
+    const unsigned lead = at[0];
+    int length = 0;
+    char32_t code = 0;
+    // The range of the second byte rules out overlong forms, surrogates and code points beyond
+    // U+10FFFF.
+    unsigned low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return {0, 0};
+    }
+    for (int k = 1; k < length; ++k) {
+        if (k == left) return {0, -1};
+        const unsigned next = at[k];
+        if (next < (k == 1 ? low : 0x80u) || next > (k == 1 ? high : 0xBFu)) return {0, 0};
+        code = code << 6 | (next & 0x3F);
+    }
+    return {code, length};
+}
 
 bool ReadsAsUtf8(const QByteArray& bytes)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // Which reading of an unmarked text file a user sees: UTF-8 or the Japanese code page 932.
 #include <QByteArray>
+#include <cstdint>
 
 namespace platform {
 
@@ -18,5 +19,14 @@ namespace platform {
 // letter is UTF-8, its code page 932 reading being rare kanji beside lone half-width kana and
 // faults. One pass over the bytes for each reading; nothing is allocated.
 bool ReadsAsUtf8(const QByteArray& bytes);
+
+// One step of the UTF-8 reading at a byte beyond ASCII (`left` bytes there): the character the
+// bytes there form and its length in bytes; length 0 for a byte that is no part of a character,
+// -1 where the bytes end inside the character.
+struct Utf8Step {
+    char32_t code;
+    int length;
+};
+Utf8Step StepUtf8(const uint8_t* at, qsizetype left);
 
 }  // namespace platform
