@@ -1,6 +1,6 @@
 // The choice between UTF-8 and code page 932 for an unmarked file of 8 MiB: the weighing of
-// ReadsAsUtf8 beside the count of faults it replaces, and beside today's whole read
-// (DecodeFileText, which also builds the text).
+// ReadsAsUtf8 beside the count of faults it replaces, and beside the whole read (DecodeFileText,
+// which makes the choice and builds the text).
 #include <benchmark/benchmark.h>
 
 #include "platform/runtime/CodePage.h"
