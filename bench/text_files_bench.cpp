@@ -8,6 +8,7 @@
 #include "common/DataFiles.h"
 #include "common/IniAccess.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/TextFile.h"
 
 namespace {
 
@@ -31,6 +32,22 @@ void BM_ReadTextFile(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ReadTextFile)->Range(1000, 100000)->Complexity();
+
+// A file written back into what it held: unchanged, with one line changed in its middle, and
+// with every line changed (in code page 932, lines of range(0)).
+void BM_WriteBack(benchmark::State& state)
+{
+    const int lines = int(state.range(0));
+    const QString text = LongText(lines);
+    const QByteArray old = platform::ToCp932(text);
+    QString changed = text;
+    if (state.range(1) == 1) changed.replace(QStringLiteral("x%1\r\n").arg(lines / 2), QStringLiteral("y\r\n"));
+    if (state.range(1) == 2) changed.replace(u'x', u'y');
+    for (auto _ : state) benchmark::DoNotOptimize(platform::EncodeFileText(changed, old));
+    state.SetBytesProcessed(state.iterations() * old.size());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_WriteBack)->ArgsProduct({{1000, 10000, 250000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 void BM_StrConvNarrowLower(benchmark::State& state)
 {

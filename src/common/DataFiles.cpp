@@ -49,7 +49,7 @@ bool ReadTextFile(const QString& path, QString& text, qint64 maxBytes, platform:
 
 bool WriteTextFile(const QString& path, const QString& text, platform::FileOwners owners)
 {
-    return platform::WriteFileAtomic(path, (text + kCrLf).toUtf8(), owners);
+    return platform::WriteWholeText(path, text, owners);
 }
 
 void LimitTextLength(QString& text, int32_t length)

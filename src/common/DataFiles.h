@@ -3,14 +3,16 @@
 // Qx_PMatch.dat, the numbered text slots, pattern-match files) and the variables file
 // Qx_FVal.dat.
 //
-// A text is stored followed by CR LF, in UTF-8, through WriteFileAtomic: a file is the old one or
-// the new one whole, and a write that fails reports false. Reading splits the file into lines at CR LF or at a lone CR (a lone LF is a character of
-// its line; a last line without an end is read too), joins the lines with CR LF and leaves the
-// last CR LF off. So a stored text reads back unchanged, except that a lone CR in it comes back
-// as CR LF. A file is read in the encoding its bytes show (DecodeFileText of TextFile.h: UTF-8 or
-// code page 932, UTF-16 after its mark). Every read goes through the
-// read check of FileAccess.h: a pipe, a device or a file larger than `maxBytes` counts as a file
-// that cannot be read.
+// A text is stored followed by CR LF, through WriteFileAtomic: a file is the old one or the new
+// one whole, and a write that fails reports false. Reading splits the file into lines at CR LF or
+// at a lone CR (a lone LF is a character of its line; a last line without an end is read too),
+// joins the lines with CR LF and leaves the last CR LF off. So a stored text reads back
+// unchanged, except that a lone CR in it comes back as CR LF. A file is read in the encoding its
+// bytes show and written back in the encoding it came in, keeping the bytes of what did not
+// change (TextFile.h); a new file is UTF-8. A file that ends without a line end keeps its end as
+// it is where the text reads back the same. Every read goes through the read check of
+// FileAccess.h: a pipe, a device or a file larger than `maxBytes` counts as a file that cannot be
+// read.
 //
 // A reading routine that fails (the file is missing, cannot be read, or is empty) leaves its
 // output as it was and returns false.

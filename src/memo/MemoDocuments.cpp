@@ -2,7 +2,6 @@
 // unsaved-changes prompt and the two file choosers of the memo window.
 #include <QFileInfo>
 
-#include "common/DataFiles.h"
 #include "common/TextHelpers.h"
 #include "memo/F_RichMemo.h"
 #include "memo/SyntaxColor.h"
@@ -45,13 +44,14 @@ QString Bracketed(const QString& path) { return QStringLiteral("[ ") + path + QS
 // Reads a document: a plain file that holds nothing reads as an empty text. A memo may be long,
 // so a document may be larger than the program's own files; anything but a regular file is
 // refused as they are. The user chose the document: it is taken whoever owns it, through any link.
+// A document whose lines end in LF alone, as Linux editors write, reads as its lines.
 bool ReadDocument(const QString& path, QString& content)
 {
-    const std::optional<QStringList> lines =
-        platform::ReadTextLines(path, platform::MaxDocumentFileBytes, nullptr, platform::FileOwners::Any);
-    if (!lines)
+    std::optional<QString> text =
+        platform::ReadDocumentText(path, platform::MaxDocumentFileBytes, platform::FileOwners::Any);
+    if (!text)
         return false;
-    content = lines->join(kCrLf);
+    content = std::move(*text);
     return true;
 }
 
@@ -167,7 +167,8 @@ bool F_RichMemo::MnuSave_Click()
         content = memo.TextRTF();
     else
         content = memo.Text();
-    if (!content || !WriteTextFile(path, *content, platform::FileOwners::Any)) {
+    // The document keeps the encoding and the line ends it had (a new one: UTF-8, CR LF).
+    if (!content || !platform::WriteDocumentText(path, *content, platform::FileOwners::Any)) {
         // Nothing counts as saved: the text stays changed under its old name.
         MsgBox_(platform::shell::NotWrittenText({path}), vbExclamation | vbOKOnly, QStringLiteral(" 保存"));
         return false;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "common/Startup.h"
+#include "platform/runtime/TextFile.h"
 
 #include <ostream>
 #include "support/QStringPrinting.h"
@@ -35,12 +36,15 @@ inline void WriteText(const QString& path, const QString& text)
         f.write(text.toUtf8());
 }
 
-inline QString ReadText(const QString& path)
+inline QByteArray ReadBytes(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline QString ReadText(const QString& path)
+{
+    return QString::fromUtf8(ReadBytes(path));
 }
 
 // "[SECTION] key=value" for every key line of an INI text, in file order.
@@ -61,9 +65,10 @@ inline QStringList IniEntries(const QString& text)
     return entries;
 }
 
+// The entries of a settings file, read in whatever encoding it is in.
 inline QStringList IniFileEntries(const QString& path)
 {
-    return IniEntries(ReadText(path));
+    return IniEntries(platform::DecodeFileText(ReadBytes(path)));
 }
 
 inline QString FixturePath(const char* name)

@@ -207,8 +207,8 @@ TEST(SettingsFile, APipeInPlaceOfTheSettingsFileIsLeftAsItIs)
 }
 
 // A settings file that begins with the UTF-8 byte-order mark and has a line of bytes that are no
-// UTF-8 keeps its settings: the state is read, and the exit save writes what the run holds, in
-// UTF-8 without the mark, nothing said.
+// UTF-8 keeps its settings: the state is read, and the exit save writes what the run holds in
+// the file as it came, its mark and its stray bytes too, nothing said.
 TEST(SettingsFile, AFileWithAByteOrderMarkAndAStrayLineKeepsItsSettings)
 {
     TempFolders folders;
@@ -238,6 +238,9 @@ TEST(SettingsFile, AFileWithAByteOrderMarkAndAStrayLineKeepsItsSettings)
     EXPECT_TRUE(saved.contains("[STATE] Memo0=" + fffd + fffd + fffd + "abc"));
     QFile written(folders.UserIni());
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(written.readAll().startsWith("\xEF\xBB\xBF"));  // the mark is not written
+    // Written back as it came: with its mark, the stray bytes as they were.
+    const QByteArray after = written.readAll();
+    EXPECT_TRUE(after.startsWith("\xEF\xBB\xBF["));
+    EXPECT_TRUE(after.contains("\r\nMemo0=\xFF\xFE\x80" "abc\r\n"));
     EXPECT_TRUE(platform::shell::answers::Log().empty());
 }

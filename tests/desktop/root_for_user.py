@@ -25,6 +25,12 @@ are typed on each keypad and SIGTERM sent; each must end with status 0.
    third user the link leads to; 42 typed, SIGTERM: it says it could not write its files there
    (Zolvecal.ini among them) and nothing else, nothing is written into the third user's folder,
    and every entry in his home is his.
+5. His home lies in a folder of homes (root's) that is reached through a link of root's, as
+   where /home is a link: root is given HOME (and the session's folders) through that link, and
+   his Zolvecal.ini (RegInp=555) is in his data folder. 42 typed, SIGTERM: zolvecal runs with
+   his uid (in /proc, while it runs), 55542 is saved, and every entry in his home is his.
+6. The same home, with XDG_DATA_HOME a link of root's (in a folder of root's) to his
+   ~/.local/share, itself through the link to the folder of homes: the same.
 
 A user's home and a run of root's for him can only be made by the super-user: elsewhere the case
 is skipped (77).
@@ -69,11 +75,11 @@ def link(target, path):
     os.lchown(path, USER, GROUP)
 
 
-def start_for_user(desk, exe, home, launcher=()):
+def start_for_user(desk, exe, home, launcher=(), data_home=None):
     """Starts the program as root with the user's home and session folders (through `launcher`,
-    a command that runs it, where given)."""
+    a command that runs it, where given; with `data_home` as XDG_DATA_HOME, where given)."""
     app = start_in_session(desk, launcher[0] if launcher else exe, list(launcher[1:]) + ([exe] if launcher else []),
-                           os.path.join(home, ".local", "share"), os.path.join(home, "runtime"),
+                           data_home or os.path.join(home, ".local", "share"), os.path.join(home, "runtime"),
                            {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
                             "XDG_CACHE_HOME": os.path.join(home, ".cache"), "TMPDIR": os.path.join(home, "tmp")})
     app.program = os.path.basename(exe)
@@ -240,6 +246,33 @@ def main():
         if os.listdir(thirds):
             problems.append("his link to a third user's folder: %s written there" % os.listdir(thirds))
         not_his(home, "his link to a third user's folder", problems)
+
+        # 5, 6. His home through root's link to the folder of homes; his data home also root's link.
+        homes = os.path.join(desk.home, "homes")
+        os.mkdir(homes, 0o755)
+        real_home, data = make_home(desk, os.path.join("homes", "his"))
+        homes_link = os.path.join(desk.home, "homes-link")
+        os.symlink(homes, homes_link)
+        home = os.path.join(homes_link, "his")
+        roots_links = os.path.join(desk.home, "roots-links")
+        os.mkdir(roots_links, 0o755)
+        share_link = os.path.join(roots_links, "his-share")
+        os.symlink(os.path.join(home, ".local", "share"), share_link)
+        ini = os.path.join(data, "Zolvecal.ini")
+        for what, data_home in (("homes-link", None), ("homes-link-data-link", share_link)):
+            put_file(ini, "[STATE]\nRegInp=555\n", (USER, GROUP), 0o600)
+            app = start_for_user(desk, exes["zolvecal"], home, data_home=data_home)
+            app.type_on_main(("4", "2"), what)
+            uid = process_ids(app.proc.pid)
+            print("%s: the run's uids %s" % (what, uid))
+            if uid != [USER] * 4:
+                problems.append("%s: the run's uids are %s, not his %d" % (what, uid, USER))
+            app.end_by_signal(what, problems)
+            entry = read_ini(ini).get("STATE", {}).get("RegInp")
+            print("%s: RegInp=%s saved, zolvecal said %r" % (what, entry, output(app)))
+            if entry != "55542":
+                problems.append("%s: RegInp=%s saved, not 55542" % (what, entry))
+            not_his(real_home, what, problems)
         if problems:
             raise CaseFailure("; ".join(problems))
 

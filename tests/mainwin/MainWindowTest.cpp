@@ -263,10 +263,11 @@ TEST(MainWindowLife, RestoredTextsKeepWhatTheEditorsTake)
 }
 
 // The data files and the settings file are read in the encoding their bytes show and saved as
-// UTF-8 with the same text: a UTF-8 memo cut inside its last character, or with a stray byte,
-// keeps every other character (each byte that is no part of one stands as U+FFFD); a code page
+// they came: a UTF-8 memo cut inside its last character, or with a stray byte, shows every other
+// character (each byte that is no part of one stands as U+FFFD) and keeps its bytes; a code page
 // 932 memo reads as its text; a UTF-8 function file with a quote of another code page in a
-// comment keeps the function's name; a settings file in UTF-16 with its mark keeps its settings.
+// comment keeps the function's name; a settings file in UTF-16, with its mark or without, keeps
+// its settings and its encoding.
 TEST(MainWindowLife, FilesAreReadInTheEncodingTheyShowAndSavedWithTheirText)
 {
     const QString fffd(QChar(0xFFFD));
@@ -285,6 +286,8 @@ TEST(MainWindowLife, FilesAreReadInTheEncodingTheyShowAndSavedWithTheirText)
          QString::fromUtf16(u"日本語のメモ\r\n二行\uFFFD目"), Utf16Bytes(QStringLiteral("[STATE]\r\nRegInp=555\r\n"), false)},
         {"code page 932", platform::ToCp932(QString::fromUtf16(u"日本語のメモ\r\nﾒﾓ\r\n")),
          QString::fromUtf16(u"日本語のメモ\r\nﾒﾓ"), Utf16Bytes(QStringLiteral("[STATE]\r\nRegInp=555\r\n"), true)},
+        {"code page 932, a short word", platform::ToCp932(QString::fromUtf16(u"めやす")), QString::fromUtf16(u"めやす"),
+         Utf16Bytes(QStringLiteral("[STATE]\r\nRegInp=555\r\n"), false, false)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,8 +299,9 @@ TEST(MainWindowLife, FilesAreReadInTheEncodingTheyShowAndSavedWithTheirText)
             ASSERT_EQ(file.write(bytes), bytes.size());
         };
         put(f.UserFile("Qx_Memo.dat"), c.memoBytes);
-        put(f.UserFile("Qx_Fun.dat"), QString::fromUtf16(u"Func 二倍(a)\r\n' ").toUtf8() + "\x93" "double" "\x94" +
-                                          QByteArray("\r\nReturn a*2\r\nEnd Func\r\n"));
+        const QByteArray functionBytes = QString::fromUtf16(u"Func 二倍(a)\r\n' ").toUtf8() + "\x93" "double" "\x94" +
+                                         QByteArray("\r\nReturn a*2\r\nEnd Func\r\n");
+        put(f.UserFile("Qx_Fun.dat"), functionBytes);
         put(f.UserIni(), c.iniBytes);
         CalcWindow* w = f.LoadWindow(1);
         ASSERT_NE(w, nullptr);
@@ -307,9 +311,14 @@ TEST(MainWindowLife, FilesAreReadInTheEncodingTheyShowAndSavedWithTheirText)
         CalcStates[0].RegInp += QStringLiteral("42");  // 4, 2 typed
         platform::Unload(*w);
 
-        EXPECT_EQ(ReadText(f.UserFile("Qx_Memo.dat")), c.memoText + QStringLiteral("\r\n"));
-        EXPECT_EQ(ReadText(f.UserFile("Qx_Fun.dat")), functions + QStringLiteral("\r\n"));
+        EXPECT_EQ(ReadBytes(f.UserFile("Qx_Memo.dat")), c.memoBytes);
+        EXPECT_EQ(ReadBytes(f.UserFile("Qx_Fun.dat")), functionBytes);
         EXPECT_TRUE(IniFileEntries(f.UserIni()).contains(QStringLiteral("[STATE] RegInp=55542")));
+        // Its encoding, its mark: the first character, "[", as it had it.
+        const qsizetype bracket = c.iniBytes.indexOf('[');
+        const QByteArray saved = ReadBytes(f.UserIni());
+        EXPECT_EQ(saved.left(bracket + 1), c.iniBytes.left(bracket + 1));
+        EXPECT_EQ(saved.at(bracket + 1) == '\0', c.iniBytes.at(bracket + 1) == '\0');
     }
 }
 

@@ -747,3 +747,40 @@ TEST_F(MemoDocuments, SelectingAfterAnUndoChangesNothing)
         }
     }
 }
+
+// A document goes back as it came: in its encoding, with its line ends (LF alone, as Linux editors
+// write them, or CR LF) and with no line added; a character typed at its end is all that changes.
+TEST_F(MemoDocuments, ADocumentIsSavedInTheEncodingAndLineEndsItHad)
+{
+    F_RichMemo& memo = Open();
+    const struct {
+        const char* name;
+        QByteArray before;
+        QString shown;  // the memo's text once loaded
+        QByteArray after;
+    } cases[] = {
+        {"UTF-8, LF ends", U(u"一行目\n二行目\n").toUtf8(), U(u"一行目\r\n二行目"), U(u"一行目\n二行目x\n").toUtf8()},
+        {"UTF-8, LF ends, none at the end", U(u"一行目\n二行目").toUtf8(), U(u"一行目\r\n二行目"),
+         U(u"一行目\n二行目x").toUtf8()},
+        {"code page 932, CR LF ends", "\x88\xea\x8d\x73\x96\xda\r\n\x93\xf1\x8d\x73\x96\xda\r\n",
+         U(u"一行目\r\n二行目"), "\x88\xea\x8d\x73\x96\xda\r\n\x93\xf1\x8d\x73\x96\xda" "x\r\n"},
+        {"UTF-8 with a stray byte", U(u"一行目\r\n二行").toUtf8() + "\xFF" + U(u"目").toUtf8(),
+         U(u"一行目\r\n二行\uFFFD目"), U(u"一行目\r\n二行").toUtf8() + "\xFF" + U(u"目x").toUtf8()},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString document = DataFile(QStringLiteral("doc%1.txt").arg(++n));
+        QFile file(document);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.before);
+        file.close();
+        LoadFrom(memo, document);
+        EXPECT_EQ(Memo().Text(), c.shown);
+        Key(Qt::Key_End, Qt::ControlModifier);
+        Type(QStringLiteral("x"));
+        answers::PushMsgBox(vbYes);  // over the document
+        SaveAs(memo, document, 1);
+        EXPECT_EQ(Bytes(document), c.after);
+    }
+}

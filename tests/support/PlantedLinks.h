@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/runtime/FileAccess.h"
 
@@ -146,14 +147,15 @@ struct ChildResult {
 };
 
 // Runs `body` in a child process under the umask `mask`, as the user `uid` alone (real, effective
-// and saved ids, the group `gid` and no other, none of root's rights), or as root where `uid` is 0;
+// and saved ids, the group `gid` and, as supplementary groups, `groups` and no other, none of
+// root's rights), or as root where `uid` is 0;
 // `body` is given a descriptor to write what it says into and gives the exit status (0 to 255).
 // `prepare`, where given, runs first in the child, as root (a user database of the test's own,
 // UserDatabase::Use). The status is -1 where the child could not prepare, could not act so, or
 // did not end by exiting. The files and folders the child is to reach lie in a ReachableFolder
 // (support/ReachableFolder.h).
 inline ChildResult RunAsUser(uid_t uid, gid_t gid, mode_t mask, const std::function<int(int out)>& body,
-                             const std::function<bool()>& prepare = {})
+                             const std::function<bool()>& prepare = {}, const std::vector<gid_t>& groups = {})
 {
     ChildResult result;
     int channel[2];
@@ -163,7 +165,7 @@ inline ChildResult RunAsUser(uid_t uid, gid_t gid, mode_t mask, const std::funct
         ::close(channel[0]);
         ::umask(mask);
         if (prepare && !prepare()) ::_exit(255);
-        if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+        if (uid != 0 && (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(gid, gid, gid) != 0 ||
                          ::setresuid(uid, uid, uid) != 0))
             ::_exit(255);
         ::_exit(body(channel[1]) & 0xff);

@@ -191,7 +191,7 @@ public:
         return true;
     }
 
-    QByteArray ToBytes() const
+    QString ToText() const
     {
         qsizetype size = 0;
         for (const Block& block : blocks_)
@@ -204,7 +204,7 @@ public:
                 text += EndingText(line.ending);
             }
         }
-        return text.toUtf8();
+        return text;
     }
 
 private:
@@ -552,7 +552,7 @@ bool WriteKept(const QString& path, KeptFile& file)
         if (!file.changed) return true;
     }
     if (file.doc) {
-        const QByteArray bytes = file.doc->ToBytes();
+        const QByteArray bytes = FileTextBytes(path, file.doc->ToText());
         if (WriteFileAtomic(path, bytes)) {
             file.stamp = StampOf(path);
             file.seenAt = Now();

@@ -9,9 +9,9 @@
 // section or key gives the caller's default. A write replaces the value of an existing key in
 // place and keeps every other line as it was, adds a missing key after the last entry of its
 // section and a missing section at the end of the file, and creates the file when it is
-// missing. Files are read in the encoding their bytes show (UTF-16 or UTF-8 after a byte-order
-// mark, else UTF-8 or code page 932: DecodeFileText of TextFile.h), and written as UTF-8,
-// without the mark, through a temporary file renamed over the old one.
+// missing. Files are read in the encoding their bytes show and written back in the encoding they
+// came in, every line not written to as the file held it (TextFile.h; a new file is UTF-8 without
+// a mark), through a temporary file renamed over the old one.
 //
 // A file is read once and kept in memory, so that reading many keys in a row costs one read of
 // the file: every call looks at the file on disk (its identity, size, and times of change) and

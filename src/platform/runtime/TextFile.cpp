@@ -1,136 +1,477 @@
 #include "platform/runtime/TextFile.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/Cp932Table.h"
+#include "platform/runtime/TextGuess.h"
 
 namespace platform {
 namespace {
 
-constexpr char16_t kReplacement = 0xFFFD;
+constexpr char32_t kReplacement = 0xFFFD;
 
-// The bytes read as UTF-8, and what the reading found: each byte that is no part of a character
-// stands as U+FFFD where it is.
-struct Utf8Reading {
-    QString text;
-    qsizetype longCharacters = 0;   // of three or four bytes
-    qsizetype shortCharacters = 0;  // of two bytes
-    qsizetype strayBytes = 0;       // bytes that are no part of a character
-    bool cutAtEnd = false;          // the bytes end in the first bytes of a character
+enum class Encoding : uint8_t { Utf8, Cp932, Utf16Le, Utf16Be };
+
+// How a file's bytes hold its text: the encoding, and the byte-order mark before the text.
+struct Form {
+    Encoding encoding = Encoding::Utf8;
+    qsizetype markBytes = 0;
 };
 
-Utf8Reading ReadUtf8(const QByteArray& bytes, qsizetype from)
+// One character read from the bytes: its code, how many bytes it takes, and whether those bytes
+// are no character in the encoding (a kept byte, read as U+FFFD).
+struct Step {
+    char32_t code;
+    int bytes;
+    bool kept;
+};
+
+Step Utf8Character(const uint8_t* p, qsizetype n)
 {
-    Utf8Reading reading;
-    reading.text.reserve(bytes.size() - from);
-    const qsizetype n = bytes.size();
-    for (qsizetype i = from; i < n;) {
-        const unsigned lead = uint8_t(bytes[i]);
-        if (lead < 0x80) {
-            reading.text += QChar(char16_t(lead));
-            ++i;
-            continue;
-        }
-        // The length of the character the byte begins, and the range of its second byte (which
-        // rules out overlong forms, surrogates and code points beyond U+10FFFF).
-        int length = 0;
-        unsigned low = 0x80, high = 0xBF;
-        char32_t code = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code = lead & 0x0F;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code = lead & 0x07;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        }
-        int taken = length > 0 ? 1 : 0;
-        while (taken > 0 && taken < length && i + taken < n) {
-            const unsigned next = uint8_t(bytes[i + taken]);
-            if (next < (taken == 1 ? low : 0x80) || next > (taken == 1 ? high : 0xBF)) break;
-            code = code << 6 | (next & 0x3F);
-            ++taken;
-        }
-        if (taken > 0 && taken == length) {
-            if (code > 0xFFFF) {
-                reading.text += QChar(QChar::highSurrogate(code));
-                reading.text += QChar(QChar::lowSurrogate(code));
-            } else {
-                reading.text += QChar(char16_t(code));
-            }
-            ++(length == 2 ? reading.shortCharacters : reading.longCharacters);
-            i += length;
-            continue;
-        }
-        if (taken > 0 && i + taken == n) {  // the file ends inside the character
-            reading.cutAtEnd = true;
-            reading.text += QString(taken, QChar(kReplacement));
-            break;
-        }
-        reading.text += QChar(kReplacement);
-        ++reading.strayBytes;
-        ++i;
+    if (p[0] < 0x80) return {p[0], 1, false};
+    const Utf8Step step = StepUtf8(p, n);
+    if (step.length <= 0) return {kReplacement, 1, true};
+    return {step.code, step.length, false};
+}
+
+Step Cp932Step(const uint8_t* p, qsizetype n)
+{
+    const unsigned b = p[0];
+    if (b < 0x80) return {b, 1, false};
+    if (b >= 0xA1 && b <= 0xDF) return {char32_t(0xFF61 + b - 0xA1), 1, false};
+    // 0x80, 0xA0 and 0xFD to 0xFF are no characters of text, nor is a lead byte without its trail
+    // (the trail is then read on its own) or a pair without a character.
+    if (!cp932::IsLeadByte(b) || n < 2 || !cp932::IsTrailByte(p[1])) return {kReplacement, 1, true};
+    const char16_t u = cp932::kDoubleByteTable[cp932::LeadIndex(b) * cp932::kTrailCount + int(p[1]) - cp932::kTrailFirst];
+    if (u == 0) return {kReplacement, 2, true};
+    return {u, 2, false};
+}
+
+// A unit without its pair, and an odd last byte, are kept.
+Step Utf16Step(const uint8_t* p, qsizetype n, bool bigEndian)
+{
+    if (n < 2) return {kReplacement, 1, true};
+    const auto unit = [&](int at) { return char16_t(bigEndian ? p[at] << 8 | p[at + 1] : p[at + 1] << 8 | p[at]); };
+    const char16_t u = unit(0);
+    if (!QChar::isSurrogate(u)) return {u, 2, false};
+    if (QChar::isHighSurrogate(u) && n >= 4 && QChar::isLowSurrogate(unit(2)))
+        return {QChar::surrogateToUcs4(u, unit(2)), 4, false};
+    return {kReplacement, 2, true};
+}
+
+Step StepAt(Encoding encoding, const uint8_t* p, qsizetype n)
+{
+    switch (encoding) {
+    case Encoding::Cp932: return Cp932Step(p, n);
+    case Encoding::Utf16Le: return Utf16Step(p, n, false);
+    case Encoding::Utf16Be: return Utf16Step(p, n, true);
+    case Encoding::Utf8: break;
     }
+    return Utf8Character(p, n);
+}
+
+const uint8_t* Data(const QByteArray& bytes) { return reinterpret_cast<const uint8_t*>(bytes.constData()); }
+
+// The bytes from `from` to `to` read in the encoding.
+QString Decode(Encoding encoding, const QByteArray& bytes, qsizetype from, qsizetype to)
+{
+    // No more units than bytes: a character of four bytes is two units, one of two at most one.
+    QString text(to - from, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    char16_t* const start = out;
+    const uint8_t* p = Data(bytes);
+    const bool eightBit = encoding == Encoding::Utf8 || encoding == Encoding::Cp932;
+    for (qsizetype i = from; i < to;) {
+        // ASCII needs no step of its own in the 8-bit encodings.
+        if (eightBit && p[i] < 0x80) {
+            *out++ = p[i++];
+            continue;
+        }
+        const Step s = StepAt(encoding, p + i, to - i);
+        if (s.code > 0xFFFF) {
+            *out++ = QChar::highSurrogate(s.code);
+            *out++ = QChar::lowSurrogate(s.code);
+        } else {
+            *out++ = char16_t(s.code);
+        }
+        i += s.bytes;
+    }
+    text.truncate(out - start);
+    return text;
+}
+
+// UTF-16 without a mark: a file of an even length, holding NUL bytes, where more characters show
+// as an ASCII byte beside a NUL byte in one byte order than in the other. UTF-8 and code page 932
+// text holds no NUL byte.
+std::optional<Encoding> UnmarkedUtf16(const QByteArray& bytes)
+{
+    if (bytes.size() % 2 != 0 || !bytes.contains('\0')) return std::nullopt;
+    qsizetype little = 0, big = 0;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        const uint8_t first = uint8_t(bytes[i]), second = uint8_t(bytes[i + 1]);
+        if (second == 0 && first != 0 && first < 0x80) ++little;
+        if (first == 0 && second != 0 && second < 0x80) ++big;
+    }
+    if (little > big) return Encoding::Utf16Le;
+    if (big > little) return Encoding::Utf16Be;
+    return std::nullopt;
+}
+
+bool IsAscii(const QByteArray& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) < 0x80; });
+}
+
+Form FormOf(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE")) return {Encoding::Utf16Le, 2};
+    if (bytes.startsWith("\xFE\xFF")) return {Encoding::Utf16Be, 2};
+    if (bytes.startsWith("\xEF\xBB\xBF")) return {Encoding::Utf8, 3};
+    if (const std::optional<Encoding> utf16 = UnmarkedUtf16(bytes)) return {*utf16, 0};
+    if (IsAscii(bytes) || ReadsAsUtf8(bytes)) return {Encoding::Utf8, 0};
+    return {Encoding::Cp932, 0};
+}
+
+// A file's bytes read: how they hold the text, and the text.
+struct Reading {
+    Form form;
+    QString text;
+};
+
+Reading Read(const QByteArray& bytes)
+{
+    Reading reading;
+    if (bytes.isEmpty()) return reading;
+    reading.form = FormOf(bytes);
+    reading.text = Decode(reading.form.encoding, bytes, reading.form.markBytes, bytes.size());
     return reading;
 }
 
-// The bytes after a UTF-16 byte-order mark: a unit without its pair, and a last odd byte, stand
-// as U+FFFD.
-QString ReadUtf16(const QByteArray& bytes, qsizetype from, bool bigEndian)
+// ---- writing back ---------------------------------------------------------------------------
+
+// Pairs (i, j) of equal elements of two sequences, in order, as a shortest edit script from the
+// first (n elements) to the second (m elements) keeps them; nullopt where that script needs more
+// than `maxEdits` insertions and deletions. The edit graph is walked as Myers's algorithm does,
+// the furthest reach of each diagonal kept for every count of edits, to be walked back.
+template <class Equal>
+std::optional<std::vector<std::pair<qsizetype, qsizetype>>> CommonElements(qsizetype n, qsizetype m, const Equal& equal,
+                                                                             qsizetype maxEdits)
 {
-    QString text;
-    text.reserve((bytes.size() - from) / 2 + 1);
-    const auto unit = [&](qsizetype at) -> char16_t {
-        const unsigned first = uint8_t(bytes[at]), second = uint8_t(bytes[at + 1]);
-        return char16_t(bigEndian ? first << 8 | second : second << 8 | first);
-    };
-    qsizetype i = from;
-    for (; i + 1 < bytes.size(); i += 2) {
-        const char16_t u = unit(i);
-        if (QChar::isHighSurrogate(u) && i + 3 < bytes.size() && QChar::isLowSurrogate(unit(i + 2))) {
-            text += QChar(u);
-            text += QChar(unit(i + 2));
-            i += 2;
-        } else {
-            text += QChar(QChar::isSurrogate(u) ? kReplacement : u);
+    const qsizetype offset = maxEdits + 1;
+    std::vector<qsizetype> reach(size_t(2 * offset + 1), 0);
+    // For each count of edits d, the reaches of the diagonals -d-1 to d+1 before step d.
+    std::vector<std::vector<qsizetype>> trace;
+    for (qsizetype d = 0; d <= maxEdits; ++d) {
+        trace.emplace_back(reach.begin() + (offset - d - 1), reach.begin() + (offset + d + 2));
+        for (qsizetype k = -d; k <= d; k += 2) {
+            const bool down = k == -d || (k != d && reach[size_t(offset + k - 1)] < reach[size_t(offset + k + 1)]);
+            qsizetype x = down ? reach[size_t(offset + k + 1)] : reach[size_t(offset + k - 1)] + 1;
+            qsizetype y = x - k;
+            while (x < n && y < m && equal(x, y)) ++x, ++y;
+            reach[size_t(offset + k)] = x;
+            if (x < n || y < m) continue;
+            // Walked back from the end: each diagonal run is a stretch of equal elements.
+            std::vector<std::pair<qsizetype, qsizetype>> pairs;
+            for (qsizetype e = d; e >= 0; --e) {
+                const std::vector<qsizetype>& before = trace[size_t(e)];
+                const auto at = [&](qsizetype diagonal) { return before[size_t(diagonal + e + 1)]; };
+                const qsizetype kk = x - y;
+                const qsizetype prevK = kk == -e || (kk != e && at(kk - 1) < at(kk + 1)) ? kk + 1 : kk - 1;
+                const qsizetype prevX = at(prevK), prevY = prevX - prevK;
+                while (x > prevX && y > prevY) {
+                    --x, --y;
+                    pairs.emplace_back(x, y);
+                }
+                x = prevX;
+                y = prevY;
+            }
+            std::reverse(pairs.begin(), pairs.end());
+            return pairs;
         }
     }
-    if (i < bytes.size()) text += QChar(kReplacement);
-    return text;
+    return std::nullopt;
+}
+
+// How many edits a match may take before the rest counts as changed whole: a save changes a few
+// lines, or a few places of a line.
+constexpr qsizetype kMaxEdits = 400;
+// Longer runs of changed characters are told apart only by their common beginning and end.
+constexpr qsizetype kMaxMatchedCharacters = 1 << 16;
+
+// The pairs of equal elements of two sequences: their common beginning and end, and between
+// them what CommonElements finds (nothing more where it needs too many edits or the sequences
+// are longer than `maxLength`).
+template <class Equal>
+std::vector<std::pair<qsizetype, qsizetype>> Matches(qsizetype n, qsizetype m, const Equal& equal, qsizetype maxLength)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> pairs;
+    qsizetype head = 0;
+    while (head < n && head < m && equal(head, head)) pairs.emplace_back(head, head), ++head;
+    qsizetype tail = 0;
+    while (tail < n - head && tail < m - head && equal(n - 1 - tail, m - 1 - tail)) ++tail;
+    const qsizetype midN = n - head - tail, midM = m - head - tail;
+    if (midN > 0 && midM > 0 && midN + midM <= maxLength) {
+        if (const auto middle = CommonElements(
+                midN, midM, [&](qsizetype i, qsizetype j) { return equal(head + i, head + j); }, kMaxEdits))
+            for (const auto& [i, j] : *middle) pairs.emplace_back(head + i, head + j);
+    }
+    for (qsizetype t = tail; t > 0; --t) pairs.emplace_back(n - t, m - t);
+    return pairs;
+}
+
+// A character of the old file: its code, where its bytes lie and whether they are kept bytes.
+struct OldCharacter {
+    char32_t code;
+    qsizetype from;
+    int bytes;
+    bool kept;
+};
+
+// Builds the new file's bytes from the old file's.
+class Writer {
+public:
+    Writer(const QByteArray& old, const Reading& reading) : old_(old), form_(reading.form), oldText_(reading.text) {}
+
+    // False where the text holds a character the encoding cannot hold (code page 932).
+    bool Write(const QString& text, Encoding target, QByteArray& out)
+    {
+        target_ = target;
+        out_ = &out;
+        out.clear();
+        out.reserve(old_.size() + 64);
+        if (target_ == form_.encoding) out.append(old_.constData(), form_.markBytes);
+        const std::vector<qsizetype> oldLines = LineStarts(old_, form_.markBytes);
+        const QString& oldText = oldText_;
+        const std::vector<qsizetype> oldTextLines = TextLineStarts(oldText);
+        const std::vector<qsizetype> newLines = TextLineStarts(text);
+        if (oldTextLines.size() != oldLines.size()) return false;  // never: a line end is a byte of its own
+        const auto line = [](const QString& t, const std::vector<qsizetype>& starts, qsizetype i) {
+            return QStringView(t).mid(starts[size_t(i)], starts[size_t(i) + 1] - starts[size_t(i)]);
+        };
+        const qsizetype n = qsizetype(oldLines.size()) - 1, m = qsizetype(newLines.size()) - 1;
+        const auto pairs = Matches(
+            n, m, [&](qsizetype i, qsizetype j) { return line(oldText, oldTextLines, i) == line(text, newLines, j); },
+            std::numeric_limits<qsizetype>::max());
+        qsizetype i = 0, j = 0;
+        for (size_t p = 0; p <= pairs.size(); ++p) {
+            const qsizetype nextI = p < pairs.size() ? pairs[p].first : n;
+            const qsizetype nextJ = p < pairs.size() ? pairs[p].second : m;
+            if (nextI > i || nextJ > j) {
+                if (!WriteChanged(oldLines[size_t(i)], oldLines[size_t(nextI)],
+                                  QStringView(text).mid(newLines[size_t(j)], newLines[size_t(nextJ)] - newLines[size_t(j)])))
+                    return false;
+            }
+            if (p == pairs.size()) break;
+            WriteOld(oldLines[size_t(nextI)], oldLines[size_t(nextI) + 1]);
+            i = nextI + 1;
+            j = nextJ + 1;
+        }
+        return true;
+    }
+
+private:
+    // Where each line of the bytes begins (after CR LF, a lone CR or a lone LF), and their end.
+    std::vector<qsizetype> LineStarts(const QByteArray& bytes, qsizetype from) const
+    {
+        std::vector<qsizetype> starts{from};
+        const bool wide = form_.encoding == Encoding::Utf16Le || form_.encoding == Encoding::Utf16Be;
+        const int width = wide ? 2 : 1;
+        const auto code = [&](qsizetype at) -> unsigned {
+            if (!wide) return uint8_t(bytes[at]);
+            const unsigned a = uint8_t(bytes[at]), b = uint8_t(bytes[at + 1]);
+            return form_.encoding == Encoding::Utf16Be ? a << 8 | b : b << 8 | a;
+        };
+        const qsizetype end = bytes.size() - (bytes.size() - from) % width;
+        for (qsizetype i = from; i < end; i += width) {
+            const unsigned c = code(i);
+            if (c != u'\r' && c != u'\n') continue;
+            if (c == u'\r' && i + width < end && code(i + width) == u'\n') i += width;
+            starts.push_back(i + width);
+        }
+        if (starts.back() != bytes.size()) starts.push_back(bytes.size());
+        return starts;
+    }
+
+    static std::vector<qsizetype> TextLineStarts(const QString& text)
+    {
+        std::vector<qsizetype> starts{0};
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c != u'\r' && c != u'\n') continue;
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') ++i;
+            starts.push_back(i + 1);
+        }
+        if (starts.back() != text.size()) starts.push_back(text.size());
+        return starts;
+    }
+
+    std::vector<OldCharacter> OldCharacters(qsizetype from, qsizetype to) const
+    {
+        std::vector<OldCharacter> characters;
+        for (qsizetype i = from; i < to;) {
+            const Step s = StepAt(form_.encoding, Data(old_) + i, to - i);
+            characters.push_back({s.code, i, s.bytes, s.kept});
+            i += s.bytes;
+        }
+        return characters;
+    }
+
+    // An old character as the new file holds it: its own bytes, or in another encoding its code
+    // there (a kept byte stays that byte).
+    void WriteOldCharacter(const OldCharacter& c)
+    {
+        if (target_ == form_.encoding || c.kept) out_->append(old_.constData() + c.from, c.bytes);
+        else AppendUtf8(c.code);
+    }
+
+    void WriteOld(qsizetype from, qsizetype to)
+    {
+        if (target_ == form_.encoding) {
+            out_->append(old_.constData() + from, to - from);
+            return;
+        }
+        for (const OldCharacter& c : OldCharacters(from, to)) WriteOldCharacter(c);
+    }
+
+    // The old bytes from `from` to `to` replaced by `text`: the characters both hold, in order, as
+    // they were; the rest afresh. A change too long to be told apart character by character is
+    // written afresh whole.
+    bool WriteChanged(qsizetype from, qsizetype to, QStringView text)
+    {
+        if (from == to || (to - from) + text.size() > kMaxMatchedCharacters) return WriteNew(text);
+        const std::vector<OldCharacter> old = OldCharacters(from, to);
+        // The new characters, each where it begins in the text.
+        std::vector<std::pair<char32_t, qsizetype>> codes;
+        codes.reserve(size_t(text.size()));
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                codes.emplace_back(QChar::surrogateToUcs4(c, text[i + 1]), i);
+                ++i;
+            } else {
+                codes.emplace_back(c.unicode(), i);
+            }
+        }
+        codes.emplace_back(0, text.size());  // where the text ends
+        const qsizetype count = qsizetype(codes.size()) - 1;
+        const auto pairs = Matches(
+            qsizetype(old.size()), count,
+            [&](qsizetype i, qsizetype j) { return old[size_t(i)].code == codes[size_t(j)].first; },
+            kMaxMatchedCharacters);
+        qsizetype j = 0;
+        for (size_t p = 0; p <= pairs.size(); ++p) {
+            const qsizetype nextJ = p < pairs.size() ? pairs[p].second : count;
+            const qsizetype at = codes[size_t(j)].second;
+            if (nextJ > j && !WriteNew(text.mid(at, codes[size_t(nextJ)].second - at))) return false;
+            if (p == pairs.size()) break;
+            WriteOldCharacter(old[size_t(pairs[p].first)]);
+            j = nextJ + 1;
+        }
+        return true;
+    }
+
+    void AppendUtf8(char32_t c)
+    {
+        QByteArray& out = *out_;
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | c >> 6);
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | c >> 12);
+            out += char(0x80 | (c >> 6 & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | c >> 18);
+            out += char(0x80 | (c >> 12 & 0x3F));
+            out += char(0x80 | (c >> 6 & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+
+    void AppendUtf16(char16_t u)
+    {
+        const bool big = target_ == Encoding::Utf16Be;
+        *out_ += char(big ? u >> 8 : u & 0xFF);
+        *out_ += char(big ? u & 0xFF : u >> 8);
+    }
+
+    // New characters, in the encoding written; false where code page 932 cannot hold one of them
+    // (its code does not read back as the character).
+    bool WriteNew(QStringView text)
+    {
+        switch (target_) {
+        case Encoding::Utf8: {
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const QChar c = text[i];
+                if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                    AppendUtf8(QChar::surrogateToUcs4(c, text[i + 1]));
+                    ++i;
+                } else {
+                    AppendUtf8(c.isSurrogate() ? kReplacement : c.unicode());
+                }
+            }
+            return true;
+        }
+        case Encoding::Utf16Le:
+        case Encoding::Utf16Be:
+            for (const QChar c : text) AppendUtf16(c.unicode());
+            return true;
+        case Encoding::Cp932: break;
+        }
+        const QString run = text.toString();
+        const QByteArray code = ToCp932(run);
+        if (Decode(Encoding::Cp932, code, 0, code.size()) != run) return false;
+        *out_ += code;
+        return true;
+    }
+
+    const QByteArray& old_;
+    Form form_;
+    const QString& oldText_;
+    Encoding target_ = Encoding::Utf8;
+    QByteArray* out_ = nullptr;
+};
+
+// The line end a document's text uses: LF where it holds an LF and no CR, else CR LF.
+QString LineEndOf(const QString& text)
+{
+    return text.contains(u'\n') && !text.contains(u'\r') ? QStringLiteral("\n") : QStringLiteral("\r\n");
+}
+
+bool EndsInLineEnd(QStringView text, QStringView lineEnd)
+{
+    if (lineEnd == u"\n") return text.endsWith(u'\n');
+    return text.endsWith(u'\r') || text.endsWith(u"\r\n");
 }
 
 }  // namespace
 
 QString DecodeFileText(const QByteArray& bytes)
 {
-    if (bytes.startsWith("\xFF\xFE")) return ReadUtf16(bytes, 2, false);
-    if (bytes.startsWith("\xFE\xFF")) return ReadUtf16(bytes, 2, true);
-    // A file that begins with the UTF-8 mark says it is UTF-8.
-    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
-    Utf8Reading utf8 = ReadUtf8(bytes, marked ? 3 : 0);
-    if (marked) return std::move(utf8.text);
-    // Otherwise the evidence of the whole file decides, counted in halves. Against UTF-8: each
-    // stray byte (two halves), and a character cut off by the end (one half: a copy broken off
-    // leaves that). For it: each character of two or more bytes, one of three or four counting
-    // double (code page 932 text seldom forms one, and a Japanese character is one). Against code
-    // page 932: each place of the bytes that holds no character of text there. UTF-8 wins when
-    // it has no fault, when its characters outweigh its faults, when code page 932 has more
-    // faults, or as many where the file holds a character of three or four bytes. So a UTF-8 file
-    // keeps its text, but for a U+FFFD where each stray byte stood; a code page 932 file, whose
-    // double-byte characters mostly break UTF-8 (and form a valid character only now and then),
-    // reads as code page 932; so does one with no character beyond ASCII in either reading.
-    const qsizetype againstUtf8 = 2 * utf8.strayBytes + (utf8.cutAtEnd ? 1 : 0);
-    if (againstUtf8 == 0) return std::move(utf8.text);
-    const qsizetype forUtf8 = 2 * utf8.longCharacters + utf8.shortCharacters;
-    const qsizetype againstCp932 = 2 * Cp932Faults(bytes);
-    if (forUtf8 > againstUtf8 || againstUtf8 < againstCp932 ||
-        (againstUtf8 == againstCp932 && utf8.longCharacters > 0))
-        return std::move(utf8.text);
-    return FromCp932(bytes);
+    return Read(bytes).text;
+}
+
+namespace {
+
+QByteArray Encode(const QString& text, const QByteArray& old, const Reading& reading)
+{
+    Writer writer(old, reading);
+    QByteArray out;
+    if (writer.Write(text, reading.form.encoding, out)) return out;
+    // Code page 932 cannot hold a new character: the whole file goes into UTF-8.
+    writer.Write(text, Encoding::Utf8, out);
+    return out;
+}
+
+}  // namespace
+
+QByteArray EncodeFileText(const QString& text, const QByteArray& old)
+{
+    return Encode(text, old, Read(old));
 }
 
 std::optional<QStringList> ReadTextLines(const QString& path, qint64 maxBytes, FileState* state, FileOwners owners)
@@ -154,17 +495,65 @@ QStringList SplitTextLines(const QString& text)
     return lines;
 }
 
+namespace {
+
+// What the file holds now, as a read of `owners` takes it; empty where nothing can be read.
+QByteArray OldBytes(const QString& path, FileOwners owners)
+{
+    return ReadFileBytes(path, MaxDocumentFileBytes, nullptr, -1, owners).value_or(QByteArray());
+}
+
+// A whole text and a line end after it, in the file whose bytes are `old`: where the file ends
+// without a line end, and the text is neither empty nor ends in one, none is added (the text
+// reads back the same either way, and the file keeps its bytes).
+QByteArray WholeTextBytes(const QString& text, const QByteArray& old, const Reading& reading, QStringView lineEnd)
+{
+    const bool endless = !old.isEmpty() && !EndsInLineEnd(reading.text, lineEnd) && !text.isEmpty() &&
+                         !EndsInLineEnd(text, lineEnd);
+    return Encode(endless ? text : text + lineEnd.toString(), old, reading);
+}
+
+}  // namespace
+
+QByteArray FileTextBytes(const QString& path, const QString& text, FileOwners owners)
+{
+    return EncodeFileText(text, OldBytes(path, owners));
+}
+
+bool WriteFileText(const QString& path, const QString& text, FileOwners owners)
+{
+    return WriteFileAtomic(path, FileTextBytes(path, text, owners), owners);
+}
+
+bool WriteWholeText(const QString& path, const QString& text, FileOwners owners)
+{
+    const QByteArray old = OldBytes(path, owners);
+    return WriteFileAtomic(path, WholeTextBytes(text, old, Read(old), u"\r\n"), owners);
+}
+
 bool WriteTextLines(const QString& path, const QStringList& lines)
 {
-    QString text;
-    qsizetype size = 0;
-    for (const QString& line : lines) size += line.size() + 2;
-    text.reserve(size);
-    for (const QString& line : lines) {
-        text += line;
-        text += QLatin1String("\r\n");
-    }
-    return WriteFileAtomic(path, text.toUtf8());
+    if (lines.isEmpty()) return WriteFileText(path, QString());
+    return WriteWholeText(path, lines.join(QStringLiteral("\r\n")));
+}
+
+std::optional<QString> ReadDocumentText(const QString& path, qint64 maxBytes, FileOwners owners)
+{
+    const std::optional<QByteArray> bytes = ReadFileBytes(path, maxBytes, nullptr, -1, owners);
+    if (!bytes) return std::nullopt;
+    QString text = DecodeFileText(*bytes);
+    if (LineEndOf(text) == u"\n") text.replace(u'\n', QStringLiteral("\r\n"));
+    return SplitTextLines(text).join(QStringLiteral("\r\n"));
+}
+
+bool WriteDocumentText(const QString& path, const QString& text, FileOwners owners)
+{
+    const QByteArray old = OldBytes(path, owners);
+    const Reading reading = Read(old);
+    const QString lineEnd = LineEndOf(reading.text);
+    QString lines = text;
+    if (lineEnd == u"\n") lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return WriteFileAtomic(path, WholeTextBytes(lines, old, reading, lineEnd), owners);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/capability.h>
@@ -67,6 +68,23 @@ std::vector<gid_t> GroupsOf(const UserIds& ids)
     return groups;
 }
 
+// The most links a walk down a path follows, as the kernel's resolution of a path does.
+constexpr int kMostLinks = 40;
+
+// The path of the entry `name` of the folder at `path` (a path as the walk reached it, every
+// link in it followed): ".." is the folder's parent, as the kernel takes it ("/" its own).
+QByteArray EntryPath(const QByteArray& path, const QByteArray& name)
+{
+    if (name == "..") {
+        if (path == "/") return path;
+        const qsizetype slash = path.lastIndexOf('/');
+        // A relative path that has gone above its working folder keeps going up.
+        if (slash >= 0 && path.mid(slash + 1) != "..")
+            return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+    }
+    return path + (path.endsWith('/') ? QByteArray() : QByteArrayLiteral("/")) + name;
+}
+
 // Whether the process holds any capability, in any set (root's rights by another name).
 bool HoldsCapabilities()
 {
@@ -110,25 +128,50 @@ std::optional<UserIds> DataHomeOwner()
 {
     if (::geteuid() != 0) return std::nullopt;
     const QByteArray home = QFile::encodeName(DataHome());
-    // Down the path as written, from "/" (a relative one from the working folder), each entry
-    // opened as itself, never through a link: the entry's own status, whatever it is.
-    const bool absolute = home.startsWith('/');
-    QByteArray path = absolute ? QByteArrayLiteral("/") : QByteArrayLiteral(".");
-    Descriptor folder(::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // The parts still to walk, the next one last; the folder the walk is in, and its path as the
+    // walk reached it.
+    QList<QByteArray> parts = home.split('/');
+    std::reverse(parts.begin(), parts.end());
+    Descriptor folder;
+    QByteArray path;
     struct stat st {};
-    if (!folder.Valid() || ::fstat(folder.Get(), &st) != 0) return std::nullopt;
-    // The deepest entry met that is owned by a user other than root.
+    // The last entry met that is owned by a user other than root.
     std::optional<std::pair<struct stat, QByteArray>> deciding;
-    if (st.st_uid != 0) deciding.emplace(st, path);
-    for (const QByteArray& name : home.split('/')) {
+    // Goes to `start` ("/", or "." for a relative path): the walk's beginning, or where an
+    // absolute link's target begins.
+    const auto begin = [&](const char* start) {
+        path = start;
+        folder.Reset(::open(start, O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!folder.Valid() || ::fstat(folder.Get(), &st) != 0) return false;
+        if (st.st_uid != 0) deciding.emplace(st, path);
+        return true;
+    };
+    bool walking = begin(home.startsWith('/') ? "/" : ".");
+    int links = 0;
+    while (walking && !parts.isEmpty()) {
+        const QByteArray name = parts.takeLast();
         if (name.isEmpty() || name == ".") continue;
+        // The entry as itself, never through a link: its own status, whatever it is.
         Descriptor entry(::openat(folder.Get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!entry.Valid() || ::fstat(entry.Get(), &st) != 0) break;
-        path += (path.endsWith('/') ? QByteArray() : QByteArrayLiteral("/")) + name;
-        if (st.st_uid != 0) deciding.emplace(st, path);
-        // A link ends the walk (its owner decides, not what it leads to), and so does a file.
+        const QByteArray entryPath = EntryPath(path, name);
+        if (st.st_uid != 0) deciding.emplace(st, entryPath);
+        if (S_ISLNK(st.st_mode) && st.st_uid == 0) {
+            // Root's link: the walk goes on with its target, read from the link itself.
+            char target[PATH_MAX];
+            const ssize_t n = ++links > kMostLinks ? -1 : ::readlinkat(entry.Get(), "", target, sizeof target);
+            if (n <= 0 || size_t(n) == sizeof target) break;
+            QList<QByteArray> more = QByteArray(target, n).split('/');
+            std::reverse(more.begin(), more.end());
+            parts += more;
+            if (target[0] == '/') walking = begin("/");
+            continue;
+        }
+        // Another user's link ends the walk (its owner decides, not what it leads to), and so
+        // does a file.
         if (!S_ISDIR(st.st_mode)) break;
         folder = std::move(entry);
+        path = entryPath;
     }
     if (!deciding) return std::nullopt;
     return IdsOf(deciding->first, deciding->second);

@@ -8,12 +8,18 @@
 // links lead only where he may write, and every file it makes is his.
 //
 // The data home (platform::DataHome, which holds the programs' data folder) belongs to the user
-// its path as written names. The path is walked from "/" down, one part at a time, each entry
-// looked at without following a link, up to the first part that is missing, is a link or is no
-// folder (that entry, where it exists, still counts); of the entries met, the deepest one owned
-// by a user other than root names the user. A link of his is his, wherever it leads: a link
-// leads where its owner chose, and cannot make the run someone else's. A data home whose entries
-// are all root's, up to where the walk stops, is root's own, and a run as root stays root's.
+// its path names. The path is walked as written from "/" down (a relative one from the working
+// folder), one part at a time, each entry opened as itself, never through a link. A link of
+// root's is followed: the walk goes on from where it leads, its target walked the same way (an
+// absolute one from "/", a relative one from the link's folder, ".." the folder's parent as the
+// kernel takes it), up to 40 links in all as the kernel follows (a loop, or a longer chain, ends
+// the walk where it is). Root's links are the system's: a folder of homes that is a link (as on
+// image-based systems, or homes moved to another disk and linked back) leads root to the user's
+// home as it leads him. A link of any other user ends the walk and counts as its owner's,
+// wherever it leads: it leads where its owner chose, and cannot make the run someone else's. The
+// walk also ends at a part that is missing or no folder (that entry, where it exists, counts).
+// Of the entries met, the last one owned by a user other than root names the user; a data home
+// whose entries met are all root's is root's own, and a run as root stays root's.
 //
 // The ids taken: the user's id as real, effective and saved user; his primary group from the user
 // database and his groups in it (or, where the database has no entry for his id, only the group
@@ -31,7 +37,7 @@ struct UserIds {
     uid_t uid = 0;
     gid_t gid = 0;
     QString name;  // his name in the user database; empty where it has none
-    QString folder;  // the entry whose owner decided, by its path as written
+    QString folder;  // the entry whose owner decided, by its path as the walk reached it
 };
 
 // The user whose ids a process running as root takes (above); nullopt where the data home is root's

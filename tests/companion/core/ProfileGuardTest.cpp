@@ -100,7 +100,7 @@ TEST_F(ProfileGuardTest, SettingsFilesAndNewFilesAreWritten)
 
 // A settings file that begins with a byte-order mark is a settings file, its first section too:
 // UTF-8, whatever bytes that are no UTF-8 a line of it holds, and UTF-16. Its settings and state
-// are read and the exit writes what the run holds, in UTF-8, nothing said.
+// are read and the exit writes what the run holds into it, in its own encoding, nothing said.
 TEST_F(ProfileGuardTest, AFileWithAByteOrderMarkIsASettingsFile)
 {
     const QString path = UserDataFolder() + QStringLiteral("Qxm.ini");
@@ -123,8 +123,11 @@ TEST_F(ProfileGuardTest, AFileWithAByteOrderMarkIsASettingsFile)
         EXPECT_TRUE(WriteSettingsFile(IniPath));
         EXPECT_EQ(platform::GetPrivateProfileString(QStringLiteral("STATE"), QStringLiteral("RegInp"), QString(), 99, path),
                   QStringLiteral("55542"));
-        EXPECT_FALSE(ReadAll(path).startsWith("\xEF\xBB\xBF"));
-        EXPECT_FALSE(ReadAll(path).startsWith("\xFF\xFE"));
+        // Written back in the encoding it came in, with its mark; the stray bytes as they were.
+        const QByteArray after = ReadAll(path);
+        EXPECT_TRUE(after.startsWith(bytes.left(3)));
+        if (bytes.startsWith("\xEF")) EXPECT_TRUE(after.contains("\r\nMemo0=\xFF\xFE\x80" "abc\r\n"));
+        else EXPECT_TRUE(after.contains(Utf16Bytes(QStringLiteral("\r\nRegInp=55542\r\n"), false, false)));
     }
 }
 

@@ -268,46 +268,46 @@ TEST_F(ProfileTest, ValueIsCutAtALineBreak)
     EXPECT_EQ(Str("B", "Injected"), "<none>");
 }
 
-TEST_F(ProfileTest, CodePageFileIsReadAndRewrittenAsUtf8)
+// A file is written back in the encoding it came in, every line not written to as it was; a new
+// key's text in that encoding too, or, where code page 932 cannot hold it, the whole file in UTF-8
+// (its stray bytes still as they were).
+TEST_F(ProfileTest, AFileIsWrittenBackInTheEncodingItCameIn)
 {
-    const QString text = QString::fromUtf16(u"[RICHMEMO]\r\nFontName=ＭＳ ゴシック\r\n; 日本語のメモ\r\n");
-    Put(ToCp932(text));
-    EXPECT_EQ(Str("RICHMEMO", "FontName"), QString::fromUtf16(u"ＭＳ ゴシック"));
-    ASSERT_TRUE(Write("RICHMEMO", "FontSize", "12"));
-    EXPECT_EQ(Bytes(), (text + "FontSize=12\r\n").toUtf8());  // the other lines keep their text
-}
-
-// A file that begins with the UTF-8 byte-order mark is UTF-8: its first section is found, a line
-// of bytes that are no UTF-8 keeps them as U+FFFD and leaves every other line as it stands. A write
-// rewrites the file as UTF-8 without the mark, as every file is written.
-// A file with a byte-order mark is read in the encoding it names, UTF-8 or UTF-16 (little or big
-// endian), and written back as UTF-8 without the mark.
-TEST_F(ProfileTest, AFileWithAByteOrderMarkIsReadInItsEncoding)
-{
-    const QString fffd(QChar(0xFFFD));
-    const QString text = QString::fromUtf16(u"[STATE]\r\nRegInp=555\r\nMemo0=漢字\r\n");
+    const auto u = [](const char16_t* text) { return QString::fromUtf16(text); };
+    const QString sjisText = u(u"[RICHMEMO]\r\nFontName=ＭＳ ゴシック\r\n; 日本語のメモ\r\n");
+    const QString text = u(u"[STATE]\r\nRegInp=555\r\nMemo0=漢字\r\n");
+    const QString written = u(u"[STATE]\r\nRegInp=55542\r\nMemo0=漢字\r\n");
+    const QByteArray bom = "\xEF\xBB\xBF";
     struct Case {
         const char* name;
         QByteArray bytes;
-        QString memo;     // the value of Memo0
-        QString written;  // the file after RegInp=55542 was written
+        const char* section;
+        const char* key;
+        QString value;    // read before the write
+        QString write;    // the value written to the key
+        QByteArray after;  // the file then
     } cases[] = {
-        {"valid UTF-8", QString::fromUtf16(u"\uFEFF[STATE]\r\nRegInp=555\r\nMemo0=漢字\r\n").toUtf8(),
-         QString::fromUtf16(u"漢字"), QString::fromUtf16(u"[STATE]\r\nRegInp=55542\r\nMemo0=漢字\r\n")},
-        {"a line of stray bytes", "\xEF\xBB\xBF[STATE]\r\nRegInp=555\r\nMemo0=\xFF\xFE\x80" "abc\r\n",
-         fffd + fffd + fffd + "abc", "[STATE]\r\nRegInp=55542\r\nMemo0=" + fffd + fffd + fffd + "abc\r\n"},
-        {"UTF-16 little endian", Utf16Bytes(text, false), QString::fromUtf16(u"漢字"),
-         QString::fromUtf16(u"[STATE]\r\nRegInp=55542\r\nMemo0=漢字\r\n")},
-        {"UTF-16 big endian", Utf16Bytes(text, true), QString::fromUtf16(u"漢字"),
-         QString::fromUtf16(u"[STATE]\r\nRegInp=55542\r\nMemo0=漢字\r\n")},
+        {"code page 932", ToCp932(sjisText), "RICHMEMO", "FontName", u(u"ＭＳ ゴシック"), u(u"ＭＳ 明朝"),
+         ToCp932(u(u"[RICHMEMO]\r\nFontName=ＭＳ 明朝\r\n; 日本語のメモ\r\n"))},
+        {"code page 932, a character it cannot hold", ToCp932(sjisText) + "; \xFF\r\n", "RICHMEMO", "FontName",
+         u(u"ＭＳ ゴシック"), u(u"Noto Sans 한국어"),
+         u(u"[RICHMEMO]\r\nFontName=Noto Sans 한국어\r\n; 日本語のメモ\r\n; ").toUtf8() + "\xFF\r\n"},
+        {"UTF-8 with its mark", bom + text.toUtf8(), "STATE", "RegInp", "555", "55542", bom + written.toUtf8()},
+        {"a line of stray bytes after the mark", bom + "[STATE]\r\nRegInp=555\r\nMemo0=\xFF\xFE\x80" "abc\r\n",
+         "STATE", "RegInp", "555", "55542", bom + "[STATE]\r\nRegInp=55542\r\nMemo0=\xFF\xFE\x80" "abc\r\n"},
+        {"UTF-16 little endian", Utf16Bytes(text, false), "STATE", "Memo0", u(u"漢字"), u(u"税込"),
+         Utf16Bytes(u(u"[STATE]\r\nRegInp=555\r\nMemo0=税込\r\n"), false)},
+        {"UTF-16 big endian", Utf16Bytes(text, true), "STATE", "RegInp", "555", "55542", Utf16Bytes(written, true)},
+        {"UTF-16 little endian without its mark", Utf16Bytes(text, false, false), "STATE", "RegInp", "555", "55542",
+         Utf16Bytes(written, false, false)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Put(c.bytes);
-        EXPECT_EQ(Str("STATE", "RegInp"), "555");
-        EXPECT_EQ(Str("STATE", "Memo0"), c.memo);
-        ASSERT_TRUE(Write("STATE", "RegInp", "55542"));
-        EXPECT_EQ(Bytes(), c.written.toUtf8());
+        EXPECT_EQ(Str(c.section, c.key), c.value);
+        ASSERT_TRUE(Write(c.section, c.key, c.write));
+        EXPECT_EQ(Bytes(), c.after);
+        EXPECT_EQ(Str(c.section, c.key), c.write);
     }
 }
 

@@ -496,7 +496,9 @@ TEST_F(FileAccessTest, AnotherUsersPlainFileIsSetAside)
 // A document the user named and saves over is left as shared as a new file of his would be there:
 // its old bits, but none his umask would not give a file of his and no set-id bit. In a team's
 // folder (2775 of their group), a member's 0664 or 0666 document saved by another member stays
-// 0664 under the umask 002 (0644 under 022), his, of the team's group; another user's 0666 in a
+// 0664 under the umask 002 (0644 under 022), his, of the team's group, also where he is in the
+// team by a supplementary group only (his primary group his own), and so where the folder is the
+// team's 0775, whose new files are not the team's by themselves; another user's 0666 in a
 // folder open to all becomes 0644 under 022, and under 002 too, since the user is not in that
 // user's group (its rights go to what others had). The user's own keeps its bits.
 TEST_F(FileAccessTest, AReplacedDocumentIsAsSharedAsTheUsersOwnFilesThere)
@@ -505,11 +507,14 @@ TEST_F(FileAccessTest, AReplacedDocumentIsAsSharedAsTheUsersOwnFilesThere)
     const ReachableFolder base;
     if (!base.Valid()) GTEST_SKIP() << base.Why();
     const uid_t member = 4261, otherMember = 4262, stranger = 4263;
-    const gid_t team = 4270, strangers = 4263;
+    const gid_t team = 4270, strangers = 4263, membersOwn = 4261;
     const QString teamFolder = base.Path(QStringLiteral("team")), open = base.Path(QStringLiteral("open"));
-    ASSERT_TRUE(QDir().mkdir(teamFolder) && QDir().mkdir(open));
+    const QString plainTeamFolder = base.Path(QStringLiteral("team-plain"));
+    ASSERT_TRUE(QDir().mkdir(teamFolder) && QDir().mkdir(open) && QDir().mkdir(plainTeamFolder));
     ASSERT_EQ(::chown(QFile::encodeName(teamFolder).constData(), otherMember, team), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(plainTeamFolder).constData(), otherMember, team), 0);
     ASSERT_TRUE(OpenToOthers(teamFolder, 02775));
+    ASSERT_TRUE(OpenToOthers(plainTeamFolder, 0775));
     ASSERT_TRUE(OpenToOthers(open, 0777));
     const struct Case {
         const char* name;
@@ -518,11 +523,18 @@ TEST_F(FileAccessTest, AReplacedDocumentIsAsSharedAsTheUsersOwnFilesThere)
         mode_t mode;
         mode_t umask;
         mode_t after;
+        bool supplementary = false;  // the user is in the team by a supplementary group alone
     } cases[] = {
         {"a member's 0664, umask 002", teamFolder, {otherMember, team}, 0664, 002, 0664},
         {"a member's 0666, umask 002", teamFolder, {otherMember, team}, 0666, 002, 0664},
         {"a member's 0664, umask 022", teamFolder, {otherMember, team}, 0664, 022, 0644},
         {"a member's set-id 06775, umask 002", teamFolder, {otherMember, team}, 06775, 002, 0775},
+        {"a member's 0664, umask 002, by a supplementary group", teamFolder, {otherMember, team}, 0664, 002, 0664,
+         true},
+        {"a member's 0664, umask 022, by a supplementary group", teamFolder, {otherMember, team}, 0664, 022, 0644,
+         true},
+        {"a member's 0664 in the team's 0775, umask 002, by a supplementary group", plainTeamFolder,
+         {otherMember, team}, 0664, 002, 0664, true},
         {"the user's own 0666, umask 022", teamFolder, {member, team}, 0666, 022, 0666},
         {"the user's own 0600, umask 002", teamFolder, {member, team}, 0600, 002, 0600},
         {"another user's 0666, umask 022", open, {stranger, strangers}, 0666, 022, 0644},
@@ -533,9 +545,10 @@ TEST_F(FileAccessTest, AReplacedDocumentIsAsSharedAsTheUsersOwnFilesThere)
         SCOPED_TRACE(c.name);
         const QString document = c.folder + QStringLiteral("/doc%1.txt").arg(++n);
         ASSERT_TRUE(PlantFile(document, kOld, c.mode, c.owner));
-        const ChildResult run = RunAsUser(member, team, c.umask, [&](int) {
-            return WriteFileAtomic(document, "typed", FileOwners::Any) ? 0 : 1;
-        });
+        const ChildResult run = RunAsUser(
+            member, c.supplementary ? membersOwn : team, c.umask,
+            [&](int) { return WriteFileAtomic(document, "typed", FileOwners::Any) ? 0 : 1; }, {},
+            c.supplementary ? std::vector<gid_t>{team} : std::vector<gid_t>{});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(OwnerAndMode(document), std::make_pair(member, c.after));
         struct stat st {};

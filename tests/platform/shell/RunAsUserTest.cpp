@@ -195,12 +195,14 @@ constexpr gid_t kThirdsGroup = 4322;
 // Root started with a user's home or data home works as that user: his id as real, effective and
 // saved user, his primary group and no other (where the user database knows him not, the group of
 // the entry that decided), no capability left, root not to be had back, and root's own file out
-// of reach. The path as written decides, walked from "/" without following a link: the deepest
-// entry met that is not root's (his home, a folder of his, a link of his wherever it leads; a
-// third user's link deeper than his home is the third user's); the walk stops at a link, so what
-// a link leads to decides nothing. A data home that nothing but root's entries lead to, a link of
-// root's included, leaves the run root's; so does a relative XDG_DATA_HOME, which the programs do
-// not take.
+// of reach. The path as written decides, walked from "/" on where root's links lead (a relative
+// target from the link's folder) and never through another user's link: the last entry met that
+// is not root's (his home, a folder of his that root's link leads to, his own link wherever it
+// leads; a third user's folder that root's link leads to, or a third user's link deeper than his
+// home, is the third user's). A folder of homes that is root's link leads to his home as the
+// kernel does; a data home that nothing but root's entries lead to leaves the run root's, and so
+// do a loop of root's links and a chain of more than 40, where the walk ends, and a relative
+// XDG_DATA_HOME, which the programs do not take.
 TEST_F(RunAsUserTest, ARunAsRootWithAUsersDataHomeHasHisIdsAndNoMore)
 {
     const OtherUserIds him{kUser, kUsersGroup}, third{kThird, kThirdsGroup};
@@ -217,7 +219,8 @@ TEST_F(RunAsUserTest, ARunAsRootWithAUsersDataHomeHasHisIdsAndNoMore)
     const struct Part {
         const char* path;
         std::optional<OtherUserIds> owner;  // nullopt: root's
-        const char* target;  // a link to this; nullptr: a folder
+        const char* target;  // a link to this entry of the scene (as written where it begins with
+                             // ".": relative to the link's folder); nullptr: a folder
     } parts[] = {
         // Root's home.
         {"root-home", std::nullopt, nullptr},
@@ -239,11 +242,14 @@ TEST_F(RunAsUserTest, ARunAsRootWithAUsersDataHomeHasHisIdsAndNoMore)
         // His own link in place of his .local, to a third user's.
         {"local-to-third", him, nullptr},
         {"local-to-third/.local", him, "third-local"},
-        // Root's link in his home: in place of the data home to a third user's folder, in place of
-        // .local to a folder of his.
+        // Root's link in his home: in place of the data home to a third user's folder, or to one
+        // of root's; in place of .local to a folder of his.
         {"root-in-his", him, nullptr},
         {"root-in-his/.local", him, nullptr},
         {"root-in-his/.local/share", std::nullopt, "third-data"},
+        {"root-to-root-in-his", him, nullptr},
+        {"root-to-root-in-his/.local", him, nullptr},
+        {"root-to-root-in-his/.local/share", std::nullopt, "root-data"},
         {"root-local-in-his", him, nullptr},
         {"root-local-in-his/.local", std::nullopt, "his-data"},
         // Root's link in root's home, in place of the data home: to a folder of his; of a third
@@ -257,6 +263,21 @@ TEST_F(RunAsUserTest, ARunAsRootWithAUsersDataHomeHasHisIdsAndNoMore)
         {"root-home-link", std::nullopt, "fresh"},
         // Root's link as a data home, to a folder of his.
         {"root-data-link", std::nullopt, "his-data"},
+        // A folder of homes (root's) with his home in it, and root's link to it: by its path, and,
+        // from a folder of root's, by "../homes". Root's link (in a folder of root's) to his data
+        // home through the folder of homes' link.
+        {"homes", std::nullopt, nullptr},
+        {"homes/his", him, nullptr},
+        {"homes/his/.local", him, nullptr},
+        {"homes/his/.local/share", him, nullptr},
+        {"homes-link", std::nullopt, "homes"},
+        {"system", std::nullopt, nullptr},
+        {"system/homes-up", std::nullopt, "../homes"},
+        {"root-links", std::nullopt, nullptr},
+        {"root-links/his-share", std::nullopt, "homes-link/his/.local/share"},
+        // Two links of root's that lead to each other.
+        {"loop-a", std::nullopt, "loop-b"},
+        {"loop-b", std::nullopt, "loop-a"},
         // A third user's link in his home, in place of the data home, to a folder of his.
         {"third-in-his", him, nullptr},
         {"third-in-his/.local", him, nullptr},
@@ -266,8 +287,17 @@ TEST_F(RunAsUserTest, ARunAsRootWithAUsersDataHomeHasHisIdsAndNoMore)
         SCOPED_TRACE(part.path);
         const QString path = Path(QString::fromLatin1(part.path));
         const OtherUserIds owner = part.owner.value_or(Root());
-        ASSERT_TRUE(part.target ? PlantLink(Path(QString::fromLatin1(part.target)), path, owner)
+        const QString target = QString::fromLatin1(part.target ? part.target : "");
+        ASSERT_TRUE(part.target ? PlantLink(target.startsWith(u'.') ? target : Path(target), path, owner)
                                 : MakeOwned(path, owner.uid, owner.gid, 0700));
+    }
+    // Chains of root's links to a folder of his: "chain-40-1" leads to "chain-40-2" and so on, the
+    // last to his folder, 40 links in all, as many as the kernel follows; and one of 41.
+    for (const int length : {40, 41}) {
+        const QString chain = QStringLiteral("chain-%1-").arg(length);
+        for (int i = 1; i <= length; ++i)
+            ASSERT_TRUE(PlantLink(i == length ? Path(QStringLiteral("his-data")) : Path(chain + QString::number(i + 1)),
+                                  Path(chain + QString::number(i)), Root()));
     }
 
     enum class Runs { AsRoot, AsHim, AsThird };
@@ -285,12 +315,22 @@ TEST_F(RunAsUserTest, ARunAsRootWithAUsersDataHomeHasHisIdsAndNoMore)
         {"his link in place of .local, to a third user's folder", "local-to-third", "", Runs::AsHim},
         {"a data home through his link, root's home", "root-home", "local-to-third/.local/share", Runs::AsHim},
         {"a data home that is his link, root's home", "root-home", "to-third/.local/share", Runs::AsHim},
-        {"root's link in his home, to a third user's folder", "root-in-his", "", Runs::AsHim},
+        {"root's link in his home, to a third user's folder", "root-in-his", "", Runs::AsThird},
+        {"root's link in his home, to a folder of root's", "root-to-root-in-his", "", Runs::AsHim},
         {"root's link in place of his .local, to a folder of his", "root-local-in-his", "", Runs::AsHim},
-        {"root's link in root's home, to a folder of his", "root-linked", "", Runs::AsRoot},
-        {"root's link in root's home, to a third user's folder", "root-linked-third", "", Runs::AsRoot},
-        {"root's link in place of the home, to his home", "root-home-link", "", Runs::AsRoot},
-        {"a data home that is root's link to a folder of his", "root-home", "root-data-link", Runs::AsRoot},
+        {"root's link in root's home, to a folder of his", "root-linked", "", Runs::AsHim},
+        {"root's link in root's home, to a third user's folder", "root-linked-third", "", Runs::AsThird},
+        {"root's link in place of the home, to his home", "root-home-link", "", Runs::AsHim},
+        {"a data home that is root's link to a folder of his", "root-home", "root-data-link", Runs::AsHim},
+        {"his home through root's link to the folder of homes", "homes-link/his", "", Runs::AsHim},
+        {"his home through root's relative link to the folder of homes", "system/homes-up/his", "", Runs::AsHim},
+        {"his home and a data home of root's link to his, through root's link to the folder of homes",
+         "homes-link/his", "root-links/his-share", Runs::AsHim},
+        {"a data home through a loop of root's links", "root-home", "loop-a/share", Runs::AsRoot},
+        {"a data home that is the last of 40 root's links to a folder of his", "root-home", "chain-40-1",
+         Runs::AsHim},
+        {"a data home that is the last of 41 root's links to a folder of his", "root-home", "chain-41-1",
+         Runs::AsRoot},
         {"a third user's link in his home, to a folder of his", "third-in-his", "", Runs::AsThird},
         {"root's own home", "root-home", "", Runs::AsRoot},
         {"root's own data home, his home", "fresh", "root-data", Runs::AsRoot},
@@ -367,12 +407,19 @@ TEST_F(RunAsUserTest, AStartThatCannotTakeTheUsersIdsSaysSoAndEnds)
 }
 
 // A user the user database knows not takes the group of the entry that decided; where that group
-// is root's, his group is not known: the start says so in one line that names the entry and his
-// id, before it tries to take any id, and does not go on; nothing is made in his home.
+// is root's, his group is not known: the start says so in one line that names the entry, by its
+// path as the walk reached it (root's links followed), and his id, before it tries to take any
+// id, and does not go on; nothing is made in his home.
 TEST_F(RunAsUserTest, AUserTheDatabaseKnowsNotWithRootsGroupIsToldWhyAndEnds)
 {
-    // His home of root's group; root's home with his link of root's group as its data home.
+    // His home of root's group, also in a folder of homes that root's links lead to, by its path
+    // and by "../homes"; root's home with his link of root's group as its data home.
     ASSERT_TRUE(MakeOwned(Path("home"), kUser, 0, 0700));
+    ASSERT_TRUE(MakeOwned(Path("homes"), 0, 0, 0755));
+    ASSERT_TRUE(MakeOwned(Path("homes/home"), kUser, 0, 0700));
+    ASSERT_TRUE(PlantLink(Path("homes"), Path("homes-link"), Root()));
+    ASSERT_TRUE(MakeOwned(Path("system"), 0, 0, 0755));
+    ASSERT_TRUE(PlantLink(QStringLiteral("../homes"), Path("system/homes-up"), Root()));
     ASSERT_TRUE(MakeOwned(Path("root-home/.local"), 0, 0, 0700));
     ASSERT_TRUE(MakeOwned(Path("his-data"), kUser, kUsersGroup, 0700));
     ASSERT_TRUE(PlantLink(Path("his-data"), Path("root-home/.local/share"), OtherUserIds{kUser, 0}));
@@ -381,6 +428,8 @@ TEST_F(RunAsUserTest, AUserTheDatabaseKnowsNotWithRootsGroupIsToldWhyAndEnds)
         const char* deciding;  // the entry named
     } cases[] = {
         {"home", "home"},
+        {"homes-link/home", "homes/home"},
+        {"system/homes-up/home", "homes/home"},
         {"root-home", "root-home/.local/share"},
     };
     for (const Case& c : cases) {
@@ -394,5 +443,6 @@ TEST_F(RunAsUserTest, AUserTheDatabaseKnowsNotWithRootsGroupIsToldWhyAndEnds)
                       .arg(Path(QString::fromLatin1(c.deciding)), QString::number(kUser)));
     }
     EXPECT_EQ(QDir(Path("home")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir(Path("homes/home")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     EXPECT_EQ(QDir(Path("his-data")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
