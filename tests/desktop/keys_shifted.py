@@ -12,16 +12,20 @@ each key made with xdotool keydown and keyup is read by the program before the n
 - the same with Shift let go before the =: the face, the pointer on it, pixel for pixel as after
   the first (no key left drawn pressed, the hover look shown);
 - the X server's auto-repeat on: 12, Shift down, = down, Shift up, the = held until the X server
-  has repeated it, let go, 3, Return: the face pixel for pixel as after the first again.
+  has repeated it, let go, 3, Return: the face pixel for pixel as after the first again. The =
+  down and Shift up go to the X server in one batch (the program reads them together): the X
+  server would repeat a key held with Shift past its repeat delay as Shift+= (+) again, and that
+  acts, as it should; the case fails, saying so, if the X server repeated it before it took
+  Shift's release all the same.
 The value saved at the exit (section STATE, key RegMem) must be 15.
 
 zolvecal then starts again with a fresh data folder: 42, F1 down (memory key 1, which acts on its
 release), 7 down, F1 up, 7 up: F1 acts before the 7, so memory 1 holds 42 and the entry is 427
 (STATE MemReg0 and RegInp saved at the exit). Then the same with the face's 7 clicked with the
 mouse while F1 is held: memory 1 holds 42, the entry is 427. Then, with the X server's auto-repeat
-on and repeats of a held key not asked for (the default): 3, Shift down, 1 down (log), Shift up,
-the 1 held until the X server has repeated it, let go: the logarithm of 3 is taken once (the entry
-0.477121254719662).
+on and repeats of a held key not asked for (the default): 3, Shift down, 1 down (log) and Shift
+up in one batch, the 1 held until the X server has repeated it, let go: the logarithm of 3 is taken
+once (the entry 0.477121254719662).
 
 Last, on the Japanese layout (setxkbmap jp), each program: 7, the key beside the right Shift (X
 key code 97, the ro key, which types a backslash there as the yen key does), 2, Return: 3 saved
@@ -68,12 +72,22 @@ def main():
         the X server has repeated it, let go."""
         xserver.auto_repeat(desk.display, True)
         with xserver.KeyPresses(desk.display, win, key) as presses:
-            step(desk, app, win, "+shift", "+" + key, "-shift")
-            wait_for("the X server to repeat the %s held" % key,
-                     lambda: presses.count() >= 1 + REPEATS, guard=app.alive)
+            step(desk, app, win, "+shift")
+            # The key down and Shift up in one go: a wait between them (an X tool's start, the
+            # program slowed by a busy machine answering) may outlast the X server's repeat
+            # delay, and the key repeated with Shift still down is Shift+key again, which acts.
+            xserver.key_events(desk.display, "+" + key, "-shift")
             desk.read_by(win, guard=app.alive)
+            wait_for("the X server to repeat the %s held after Shift was let go" % key,
+                     lambda: presses.shifted().count(False) >= REPEATS, guard=app.alive)
+            desk.read_by(win, guard=app.alive)
+            early = presses.shifted()[1:].count(True)
         step(desk, app, win, "-" + key)
         xserver.auto_repeat(desk.display, False)
+        if early:
+            raise CaseFailure("the X server repeated the %s %d times before it took Shift's release "
+                              "sent right behind its press: Shift+%s held, which acts at each "
+                              "repeat; not the keys this case means" % (key, early, key))
 
     def captured(desk, app, win, tag):
         """The face once drawn, the pointer drawn onto its key (as a hand would) and parked again,

@@ -186,6 +186,7 @@ _xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int
 _X_MAP_WINDOW, _X_SEND_EVENT, _X_SET_INPUT_FOCUS = 8, 25, 42  # core requests
 _KEY_PRESS = 2
 _KEY_PRESS_MASK = 1
+_SHIFT_MASK = 1  # the Shift bit of an input event's state
 _RECORD_ALL_CLIENTS = 3
 _RECORD_FROM_SERVER, _RECORD_FROM_CLIENT = 0, 1
 _RECORD_FROM_SERVER_TIME, _RECORD_FROM_CLIENT_TIME = 1, 2  # datum flags: the server's times
@@ -913,17 +914,22 @@ class RootChanges(_RootWatcher):
 class KeyPresses(_Watcher):
     """Counts, from start() on, the presses of one key (an X keysym name) that the X server sends
     to a window (its own KeyPress, on a connection of its own: several clients can take one
-    window's keys)."""
+    window's keys), and keeps the modifiers held as each came (its state)."""
 
     def __init__(self, display, win, name):
         super().__init__(display)
         self.win = win
         self.name = name
-        self._count = 0
+        self._states = []
 
     def count(self):
         with self.lock:
-            return self._count
+            return len(self._states)
+
+    def shifted(self):
+        """Whether Shift was held as each press came, in the order they came."""
+        with self.lock:
+            return [bool(state & _SHIFT_MASK) for state in self._states]
 
     def _run(self):
         connection = _open(self.display)
@@ -939,11 +945,11 @@ class KeyPresses(_Watcher):
             def read():
                 while _x11.XPending(connection):
                     _x11.XNextEvent(connection, event)
-                    # 64-bit Xlib: the type first, the keycode of a key event at 84.
+                    # 64-bit Xlib: the type first, a key event's state at 80 and keycode at 84.
                     if (int.from_bytes(event.raw[0:4], "little") == _KEY_PRESS
                             and int.from_bytes(event.raw[84:88], "little") == code):
                         with self.lock:
-                            self._count += 1
+                            self._states.append(int.from_bytes(event.raw[80:84], "little"))
 
             self._serve(connection, read)
         finally:
@@ -972,19 +978,37 @@ def tap_keycode(display, code):
         _x11.XCloseDisplay(connection)
 
 
+def _key_code(connection, name):
+    """The X key code of a key named by its keysym (ctrl, alt and shift stand for the left
+    modifier keys)."""
+    aliases = {"ctrl": "Control_L", "alt": "Alt_L", "shift": "Shift_L"}
+    sym = _x11.XStringToKeysym(aliases.get(name, name).encode())
+    code = _x11.XKeysymToKeycode(connection, sym) if sym else 0
+    if not code:
+        raise WatchError("no key for %r" % name)
+    return code
+
+
+def key_events(display, *keys):
+    """Presses ("+name") and lets go ("-name") keys, in order, in one batch of requests: the X
+    server takes each right behind the one before, with none of an X tool's start or a wait
+    between them in which it could act on its own meanwhile (repeat a key held down)."""
+    connection = _open(display)
+    try:
+        events = [(_key_code(connection, key[1:]), key[0] == "+") for key in keys]
+        for code, press in events:
+            _xtst.XTestFakeKeyEvent(connection, code, 1 if press else 0, 0)
+        _x11.XSync(connection, 0)
+    finally:
+        _x11.XCloseDisplay(connection)
+
+
 def send_key(display, name):
     """Presses and releases a key such as "ctrl+q" (X keysym names joined by "+"; ctrl, alt and
     shift stand for the left modifier keys) and returns the monotonic time of the press."""
-    aliases = {"ctrl": "Control_L", "alt": "Alt_L", "shift": "Shift_L"}
     connection = _open(display)
     try:
-        codes = []
-        for part in name.split("+"):
-            sym = _x11.XStringToKeysym(aliases.get(part, part).encode())
-            code = _x11.XKeysymToKeycode(connection, sym) if sym else 0
-            if not code:
-                raise WatchError("no key for %r" % part)
-            codes.append(code)
+        codes = [_key_code(connection, part) for part in name.split("+")]
         for code in codes:
             _xtst.XTestFakeKeyEvent(connection, code, 1, 0)
         pressed = time.monotonic()

@@ -748,8 +748,9 @@ TEST_F(MemoDocuments, SelectingAfterAnUndoChangesNothing)
     }
 }
 
-// A document goes back as it came: in its encoding, with its line ends (LF alone, as Linux editors
-// write them, or CR LF) and with no line added; a character typed at its end is all that changes.
+// A document goes back as it came: in its encoding, with each line's end (LF alone, as Linux
+// editors write them, CR LF, or a lone CR, also mixed) and with no line added; a character typed
+// at its end is all that changes.
 TEST_F(MemoDocuments, ADocumentIsSavedInTheEncodingAndLineEndsItHad)
 {
     F_RichMemo& memo = Open();
@@ -766,6 +767,9 @@ TEST_F(MemoDocuments, ADocumentIsSavedInTheEncodingAndLineEndsItHad)
          U(u"一行目\r\n二行目"), "\x88\xea\x8d\x73\x96\xda\r\n\x93\xf1\x8d\x73\x96\xda" "x\r\n"},
         {"UTF-8 with a stray byte", U(u"一行目\r\n二行").toUtf8() + "\xFF" + U(u"目").toUtf8(),
          U(u"一行目\r\n二行\uFFFD目"), U(u"一行目\r\n二行").toUtf8() + "\xFF" + U(u"目x").toUtf8()},
+        {"LF ends and one CR LF", "one\ntwo\r\nthree\nfour\n", U(u"one\r\ntwo\r\nthree\r\nfour"),
+         "one\ntwo\r\nthree\nfourx\n"},
+        {"CR ends", "one\rtwo\r", U(u"one\r\ntwo"), "one\rtwox\r"},
     };
     int n = 0;
     for (const auto& c : cases) {

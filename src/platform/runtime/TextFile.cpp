@@ -1,6 +1,8 @@
 #include "platform/runtime/TextFile.h"
 
 #include <algorithm>
+#include <bitset>
+#include <limits>
 #include <vector>
 
 #include "platform/runtime/CodePage.h"
@@ -102,12 +104,15 @@ QString Decode(Encoding encoding, const QByteArray& bytes, qsizetype from, qsize
     return text;
 }
 
-// UTF-16 without a mark: a file of an even length, holding NUL bytes, where more characters show
-// as an ASCII byte beside a NUL byte in one byte order than in the other. UTF-8 and code page 932
-// text holds no NUL byte.
+// UTF-16 without a mark: a file holding NUL bytes before the NUL bytes it may end in, where more
+// characters show as an ASCII byte beside a NUL byte in one byte order than in the other (an odd
+// last byte, a copy broken off, does not count). UTF-8 and code page 932 text holds no NUL byte;
+// a file of theirs that was cut short and padded with NUL bytes stays theirs.
 std::optional<Encoding> UnmarkedUtf16(const QByteArray& bytes)
 {
-    if (bytes.size() % 2 != 0 || !bytes.contains('\0')) return std::nullopt;
+    qsizetype end = bytes.size();
+    while (end > 0 && bytes[end - 1] == '\0') --end;
+    if (!QByteArrayView(bytes).first(end).contains('\0')) return std::nullopt;
     qsizetype little = 0, big = 0;
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
         const uint8_t first = uint8_t(bytes[i]), second = uint8_t(bytes[i + 1]);
@@ -229,49 +234,81 @@ struct OldCharacter {
     bool kept;
 };
 
-// Builds the new file's bytes from the old file's.
+// Builds the new file's bytes from the old file's, in two steps. The plan lines the new text up
+// against the old file: the stretches of old bytes it keeps as they are, and the new text
+// between them. The write then takes the kept stretches as they stand and encodes the new text,
+// where each character that the code alone cannot give back the bytes of (a kept byte, read as
+// U+FFFD; in code page 932 a character of two or more codes) takes, in order, an old one of the
+// same code that no kept stretch holds: so such a character keeps its bytes also where the plan
+// could not tell the change apart (too many edits, a line too long) or where it was moved.
 class Writer {
 public:
     Writer(const QByteArray& old, const Reading& reading) : old_(old), form_(reading.form), oldText_(reading.text) {}
 
-    // False where the text holds a character the encoding cannot hold (code page 932).
-    bool Write(const QString& text, Encoding target, QByteArray& out)
+    void Plan(const QString& text)
+    {
+        pieces_.clear();
+        const std::vector<qsizetype> oldLines = LineStarts(old_, form_.markBytes);
+        const QString& oldText = oldText_;
+        const std::vector<qsizetype> oldTextLines = TextLineStarts(oldText);
+        const std::vector<qsizetype> newLines = TextLineStarts(text);
+        const auto line = [](const QString& t, const std::vector<qsizetype>& starts, qsizetype i) {
+            return QStringView(t).mid(starts[size_t(i)], starts[size_t(i) + 1] - starts[size_t(i)]);
+        };
+        if (oldTextLines.size() != oldLines.size()) {  // never: a line end is a byte of its own
+            AddNew(text);
+        } else {
+            const qsizetype n = qsizetype(oldLines.size()) - 1, m = qsizetype(newLines.size()) - 1;
+            const auto pairs = Matches(
+                n, m, [&](qsizetype i, qsizetype j) { return line(oldText, oldTextLines, i) == line(text, newLines, j); },
+                std::numeric_limits<qsizetype>::max());
+            qsizetype i = 0, j = 0;
+            for (size_t p = 0; p <= pairs.size(); ++p) {
+                const qsizetype nextI = p < pairs.size() ? pairs[p].first : n;
+                const qsizetype nextJ = p < pairs.size() ? pairs[p].second : m;
+                if (nextI > i || nextJ > j)
+                    PlanChanged(oldLines[size_t(i)], oldLines[size_t(nextI)],
+                                QStringView(text).mid(newLines[size_t(j)], newLines[size_t(nextJ)] - newLines[size_t(j)]));
+                if (p == pairs.size()) break;
+                AddOld(oldLines[size_t(nextI)], oldLines[size_t(nextI) + 1]);
+                i = nextI + 1;
+                j = nextJ + 1;
+            }
+        }
+        FindSpares();
+    }
+
+    // The planned bytes in `target`; false where the text holds a character the encoding cannot
+    // hold (code page 932).
+    bool Write(Encoding target, QByteArray& out)
     {
         target_ = target;
         out_ = &out;
         out.clear();
         out.reserve(old_.size() + 64);
+        for (Spares& s : spares_) s.next = 0;
         if (target_ == form_.encoding) out.append(old_.constData(), form_.markBytes);
-        const std::vector<qsizetype> oldLines = LineStarts(old_, form_.markBytes);
-        const QString& oldText = oldText_;
-        const std::vector<qsizetype> oldTextLines = TextLineStarts(oldText);
-        const std::vector<qsizetype> newLines = TextLineStarts(text);
-        if (oldTextLines.size() != oldLines.size()) return false;  // never: a line end is a byte of its own
-        const auto line = [](const QString& t, const std::vector<qsizetype>& starts, qsizetype i) {
-            return QStringView(t).mid(starts[size_t(i)], starts[size_t(i) + 1] - starts[size_t(i)]);
-        };
-        const qsizetype n = qsizetype(oldLines.size()) - 1, m = qsizetype(newLines.size()) - 1;
-        const auto pairs = Matches(
-            n, m, [&](qsizetype i, qsizetype j) { return line(oldText, oldTextLines, i) == line(text, newLines, j); },
-            std::numeric_limits<qsizetype>::max());
-        qsizetype i = 0, j = 0;
-        for (size_t p = 0; p <= pairs.size(); ++p) {
-            const qsizetype nextI = p < pairs.size() ? pairs[p].first : n;
-            const qsizetype nextJ = p < pairs.size() ? pairs[p].second : m;
-            if (nextI > i || nextJ > j) {
-                if (!WriteChanged(oldLines[size_t(i)], oldLines[size_t(nextI)],
-                                  QStringView(text).mid(newLines[size_t(j)], newLines[size_t(nextJ)] - newLines[size_t(j)])))
-                    return false;
-            }
-            if (p == pairs.size()) break;
-            WriteOld(oldLines[size_t(nextI)], oldLines[size_t(nextI) + 1]);
-            i = nextI + 1;
-            j = nextJ + 1;
+        for (const Piece& piece : pieces_) {
+            if (piece.old) WriteOld(piece.from, piece.to);
+            else if (!WriteNewWithSpares(piece.text)) return false;
         }
         return true;
     }
 
 private:
+    // A stretch of the old file's bytes kept as they are, or a stretch of the new text.
+    struct Piece {
+        bool old;
+        qsizetype from = 0, to = 0;
+        QStringView text;
+    };
+    // The old characters of one code that no kept stretch holds, in the order of the file.
+    struct Spares {
+        char32_t code;
+        std::vector<OldCharacter> characters;
+        size_t next = 0;
+    };
+
     // Where each line of the bytes begins (after CR LF, a lone CR or a lone LF), and their end.
     std::vector<qsizetype> LineStarts(const QByteArray& bytes, qsizetype from) const
     {
@@ -318,29 +355,30 @@ private:
         return characters;
     }
 
-    // An old character as the new file holds it: its own bytes, or in another encoding its code
-    // there (a kept byte stays that byte).
-    void WriteOldCharacter(const OldCharacter& c)
+    void AddOld(qsizetype from, qsizetype to)
     {
-        if (target_ == form_.encoding || c.kept) out_->append(old_.constData() + c.from, c.bytes);
-        else AppendUtf8(c.code);
+        if (!pieces_.empty() && pieces_.back().old && pieces_.back().to == from) pieces_.back().to = to;
+        else pieces_.push_back({true, from, to, {}});
     }
 
-    void WriteOld(qsizetype from, qsizetype to)
+    void AddNew(QStringView text)
     {
-        if (target_ == form_.encoding) {
-            out_->append(old_.constData() + from, to - from);
+        if (text.isEmpty()) return;
+        if (!pieces_.empty() && !pieces_.back().old &&
+            pieces_.back().text.data() + pieces_.back().text.size() == text.data())
+            pieces_.back().text = QStringView(pieces_.back().text.data(), pieces_.back().text.size() + text.size());
+        else pieces_.push_back({false, 0, 0, text});
+    }
+
+    // The old bytes from `from` to `to` replaced by `text`: the characters both hold, in order, are
+    // kept; the rest is new. A change too long to be told apart character by character is new
+    // whole.
+    void PlanChanged(qsizetype from, qsizetype to, QStringView text)
+    {
+        if (from == to || (to - from) + text.size() > kMaxMatchedCharacters) {
+            AddNew(text);
             return;
         }
-        for (const OldCharacter& c : OldCharacters(from, to)) WriteOldCharacter(c);
-    }
-
-    // The old bytes from `from` to `to` replaced by `text`: the characters both hold, in order, as
-    // they were; the rest afresh. A change too long to be told apart character by character is
-    // written afresh whole.
-    bool WriteChanged(qsizetype from, qsizetype to, QStringView text)
-    {
-        if (from == to || (to - from) + text.size() > kMaxMatchedCharacters) return WriteNew(text);
         const std::vector<OldCharacter> old = OldCharacters(from, to);
         // The new characters, each where it begins in the text.
         std::vector<std::pair<char32_t, qsizetype>> codes;
@@ -364,12 +402,100 @@ private:
         for (size_t p = 0; p <= pairs.size(); ++p) {
             const qsizetype nextJ = p < pairs.size() ? pairs[p].second : count;
             const qsizetype at = codes[size_t(j)].second;
-            if (nextJ > j && !WriteNew(text.mid(at, codes[size_t(nextJ)].second - at))) return false;
+            if (nextJ > j) AddNew(text.mid(at, codes[size_t(nextJ)].second - at));
             if (p == pairs.size()) break;
-            WriteOldCharacter(old[size_t(pairs[p].first)]);
+            const OldCharacter& c = old[size_t(pairs[p].first)];
+            AddOld(c.from, c.from + c.bytes);
             j = nextJ + 1;
         }
-        return true;
+    }
+
+    // Whether a character's code alone does not give back the bytes the old file has for it.
+    bool Ambiguous(char32_t code) const
+    {
+        return code == kReplacement || (form_.encoding == Encoding::Cp932 && code < 0x10000 && DoubleCoded().test(code));
+    }
+
+    // Every character code page 932 has two or more codes for.
+    static const std::bitset<0x10000>& DoubleCoded()
+    {
+        static const std::bitset<0x10000> set = [] {
+            std::bitset<0x10000> seen, twice;
+            for (const char16_t u : cp932::kDoubleByteTable) {
+                if (u == 0) continue;
+                if (seen.test(u)) twice.set(u);
+                seen.set(u);
+            }
+            return twice;
+        }();
+        return set;
+    }
+
+    // The ambiguous old characters between the kept stretches, by code.
+    void FindSpares()
+    {
+        spares_.clear();
+        qsizetype at = form_.markBytes;
+        const auto look = [&](qsizetype to) {
+            for (qsizetype i = at; i < to;) {
+                const Step s = StepAt(form_.encoding, Data(old_) + i, to - i);
+                if (s.kept || Ambiguous(s.code)) {
+                    auto found = std::find_if(spares_.begin(), spares_.end(), [&](const Spares& x) { return x.code == s.code; });
+                    if (found == spares_.end()) found = spares_.insert(spares_.end(), Spares{s.code, {}, 0});
+                    found->characters.push_back({s.code, i, s.bytes, s.kept});
+                }
+                i += s.bytes;
+            }
+        };
+        for (const Piece& piece : pieces_) {
+            if (!piece.old) continue;
+            look(piece.from);
+            at = piece.to;
+        }
+        look(old_.size());
+    }
+
+    // An old character as the new file holds it: its own bytes, or in another encoding its code
+    // there (a kept byte stays that byte).
+    void WriteOldCharacter(const OldCharacter& c)
+    {
+        if (target_ == form_.encoding || c.kept) out_->append(old_.constData() + c.from, c.bytes);
+        else AppendUtf8(c.code);
+    }
+
+    void WriteOld(qsizetype from, qsizetype to)
+    {
+        if (target_ == form_.encoding) {
+            out_->append(old_.constData() + from, to - from);
+            return;
+        }
+        for (const OldCharacter& c : OldCharacters(from, to)) WriteOldCharacter(c);
+    }
+
+    // New text, each ambiguous character of it as the next spare old one of its code where there
+    // is one left.
+    bool WriteNewWithSpares(QStringView text)
+    {
+        if (spares_.empty()) return WriteNew(text);
+        qsizetype done = 0;
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype at = i;
+            char32_t code = text[i].unicode();
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+                ++i;
+            }
+            ++i;
+            if (!Ambiguous(code)) continue;
+            const auto found = std::find_if(spares_.begin(), spares_.end(), [&](const Spares& s) {
+                return s.code == code && s.next < s.characters.size();
+            });
+            if (found == spares_.end()) continue;
+            if (!WriteNew(text.mid(done, at - done))) return false;
+            WriteOldCharacter(found->characters[found->next++]);
+            done = i;
+        }
+        return WriteNew(text.mid(done));
     }
 
     void AppendUtf8(char32_t c)
@@ -431,21 +557,53 @@ private:
 
     const QByteArray& old_;
     Form form_;
+    std::vector<Piece> pieces_;
+    std::vector<Spares> spares_;
     const QString& oldText_;
     Encoding target_ = Encoding::Utf8;
     QByteArray* out_ = nullptr;
 };
 
-// The line end a document's text uses: LF where it holds an LF and no CR, else CR LF.
-QString LineEndOf(const QString& text)
+// Whether a text ends in a line end (CR LF or a lone CR; a lone LF is a character of the line).
+bool EndsInLineEnd(QStringView text)
 {
-    return text.contains(u'\n') && !text.contains(u'\r') ? QStringLiteral("\n") : QStringLiteral("\r\n");
+    return text.endsWith(u'\r') || text.endsWith(u"\r\n");
 }
 
-bool EndsInLineEnd(QStringView text, QStringView lineEnd)
+// A document's line: its text, and the line end after it (CR LF, a lone CR or a lone LF; none
+// after a last line that has none).
+struct DocumentLine {
+    QStringView text;
+    QStringView end;
+};
+
+std::vector<DocumentLine> DocumentLines(QStringView text)
 {
-    if (lineEnd == u"\n") return text.endsWith(u'\n');
-    return text.endsWith(u'\r') || text.endsWith(u"\r\n");
+    std::vector<DocumentLine> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n') continue;
+        const qsizetype end = i;
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        lines.push_back({text.mid(start, end - start), text.mid(end, i + 1 - end)});
+        start = i + 1;
+    }
+    if (start < text.size()) lines.push_back({text.mid(start), {}});
+    return lines;
+}
+
+// The line end most of a document's lines have; CR LF where no other has more, and in a new one.
+QStringView UsualLineEnd(const std::vector<DocumentLine>& lines)
+{
+    qsizetype crLf = 0, lf = 0, cr = 0;
+    for (const DocumentLine& line : lines) {
+        if (line.end == u"\r\n") ++crLf;
+        else if (line.end == u"\n") ++lf;
+        else if (line.end == u"\r") ++cr;
+    }
+    if (lf > crLf && lf >= cr) return u"\n";
+    if (cr > crLf && cr > lf) return u"\r";
+    return u"\r\n";
 }
 
 }  // namespace
@@ -460,10 +618,11 @@ namespace {
 QByteArray Encode(const QString& text, const QByteArray& old, const Reading& reading)
 {
     Writer writer(old, reading);
+    writer.Plan(text);
     QByteArray out;
-    if (writer.Write(text, reading.form.encoding, out)) return out;
+    if (writer.Write(reading.form.encoding, out)) return out;
     // Code page 932 cannot hold a new character: the whole file goes into UTF-8.
-    writer.Write(text, Encoding::Utf8, out);
+    writer.Write(Encoding::Utf8, out);
     return out;
 }
 
@@ -503,14 +662,14 @@ QByteArray OldBytes(const QString& path, FileOwners owners)
     return ReadFileBytes(path, MaxDocumentFileBytes, nullptr, -1, owners).value_or(QByteArray());
 }
 
-// A whole text and a line end after it, in the file whose bytes are `old`: where the file ends
-// without a line end, and the text is neither empty nor ends in one, none is added (the text
-// reads back the same either way, and the file keeps its bytes).
-QByteArray WholeTextBytes(const QString& text, const QByteArray& old, const Reading& reading, QStringView lineEnd)
+// A whole text and CR LF after it, in the file whose bytes are `old`: where the file ends without
+// a line end, and the text is neither empty nor ends in one, none is added (the text reads back
+// the same either way, and the file keeps its bytes).
+QByteArray WholeTextBytes(const QString& text, const QByteArray& old)
 {
-    const bool endless = !old.isEmpty() && !EndsInLineEnd(reading.text, lineEnd) && !text.isEmpty() &&
-                         !EndsInLineEnd(text, lineEnd);
-    return Encode(endless ? text : text + lineEnd.toString(), old, reading);
+    const Reading reading = Read(old);
+    const bool endless = !old.isEmpty() && !EndsInLineEnd(reading.text) && !text.isEmpty() && !EndsInLineEnd(text);
+    return Encode(endless ? text : text + QStringLiteral("\r\n"), old, reading);
 }
 
 }  // namespace
@@ -527,8 +686,7 @@ bool WriteFileText(const QString& path, const QString& text, FileOwners owners)
 
 bool WriteWholeText(const QString& path, const QString& text, FileOwners owners)
 {
-    const QByteArray old = OldBytes(path, owners);
-    return WriteFileAtomic(path, WholeTextBytes(text, old, Read(old), u"\r\n"), owners);
+    return WriteFileAtomic(path, WholeTextBytes(text, OldBytes(path, owners)), owners);
 }
 
 bool WriteTextLines(const QString& path, const QStringList& lines)
@@ -541,19 +699,34 @@ std::optional<QString> ReadDocumentText(const QString& path, qint64 maxBytes, Fi
 {
     const std::optional<QByteArray> bytes = ReadFileBytes(path, maxBytes, nullptr, -1, owners);
     if (!bytes) return std::nullopt;
-    QString text = DecodeFileText(*bytes);
-    if (LineEndOf(text) == u"\n") text.replace(u'\n', QStringLiteral("\r\n"));
-    return SplitTextLines(text).join(QStringLiteral("\r\n"));
+    const QString text = DecodeFileText(*bytes);
+    QStringList lines;
+    for (const DocumentLine& line : DocumentLines(text)) lines.append(line.text.toString());
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 bool WriteDocumentText(const QString& path, const QString& text, FileOwners owners)
 {
     const QByteArray old = OldBytes(path, owners);
     const Reading reading = Read(old);
-    const QString lineEnd = LineEndOf(reading.text);
-    QString lines = text;
-    if (lineEnd == u"\n") lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return WriteFileAtomic(path, WholeTextBytes(lines, old, reading, lineEnd), owners);
+    const std::vector<DocumentLine> oldLines = DocumentLines(reading.text);
+    const QStringList newLines = text.split(QStringLiteral("\r\n"));
+    // Each line that is still there keeps its line end; a new one takes the usual one.
+    std::vector<QStringView> ends(size_t(newLines.size()), UsualLineEnd(oldLines));
+    const auto pairs = Matches(
+        qsizetype(oldLines.size()), newLines.size(),
+        [&](qsizetype i, qsizetype j) { return oldLines[size_t(i)].text == newLines[j]; },
+        std::numeric_limits<qsizetype>::max());
+    for (const auto& [i, j] : pairs)
+        if (!oldLines[size_t(i)].end.isEmpty()) ends[size_t(j)] = oldLines[size_t(i)].end;
+    // A file that ends without a line end keeps that end.
+    if (!old.isEmpty() && !oldLines.empty() && oldLines.back().end.isEmpty() && !text.isEmpty()) ends.back() = {};
+    QString lines;
+    for (qsizetype j = 0; j < newLines.size(); ++j) {
+        lines += newLines[j];
+        lines += ends[size_t(j)];
+    }
+    return WriteFileAtomic(path, Encode(lines, old, reading), owners);
 }
 
 }  // namespace platform

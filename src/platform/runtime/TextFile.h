@@ -13,8 +13,11 @@
 // line the text still holds as the file held it written as the same bytes, and in a line that
 // changed every character that is still there as its own bytes (a kept byte as that same byte, a
 // character code page 932 has two codes for with the code it came with); only what is new is
-// encoded afresh. So a file read and written back unchanged keeps its bytes, whatever was made of
-// them, and an edit changes only the bytes of what was edited. A kept byte never leaves its own
+// encoded afresh. Where the change is too large to be told apart (too many edits, a line too
+// long) or a line was moved, each character of the new text whose code alone cannot give its
+// bytes back (U+FFFD; in code page 932 a character of two codes) takes those of the next old one
+// of its code that no unchanged stretch holds. So a file read and written back unchanged keeps
+// its bytes, whatever was made of them, and an edit changes only the bytes of what was edited. A kept byte never leaves its own
 // file: the text holds U+FFFD for it, and only the write of that file gives the byte back. A new
 // file is UTF-8 without a mark; so is one that held no byte beyond ASCII. A file in code page 932
 // that comes to hold a character code page 932 cannot hold is written whole in UTF-8, each of its
@@ -59,11 +62,11 @@ bool WriteWholeText(const QString& path, const QString& text, FileOwners owners 
 // Writes `lines`, each followed by CR LF (the last as WriteWholeText has it); no line, an empty file.
 bool WriteTextLines(const QString& path, const QStringList& lines);
 
-// Documents (a memo's files, which other editors write too). Read: the lines, as ReadTextLines
-// reads them, joined with CR LF; in a file whose lines end in LF alone (it holds an LF and no CR),
-// as Linux editors write them, each LF ends a line. Written: a text of lines joined with CR LF, and
-// a line end after it (as WriteWholeText), with the line ends the file there has: LF alone in such
-// a file, else CR LF (a new document too).
+// Documents (a memo's files, which other editors write too). Read: the lines, each ended by CR LF,
+// a lone CR or a lone LF, joined with CR LF. Written: a text of lines joined with CR LF, each line
+// the file still holds with the line end it had there, each new one with the line end most of
+// the file's lines have (CR LF in a new document), and a line end after the last unless the file
+// ended without one.
 std::optional<QString> ReadDocumentText(const QString& path, qint64 maxBytes, FileOwners owners);
 bool WriteDocumentText(const QString& path, const QString& text, FileOwners owners);
 

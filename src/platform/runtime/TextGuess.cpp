@@ -19,6 +19,16 @@ namespace {
 // lone half-width kana (continuation bytes 0xA1-0xDF) beside them, faults, and a share of kana,
 // common kanji and signs. A fault weighs more in code page 932 than in UTF-8: Windows writes code
 // page 932 without one, while a UTF-8 file picks up stray bytes from texts pasted into it.
+//
+// Words in Latin letters are weighed by where their accented letters stand. In UTF-8, à..ÿ are
+// C3 A0-BF and À..ß C3 80-9F, and C3 is ﾃ in code page 932: a Latin word in UTF-8 reads there as
+// ﾃ and a small kana glued to an ASCII letter, or ﾃ before a double-byte character, and its quote
+// of code page 1252 (0x91-0x94, a stray byte in UTF-8) with the next letter as a level 1 kanji.
+// Japanese half-width text glues kana to ASCII (Tｼｬﾂ, PCﾃｷｽﾄ) but almost never as ﾃ and one
+// kana ending there, and code page 932 read as UTF-8 makes a Latin-1 letter after an ASCII letter
+// only through those same bytes. So such a run weighs as a fault in code page 932 and such a
+// letter for UTF-8, and "José’s" in UTF-8 with a 1252 apostrophe is UTF-8 (−6 + 1 against
+// 2 − 8), not "Josﾃｩ痴".
 
 // Both readings: the bytes end inside a character (a copy broken off).
 constexpr int kCutAtEnd = -4;
@@ -29,6 +39,7 @@ constexpr int kJapanese = 5;            // kana, CJK punctuation, common kanji, 
 constexpr int kRareKanji = 1;           // any other CJK ideograph
 constexpr int kSymbol = 0;              // punctuation, signs, arrows, boxes, shapes, emoji
 constexpr int kLatin1 = -1;             // Latin-1 letters and signs
+constexpr int kLatinWord = 1;           // a Latin-1 letter right after an ASCII letter (café)
 constexpr int kOtherScript = -4;        // Latin extended, IPA, combining marks, Greek, Cyrillic,
                                         // Armenian, Hebrew, Arabic, NKo ..., Yi, Hangul
 constexpr int kControlOrPrivate = -5;   // C1 controls, private use, specials
@@ -43,6 +54,11 @@ constexpr int kForeignLetter = -1;      // Greek, Cyrillic and box drawing
 constexpr int kExtensionKanji = -2;     // the IBM extension rows 0xED-0xEE and 0xFA-0xFC
 constexpr int kLevel2Kanji = -3;        // JIS level 2
 constexpr int kLoneHalfWidthKana = -5;  // one half-width kana beside a double-byte character
+constexpr int kAccentedLetter = -8;     // ﾃ and one kana 0xA1-0xBF, right after an ASCII letter
+                                        // and before no other kana but ﾃ: a UTF-8 à..ÿ (cafﾃｩ)
+
+bool IsAsciiLetter(unsigned b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
+bool IsHalfWidthKana(unsigned b) { return b >= 0xA1 && b <= 0xDF; }
 
 // ---- UTF-8 ---------------------------------------------------------------------------------
 
@@ -69,6 +85,9 @@ const KanjiSet& Level1Kanji()
     return set;
 }
 
+// À..ÿ but × and ÷.
+bool IsLatin1Letter(char32_t c) { return c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7; }
+
 int Utf8Weight(char32_t c)
 {
     if (c < 0xA0) return kControlOrPrivate;
@@ -91,6 +110,15 @@ int Utf8Weight(char32_t c)
 }
 
 // ---- code page 932 -------------------------------------------------------------------------
+
+// The half-width kana run at `i`, right after an ASCII letter, is the UTF-8 of an accented letter
+// à..ÿ (but ÷): ﾃ and one kana of 0xA1-0xBF, then no other kana but the ﾃ of the next one.
+bool AccentedLetterAt(const uint8_t* bytes, qsizetype i, qsizetype n)
+{
+    if (bytes[i] != 0xC3 || i + 1 == n || bytes[i + 1] < 0xA1 || bytes[i + 1] > 0xBF || bytes[i + 1] == 0xB7)
+        return false;
+    return i + 2 == n || !IsHalfWidthKana(bytes[i + 2]) || bytes[i + 2] == 0xC3;
+}
 
 int Cp932PairWeight(unsigned lead, unsigned trail)
 {
@@ -117,16 +145,21 @@ qint64 WeighCp932(const uint8_t* bytes, qsizetype n)
     qsizetype kanaRun = 0;      // half-width kana read just before
     bool runAfterWide = false;  // the run follows a double-byte character or a fault
     bool lastWide = false;      // the last thing read was one
+    bool lastLetter = false;    // the last thing read was an ASCII letter
     for (qsizetype i = 0; i < n;) {
         const unsigned b = bytes[i];
-        if (b >= 0xA1 && b <= 0xDF) {
-            if (kanaRun++ == 0) runAfterWide = lastWide;
+        if (IsHalfWidthKana(b)) {
+            if (kanaRun++ == 0) {
+                runAfterWide = lastWide;
+                if (lastLetter && AccentedLetterAt(bytes, i, n)) weight += kAccentedLetter;
+            }
             ++i;
             continue;
         }
         if (kanaRun == 1 && (runAfterWide || b >= 0x80)) weight += kLoneHalfWidthKana;
         kanaRun = 0;
         lastWide = b >= 0x80;
+        lastLetter = IsAsciiLetter(b);
         if (b < 0x80) {
             ++i;
         } else if (!cp932::IsLeadByte(b)) {  // 0x80, 0xA0, 0xFD-0xFF
@@ -196,7 +229,8 @@ bool ReadsAsUtf8(const QByteArray& bytes)
         beyondAscii = true;
         const Utf8Step step = StepUtf8(data + i, n - i);
         if (step.length > 0) {
-            weight += Utf8Weight(step.code);
+            const bool inLatinWord = IsLatin1Letter(step.code) && i > 0 && IsAsciiLetter(data[i - 1]);
+            weight += inLatinWord ? kLatinWord : Utf8Weight(step.code);
             i += step.length;
         } else if (step.length < 0) {
             weight += kCutAtEnd;

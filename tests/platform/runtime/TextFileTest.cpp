@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include <functional>
 #include <map>
 #include <random>
 #include <vector>
@@ -129,6 +130,13 @@ TEST_F(TextFileTest, DecodeFileText)
         // Without a mark: the ASCII characters show the byte order.
         {"UTF-16 little endian without its mark", Utf16Bytes(wide, false, false), wide},
         {"UTF-16 big endian without its mark", Utf16Bytes(wide, true, false), wide},
+        {"UTF-16 without its mark, its last byte cut off", Utf16Bytes(wide, false, false).chopped(1),
+         wide.chopped(1) + fffd},
+        // A file cut short and padded with NUL bytes is read as it was written.
+        {"ASCII of an odd length padded with NUL bytes", "[STATE]\r\nRegInp=55\r\nx" + QByteArray(4095, '\0'),
+         "[STATE]\r\nRegInp=55\r\nx" + QString(4095, QChar(0))},
+        {"code page 932 padded with NUL bytes", sjis(u"めやす\r\nx") + QByteArray(9, '\0'),
+         QString::fromUtf16(u"めやす\r\nx") + QString(9, QChar(0))},
         // A unit without its pair, and an odd byte at the end, stand as U+FFFD.
         {"UTF-16 with a lone surrogate and an odd byte", QByteArrayLiteral("\xFF\xFE" "a\0" "\x3D\xD8" "b\0" "c"),
          "a" + fffd + "b" + fffd},
@@ -335,8 +343,8 @@ TEST_F(TextFileTest, AWholeTextKeepsTheEndItsFileHad)
     EXPECT_EQ(Bytes("none.dat"), QByteArray());
 }
 
-// A document whose lines end in LF alone reads as its lines and is written back with LF ends and
-// no line added; one of CR LF, and a new one, with CR LF.
+// A document reads as its lines, whatever ends them, and is written back with each line's own
+// end and no line added; a new line takes the end most of its lines have, and a new document CR LF.
 TEST_F(TextFileTest, ADocumentKeepsTheLineEndsItHad)
 {
     struct Case {
@@ -349,7 +357,12 @@ TEST_F(TextFileTest, ADocumentKeepsTheLineEndsItHad)
         {"LF ends", "a\nb\n", "a\r\nb", "a\r\nb\r\nc", "a\nb\nc\n"},
         {"LF ends, none at the end", "a\nb", "a\r\nb", "a\r\nb", "a\nb"},
         {"CR LF ends", "a\r\nb\r\n", "a\r\nb", "a\r\nc", "a\r\nc\r\n"},
-        {"both: a lone LF is a character", "a\nb\r\n", "a\nb", "a\nb", "a\nb\r\n"},
+        {"both, unchanged", "one\ntwo\r\nthree\nfour\n", "one\r\ntwo\r\nthree\r\nfour",
+         "one\r\ntwo\r\nthree\r\nfour", "one\ntwo\r\nthree\nfour\n"},
+        {"both, typed at the end", "one\ntwo\r\nthree\nfour\n", "one\r\ntwo\r\nthree\r\nfour",
+         "one\r\ntwo\r\nthree\r\nfourx", "one\ntwo\r\nthree\nfourx\n"},
+        {"both, a line put in", "a\nb\r\nc\n", "a\r\nb\r\nc", "a\r\nnew\r\nb\r\nc", "a\nnew\nb\r\nc\n"},
+        {"CR ends", "one\rtwo\r", "one\r\ntwo", "one\r\ntwo\r\nthree", "one\rtwo\rthree\r"},
         {"a new document", "-", "", "a\r\nb", "a\r\nb\r\n"},
     };
     for (const Case& c : cases) {
@@ -404,5 +417,85 @@ TEST_F(TextFileTest, ManyEditsReadBackAsTheirText)
         EXPECT_EQ(DecodeFileText(written), changed);
         EXPECT_TRUE(written.startsWith("\xEF\xBB\xBF"));
         if (edits == 0) EXPECT_EQ(written, old);
+    }
+}
+
+// A byte the program could not read, and a character code page 932 has two codes for, keeps its
+// bytes also where an edit is too large to be told apart line by line, or the line holding it
+// is too long, or it was moved: each such character of the new text takes the next unused one
+// of the old file.
+TEST_F(TextFileTest, AByteKeepsItsPlaceThroughLargeEditsAndMoves)
+{
+    const auto u = [](const char16_t* text) { return QString::fromUtf16(text); };
+    const auto sjis = [&](const QString& text) { return ToCp932(text); };
+    // The file's lines in its bytes, and a change to them made on the bytes of ASCII alone.
+    struct Case {
+        const char* name;
+        QList<QByteArray> lines;
+        std::function<QList<QByteArray>(QList<QByteArray>)> change;
+    };
+    std::vector<Case> cases;
+    {
+        QList<QByteArray> lines;
+        for (int i = 0; i < 300; ++i)
+            lines.append(i == 150 ? sjis(u(u"メモ ")) + "\x80 \xED\x40 \x87\x9A abc\r\n"
+                                  : sjis(u(u"行%1 abc\r\n").arg(i)));
+        cases.push_back({"code page 932, every line replaced but for a stray byte and two codes", lines,
+                         [](QList<QByteArray> l) {
+                             for (QByteArray& x : l) x.replace("abc", "xyz");
+                             return l;
+                         }});
+    }
+    {
+        QList<QByteArray> lines;
+        for (int i = 0; i < 1000; ++i)
+            lines.append(i == 500 ? QByteArray("stray \xFF here\r\n") : u(u"行 %1\r\n").arg(i).toUtf8());
+        cases.push_back({"UTF-8, 450 lines changed around a stray byte", lines, [](QList<QByteArray> l) {
+                             for (int i = 0; i < 900; i += 2) l[i] = "changed " + QByteArray::number(i) + "\r\n";
+                             return l;
+                         }});
+    }
+    {
+        QList<QByteArray> lines;
+        for (int i = 0; i < 600; ++i)
+            lines.append(i == 300 ? QByteArray("\xED\x40\x87\x9A\xFA\x5B\x81\xE6\r\n") : sjis(u(u"漢字 %1\r\n").arg(i)));
+        cases.push_back({"code page 932, 450 lines changed around characters of two codes", lines,
+                         [](QList<QByteArray> l) {
+                             for (int i = 0; i < 600; ++i)
+                                 if (i % 4 != 0 && i != 300) l[i] = "x" + l[i];
+                             return l;
+                         }});
+    }
+    {
+        const QByteArray line = QByteArray(100, 'a') + "\xFF" + QByteArray(40000, 'b') + "\r\n";
+        cases.push_back({"UTF-8, a line of 40,000 characters with a stray byte, one character typed",
+                         {line, "end\r\n"}, [](QList<QByteArray> l) {
+                             l[0].insert(30000, 'Z');
+                             return l;
+                         }});
+        const QByteArray kana = sjis(QString(30000, QChar(u'あ')));
+        cases.push_back({"code page 932, a long line with a stray byte, one character typed",
+                         {kana + "\x80\r\n", "end\r\n"}, [](QList<QByteArray> l) {
+                             l[0].insert(100, 'Z');
+                             return l;
+                         }});
+    }
+    cases.push_back({"code page 932, a line with a stray byte moved to the end",
+                     {sjis(u(u"一行目 ")) + "\x80\r\n", sjis(u(u"二行目\r\n")), sjis(u(u"三行目\r\n"))},
+                     [](QList<QByteArray> l) {
+                         l.move(0, 2);
+                         return l;
+                     }});
+    cases.push_back({"UTF-8, a line with a stray byte moved past another with one",
+                     {"a\xFF\r\n", "b\xFE\r\n", "c\r\n"}, [](QList<QByteArray> l) {
+                         l.move(0, 2);
+                         return l;
+                     }});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray old = c.lines.join();
+        const QByteArray expected = c.change(c.lines).join();
+        // The text the user made is the changed file as the program reads it.
+        EXPECT_EQ(EncodeFileText(DecodeFileText(expected), old), expected);
     }
 }

@@ -81,6 +81,11 @@ const std::vector<unsigned> kPunctuation = Codes(0x8140, 0x81AC);  // 、。・�
 const std::vector<unsigned> kFullWidthAlnum = Codes(0x824F, 0x829A);
 const std::vector<unsigned> kAscii = Codes(0x20, 0x7E);
 const std::vector<unsigned> kHalfWidthKana = Codes(0xA6, 0xDF);
+const std::vector<unsigned> kAsciiLetters = [] {
+    std::vector<unsigned> letters = Codes('A', 'Z');
+    for (const unsigned c : Codes('a', 'z')) letters.push_back(c);
+    return letters;
+}();
 
 std::vector<QByteArray> Generate(int count, const std::function<QByteArray()>& word)
 {
@@ -95,6 +100,20 @@ std::vector<QByteArray> AllPairs(const std::vector<unsigned>& codes)
     for (const unsigned a : codes)
         for (const unsigned b : codes) words.push_back(Word({a, b}));
     return words;
+}
+
+// A word in Latin letters in UTF-8 whose quotes and apostrophes ‘’“” are those of code page 1252
+// (0x91-0x94), as a text pasted from a Windows program carries them.
+QByteArray Utf8With1252Quotes(const char16_t* text)
+{
+    QByteArray bytes;
+    for (const QChar c : QString::fromUtf16(text)) {
+        const char16_t u = c.unicode();
+        if (u == u'‘' || u == u'’') bytes += char(0x91 + (u - u'‘'));
+        else if (u == u'“' || u == u'”') bytes += char(0x93 + (u - u'“'));
+        else bytes += QString(c).toUtf8();
+    }
+    return bytes;
 }
 
 // The program's own Japanese texts, one a line (written by scripts/extract_japanese_texts.py).
@@ -167,9 +186,28 @@ TEST(TextGuess, Cp932WordsReadAsCp932)
             return Word(codes);
         });
     };
+    // Lines of `fewest` to `most` words of one or two ASCII letters and 2-6 half-width kana, a
+    // space between words; with `accented`, one of the words is ASCII letters, ﾃ and one kana
+    // (ﾃｨ, ﾃｽ ...), what the UTF-8 of an accented letter after Latin ones reads as.
+    const auto glued = [&](int count, unsigned fewest, unsigned most, bool accented) {
+        return Generate(count, [&, fewest, most, accented] {
+            QByteArray line;
+            const unsigned words = draw.Between(fewest, most), shortAt = accented ? draw.Below(words) : words;
+            for (unsigned w = 0; w < words; ++w) {
+                std::vector<unsigned> codes(draw.Between(1, 2));
+                for (unsigned& code : codes) code = draw.From(kAsciiLetters);
+                if (w == shortAt) codes.push_back(0xC3);
+                for (unsigned k = w == shortAt ? 1 : draw.Between(2, 6); k > 0; --k)
+                    codes.push_back(draw.From(kHalfWidthKana));
+                line += (w > 0 ? " " : "") + Word(codes);
+            }
+            return line;
+        });
+    };
     const struct {
         const char* name;
         std::vector<QByteArray> words;
+        int misreadPerThousand = 0;  // misread as UTF-8 at most, of a thousand
     } sets[] = {
         {"two hiragana", AllPairs(kHiragana)},
         {"two katakana", AllPairs(kKatakana)},
@@ -177,6 +215,16 @@ TEST(TextGuess, Cp932WordsReadAsCp932)
         {"1-4 level 1 kanji", drawn(20000, 1, 4, kLevel1Kanji)},
         {"mixes of 1-10", drawn(20000, 1, 10, none)},
         {"half-width kana 2-6", drawn(20000, 2, 6, kHalfWidthKana)},
+        // Half-width kana glued to ASCII letters, as in product names and abbreviations.
+        {"kana after letters", {Sjis(u"Tｼｬﾂ"), Sjis(u"Aｸﾗｽ"), Sjis(u"JTBﾂｱｰ"), Sjis(u"PCﾃｷｽﾄ"), Sjis(u"Aﾃｽﾄ"),
+                                Sjis(u"ﾃｨｰ"), Sjis(u"ﾊﾟｰﾃｨｰ"), Sjis(u"Bﾃｰﾌﾞﾙ"), Sjis(u"Tｼｬﾂ ﾃｨｰ"),
+                                Sjis(u"Bﾃｨ ｶﾅ"), Sjis(u"CDﾃｨ ﾒﾓ")}},
+        {"letters, 2-6 kana", glued(5000, 1, 1, false)},
+        {"2-3 such words", glued(5000, 2, 3, false)},
+        // The worst case of those: a word that ends in ﾃ and one kana is an accented letter glued
+        // to Latin ones in UTF-8 (Wﾃｭ is Wí), and with one stray byte elsewhere the line can be
+        // Latin words and a quote (Wﾃｭ aｽﾃｰ is Wí a?ð): a few are read so.
+        {"2-3 words, one C3 xx", glued(5000, 2, 3, true), 5},
     };
     ASSERT_EQ(sets[0].words.size(), 83u * 83u);
     ASSERT_EQ(sets[1].words.size(), 86u * 86u);
@@ -189,14 +237,15 @@ TEST(TextGuess, Cp932WordsReadAsCp932)
                 ++tried;
                 if (ReadsAsUtf8(bytes)) {
                     ++misread;
-                    ADD_FAILURE() << set.name << " as a " << wrapping.name << ": " << word.toHex(' ').constData();
+                    if (set.misreadPerThousand == 0)
+                        ADD_FAILURE() << set.name << " as a " << wrapping.name << ": " << word.toHex(' ').constData();
                 }
                 misreadByFaults += ReadsAsUtf8ByFaultCount(bytes);
             }
             std::printf("code page 932 %-20s as a %-14s: %5d files (%4zu more all UTF-8 too), misread as UTF-8 %d "
                         "(by counted faults %d)\n",
                         set.name, wrapping.name, tried, set.words.size() - tried, misread, misreadByFaults);
-            EXPECT_EQ(misread, 0) << set.name;
+            EXPECT_LE(misread * 1000, set.misreadPerThousand * tried) << set.name << " as a " << wrapping.name;
         }
     }
 }
@@ -231,5 +280,22 @@ TEST(TextGuess, Utf8TextsWithStrayBytesReadAsUtf8)
                         set.name, wrapping.name, set.words.size(), utf8, utf8ByFaults);
             EXPECT_GE(utf8, utf8ByFaults) << set.name << " as a " << wrapping.name;
         }
+    }
+}
+
+// Words in Latin letters in UTF-8 with a quote or apostrophe of code page 1252 (a stray byte) are
+// read as UTF-8: their accented letters (C3 A0-BF, C3 80-9F) are not half-width kana ﾃ and another.
+TEST(TextGuess, LatinWordsWith1252QuotesReadAsUtf8)
+{
+    const char16_t* const words[] = {
+        u"José’s",     u"café “naïve”",    u"Müller’s Straße", u"Crème brûlée “test”",      u"Zoë’s café",
+        u"Ångström “unit”", u"Señor’s niño", u"Größe “XL”",     u"Françoise’s crème brûlée",
+    };
+    for (const char16_t* word : words) {
+        const QByteArray bytes = Utf8With1252Quotes(word);
+        ASSERT_FALSE(AllUtf8(bytes)) << bytes.toHex(' ').constData();
+        for (const Wrapping& wrapping : kWrappings)
+            EXPECT_TRUE(ReadsAsUtf8(wrapping.wrap(bytes))) << QString::fromUtf16(word).toStdString() << " as a "
+                                                            << wrapping.name;
     }
 }
